@@ -1,0 +1,67 @@
+#include "commands/settings.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace ostrivel::commands {
+
+int set_setting(SQLite::Database& conn, const std::string& key, const std::string& value) {
+  SQLite::Statement upsert(conn, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
+  upsert.bind(1, key);
+  upsert.bind(2, value);
+  return upsert.exec();
+}
+
+Result<std::optional<std::string>> settings_get(DbState& db, std::string key) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<std::string>> {
+    // A missing key and a failed read both answer null: this command has no error of its own.
+    try {
+      SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?1");
+      query.bind(1, key);
+      if (query.executeStep() && !query.getColumn(0).isNull()) return std::optional<std::string>(query.getColumn(0).getString());
+    } catch (const SQLite::Exception&) {
+    }
+    return std::optional<std::string>();
+  });
+}
+
+Result<Null> settings_set(DbState& db, std::string key, std::string value) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    set_setting(conn, key, value);
+    return nullptr;
+  });
+}
+
+Result<TextMap> settings_get_all(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<TextMap> {
+    SQLite::Statement query(conn, "SELECT key, value FROM settings");
+    TextMap all;
+    // A failure while stepping answers the engine's message, never a partial map.
+    while (query.executeStep()) {
+      auto key = query.getColumn(0);
+      auto value = query.getColumn(1);
+      if (key.isNull() || value.isNull()) continue;
+      all[key.getString()] = value.getString();
+    }
+    return all;
+  });
+}
+
+Result<Null> settings_set_multiple(DbState& db, TextMap settings) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    // All pairs or none.
+    SQLite::Transaction transaction(conn);
+    for (const auto& [key, value] : settings) set_setting(conn, key, value);
+    transaction.commit();
+    return nullptr;
+  });
+}
+
+void register_settings_commands(CommandTable& table) {
+  table.add("settings_get", settings_get, {"key"});
+  table.add("settings_set", settings_set, {"key", "value"});
+  table.add("settings_get_all", settings_get_all);
+  table.add("settings_set_multiple", settings_set_multiple, {"settings"});
+}
+
+}  // namespace ostrivel::commands

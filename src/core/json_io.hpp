@@ -1,0 +1,204 @@
+#pragma once
+// Reading command arguments out of the page's JSON and writing replies back.
+// Records describe their fields once, in a static `fields(self, visitor)`, which serves
+// both directions: the reader fills a record from a JSON object, the writer turns it
+// into one with the same snake_case names.
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/result.hpp"
+
+namespace ostrivel {
+
+using nlohmann::json;
+
+// A map of texts (the `settings` object of settings_set_multiple).
+using TextMap = std::map<std::string, std::string>;
+
+// A list whose elements the body reads itself, member by member.
+struct JsonList {
+  std::vector<json> items;
+};
+
+template <class T>
+concept RecordType = requires { T::record_name; };
+
+template <class T> struct is_optional : std::false_type {};
+template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+template <class T> struct is_vector : std::false_type {};
+template <class T> struct is_vector<std::vector<T>> : std::true_type {};
+
+// How a JSON value is described in a mismatch message: "integer `5`", "null".
+std::string describe_json(const json& value);
+
+// ---- reading -------------------------------------------------------------
+
+// What a reader of type T expects, in a mismatch message.
+template <class T>
+std::string expected_name() {
+  if constexpr (is_optional<T>::value) return expected_name<typename T::value_type>();
+  else if constexpr (std::is_same_v<T, std::string>) return "a string";
+  else if constexpr (std::is_same_v<T, bool>) return "a boolean";
+  else if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
+  else if constexpr (std::is_same_v<T, double>) return "f64";
+  else if constexpr (std::is_same_v<T, TextMap>) return "a map of strings";
+  else if constexpr (std::is_same_v<T, JsonList> || is_vector<T>::value) return "a sequence";
+  else if constexpr (std::is_same_v<T, json>) return "any value";
+  else if constexpr (RecordType<T>) return std::string("struct ") + T::record_name;
+  else static_assert(!sizeof(T), "no reader for this type");
+}
+
+inline std::string type_mismatch(const json& found, const std::string& expected) {
+  return "invalid type: " + describe_json(found) + ", expected " + expected;
+}
+
+template <class T>
+Result<T> read_json(const json& value);
+
+class FieldReader {
+ public:
+  explicit FieldReader(const json& object) : object_(object) {}
+
+  template <class T>
+  void operator()(const char* name, T& out) {
+    if (error_) return;
+    auto it = object_.find(name);
+    if constexpr (is_optional<T>::value) {
+      if (it == object_.end() || it->is_null()) {
+        out.reset();
+        return;
+      }
+      auto r = read_json<typename T::value_type>(*it);
+      if (!r) return set_error(r.error(), name);
+      out = std::move(r.value());
+    } else {
+      if (it == object_.end()) {
+        error_ = std::string("missing field `") + name + "`";
+        return;
+      }
+      auto r = read_json<T>(*it);
+      if (!r) return set_error(r.error(), name);
+      out = std::move(r.value());
+    }
+  }
+
+  const std::optional<std::string>& error() const { return error_; }
+
+ private:
+  void set_error(const std::string& reason, const char* name) {
+    // A nested record already names its own field.
+    error_ = reason.find(" for field `") != std::string::npos ? reason : reason + " for field `" + name + "`";
+  }
+  const json& object_;
+  std::optional<std::string> error_;
+};
+
+template <class T>
+Result<T> read_json(const json& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (!value.is_string()) return fail(type_mismatch(value, expected_name<T>()));
+    return value.get<std::string>();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (!value.is_boolean()) return fail(type_mismatch(value, expected_name<T>()));
+    return value.get<bool>();
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    if (value.is_number_unsigned()) {
+      auto u = value.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(INT64_MAX))
+        return fail("invalid value: integer `" + std::to_string(u) + "`, expected i64");
+      return static_cast<std::int64_t>(u);
+    }
+    if (!value.is_number_integer()) return fail(type_mismatch(value, expected_name<T>()));
+    return value.get<std::int64_t>();
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (!value.is_number()) return fail(type_mismatch(value, expected_name<T>()));
+    return value.get<double>();
+  } else if constexpr (std::is_same_v<T, TextMap>) {
+    if (!value.is_object()) return fail(type_mismatch(value, expected_name<T>()));
+    TextMap map;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (!it->is_string()) return fail(type_mismatch(*it, "a string") + " for key `" + it.key() + "`");
+      map.emplace(it.key(), it->template get<std::string>());
+    }
+    return map;
+  } else if constexpr (std::is_same_v<T, JsonList>) {
+    if (!value.is_array()) return fail(type_mismatch(value, expected_name<T>()));
+    return JsonList{value.get<std::vector<json>>()};
+  } else if constexpr (std::is_same_v<T, json>) {
+    return value;
+  } else if constexpr (is_vector<T>::value) {
+    if (!value.is_array()) return fail(type_mismatch(value, expected_name<T>()));
+    T out;
+    out.reserve(value.size());
+    for (const auto& element : value) {
+      auto r = read_json<typename T::value_type>(element);
+      if (!r) return fail(r.error());
+      out.push_back(std::move(r.value()));
+    }
+    return out;
+  } else if constexpr (RecordType<T>) {
+    if (!value.is_object()) return fail(type_mismatch(value, expected_name<T>()));
+    T out{};
+    FieldReader reader(value);
+    T::fields(out, reader);
+    if (reader.error()) return fail(*reader.error());
+    return out;
+  } else {
+    static_assert(!sizeof(T), "no reader for this type");
+  }
+}
+
+// ---- writing -------------------------------------------------------------
+
+template <class T>
+json to_json_value(const T& value);
+
+class FieldWriter {
+ public:
+  template <class T>
+  void operator()(const char* name, const T& value) {
+    out[name] = to_json_value(value);
+  }
+  json out = json::object();
+};
+
+template <class T>
+json to_json_value(const T& value) {
+  if constexpr (std::is_same_v<T, Null>) {
+    return nullptr;
+  } else if constexpr (std::is_same_v<T, double>) {
+    // A value that is not finite has no JSON form.
+    if (!std::isfinite(value)) return nullptr;
+    return value;
+  } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> || std::is_integral_v<T> ||
+                       std::is_same_v<T, json>) {
+    return value;
+  } else if constexpr (std::is_same_v<T, TextMap>) {
+    return json(value);
+  } else if constexpr (std::is_same_v<T, JsonList>) {
+    return json(value.items);
+  } else if constexpr (is_optional<T>::value) {
+    if (!value) return nullptr;
+    return to_json_value(*value);
+  } else if constexpr (is_vector<T>::value) {
+    json array = json::array();
+    for (const auto& element : value) array.push_back(to_json_value(element));
+    return array;
+  } else if constexpr (RecordType<T>) {
+    FieldWriter writer;
+    T::fields(value, writer);
+    return std::move(writer.out);
+  } else {
+    static_assert(!sizeof(T), "no JSON form for this type");
+  }
+}
+
+}  // namespace ostrivel

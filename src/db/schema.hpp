@@ -1,0 +1,15 @@
+#pragma once
+#include <SQLiteCpp/Database.h>
+
+#include "core/result.hpp"
+
+namespace ostrivel::db {
+
+// The core tables and indexes, all IF NOT EXISTS: a fresh file gets everything, an
+// existing one is left as it is.
+extern const char* const BASE_SCHEMA;
+
+// Runs the base schema, then the migrations. An error is the fatal start-up text.
+Result<Null> init_schema(SQLite::Database& conn);
+
+}  // namespace ostrivel::db

@@ -1,0 +1,33 @@
+#include "lib.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "commands/settings.hpp"
+#include "db/mod.hpp"
+
+namespace ostrivel {
+
+CommandTable build_command_table() {
+  CommandTable table;
+  commands::register_settings_commands(table);
+  return table;
+}
+
+const CommandTable& command_table() {
+  static const CommandTable table = build_command_table();
+  return table;
+}
+
+Result<std::unique_ptr<DbState>> app_setup(const std::filesystem::path& data_dir) {
+  auto conn = db::init_database(data_dir);
+  if (!conn) return fail(conn.error());
+  return std::make_unique<DbState>(std::move(conn.value()));
+}
+
+void exit_on_startup_failure(const std::string& text) {
+  std::fprintf(stderr, "Failed to setup app: %s\n", text.c_str());
+  std::exit(1);
+}
+
+}  // namespace ostrivel

@@ -1,0 +1,43 @@
+// The browser bridge: the same start-up as the desktop program (data folder, database,
+// schema, default settings), then the stored page and the commands over loopback HTTP.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "db/mod.hpp"
+#include "lib.hpp"
+#include "web/server.hpp"
+
+int main(int argc, char** argv) {
+  int port = 1420;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long value = std::strtol(argv[++i], &end, 10);
+      if (!end || *end != '\0' || value < 0 || value > 65535) {
+        std::fprintf(stderr, "--port needs a number from 0 to 65535\n");
+        return 2;
+      }
+      port = static_cast<int>(value);
+    } else {
+      std::fprintf(stderr, "usage: ostrivel-web [--port N]   (0 picks a free port)\n");
+      return 2;
+    }
+  }
+
+  auto data_dir = ostrivel::db::app_data_dir();
+  if (!data_dir) ostrivel::exit_on_startup_failure(data_dir.error());
+  auto state = ostrivel::app_setup(*data_dir);
+  if (!state) ostrivel::exit_on_startup_failure(state.error());
+
+  ostrivel::web::Server server(ostrivel::command_table(), **state);
+  const int bound = server.bind(port);
+  if (bound < 0) {
+    std::fprintf(stderr, "Could not listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  std::printf("Ostrivel is serving on http://127.0.0.1:%d/\n", bound);
+  std::fflush(stdout);
+  return server.serve() ? 0 : 1;
+}

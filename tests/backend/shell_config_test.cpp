@@ -1,0 +1,54 @@
+// The stored page and the grant of shell operations.
+#include <regex>
+
+#include "core/assets.hpp"
+#include "shell/config.hpp"
+#include "support.hpp"
+
+namespace ostrivel::testing {
+namespace {
+
+TEST(StoredPage, ThePageAndItsOneScriptAreStored) {
+  const Asset* page = find_asset("/index.html");
+  ASSERT_NE(page, nullptr);
+  const std::string& html = asset_content(*page);
+  EXPECT_EQ(html.size(), page->size);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, std::regex(R"re(src="(/assets/index-[A-Za-z0-9_-]+\.js)")re"))) << html;
+  const Asset* script = find_asset(m[1].str());
+  ASSERT_NE(script, nullptr) << m[1];
+  EXPECT_TRUE(script->mime_type.starts_with("text/javascript"));
+  EXPECT_LT(script->compressed_size, script->size);
+  EXPECT_LE(script->size, 1'200'000u);
+}
+
+TEST(StoredPage, UnknownPathsAndTheRootGetThePage) {
+  for (const char* path : {"/", "", "/users", "/assets/missing.js", "/index.html?x=1", "/#/settings"})
+    EXPECT_EQ(asset_for_request(path).path, "/index.html") << path;
+}
+
+TEST(Grant, OnlyListedOperationsFromTheMainWindowRun) {
+  EXPECT_EQ(shell::granted_operation_count(), 103u);
+  for (const char* op : {"plugin:window|set_size", "plugin:window|is_maximized", "plugin:app|version",
+                         "plugin:opener|open_url", "plugin:updater|check", "plugin:window|current_monitor"})
+    EXPECT_EQ(shell::check_operation("main", op), std::nullopt) << op;
+  struct Case {
+    const char* label;
+    const char* op;
+  };
+  for (auto c : {Case{"main", "plugin:window|set_position"}, Case{"main", "plugin:window|close"},
+                 Case{"main", "plugin:window|set_title"}, Case{"main", "plugin:opener|reveal_item_in_dir"},
+                 Case{"main", "plugin:shell|execute"}, Case{"popup", "plugin:window|set_size"},
+                 Case{"main", "window|set_size"}})
+    EXPECT_EQ(shell::check_operation(c.label, c.op), std::string("Command ") + c.op + " not allowed by ACL");
+}
+
+TEST(Grant, TheOpenerOpensOnlyWebAddresses) {
+  EXPECT_EQ(shell::check_open_url("https://example.com/download"), std::nullopt);
+  EXPECT_EQ(shell::check_open_url("http://example.com"), std::nullopt);
+  for (const char* url : {"file:///etc/passwd", "mailto:a@b.c", "javascript:alert(1)", "HTTPS//x", ""})
+    EXPECT_EQ(shell::check_open_url(url), std::string("Not allowed to open url ") + url);
+}
+
+}  // namespace
+}  // namespace ostrivel::testing

@@ -1,0 +1,87 @@
+#pragma once
+// Shared fixture: a fresh data folder per test, the real start-up, and calls through
+// the dispatcher with JSON exactly as the page sends it.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "lib.hpp"
+
+namespace ostrivel::testing {
+
+// A temporary folder removed when the test ends.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("ostrivel-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start(); }
+
+  // Runs the start-up on this test's data folder (again, for a restart).
+  void start() {
+    state_.reset();
+    auto state = app_setup(data_dir());
+    ASSERT_TRUE(state.ok()) << state.error();
+    state_ = std::move(state.value());
+  }
+
+  std::filesystem::path data_dir() const { return dir_.path() / "data" / "com.zorvi.pos.windows"; }
+  std::filesystem::path db_file() const { return data_dir() / "tillora.db"; }
+  DbState& db() { return *state_; }
+
+  CommandReply call(const std::string& name, const std::string& args_json = "{}") {
+    return invoke_command(table(), *state_, name, json::parse(args_json));
+  }
+  virtual const CommandTable& table() { return command_table(); }
+
+  // The reply's value; fails the test when the call was refused.
+  json ok(const std::string& name, const std::string& args_json = "{}") {
+    auto reply = call(name, args_json);
+    EXPECT_TRUE(reply.ok) << name << " " << args_json << " → " << reply.value.dump();
+    return reply.value;
+  }
+  // The refusal text; fails the test when the call succeeded.
+  std::string refused(const std::string& name, const std::string& args_json = "{}") {
+    auto reply = call(name, args_json);
+    EXPECT_FALSE(reply.ok) << name << " " << args_json << " → " << reply.value.dump();
+    return reply.value.is_string() ? reply.value.get<std::string>() : reply.value.dump();
+  }
+
+  // A second connection to the same file, for checking rows behind the commands' back.
+  SQLite::Database raw() { return SQLite::Database(db_file().string(), SQLite::OPEN_READWRITE); }
+  std::string scalar_text(const std::string& sql) {
+    auto conn = raw();
+    SQLite::Statement q(conn, sql);
+    return q.executeStep() ? q.getColumn(0).getString() : std::string("<no row>");
+  }
+  long long scalar_int(const std::string& sql) {
+    auto conn = raw();
+    SQLite::Statement q(conn, sql);
+    return q.executeStep() ? q.getColumn(0).getInt64() : -1;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<DbState> state_;
+};
+
+}  // namespace ostrivel::testing

@@ -1,0 +1,54 @@
+// The stored page loads in a browser and reaches the back end through the bridge.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { invokeFromPage, launchBrowser, startServer } from './harness.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+test('the page loads from the stored assets and shows a reply from the back end', async () => {
+  const page = await browser.context.newPage();
+  const scripts = [];
+  page.on('response', (r) => {
+    if (r.url().includes('/assets/')) scripts.push({ url: r.url(), status: r.status(), type: r.headers()['content-type'] });
+  });
+  await page.goto(server.url);
+  await page.getByTestId('settings-count').waitFor({ timeout: 15000 });
+  assert.equal(await page.getByTestId('settings-count').textContent(), '29 settings');
+  assert.equal(await page.title(), 'Ostrivel');
+  assert.equal(scripts.length, 1);
+  assert.equal(scripts[0].status, 200);
+  assert.match(scripts[0].type, /^text\/javascript/);
+  await page.close();
+});
+
+test('an unknown path still serves the page', async () => {
+  const page = await browser.context.newPage();
+  const response = await page.goto(new URL('/no/such/screen', server.url).href);
+  assert.equal(response.status(), 200);
+  await page.getByTestId('settings-count').waitFor({ timeout: 15000 });
+  await page.close();
+});
+
+test('a write through the bridge is read back, and refusals arrive as text', async () => {
+  const page = await browser.context.newPage();
+  await page.goto(server.url);
+  const set = await invokeFromPage(page, 'settings_set', { key: 'theme_mode', value: 'dark' });
+  assert.deepEqual(set, { status: 200, body: null });
+  const got = await invokeFromPage(page, 'settings_get', { key: 'theme_mode' });
+  assert.deepEqual(got, { status: 200, body: 'dark' });
+  const refused = await invokeFromPage(page, 'settings_get', {});
+  assert.deepEqual(refused, {
+    status: 400,
+    body: 'invalid args `key` for command `settings_get`: command settings_get missing required key key',
+  });
+  await page.close();
+});

@@ -1,0 +1,296 @@
+// `api`: one group per command module, one method per back-end command. Each
+// method builds the command's argument object from its parameters and hands
+// back the promise of the reply; it adds no caching, retrying or conversion.
+
+import { invoke as defaultInvoke, type Invoke } from './transport';
+
+type Id = number;
+/** A record passed through as the caller built it (snake_case fields). */
+type Rec = Record<string, unknown>;
+type Maybe<T> = T | null | undefined;
+type Reply = Promise<unknown>;
+
+// ---- the four rules that turn a parameter into an argument member ---------
+
+/** Absent, null, the empty text, zero, false and not-a-number count as empty. */
+export function isEmpty(value: unknown): boolean {
+  return (
+    value === undefined ||
+    value === null ||
+    value === '' ||
+    value === 0 ||
+    value === false ||
+    (typeof value === 'number' && Number.isNaN(value))
+  );
+}
+
+/** "empty gives null". */
+export function emptyGivesNull<T>(value: Maybe<T>): T | null {
+  return isEmpty(value) ? null : (value as T);
+}
+
+/** "absent gives null": only an absent or null value becomes null. */
+export function absentGivesNull<T>(value: Maybe<T>): T | null {
+  return value === undefined || value === null ? null : value;
+}
+
+/** "empty gives 30". */
+export function emptyGives30<T>(value: Maybe<T>): T | 30 {
+  return isEmpty(value) ? 30 : (value as T);
+}
+
+/**
+ * "unchanged": every member as given, except that a parameter the caller left
+ * out is left out of the argument object, so the back end finds the key absent.
+ */
+export function argsOf(members: Record<string, unknown>): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(members)) {
+    if (value !== undefined) out[key] = value;
+  }
+  return out;
+}
+
+// ---- the groups -------------------------------------------------------------
+
+export function makeApi(invoke: Invoke) {
+  const call = (command: string, members: Record<string, unknown> = {}): Reply =>
+    invoke(command, argsOf(members));
+
+  return {
+    auth: {
+      login: (username: string, password: string) => call('auth_login', { username, password }),
+      getSession: (token: string) => call('auth_get_session', { token }),
+      logout: () => call('auth_logout'),
+    },
+    setup: {
+      provision: (business: Rec, admin?: Rec | null) =>
+        call('setup_provision', { business, admin: absentGivesNull(admin) }),
+      loadSampleData: () => call('setup_load_sample_data'),
+      hasUsers: () => call('setup_has_users'),
+    },
+    settings: {
+      get: (key: string) => call('settings_get', { key }),
+      getAll: () => call('settings_get_all'),
+      set: (key: string, value: string) => call('settings_set', { key, value }),
+      setMultiple: (settings: Record<string, string>) => call('settings_set_multiple', { settings }),
+    },
+    products: {
+      getAll: (filters?: Rec | null) => call('products_get_all', { filters: emptyGivesNull(filters) }),
+      getById: (id: Id) => call('products_get_by_id', { id }),
+      getByBarcode: (barcode: string) => call('products_get_by_barcode', { barcode }),
+      searchByCode: (code: string) => call('products_search_by_code', { code }),
+      create: (data: Rec) => call('products_create', { data }),
+      update: (id: Id, data: Rec) => call('products_update', { id, data }),
+      delete: (id: Id) => call('products_delete', { id }),
+    },
+    categories: {
+      getAll: () => call('categories_get_all'),
+      create: (data: Rec) => call('categories_create', { data }),
+      update: (id: Id, data: Rec) => call('categories_update', { id, data }),
+      delete: (id: Id) => call('categories_delete', { id }),
+    },
+    sales: {
+      getNextInvoice: () => call('sales_get_next_invoice'),
+      create: (data: Rec) => call('sales_create', { data }),
+      getById: (id: Id) => call('sales_get_by_id', { id }),
+      paymentSummary: (saleId: Id) => call('sales_payment_summary', { saleId }),
+      getAll: (from?: string | null, to?: string | null, status?: string | null, limit?: number | null) =>
+        call('sales_get_all', {
+          from: emptyGivesNull(from),
+          to: emptyGivesNull(to),
+          status: emptyGivesNull(status),
+          limit: emptyGivesNull(limit),
+        }),
+      recordPayment: (
+        saleId: Id,
+        amount: number,
+        method: string,
+        reference?: string | null,
+        notes?: string | null,
+        userId?: Id | null,
+      ) =>
+        call('sales_record_payment', {
+          saleId,
+          amount,
+          method,
+          reference: absentGivesNull(reference),
+          notes: absentGivesNull(notes),
+          userId: absentGivesNull(userId),
+        }),
+    },
+    customers: {
+      getAll: (search?: string | null) => call('customers_get_all', { search: emptyGivesNull(search) }),
+      create: (data: Rec) => call('customers_create', { data }),
+      update: (id: Id, data: Rec) => call('customers_update', { id, data }),
+      delete: (id: Id) => call('customers_delete', { id }),
+    },
+    parties: {
+      getAll: (search?: string | null, partyType?: string | null) =>
+        call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType) }),
+      getById: (id: Id) => call('parties_get_by_id', { id }),
+      create: (data: Rec) => call('parties_create', { data }),
+      update: (id: Id, data: Rec) => call('parties_update', { id, data }),
+      delete: (id: Id) => call('parties_delete', { id }),
+    },
+    inventory: {
+      getLevels: (lowStockOnly?: boolean | null) =>
+        call('inventory_get_levels', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
+      adjust: (data: Rec) => call('inventory_adjust', { data }),
+      getLowStock: () => call('inventory_get_low_stock'),
+      getMovements: (
+        productId?: Id | null,
+        from?: string | null,
+        to?: string | null,
+        movementType?: string | null,
+        limit?: number | null,
+      ) =>
+        call('inventory_get_movements', {
+          productId: emptyGivesNull(productId),
+          from: emptyGivesNull(from),
+          to: emptyGivesNull(to),
+          movementType: emptyGivesNull(movementType),
+          limit: emptyGivesNull(limit),
+        }),
+    },
+    tables: {
+      getAll: () => call('tables_get_all'),
+      create: (data: Rec) => call('tables_create', { data }),
+      updateStatus: (id: Id, status: string) => call('tables_update_status', { id, status }),
+      delete: (id: Id) => call('tables_delete', { id }),
+    },
+    reports: {
+      dailySummary: (date: string) => call('reports_daily_summary', { date }),
+      sales: (from: string, to: string, groupBy?: string | null) =>
+        call('reports_sales', { from, to, groupBy: emptyGivesNull(groupBy) }),
+      topProducts: (from: string, to: string, limit?: number | null) =>
+        call('reports_top_products', { from, to, limit: emptyGivesNull(limit) }),
+    },
+    users: {
+      getAll: () => call('users_get_all'),
+      create: (data: Rec) => call('users_create', { data }),
+      // A member named `id` in `fields` replaces the first parameter.
+      update: (id: Id, fields: Rec) => call('users_update', { id, ...fields }),
+      delete: (id: Id) => call('users_delete', { id }),
+    },
+    tableOrders: {
+      getOpen: () => call('table_orders_get_open'),
+      list: (from: string, to: string) => call('table_orders_list', { from, to }),
+      get: (orderId: Id) => call('table_orders_get', { orderId }),
+      assignInvoice: (orderId: Id) => call('table_orders_assign_invoice', { orderId }),
+      setInvoice: (orderId: Id, invoiceNumber: string) =>
+        call('table_orders_set_invoice', { orderId, invoiceNumber }),
+      forTable: (tableId: Id) => call('table_orders_for_table', { tableId }),
+      save: (tableId: Id, userId: Maybe<Id>, items: Rec[]) =>
+        call('table_orders_save', { tableId, userId, items }),
+      sendKot: (orderId: Id) => call('table_orders_send_kot', { orderId }),
+      kotReconciliation: (from: string, to: string) =>
+        call('table_orders_kot_reconciliation', { from, to }),
+      close: (orderId: Id, status: string, saleId?: Id | null, reason?: string | null) =>
+        call('table_orders_close', {
+          orderId,
+          status,
+          saleId: absentGivesNull(saleId),
+          reason: absentGivesNull(reason),
+        }),
+      voidItem: (itemId: Id, reason: string, userId?: Id | null) =>
+        call('table_order_items_void', { itemId, reason, userId }),
+    },
+    restaurantReports: {
+      summary: (from: string, to: string) => call('restaurant_report', { from, to }),
+    },
+    numbering: {
+      getAll: () => call('numbering_get_all'),
+      update: (update: Rec) => call('numbering_update', { update }),
+    },
+    recipes: {
+      get: (productId: Id) => call('recipe_get', { productId }),
+      save: (productId: Id, lines: Rec[]) => call('recipe_save', { productId, lines }),
+      shortDishes: (threshold?: number | null) =>
+        call('recipe_short_dishes', { threshold: absentGivesNull(threshold) }),
+    },
+    heldBills: {
+      getAll: () => call('held_bills_get_all'),
+      create: (data: Rec) => call('held_bills_create', { data }),
+      delete: (id: Id) => call('held_bills_delete', { id }),
+    },
+    suppliers: {
+      getAll: () => call('suppliers_get_all'),
+      create: (data: Rec) => call('suppliers_create', { data }),
+      update: (id: Id, data: Rec) => call('suppliers_update', { id, data }),
+    },
+    purchases: {
+      getAll: (from?: string | null, to?: string | null) =>
+        call('purchases_get_all', { from: emptyGivesNull(from), to: emptyGivesNull(to) }),
+      getById: (id: Id) => call('purchases_get_by_id', { id }),
+      create: (data: Rec) => call('purchases_create', { data }),
+    },
+    purchaseOrders: {
+      getAll: (status?: string | null) => call('purchase_orders_get_all', { status: emptyGivesNull(status) }),
+      getById: (id: Id) => call('purchase_orders_get_by_id', { id }),
+      create: (data: Rec) => call('purchase_orders_create', { data }),
+      update: (id: Id, data: Rec) => call('purchase_orders_update', { id, data }),
+      updateStatus: (id: Id, status: string) => call('purchase_orders_update_status', { id, status }),
+      delete: (id: Id) => call('purchase_orders_delete', { id }),
+      convertToPurchase: (id: Id, userId: Id) =>
+        call('purchase_orders_convert_to_purchase', { id, userId }),
+    },
+    purchaseReturns: {
+      getAll: () => call('purchase_returns_get_all'),
+      getById: (id: Id) => call('purchase_returns_get_by_id', { id }),
+      create: (purchaseId: Id, userId: Id, reason: Maybe<string>, items: Rec[]) =>
+        call('purchase_returns_create', { purchaseId, userId, reason, items }),
+    },
+    salesReturns: {
+      create: (saleId: Id, userId: Id, reason: Maybe<string>, items: unknown[]) =>
+        call('sales_returns_create', { saleId, userId, reason, items }),
+      getAll: () => call('sales_returns_get_all'),
+    },
+    services: {
+      getAll: (filters?: Rec | null) => call('services_get_all', { filters: emptyGivesNull(filters) }),
+      create: (data: Rec) => call('services_create', { data }),
+      update: (id: Id, data: Rec) => call('services_update', { id, data }),
+      delete: (id: Id) => call('services_delete', { id }),
+    },
+    serviceCategories: {
+      getAll: () => call('service_categories_get_all'),
+      create: (data: Rec) => call('service_categories_create', { data }),
+      update: (id: Id, data: Rec) => call('service_categories_update', { id, data }),
+      delete: (id: Id) => call('service_categories_delete', { id }),
+    },
+    amc: {
+      getAll: (filters?: Rec | null) => call('amc_get_all', { filters: emptyGivesNull(filters) }),
+      create: (data: Rec) => call('amc_create', { data }),
+      update: (id: Id, data: Rec) => call('amc_update', { id, data }),
+      delete: (id: Id) => call('amc_delete', { id }),
+      getExpiring: (days?: number | null) => call('amc_get_expiring', { days: emptyGives30(days) }),
+    },
+    export: {
+      salesData: (from: string, to: string) => call('sales_export_data', { from, to }),
+    },
+    tasks: {
+      getAll: (filters?: Rec | null) => call('tasks_get_all', { filters: emptyGivesNull(filters) }),
+      create: (data: Rec) => call('tasks_create', { data }),
+      update: (id: Id, data: Rec) => call('tasks_update', { id, data }),
+      delete: (id: Id) => call('tasks_delete', { id }),
+    },
+    chats: {
+      getUsers: (currentUserId?: Id | null) =>
+        call('chats_get_users', { currentUserId: absentGivesNull(currentUserId) }),
+      getMessages: (userId: Id, currentUserId?: Id | null) =>
+        call('chats_get_messages', { userId, currentUserId: absentGivesNull(currentUserId) }),
+      sendMessage: (data: Rec) => call('chats_send_message', { data }),
+      markRead: (userId: Id, currentUserId?: Id | null) =>
+        call('chats_mark_read', { userId, currentUserId: absentGivesNull(currentUserId) }),
+    },
+    apps: {
+      getAll: () => call('apps_get_all'),
+      connect: (id: string) => call('apps_connect', { id }),
+      disconnect: (id: string) => call('apps_disconnect', { id }),
+    },
+  } as const;
+}
+
+export type Api = ReturnType<typeof makeApi>;
+
+export const api: Api = makeApi(defaultInvoke);

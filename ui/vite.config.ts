@@ -1,0 +1,38 @@
+import { defineConfig } from 'vitest/config';
+
+// The page is stored inside the program as exactly two files: index.html and
+// one script. Everything (styles, images, lazy modules) is folded into it.
+export default defineConfig({
+  base: '/',
+  esbuild: {
+    jsx: 'automatic',
+  },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    target: 'es2022',
+    cssCodeSplit: false,
+    assetsInlineLimit: 100_000_000,
+    modulePreload: { polyfill: false },
+    reportCompressedSize: false,
+    rollupOptions: {
+      // MUI marks its modules "use client" for server renderers; a client bundle drops it.
+      onwarn(warning, warn) {
+        if (warning.code === 'MODULE_LEVEL_DIRECTIVE') return;
+        warn(warning);
+      },
+      output: {
+        inlineDynamicImports: true,
+        entryFileNames: 'assets/index-[hash].js',
+      },
+    },
+  },
+  server: {
+    port: 1420,
+    strictPort: true,
+  },
+  test: {
+    include: ['src/**/*.test.ts?(x)'],
+    environment: 'node',
+  },
+});
