@@ -3,14 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands/auth.hpp"
+#include "commands/numbering.hpp"
 #include "commands/settings.hpp"
+#include "commands/setup.hpp"
+#include "commands/users.hpp"
 #include "db/mod.hpp"
 
 namespace ostrivel {
 
 CommandTable build_command_table() {
   CommandTable table;
+  commands::register_auth_commands(table);
   commands::register_settings_commands(table);
+  commands::register_setup_commands(table);
+  commands::register_numbering_commands(table);
+  commands::register_users_commands(table);
   return table;
 }
 

@@ -1,6 +1,7 @@
 #include "db/schema.hpp"
 
 #include "core/log.hpp"
+#include "db/migrations.hpp"
 
 namespace ostrivel::db {
 
@@ -276,6 +277,7 @@ Result<Null> init_schema(SQLite::Database& conn) {
   } catch (const SQLite::Exception& e) {
     return fail(std::string("Failed to run migrations: ") + e.what());
   }
+  if (auto migrated = migrate(conn); !migrated) return migrated;
   log::target(log::kSchema)->info("Database migrations completed");
   return nullptr;
 }

@@ -19,6 +19,18 @@ const std::vector<Row> kContract = {
     {"settings_set", {"key:text", "value:text"}},
     {"settings_get_all", {}},
     {"settings_set_multiple", {"settings:text map"}},
+    {"auth_login", {"username:text", "password:text"}},
+    {"auth_logout", {}},
+    {"auth_get_session", {"token:text"}},
+    {"users_get_all", {}},
+    {"users_create", {"data:CreateUser"}},
+    {"users_update", {"id:integer", "fullName:text?", "role:text?", "password:text?", "isActive:flag?", "currentPassword:text?"}},
+    {"users_delete", {"id:integer"}},
+    {"setup_provision", {"business:BusinessDetails", "admin:AdminAccount?"}},
+    {"setup_has_users", {}},
+    {"setup_load_sample_data", {}},
+    {"numbering_get_all", {}},
+    {"numbering_update", {"update:SeriesUpdate"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }

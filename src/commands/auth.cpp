@@ -1,0 +1,152 @@
+#include "commands/auth.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "core/clock.hpp"
+#include "core/passwords.hpp"
+
+namespace ostrivel::commands {
+namespace {
+
+LoginResponse refused_login(std::string error) {
+  LoginResponse reply;
+  reply.error = std::move(error);
+  return reply;
+}
+
+struct StoredUser {
+  SessionUser user;
+  std::string password_hash;
+};
+
+// The active user with exactly this name (no trimming, case-sensitive), if any.
+std::optional<StoredUser> find_active_user(SQLite::Database& conn, const std::string& username) {
+  SQLite::Statement query(conn,
+                          "SELECT id, username, password_hash, full_name, role, is_active FROM users "
+                          "WHERE username = ?1 AND is_active = 1");
+  query.bind(1, username);
+  if (!query.executeStep()) return std::nullopt;
+  StoredUser found;
+  found.user.id = query.getColumn(0).getInt64();
+  found.user.username = query.getColumn(1).getString();
+  found.password_hash = query.getColumn(2).getString();
+  found.user.full_name = query.getColumn(3).getString();
+  found.user.role = query.getColumn(4).getString();
+  found.user.is_active = query.getColumn(5).getInt64() != 0;
+  return found;
+}
+
+// Ends the user's earlier sessions, opens the new one and records the sign-in: all three
+// rows or none.
+void open_session(SQLite::Database& conn, std::int64_t user_id, const std::string& token,
+                  const std::string& expires_at) {
+  SQLite::Transaction transaction(conn);
+  SQLite::Statement end_earlier(conn, "UPDATE sessions SET is_active = 0 WHERE user_id = ?1");
+  end_earlier.bind(1, user_id);
+  end_earlier.exec();
+
+  SQLite::Statement insert_session(conn, "INSERT INTO sessions (user_id, token, expires_at) VALUES (?1, ?2, ?3)");
+  insert_session.bind(1, user_id);
+  insert_session.bind(2, token);
+  insert_session.bind(3, expires_at);
+  insert_session.exec();
+
+  SQLite::Statement record(conn,
+                           "INSERT INTO activity_logs (user_id, action, entity_type, entity_id) "
+                           "VALUES (?1, ?2, ?3, ?4)");
+  record.bind(1, user_id);
+  record.bind(2, "login");
+  record.bind(3, "user");
+  record.bind(4, user_id);
+  record.exec();
+  transaction.commit();
+}
+
+}  // namespace
+
+std::string utc_text(std::int64_t offset_seconds) {
+  const auto at = clock::now() + std::chrono::seconds(offset_seconds);
+  const std::time_t t = std::chrono::system_clock::to_time_t(at);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buffer[32];
+  const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
+  return std::string(buffer, n);
+}
+
+Result<LoginResponse> auth_login(DbState& db, std::string username, std::string password) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<LoginResponse> {
+    std::optional<StoredUser> found;
+    try {
+      found = find_active_user(conn, username);
+    } catch (const SQLite::Exception&) {
+      // A failing look-up is answered like an unknown name.
+    }
+    if (!found) return refused_login(kUserNotFound);
+    if (!passwords::verify(password, found->password_hash)) return refused_login(kInvalidPassword);
+
+    const std::string token = passwords::new_session_token();
+    try {
+      open_session(conn, found->user.id, token, utc_text(kSessionSeconds));
+    } catch (const SQLite::Exception& e) {
+      // Never hand out a token that was not stored.
+      return refused_login(e.what());
+    }
+    LoginResponse reply;
+    reply.success = true;
+    reply.user = std::move(found->user);
+    reply.token = token;
+    return reply;
+  });
+}
+
+Result<std::optional<LoginResponse>> auth_get_session(DbState& db, std::string token) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<LoginResponse>> {
+    // Live: the session is active, not yet expired at the current second, and its user
+    // has not been deactivated since. Every failure reads as "no session".
+    try {
+      SQLite::Statement query(conn,
+                              "SELECT u.id, u.username, u.full_name, u.role, u.is_active "
+                              "FROM sessions s JOIN users u ON s.user_id = u.id "
+                              "WHERE s.token = ?1 AND s.is_active = 1 AND s.expires_at > ?2 AND u.is_active = 1");
+      query.bind(1, token);
+      query.bind(2, utc_text());
+      if (!query.executeStep()) return std::optional<LoginResponse>();
+      LoginResponse reply;
+      reply.success = true;
+      SessionUser user;
+      user.id = query.getColumn(0).getInt64();
+      user.username = query.getColumn(1).getString();
+      user.full_name = query.getColumn(2).getString();
+      user.role = query.getColumn(3).getString();
+      user.is_active = query.getColumn(4).getInt64() != 0;
+      reply.user = std::move(user);
+      reply.token = token;
+      return std::optional<LoginResponse>(std::move(reply));
+    } catch (const SQLite::Exception&) {
+      return std::optional<LoginResponse>();
+    }
+  });
+}
+
+Result<Null> auth_logout(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    // Any sign-out ends every session of every user. A failure is the engine's message:
+    // the sessions are then still live, and the page must not pretend otherwise.
+    SQLite::Statement end_all(conn, "UPDATE sessions SET is_active = 0");
+    end_all.exec();
+    return nullptr;
+  });
+}
+
+void register_auth_commands(CommandTable& table) {
+  table.add("auth_login", auth_login, {"username", "password"});
+  table.add("auth_logout", auth_logout);
+  table.add("auth_get_session", auth_get_session, {"token"});
+}
+
+}  // namespace ostrivel::commands

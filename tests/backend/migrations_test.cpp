@@ -1,0 +1,725 @@
+// The migrations: a fresh file and older databases (written here with SQL, the way an
+// earlier version left them) reach the current shape at start-up without losing a row,
+// a second start changes nothing, failing steps are logged and skipped, and only the
+// last batch ends the start.
+#include <set>
+
+#include <sqlite3.h>
+
+#include "clock_and_log.hpp"
+#include "commands/numbering.hpp"
+#include "db/migrations.hpp"
+#include "db/schema.hpp"
+#include "support.hpp"
+
+namespace ostrivel::testing {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// Every row of `table` over `columns`, in rowid order, as text ("NULL" for null).
+Rows rows_of(SQLite::Database& conn, const std::string& table, const std::vector<std::string>& columns) {
+  std::string list;
+  for (const auto& c : columns) list += (list.empty() ? "" : ", ") + c;
+  SQLite::Statement q(conn, "SELECT " + list + " FROM " + table + " ORDER BY rowid");
+  Rows rows;
+  while (q.executeStep()) {
+    std::string row;
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+      row += (i ? "|" : "") + (q.getColumn(i).isNull() ? std::string("NULL") : q.getColumn(i).getString());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> columns_of(SQLite::Database& conn, const std::string& table) {
+  SQLite::Statement q(conn, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+  q.bind(1, table);
+  std::vector<std::string> names;
+  while (q.executeStep()) names.push_back(q.getColumn(0).getString());
+  return names;
+}
+
+// The stored schema text, object by object.
+Rows schema_of(SQLite::Database& conn) {
+  return rows_of(conn, "sqlite_master", {"type", "name", "tbl_name", "sql"});
+}
+
+// Every row of every table.
+std::map<std::string, Rows> content_of(SQLite::Database& conn) {
+  std::map<std::string, Rows> content;
+  SQLite::Statement tables(conn, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  while (tables.executeStep()) {
+    const std::string name = tables.getColumn(0).getString();
+    content[name] = rows_of(conn, name, columns_of(conn, name));
+  }
+  return content;
+}
+
+std::set<std::string> names_of(SQLite::Database& conn, const std::string& type) {
+  SQLite::Statement q(conn, "SELECT name FROM sqlite_master WHERE type = ?1 AND name NOT LIKE 'sqlite_%'");
+  q.bind(1, type);
+  std::set<std::string> names;
+  while (q.executeStep()) names.insert(q.getColumn(0).getString());
+  return names;
+}
+
+std::string table_sql(SQLite::Database& conn, const std::string& name) {
+  SQLite::Statement q(conn, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  q.bind(1, name);
+  return q.executeStep() ? q.getColumn(0).getString() : "<none>";
+}
+
+// An earlier version's tables where they differ from today's: products without the bar
+// flag, stock movements with four types, table orders that could be "settled" and lines
+// without voids. The rest is the base schema as it stood.
+const char* const kOlderTables = R"SQL(
+CREATE TABLE products (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    item_code TEXT UNIQUE,
+    name TEXT NOT NULL,
+    sku TEXT UNIQUE,
+    barcode TEXT UNIQUE,
+    hsn_code TEXT,
+    category_id INTEGER REFERENCES categories(id),
+    price REAL NOT NULL,
+    cost_price REAL NOT NULL DEFAULT 0,
+    gst_rate REAL NOT NULL DEFAULT 0,
+    cess_rate REAL NOT NULL DEFAULT 0,
+    unit TEXT NOT NULL DEFAULT 'pcs',
+    stock_quantity REAL NOT NULL DEFAULT 0,
+    low_stock_threshold REAL NOT NULL DEFAULT 10,
+    track_inventory INTEGER NOT NULL DEFAULT 1,
+    is_active INTEGER NOT NULL DEFAULT 1,
+    image_path TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now')),
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE inventory_movements (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    product_id INTEGER NOT NULL REFERENCES products(id),
+    type TEXT NOT NULL CHECK(type IN ('sale','purchase','adjustment','return')),
+    quantity_change REAL NOT NULL,
+    reference_id INTEGER,
+    reason TEXT,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    created_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE TABLE table_orders (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    table_id INTEGER NOT NULL REFERENCES tables_restaurant(id),
+    status TEXT NOT NULL DEFAULT 'open' CHECK(status IN ('open','settled','cancelled')),
+    opened_by INTEGER REFERENCES users(id),
+    opened_at TEXT NOT NULL DEFAULT (datetime('now')),
+    closed_at TEXT,
+    notes TEXT,
+    order_no INTEGER,
+    invoice_number TEXT
+);
+CREATE UNIQUE INDEX idx_table_orders_one_open ON table_orders(table_id) WHERE status = 'open';
+CREATE TABLE table_order_items (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    order_id INTEGER NOT NULL REFERENCES table_orders(id) ON DELETE CASCADE,
+    product_id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    code TEXT,
+    price REAL NOT NULL,
+    quantity REAL NOT NULL,
+    gst_rate REAL NOT NULL DEFAULT 0,
+    is_bar INTEGER NOT NULL DEFAULT 0,
+    kot_number INTEGER,
+    sent_at TEXT,
+    created_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+)SQL";
+
+const char* const kOlderRows = R"SQL(
+INSERT INTO users (id, username, password_hash, full_name, role) VALUES
+  (1, 'owner', 'x', 'Owner', 'admin'), (2, 'till', 'x', 'Till', 'cashier');
+INSERT INTO categories (id, name) VALUES (1, 'Tea');
+INSERT INTO products (id, item_code, name, category_id, price, stock_quantity) VALUES
+  (1, 'A1', 'Masala Chai', 1, 20, 50), (2, 'A2', 'Samosa', 1, 15, 30);
+INSERT INTO inventory_movements (id, product_id, type, quantity_change, reference_id, reason, user_id, created_at) VALUES
+  (1, 1, 'purchase', 50, NULL, 'opening', 1, '2024-11-02 09:00:00'),
+  (2, 1, 'sale', -2, 7, NULL, 2, '2024-11-02 10:15:00'),
+  (5, 2, 'adjustment', -1.5, NULL, 'spilt', 1, '2024-11-03 18:40:00');
+INSERT INTO tables_restaurant (id, name) VALUES (1, 'T1'), (2, 'T2'), (3, 'T3');
+INSERT INTO table_orders (id, table_id, status, opened_by, opened_at, closed_at, notes, order_no, invoice_number) VALUES
+  (1, 1, 'settled', 2, '2024-11-02 12:00:00', '2024-11-02 13:00:00', 'window seat', 4, 'INV/24-25/0031'),
+  (2, 2, 'cancelled', 2, '2024-11-02 12:30:00', '2024-11-02 12:45:00', NULL, 5, NULL),
+  (3, 3, 'open', 1, '2024-11-03 19:00:00', NULL, NULL, 1, NULL);
+INSERT INTO table_order_items (id, order_id, product_id, name, code, price, quantity, gst_rate, is_bar, kot_number, sent_at, created_at) VALUES
+  (1, 1, 1, 'Masala Chai', 'A1', 20, 2, 5, 0, 1, '2024-11-02 12:05:00', '2024-11-02 12:01:00'),
+  (2, 1, 2, 'Samosa', 'A2', 15, 4, 5, 0, 1, '2024-11-02 12:05:00', '2024-11-02 12:01:00'),
+  (3, 2, 1, 'Masala Chai', 'A1', 20, 1, 5, 0, NULL, NULL, '2024-11-02 12:31:00'),
+  (4, 3, 2, 'Samosa', 'A2', 15, 2, 5, 0, 2, '2024-11-03 19:10:00', '2024-11-03 19:02:00');
+)SQL";
+
+const std::vector<std::string> kOldMovementColumns = {"id", "product_id", "type", "quantity_change",
+                                                      "reference_id", "reason", "user_id", "created_at"};
+const std::vector<std::string> kOldOrderColumns = {"id", "table_id", "opened_by", "opened_at", "closed_at",
+                                                   "notes", "order_no", "invoice_number"};
+const std::vector<std::string> kOldLineColumns = {"id", "order_id", "product_id", "name", "code", "price",
+                                                  "quantity", "gst_rate", "is_bar", "kot_number", "sent_at",
+                                                  "created_at"};
+
+// Columns the migrations add, as they must read afterwards on a fresh file and on an
+// older one alike.
+struct ColumnShape {
+  const char* table;
+  const char* column;
+  const char* type;
+  int not_null;
+  const char* default_value;  // as stored; null for none
+};
+const ColumnShape kAddedColumns[] = {
+    {"products", "is_bar", "INTEGER", 1, "0"},
+    {"products", "is_raw_material", "INTEGER", 1, "0"},
+    {"products", "tax_regime", "TEXT", 1, "'gst'"},
+    {"sale_items", "tax_regime", "TEXT", 1, "'gst'"},
+    {"sale_items", "vat_amount", "REAL", 1, "0"},
+    {"sales", "vat_amount", "REAL", 1, "0"},
+    {"sales", "service_charge", "REAL", 1, "0"},
+    {"table_orders", "order_no", "INTEGER", 0, nullptr},
+    {"table_orders", "invoice_number", "TEXT", 0, nullptr},
+    {"table_orders", "sale_id", "INTEGER", 0, nullptr},
+    {"table_order_items", "tax_regime", "TEXT", 1, "'gst'"},
+    {"table_order_items", "voided_at", "TEXT", 0, nullptr},
+    {"table_order_items", "void_reason", "TEXT", 0, nullptr},
+    {"table_order_items", "voided_by", "INTEGER", 0, nullptr},
+};
+
+void expect_added_columns(SQLite::Database& conn) {
+  for (const auto& c : kAddedColumns) {
+    SQLite::Statement q(conn, "SELECT type, \"notnull\", dflt_value FROM pragma_table_info(?1) WHERE name = ?2");
+    q.bind(1, c.table);
+    q.bind(2, c.column);
+    ASSERT_TRUE(q.executeStep()) << c.table << "." << c.column << " is missing";
+    EXPECT_EQ(q.getColumn(0).getString(), c.type) << c.table << "." << c.column;
+    EXPECT_EQ(q.getColumn(1).getInt(), c.not_null) << c.table << "." << c.column;
+    if (c.default_value) EXPECT_EQ(q.getColumn(2).getString(), c.default_value) << c.table << "." << c.column;
+    else EXPECT_TRUE(q.getColumn(2).isNull()) << c.table << "." << c.column;
+  }
+}
+
+const std::set<std::string> kAllTables = {
+    // base
+    "users", "sessions", "shifts", "categories", "products", "customers", "tables_restaurant", "sales",
+    "sale_items", "held_bills", "inventory_movements", "activity_logs", "settings", "suppliers", "purchases",
+    "purchase_items", "sales_returns", "return_items",
+    // created by the migrations
+    "document_series", "recipe_items", "sale_payments", "table_orders", "table_order_items",
+    // the second batch
+    "parties", "service_categories", "services", "amc_contracts", "purchase_orders", "purchase_order_items",
+    "purchase_returns", "purchase_return_items", "tasks", "chat_messages", "app_integrations"};
+
+const std::set<std::string> kMigrationIndexes = {
+    "idx_recipe_items_product", "idx_sale_payments_sale", "idx_table_orders_one_open",
+    "idx_table_order_items_order", "idx_inventory_movements_product",
+    "idx_parties_type", "idx_parties_mobile", "idx_parties_gstin", "idx_services_category", "idx_amc_party",
+    "idx_amc_end_date", "idx_amc_status", "idx_po_party", "idx_po_status", "idx_po_items_po",
+    "idx_preturns_purchase", "idx_preturn_items_return", "idx_tasks_status", "idx_tasks_assignee",
+    "idx_chat_pair", "idx_chat_created"};
+
+class MigrationTest : public AppTest {
+ protected:
+  // Each test writes its database first, then starts.
+  void SetUp() override { clock_.at(2025, 7, 14); }
+
+  void write_older_database(const std::string& tables_sql, const std::string& rows_sql) {
+    std::filesystem::create_directories(data_dir());
+    SQLite::Database conn(db_file().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    conn.exec(tables_sql);
+    conn.exec(db::BASE_SCHEMA);  // the tables that have not changed since
+    conn.exec(rows_sql);
+  }
+
+  PinnedClock clock_;
+};
+
+// ---- a fresh file --------------------------------------------------------------------
+
+TEST_F(MigrationTest, AFreshFileGetsEveryTableAndOnlyTheExpectedRecords) {
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
+  EXPECT_EQ(schema.infos(), (std::vector<std::string>{
+                                "Added products.is_raw_material", "Table order tables ready",
+                                "Added table_orders.order_no", "Added table_orders.invoice_number",
+                                "Added products.tax_regime", "Added table_order_items.tax_regime",
+                                "Added sale_items.tax_regime", "Added sale_items.vat_amount",
+                                "Added sales.vat_amount", "Added sales.service_charge",
+                                "Database migrations completed"}));
+  auto conn = raw();
+  EXPECT_EQ(names_of(conn, "table"), kAllTables);
+  auto indexes = names_of(conn, "index");
+  for (const auto& i : kMigrationIndexes) EXPECT_TRUE(indexes.count(i)) << "missing index " << i;
+  expect_added_columns(conn);
+  EXPECT_EQ(rows_of(conn, "document_series",
+                    {"doc_type", "label", "prefix", "include_fy", "separator", "padding", "next_number",
+                     "reset_period", "period_key", "sort_order"}),
+            (Rows{"sales|Sales invoice|INV|1|/|4|1|fy||1", "credit_note|Credit note|CN|1|/|4|1|fy||2",
+                  "purchase|Purchase order|PO|1|/|4|1|fy||3", "table_order|Table order||0||0|1|daily||4",
+                  "kot|Kitchen ticket||0||0|1|daily||5"}));
+  EXPECT_EQ(table_sql(conn, "table_orders").find("settled"), std::string::npos);
+}
+
+TEST_F(MigrationTest, ASecondStartChangesNothing) {
+  start();
+  std::vector<std::string> schema_before, schema_after;
+  std::map<std::string, Rows> content_before;
+  {
+    auto conn = raw();
+    schema_before = schema_of(conn);
+    content_before = content_of(conn);
+  }
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_EQ(schema.records(), (std::vector<LogRecord>{{spdlog::level::info, "Database migrations completed"}}));
+  auto conn = raw();
+  EXPECT_EQ(schema_of(conn), schema_before);
+  EXPECT_EQ(content_of(conn), content_before);
+}
+
+TEST_F(MigrationTest, TheNewTablesKeepTheirRules) {
+  start();
+  auto conn = raw();
+  conn.exec("PRAGMA foreign_keys=ON");
+  conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin')");
+  conn.exec("INSERT INTO tables_restaurant (id, name) VALUES (1, 'T1')");
+  conn.exec("INSERT INTO products (id, name, price) VALUES (1, 'Dosa', 60), (2, 'Batter', 10)");
+  conn.exec("INSERT INTO table_orders (table_id) VALUES (1)");
+  // One open order per table; a closed one beside it is fine.
+  EXPECT_THROW(conn.exec("INSERT INTO table_orders (table_id) VALUES (1)"), SQLite::Exception);
+  conn.exec("INSERT INTO table_orders (table_id, status) VALUES (1, 'cancelled')");
+  EXPECT_THROW(conn.exec("INSERT INTO table_orders (table_id, status) VALUES (1, 'settled')"), SQLite::Exception);
+  // An ingredient once per dish; the recipe goes with the dish.
+  conn.exec("INSERT INTO recipe_items (product_id, ingredient_id, quantity) VALUES (1, 2, 0.2)");
+  EXPECT_THROW(conn.exec("INSERT INTO recipe_items (product_id, ingredient_id, quantity) VALUES (1, 2, 0.3)"),
+               SQLite::Exception);
+  // The second batch's rules: a purchase order names a real party and takes its lines with it.
+  EXPECT_THROW(conn.exec("INSERT INTO purchase_orders (po_number, party_id, user_id) VALUES ('PO-1', 99, 1)"),
+               SQLite::Exception);
+  conn.exec("INSERT INTO parties (id, name, type) VALUES (1, 'Dairy Co', 'vendor')");
+  conn.exec("INSERT INTO purchase_orders (id, po_number, party_id, user_id) VALUES (1, 'PO-1', 1, 1)");
+  conn.exec("INSERT INTO purchase_order_items (po_id, product_id, product_name) VALUES (1, 2, 'Batter')");
+  conn.exec("DELETE FROM purchase_orders WHERE id = 1");
+  EXPECT_EQ(conn.execAndGet("SELECT COUNT(*) FROM purchase_order_items").getInt(), 0);
+  EXPECT_THROW(conn.exec("INSERT INTO tasks (title, status) VALUES ('Count stock', 'in_progress')"), SQLite::Exception);
+  conn.exec("INSERT INTO tasks (title, status) VALUES ('Count stock', 'in-progress')");
+}
+
+// ---- an older database ----------------------------------------------------------------
+
+TEST_F(MigrationTest, AnOlderDatabaseIsBroughtUpToDateKeepingEveryRowAndLine) {
+  write_older_database(kOlderTables, kOlderRows);
+  Rows movements_before, orders_before, lines_before;
+  {
+    auto conn = raw();
+    movements_before = rows_of(conn, "inventory_movements", kOldMovementColumns);
+    orders_before = rows_of(conn, "table_orders", kOldOrderColumns);
+    lines_before = rows_of(conn, "table_order_items", kOldLineColumns);
+  }
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
+  EXPECT_EQ(schema.infos(), (std::vector<std::string>{
+                                "Rebuilding inventory_movements to widen its type constraint",
+                                "Added products.is_bar", "Added products.is_raw_material",
+                                "Table order tables ready", "Added products.tax_regime",
+                                "Added table_order_items.tax_regime", "Added sale_items.tax_regime",
+                                "Added sale_items.vat_amount", "Added sales.vat_amount",
+                                "Added sales.service_charge",
+                                "table_orders status widened to open/closed/cancelled",
+                                "Database migrations completed"}));
+
+  auto conn = raw();
+  EXPECT_EQ(names_of(conn, "table"), kAllTables);
+  expect_added_columns(conn);
+
+  // Step 1: the eight movement types, every row as it was.
+  EXPECT_NE(table_sql(conn, "inventory_movements").find("'purchase_return'"), std::string::npos);
+  EXPECT_EQ(rows_of(conn, "inventory_movements", kOldMovementColumns), movements_before);
+  EXPECT_TRUE(names_of(conn, "index").count("idx_inventory_movements_product"));
+  conn.exec("INSERT INTO inventory_movements (product_id, type, quantity_change, user_id) VALUES (1, 'damage', -1, 1)");
+
+  // Step 2: existing products are not bar items.
+  EXPECT_EQ(rows_of(conn, "products", {"id", "is_bar"}), (Rows{"1|0", "2|0"}));
+
+  // Step 12: settled orders are closed, everything else (numbers, invoices) as it was, and
+  // every line still points at its order.
+  EXPECT_EQ(rows_of(conn, "table_orders", {"id", "status", "sale_id"}),
+            (Rows{"1|closed|NULL", "2|cancelled|NULL", "3|open|NULL"}));
+  EXPECT_EQ(rows_of(conn, "table_orders", kOldOrderColumns), orders_before);
+  EXPECT_EQ(rows_of(conn, "table_order_items", kOldLineColumns), lines_before);
+  EXPECT_EQ(table_sql(conn, "table_orders").find("settled"), std::string::npos);
+  EXPECT_TRUE(names_of(conn, "index").count("idx_table_orders_one_open"));
+  EXPECT_THROW(conn.exec("INSERT INTO table_orders (table_id) VALUES (3)"), SQLite::Exception);
+
+  // The start-up connection has its foreign keys back, and nothing dangles.
+  auto guard = db().lock();
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(guard->connection().execAndGet("PRAGMA foreign_keys").getInt(), 1);
+  SQLite::Statement check(guard->connection(), "PRAGMA foreign_key_check");
+  EXPECT_FALSE(check.executeStep());
+}
+
+TEST_F(MigrationTest, AMigratedDatabaseStaysAsItIsAtTheNextStart) {
+  write_older_database(kOlderTables, kOlderRows);
+  start();
+  std::vector<std::string> schema_before;
+  std::map<std::string, Rows> content_before;
+  {
+    auto conn = raw();
+    schema_before = schema_of(conn);
+    content_before = content_of(conn);
+  }
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_EQ(schema.records(), (std::vector<LogRecord>{{spdlog::level::info, "Database migrations completed"}}));
+  auto conn = raw();
+  EXPECT_EQ(schema_of(conn), schema_before);
+  EXPECT_EQ(content_of(conn), content_before);
+}
+
+// ---- failures -------------------------------------------------------------------------
+
+TEST_F(MigrationTest, AFailedRebuildLeavesTheTableAsItWasAndIsTriedAgainAtTheNextStart) {
+  // A movement type the new list does not know: the copy fails inside the transaction.
+  std::string tables = kOlderTables;
+  tables.replace(tables.find("'adjustment','return'"), std::string("'adjustment','return'").size(),
+                 "'adjustment','return','transfer'");
+  write_older_database(tables, std::string(kOlderRows) +
+                                   "INSERT INTO inventory_movements (product_id, type, quantity_change, user_id) "
+                                   "VALUES (2, 'transfer', -3, 1);");
+  std::string sql_before;
+  Rows rows_before;
+  {
+    auto conn = raw();
+    sql_before = table_sql(conn, "inventory_movements");
+    rows_before = rows_of(conn, "inventory_movements", kOldMovementColumns);
+  }
+  for (int start_number = 1; start_number <= 2; ++start_number) {
+    CapturedLog schema(log::kSchema);
+    start();
+    auto errors = schema.errors();
+    ASSERT_EQ(errors.size(), 1u) << "start " << start_number;
+    EXPECT_TRUE(errors[0].starts_with("Could not widen inventory_movements constraint: CHECK constraint failed"))
+        << errors[0];
+    auto infos = schema.infos();
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "Rebuilding inventory_movements to widen its type constraint"),
+              infos.end());
+    EXPECT_EQ(infos.back(), "Database migrations completed");
+
+    auto conn = raw();
+    EXPECT_EQ(table_sql(conn, "inventory_movements"), sql_before);
+    EXPECT_EQ(rows_of(conn, "inventory_movements", kOldMovementColumns), rows_before);
+    EXPECT_FALSE(names_of(conn, "table").count("inventory_movements_new"));
+    auto guard = db().lock();
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(guard->connection().execAndGet("PRAGMA foreign_keys").getInt(), 1);
+    EXPECT_FALSE(guard->connection().getHandle() == nullptr);
+    EXPECT_NE(sqlite3_get_autocommit(guard->connection().getHandle()), 0) << "a transaction was left open";
+  }
+  // The rest of the start went on: the later steps and the defaults are there.
+  EXPECT_EQ(scalar_text("SELECT value FROM settings WHERE key = 'business_mode'"), "retail");
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM table_orders WHERE status = 'closed'"), 1);
+}
+
+TEST_F(MigrationTest, AFailingStepIsLoggedSkippedAndTriedAgainAtTheNextStart) {
+  start();
+  {
+    // A later version's database where recipes could not be made: a name clash blocks
+    // the table, and with it the raw-material flag.
+    auto conn = raw();
+    conn.exec("DROP TABLE recipe_items");
+    conn.exec("ALTER TABLE products DROP COLUMN is_raw_material");
+    conn.exec("CREATE INDEX recipe_items ON categories(name)");
+  }
+  {
+    CapturedLog schema(log::kSchema);
+    start();
+    EXPECT_EQ(schema.errors(),
+              (std::vector<std::string>{"Could not create recipe_items: there is already an index named recipe_items"}));
+    EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
+    auto conn = raw();
+    EXPECT_FALSE(names_of(conn, "table").count("recipe_items"));
+    EXPECT_EQ(conn.execAndGet("SELECT COUNT(*) FROM pragma_table_info('products') WHERE name = 'is_raw_material'").getInt(), 0);
+    EXPECT_TRUE(names_of(conn, "table").count("parties"));  // the steps after it ran
+    conn.exec("DROP INDEX recipe_items");
+  }
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_TRUE(schema.errors().empty());
+  EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Added products.is_raw_material", "Database migrations completed"}));
+  auto conn = raw();
+  EXPECT_TRUE(names_of(conn, "table").count("recipe_items"));
+  EXPECT_TRUE(names_of(conn, "index").count("idx_recipe_items_product"));
+}
+
+TEST_F(MigrationTest, AFailingSecondBatchEndsTheStartBeforeTheDefaults) {
+  // Something named like a table of the second batch that cannot take its index.
+  write_older_database("CREATE VIEW parties AS SELECT 1 AS type, 2 AS mobile, 3 AS gstin;", "");
+  CapturedLog schema(log::kSchema);
+  auto result = app_setup(data_dir());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "Failed to run v2 migrations: views may not be indexed");
+  auto infos = schema.infos();
+  EXPECT_EQ(std::find(infos.begin(), infos.end(), "Database migrations completed"), infos.end());
+  auto conn = raw();
+  EXPECT_EQ(conn.execAndGet("SELECT COUNT(*) FROM settings").getInt(), 0);  // no defaults
+  // The statements before the failing one stay done.
+  for (const char* t : {"service_categories", "services", "purchase_orders", "tasks", "app_integrations"})
+    EXPECT_TRUE(names_of(conn, "table").count(t)) << t;
+}
+
+TEST_F(MigrationTest, AFailingBaseSchemaStopsBeforeTheMigrations) {
+  // A base index over a column the older table never had.
+  std::filesystem::create_directories(data_dir());
+  {
+    SQLite::Database conn(db_file().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    conn.exec("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)");
+  }
+  auto result = app_setup(data_dir());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "Failed to run migrations: no such column: gstin");
+  auto conn = raw();
+  EXPECT_FALSE(names_of(conn, "table").count("document_series"));
+}
+
+// ---- step 3: numbering series carry their count forward ---------------------------------
+
+TEST(FinancialYearStart, BeginsOnTheFirstOfApril) {
+  struct Case {
+    clock::LocalDate date;
+    const char* start;
+  };
+  for (const Case& c : {Case{{2026, 3, 15}, "2025-04-01"}, Case{{2026, 4, 1}, "2026-04-01"},
+                        Case{{2026, 3, 31}, "2025-04-01"}, Case{{2025, 12, 31}, "2025-04-01"},
+                        Case{{2000, 1, 1}, "1999-04-01"}})
+    EXPECT_EQ(db::financial_year_start(c.date), c.start) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+}
+
+class CarryForwardTest : public MigrationTest {
+ protected:
+  void SetUp() override {
+    MigrationTest::SetUp();
+    start();
+    auto conn = raw();
+    conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin')");
+  }
+  void add_sales(SQLite::Database& conn, int count, const std::string& created_at, const std::string& tag) {
+    for (int i = 0; i < count; ++i) {
+      SQLite::Statement insert(conn,
+                               "INSERT INTO sales (invoice_number, user_id, subtotal, total, payment_method, "
+                               "payment_status, created_at) VALUES (?1, 1, 10, 10, 'cash', 'pending', ?2)");
+      insert.bind(1, tag + std::to_string(i));
+      insert.bind(2, created_at);
+      insert.exec();
+    }
+  }
+  long long next_number(const char* doc_type) {
+    return scalar_int(std::string("SELECT next_number FROM document_series WHERE doc_type = '") + doc_type + "'");
+  }
+};
+
+TEST_F(CarryForwardTest, ThisYearsDocumentsAreCountedOnceAtTheNextStart) {
+  {
+    auto conn = raw();
+    add_sales(conn, 42, "2025-04-01 00:00:00", "A");
+    add_sales(conn, 3, "2025-03-30 10:00:00", "OLD");
+    // 04:30 on 1 April in the shop, but still 31 March by its stored UTC date: not counted.
+    add_sales(conn, 1, "2025-03-31 23:00:00", "EDGE");
+    for (int i = 0; i < 5; ++i)
+      conn.exec("INSERT INTO purchases (purchase_number, user_id, created_at) VALUES ('P" + std::to_string(i) +
+                "', 1, '2025-06-0" + std::to_string(i + 1) + " 09:00:00')");
+  }
+  start();
+  EXPECT_EQ(next_number("sales"), 43);
+  EXPECT_EQ(next_number("purchase"), 6);
+  EXPECT_EQ(next_number("credit_note"), 1);
+  EXPECT_EQ(next_number("table_order"), 1);
+  EXPECT_EQ(scalar_text("SELECT period_key FROM document_series WHERE doc_type = 'sales'"), "");
+  // Counted once: more sales later do not move a series that is no longer at 1.
+  {
+    auto conn = raw();
+    add_sales(conn, 10, "2025-07-01 09:00:00", "B");
+  }
+  start();
+  EXPECT_EQ(next_number("sales"), 43);
+  // The first number issued is the carried one.
+  auto guard = db().lock();
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(commands::next_document_number(guard->connection(), "sales").value(), "INV/25-26/0043");
+}
+
+TEST_F(CarryForwardTest, ASeriesAlreadyMovedOnIsLeftAlone) {
+  {
+    auto conn = raw();
+    conn.exec("UPDATE document_series SET next_number = 120 WHERE doc_type = 'sales'");
+    add_sales(conn, 42, "2025-05-01 09:00:00", "A");
+  }
+  start();
+  EXPECT_EQ(next_number("sales"), 120);
+}
+
+// ---- step 10: the payment ledger is filled once from older sales -------------------------
+
+TEST_F(MigrationTest, OlderCompletedSalesGetOnePaymentEachOnce) {
+  start();
+  {
+    auto conn = raw();
+    conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin'),"
+              " (2, 'v', 'x', 'V', 'cashier')");
+    conn.exec(R"SQL(INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, payment_status, created_at) VALUES
+      (1, 'S1', 1, 100, 100, 'upi', 'completed', '2025-05-01 10:00:00'),
+      (2, 'S2', 1, 0, 0, 'cash', 'completed', '2025-05-01 11:00:00'),
+      (3, 'S3', 2, 250, 250, 'card', 'completed', '2025-05-02 12:30:00'),
+      (4, 'S4', 2, 80, 80, 'cash', 'partial', '2025-05-03 09:00:00'),
+      (5, 'S5', 2, 60, 60, 'cash', 'refunded', '2025-05-03 09:30:00'))SQL");
+  }
+  {
+    CapturedLog schema(log::kSchema);
+    start();
+    EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Backfilled 2 settled sales into the payment ledger",
+                                                        "Database migrations completed"}));
+  }
+  auto conn = raw();
+  EXPECT_EQ(rows_of(conn, "sale_payments", {"sale_id", "amount", "method", "reference", "notes", "user_id", "created_at"}),
+            (Rows{"1|100.0|upi|NULL|Recorded before payments were itemised|1|2025-05-01 10:00:00",
+                  "3|250.0|card|NULL|Recorded before payments were itemised|2|2025-05-02 12:30:00"}));
+  // Once the ledger holds a payment it is never filled again.
+  conn.exec("INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) VALUES (6, 'S6', 1, 5, 5, 'cash')");
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_payments"), 2);
+}
+
+// ---- step 13: held bills of tables become table orders ---------------------------------
+
+class HeldBillMoveTest : public MigrationTest {
+ protected:
+  void SetUp() override {
+    MigrationTest::SetUp();
+    start();
+    auto conn = raw();
+    conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin')");
+    conn.exec("INSERT INTO tables_restaurant (id, name) VALUES (1, 'T1'), (2, 'T2'), (3, 'T3'), (4, 'T4'), (5, 'T5')");
+  }
+  void hold(SQLite::Database& conn, int id, std::optional<int> table, const std::string& items_json) {
+    SQLite::Statement insert(conn,
+                             "INSERT INTO held_bills (id, label, user_id, table_id, items_json, notes) "
+                             "VALUES (?1, ?2, 1, ?3, ?4, 'keep warm')");
+    insert.bind(1, id);
+    insert.bind(2, "Bill " + std::to_string(id));
+    if (table) insert.bind(3, *table);
+    else insert.bind(3);
+    insert.bind(4, items_json);
+    insert.exec();
+  }
+  Rows held_ids() { auto conn = raw(); return rows_of(conn, "held_bills", {"id"}); }
+  Rows orders() { auto conn = raw(); return rows_of(conn, "table_orders", {"table_id", "status", "opened_by"}); }
+  Rows lines() {
+    auto conn = raw();
+    return rows_of(conn, "table_order_items",
+                   {"order_id", "product_id", "name", "code", "price", "quantity", "gst_rate", "is_bar", "kot_number",
+                    "voided_at", "tax_regime"});
+  }
+};
+
+TEST_F(HeldBillMoveTest, GoodBillsMoveWholeAndOthersStayHeldBills) {
+  {
+    auto conn = raw();
+    hold(conn, 10, 1,
+         R"([{"name":"Idli","price":40},
+             {"product_id":5,"name":"Lassi","code":"L1","price":60.5,"quantity":2,"gst_rate":5,"is_bar":true},
+             7,
+             {"product_id":3.0,"name":9,"price":"12","is_bar":1},
+             {"product_id":9223372036854775808,"quantity":1e1}])");
+    hold(conn, 11, 1, R"([{"name":"Vada","price":30}])");  // same table: waits for the first to close
+    hold(conn, 12, 2, "[]");                               // an empty list: an order without lines
+    hold(conn, 13, 3, R"({"name":"Dosa"})");               // not a list: stays a held bill
+    hold(conn, 14, 4, "not json at all");                  // unreadable: stays a held bill
+    hold(conn, 15, 99, "[]");                              // no such table: the order is refused
+    hold(conn, 16, std::nullopt, R"([{"name":"Tea"}])");   // a counter bill, not a table's
+  }
+  CapturedLog schema(log::kSchema);
+  start();
+  auto conn = raw();
+  const auto order_of = [&](int table) {
+    SQLite::Statement q(conn, "SELECT id FROM table_orders WHERE table_id = ?1");
+    q.bind(1, table);
+    return q.executeStep() ? q.getColumn(0).getInt64() : -1;
+  };
+  const auto first = order_of(1), second = order_of(2);
+  EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Moved held bill 10 to table order " + std::to_string(first),
+                                                      "Moved held bill 12 to table order " + std::to_string(second),
+                                                      "Database migrations completed"}));
+  EXPECT_EQ(orders(), (Rows{"1|open|1", "2|open|1"}));
+  const std::string o = std::to_string(first);
+  EXPECT_EQ(lines(), (Rows{o + "|0|Idli|NULL|40.0|1.0|0.0|0|NULL|NULL|gst",
+                           o + "|5|Lassi|L1|60.5|2.0|5.0|1|NULL|NULL|gst",
+                           o + "|0|Item|NULL|0.0|1.0|0.0|0|NULL|NULL|gst",
+                           o + "|0|Item|NULL|0.0|1.0|0.0|0|NULL|NULL|gst",
+                           o + "|0|Item|NULL|0.0|10.0|0.0|0|NULL|NULL|gst"}));
+  EXPECT_EQ(held_ids(), (Rows{"11", "13", "14", "15", "16"}));
+}
+
+TEST_F(HeldBillMoveTest, AWaitingBillMovesOnceItsTableIsFreeAndNeverTwice) {
+  {
+    auto conn = raw();
+    hold(conn, 10, 1, R"([{"name":"Idli","price":40}])");
+    hold(conn, 11, 1, R"([{"name":"Vada","price":30}])");
+  }
+  start();
+  EXPECT_EQ(held_ids(), (Rows{"11"}));
+  {
+    auto conn = raw();
+    conn.exec("UPDATE table_orders SET status = 'closed' WHERE table_id = 1");
+  }
+  start();
+  start();
+  EXPECT_EQ(held_ids(), Rows{});
+  EXPECT_EQ(orders(), (Rows{"1|closed|1", "1|open|1"}));
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM table_order_items"), 2);
+}
+
+TEST_F(HeldBillMoveTest, AMoveThatFailsPartWayLeavesNoOrderAndTheBill) {
+  struct Case {
+    const char* what;
+    const char* trigger;
+  };
+  for (const Case& c : {Case{"a line cannot be written",
+                             "CREATE TRIGGER block BEFORE INSERT ON table_order_items WHEN NEW.name = 'Vada' "
+                             "BEGIN SELECT RAISE(ABORT, 'line refused'); END"},
+                        Case{"the bill cannot be deleted",
+                             "CREATE TRIGGER block BEFORE DELETE ON held_bills "
+                             "BEGIN SELECT RAISE(ABORT, 'delete refused'); END"}}) {
+    SCOPED_TRACE(c.what);
+    {
+      auto conn = raw();
+      conn.exec("DELETE FROM table_order_items");
+      conn.exec("DELETE FROM table_orders");
+      conn.exec("DELETE FROM held_bills");
+      hold(conn, 10, 1, R"([{"name":"Idli","price":40},{"name":"Vada","price":30}])");
+      conn.exec(c.trigger);
+    }
+    start();
+    start();  // tried again, still whole or nothing
+    EXPECT_EQ(orders(), Rows{});
+    EXPECT_EQ(lines(), Rows{});
+    EXPECT_EQ(held_ids(), (Rows{"10"}));
+    {
+      auto conn = raw();
+      conn.exec("DROP TRIGGER block");
+    }
+    start();
+    EXPECT_EQ(orders(), (Rows{"1|open|1"}));
+    EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM table_order_items"), 2);
+    EXPECT_EQ(held_ids(), Rows{});
+  }
+}
+
+}  // namespace
+}  // namespace ostrivel::testing

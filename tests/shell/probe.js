@@ -1,0 +1,127 @@
+// Steps the desktop test runs inside the page (see probe_module.c). This is the body of
+// an async function whose argument `step` names the step; it returns a JSON text.
+const bridge = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ostrivel;
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitFor(check, ms) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    const value = await check();
+    if (value) return value;
+    await pause(100);
+  }
+  return null;
+}
+// The handler's own postMessage, whatever the page's object holds later.
+const post = bridge && Object.getPrototypeOf(bridge).postMessage;
+async function call(name, args) {
+  const reply = await post.call(bridge, { name, args: JSON.stringify(args === undefined ? {} : args), probe: true });
+  return JSON.parse(reply);
+}
+
+if (step === 'page') {
+  // The page has rendered once its root holds visible text.
+  const text = await waitFor(() => {
+    const root = document.getElementById('root');
+    return root && root.innerText.trim();
+  }, 30000);
+  return JSON.stringify({
+    title: document.title,
+    text: text && text.slice(0, 300),
+    href: location.href,
+    origin: location.origin,
+    bridge: Boolean(bridge),
+  });
+}
+
+if (step === 'checks') {
+  const out = {};
+  // From here on the page's own window operations are held back (they never answer), so
+  // its window fitting cannot move or resize the window under these checks.
+  out.same_handler = window.webkit.messageHandlers.ostrivel === bridge;
+  bridge.postMessage = function (message) {
+    if (message && typeof message.name === 'string' && message.name.startsWith('plugin:window|')) {
+      return new Promise(() => {});
+    }
+    return post.call(bridge, message);
+  };
+  out.version = await call('plugin:app|version');
+  out.name = await call('plugin:app|name');
+  out.identifier = await call('plugin:app|identifier');
+  out.settings = await call('settings_get_all');
+  out.unknown = await call('no_such_command');
+  out.set_position = await call('plugin:window|set_position', { x: 0, y: 0 });
+  out.close = await call('plugin:window|close');
+  out.updater = await call('plugin:updater|check');
+  out.open_file = await call('plugin:opener|open_url', { url: 'file:///etc/passwd' });
+  out.open_mailto = await call('plugin:opener|open_url', { url: 'mailto:someone@example.com' });
+  out.open_https = await call('plugin:opener|open_url', { url: 'https://opened.example/page' });
+  out.bad_args = JSON.parse(await post.call(bridge, { name: 'settings_get_all', args: '{not json', probe: true }));
+  out.scale_factor = await call('plugin:window|scale_factor');
+  out.is_maximized = await call('plugin:window|is_maximized');
+  out.inner_before = await call('plugin:window|inner_size');
+  out.outer_before = await call('plugin:window|outer_size');
+  out.monitor = await call('plugin:window|current_monitor');
+  out.set_size_bad = await call('plugin:window|set_size', { width: 'wide' });
+  out.set_min_size = await call('plugin:window|set_min_size', { width: 360, height: 240 });
+  out.set_size = await call('plugin:window|set_size', { width: 500, height: 320 });
+  out.center = await call('plugin:window|center');
+  out.show = await call('plugin:window|show');
+  out.inner_after = await waitFor(async () => {
+    const r = await call('plugin:window|inner_size');
+    return r.ok && r.value.width === 500 && r.value.height === 320 ? r : null;
+  }, 10000);
+  localStorage.setItem('ostrivel-probe', 'kept ' + location.origin);
+  out.stored = localStorage.getItem('ostrivel-probe');
+  return JSON.stringify(out);
+}
+
+if (step === 'links') {
+  const before = location.href;
+  const taken = {};
+  const click = (name, href, target, init) => {
+    const link = document.createElement('a');
+    link.href = href;
+    if (target) link.target = target;
+    link.textContent = name;
+    if (name === 'handled') link.addEventListener('click', (event) => event.preventDefault());
+    document.body.appendChild(link);
+    const event = new MouseEvent('click', Object.assign({ bubbles: true, cancelable: true, button: 0 }, init));
+    link.dispatchEvent(event);
+    // Taken over by the link script (a page's own preventDefault is told apart by name).
+    taken[name] = name === 'handled' ? false : event.defaultPrevented;
+    link.remove();
+  };
+  click('plain', 'https://plain.example/');
+  click('blank', 'https://blank.example/', '_blank');
+  click('ctrl', 'https://ctrl.example/', '', { ctrlKey: true });
+  click('shift_mailto', 'mailto:shift@example.com', '', { shiftKey: true });
+  click('alt', 'https://alt.example/', '_blank', { altKey: true });
+  click('meta', 'https://meta.example/', '_blank', { metaKey: true });
+  click('ftp', 'ftp://ftp.example/', '_blank');
+  click('handled', 'https://handled.example/', '_blank');
+  click('middle', 'https://middle.example/', '_blank', { button: 1 });
+  click('tel', 'tel:+911234567', '_blank');
+  await pause(300);
+  return JSON.stringify({ before, location: location.href, taken });
+}
+
+if (step === 'storage') {
+  return JSON.stringify({ stored: localStorage.getItem('ostrivel-probe') });
+}
+
+if (step === 'popup') {
+  const popup = window.open('', '_blank', 'width=420,height=320');
+  if (!popup) return JSON.stringify({ opened: false });
+  popup.document.write('<!doctype html><title>Ostrivel probe printout</title><p>Printout</p>');
+  popup.document.close();
+  const link = popup.document.createElement('a');
+  link.href = 'https://popup.example/';
+  link.target = '_blank';
+  popup.document.body.appendChild(link);
+  const event = new popup.MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
+  link.dispatchEvent(event);
+  const out = { opened: true, link_taken: event.defaultPrevented, title: popup.document.title };
+  popup.setTimeout(() => popup.print(), 0);
+  return JSON.stringify(out);
+}
+
+return JSON.stringify({ error: 'unknown step ' + step });
