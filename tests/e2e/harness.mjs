@@ -80,3 +80,61 @@ export function invokeFromPage(page, name, args = {}) {
     [name, args],
   );
 }
+
+// ---- shell flows: commands from the test itself, and a shop ready for sign-in --------
+
+/** Calls a command from the test process, the way the page does; answers {status, body}. */
+export async function callCommand(url, name, args = {}) {
+  const res = await fetch(new URL('/invoke/' + encodeURIComponent(name), url), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(args),
+  });
+  return { status: res.status, body: await res.json() };
+}
+
+/** Like callCommand, but insists on success and answers the reply's value. */
+export async function commandValue(url, name, args = {}) {
+  const reply = await callCommand(url, name, args);
+  if (reply.status !== 200) throw new Error(`${name} failed: ${JSON.stringify(reply.body)}`);
+  return reply.body;
+}
+
+/**
+ * Calls `name` until the back end answers it: retries while the server does not
+ * take the request yet (bounded), and fails at once when the build lacks the command.
+ */
+export async function callWhenReady(url, name, args = {}, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const reply = await callCommand(url, name, args);
+      if (reply.status === 400 && reply.body === `Command ${name} not found`) {
+        throw new Error(`this build has no command ${name}`);
+      }
+      return reply;
+    } catch (error) {
+      if (String(error.message).startsWith('this build has no command') || Date.now() > deadline) throw error;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
+}
+
+/**
+ * A shop whose first-run setup is done: business and administrator through
+ * `setup_provision`, `setup_completed` "true", and any further users and settings.
+ */
+export async function provisionShop(url, { business, admin, users = [], settings = {} }) {
+  const reply = await callWhenReady(url, 'setup_provision', { business, admin });
+  if (reply.status !== 200) throw new Error(`setup_provision failed: ${JSON.stringify(reply.body)}`);
+  for (const user of users) await commandValue(url, 'users_create', { data: user });
+  await commandValue(url, 'settings_set_multiple', { settings: { ...settings, setup_completed: 'true' } });
+}
+
+/** Signs in through the sign-in card of a page that shows it, and waits for the layout. */
+export async function signInThroughPage(page, username, password, timeout = 15000) {
+  await page.getByLabel('Username', { exact: true }).fill(username);
+  await page.getByLabel('Password', { exact: true }).fill(password);
+  await page.getByRole('button', { name: 'Sign In' }).click();
+  await page.getByTestId('sidebar').waitFor({ timeout });
+}

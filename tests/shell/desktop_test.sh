@@ -218,6 +218,10 @@ jc "plugin:app|version answers 1.2.0" "j['version'] == {'ok': True, 'value': '1.
 jc "plugin:app|name answers Ostrivel" "j['name'] == {'ok': True, 'value': 'Ostrivel'}"
 jc "plugin:app|identifier answers the identifier" "j['identifier'] == {'ok': True, 'value': 'com.zorvi.pos.windows'}"
 jc "settings_get_all answers the 29 settings" "j['settings']['ok'] and len(j['settings']['value']) == 29"
+jc "the numbering series and the first-run check answer through the bridge" \
+  "j['numbering']['ok'] and 'sales' in [s['doc_type'] for s in j['numbering']['value']] and j['has_users'] == {'ok': True, 'value': False}"
+jc "a refused numbering change arrives as its text" \
+  "j['preview_refused'] == {'ok': False, 'error': 'These numbers must never repeat: restart them every financial year with the financial year in the number, or never restart them.'}"
 jc "an unknown command is answered with its error text" \
   "j['unknown'] == {'ok': False, 'error': 'Command no_such_command not found'}"
 jc "plugin:window|set_position is refused by the grant" \

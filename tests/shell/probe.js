@@ -48,6 +48,11 @@ if (step === 'checks') {
   out.identifier = await call('plugin:app|identifier');
   out.settings = await call('settings_get_all');
   out.unknown = await call('no_such_command');
+  out.numbering = await call('numbering_get_all');
+  out.has_users = await call('setup_has_users');
+  out.preview_refused = await call('numbering_update', {
+    update: { doc_type: 'sales', prefix: 'INV', include_fy: true, separator: '/', padding: 4, reset_period: 'daily' },
+  });
   out.set_position = await call('plugin:window|set_position', { x: 0, y: 0 });
   out.close = await call('plugin:window|close');
   out.updater = await call('plugin:updater|check');

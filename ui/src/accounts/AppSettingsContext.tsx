@@ -1,0 +1,66 @@
+// The settings context: every stored setting, loaded once at start and laid over the
+// page's defaults, with the two writers every screen uses.
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { api } from '../shell/api';
+import { defaultAppSettings, mergeLoaded, settingsFlags, withChanges, type SettingsMap } from './settingsState';
+
+export interface AppSettingsContextValue {
+  settings: SettingsMap;
+  isLoading: boolean;
+  isSetupComplete: boolean;
+  businessMode: string;
+  gstEnabled: boolean;
+  updateSetting: (key: string, value: string) => Promise<void>;
+  updateSettings: (changes: SettingsMap) => Promise<void>;
+  refreshSettings: () => Promise<void>;
+}
+
+const AppSettingsContext = createContext<AppSettingsContextValue | null>(null);
+
+export function AppSettingsProvider({ children }: { children: ReactNode }) {
+  const [settings, setSettings] = useState<SettingsMap>(() => ({ ...defaultAppSettings }));
+  const [isLoading, setIsLoading] = useState(true);
+  const mounted = useRef(true);
+
+  const refreshSettings = useCallback(async () => {
+    try {
+      const reply = await api.settings.getAll();
+      if (mounted.current) setSettings((current) => mergeLoaded(current, reply));
+    } catch (error) {
+      console.error('Failed to load settings:', error);
+    } finally {
+      if (mounted.current) setIsLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    mounted.current = true;
+    void refreshSettings();
+    return () => {
+      mounted.current = false;
+    };
+  }, [refreshSettings]);
+
+  // A rejected write leaves the map as it was and passes the rejection on.
+  const updateSetting = useCallback(async (key: string, value: string) => {
+    await api.settings.set(key, value);
+    setSettings((current) => withChanges(current, { [key]: value }));
+  }, []);
+
+  const updateSettings = useCallback(async (changes: SettingsMap) => {
+    await api.settings.setMultiple(changes);
+    setSettings((current) => withChanges(current, changes));
+  }, []);
+
+  const value = useMemo<AppSettingsContextValue>(
+    () => ({ settings, isLoading, ...settingsFlags(settings), updateSetting, updateSettings, refreshSettings }),
+    [settings, isLoading, updateSetting, updateSettings, refreshSettings],
+  );
+  return <AppSettingsContext.Provider value={value}>{children}</AppSettingsContext.Provider>;
+}
+
+export function useAppSettings(): AppSettingsContextValue {
+  const value = useContext(AppSettingsContext);
+  if (!value) throw new Error('useAppSettings must be used within an AppSettingsProvider');
+  return value;
+}

@@ -1,0 +1,214 @@
+// User management: every account, a dialog to add or edit one, and deactivation.
+// A refused save or deactivation (a taken user name, the last administrator) keeps its
+// dialog open and shows the back end's text, so nobody believes it happened.
+import { useCallback, useEffect, useState } from 'react';
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import IconButton from '@mui/material/IconButton';
+import MenuItem from '@mui/material/MenuItem';
+import Paper from '@mui/material/Paper';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import AddIcon from '@mui/icons-material/Add';
+import DeleteIcon from '@mui/icons-material/Delete';
+import EditIcon from '@mui/icons-material/Edit';
+import { api } from '../shell/api';
+import { ConfirmDialog } from '../shell/ConfirmDialog';
+import { formatDate } from '../shell/format';
+import { roleColor } from '../shell/roles';
+import { emptyUserForm, userDialogRequest, type UserForm } from './accountForms';
+import { rejectionText, type UserRecord } from './types';
+
+const roleOptions = [
+  { value: 'admin', label: 'Admin' },
+  { value: 'manager', label: 'Manager' },
+  { value: 'cashier', label: 'Cashier' },
+];
+
+export function UsersPage() {
+  const [users, setUsers] = useState<UserRecord[]>([]);
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [editingId, setEditingId] = useState<number | null>(null);
+  const [form, setForm] = useState<UserForm>(emptyUserForm);
+  const [toDeactivate, setToDeactivate] = useState<UserRecord | null>(null);
+  const [dialogError, setDialogError] = useState<string | null>(null);
+  const [pageError, setPageError] = useState<string | null>(null);
+
+  const load = useCallback(async () => {
+    const list = await api.users.getAll();
+    setUsers(Array.isArray(list) ? (list as UserRecord[]) : []);
+  }, []);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const openAdd = () => {
+    setEditingId(null);
+    setForm(emptyUserForm);
+    setDialogError(null);
+    setDialogOpen(true);
+  };
+  const openEdit = (user: UserRecord) => {
+    setEditingId(user.id);
+    setForm({ username: user.username, password: '', full_name: user.full_name, role: user.role });
+    setDialogError(null);
+    setDialogOpen(true);
+  };
+
+  const save = async () => {
+    const request = userDialogRequest(form, editingId);
+    if (!request) return;
+    try {
+      if (request.kind === 'update') await api.users.update(request.id, request.fields);
+      else await api.users.create({ ...request.data });
+    } catch (reason) {
+      setDialogError(rejectionText(reason, 'Failed to save user'));
+      return;
+    }
+    setDialogOpen(false);
+    await load();
+  };
+
+  const deactivate = async () => {
+    if (!toDeactivate) return;
+    const user = toDeactivate;
+    setToDeactivate(null);
+    try {
+      await api.users.delete(user.id);
+      setPageError(null);
+    } catch (reason) {
+      setPageError(rejectionText(reason, 'Failed to deactivate user'));
+      return;
+    }
+    await load();
+  };
+
+  const field = (key: keyof UserForm) => ({
+    value: form[key],
+    onChange: (e: { target: { value: string } }) => setForm((f) => ({ ...f, [key]: e.target.value })),
+  });
+
+  return (
+    <Box>
+      <Typography variant="h5" component="h1" sx={{ fontWeight: 600 }}>
+        User Management
+      </Typography>
+      {pageError && (
+        <Alert severity="error" sx={{ mt: 2 }} onClose={() => setPageError(null)} data-testid="users-error">
+          {pageError}
+        </Alert>
+      )}
+      <Box sx={{ display: 'flex', justifyContent: 'flex-end', my: 2 }}>
+        <Button variant="contained" startIcon={<AddIcon />} onClick={openAdd}>
+          Add User
+        </Button>
+      </Box>
+      <TableContainer component={Paper} variant="outlined">
+        <Table size="small">
+          <TableHead>
+            <TableRow>
+              <TableCell>Name</TableCell>
+              <TableCell>Username</TableCell>
+              <TableCell>Role</TableCell>
+              <TableCell>Status</TableCell>
+              <TableCell>Created</TableCell>
+              <TableCell align="center">Actions</TableCell>
+            </TableRow>
+          </TableHead>
+          <TableBody>
+            {users.map((user) => (
+              <TableRow key={user.id} data-username={user.username}>
+                <TableCell sx={{ fontWeight: 500 }}>{user.full_name}</TableCell>
+                <TableCell>{user.username}</TableCell>
+                <TableCell>
+                  <Chip size="small" label={user.role.toUpperCase()} color={roleColor(user.role)} />
+                </TableCell>
+                <TableCell>
+                  <Chip
+                    size="small"
+                    variant="outlined"
+                    label={user.is_active ? 'Active' : 'Inactive'}
+                    color={user.is_active ? 'success' : 'default'}
+                  />
+                </TableCell>
+                <TableCell>{formatDate(user.created_at)}</TableCell>
+                <TableCell align="center">
+                  <Tooltip title="Edit">
+                    <IconButton size="small" aria-label="Edit" onClick={() => openEdit(user)}>
+                      <EditIcon fontSize="small" />
+                    </IconButton>
+                  </Tooltip>
+                  <Tooltip title="Deactivate">
+                    <IconButton size="small" color="error" aria-label="Deactivate" onClick={() => setToDeactivate(user)}>
+                      <DeleteIcon fontSize="small" />
+                    </IconButton>
+                  </Tooltip>
+                </TableCell>
+              </TableRow>
+            ))}
+          </TableBody>
+        </Table>
+      </TableContainer>
+
+      <Dialog open={dialogOpen} onClose={() => setDialogOpen(false)} maxWidth="xs" fullWidth>
+        <DialogTitle>{editingId === null ? 'Add User' : 'Edit User'}</DialogTitle>
+        <DialogContent>
+          {dialogError && (
+            <Alert severity="error" sx={{ mt: 1 }} data-testid="user-dialog-error">
+              {dialogError}
+            </Alert>
+          )}
+          <TextField label="Full Name" required autoFocus fullWidth margin="normal" {...field('full_name')} />
+          {editingId === null && (
+            <TextField label="Username" required fullWidth margin="normal" {...field('username')} />
+          )}
+          <TextField
+            label={editingId === null ? 'Password' : 'New Password (leave blank to keep)'}
+            required={editingId === null}
+            type="password"
+            fullWidth
+            margin="normal"
+            {...field('password')}
+          />
+          <TextField label="Role" select fullWidth margin="normal" {...field('role')}>
+            {roleOptions.map((option) => (
+              <MenuItem key={option.value} value={option.value}>
+                {option.label}
+              </MenuItem>
+            ))}
+          </TextField>
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={() => setDialogOpen(false)}>Cancel</Button>
+          <Button variant="contained" onClick={() => void save()}>
+            {editingId === null ? 'Create' : 'Update'}
+          </Button>
+        </DialogActions>
+      </Dialog>
+
+      <ConfirmDialog
+        open={toDeactivate !== null}
+        title="Deactivate User"
+        message={`Are you sure you want to deactivate "${toDeactivate?.full_name ?? ''}"?`}
+        confirmLabel="Deactivate"
+        confirmColor="error"
+        onConfirm={() => void deactivate()}
+        onCancel={() => setToDeactivate(null)}
+      />
+    </Box>
+  );
+}

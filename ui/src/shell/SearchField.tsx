@@ -1,0 +1,69 @@
+// The search box of list screens and of the billing grid: shows every keystroke at
+// once and reports the text to the caller only after the typing has paused.
+
+import { useEffect, useRef, useState } from 'react';
+import InputAdornment from '@mui/material/InputAdornment';
+import TextField from '@mui/material/TextField';
+import ClearIcon from '@mui/icons-material/Clear';
+import SearchIcon from '@mui/icons-material/Search';
+import { createDebouncedReport } from './searchDebounce';
+
+export interface SearchFieldProps {
+  value: string;
+  onChange: (text: string) => void;
+  placeholder?: string;
+  debounceMs?: number;
+  autoFocus?: boolean;
+}
+
+export function SearchField({ value, onChange, placeholder = 'Search...', debounceMs = 300, autoFocus = false }: SearchFieldProps) {
+  const [text, setText] = useState(value);
+  const onChangeRef = useRef(onChange);
+  onChangeRef.current = onChange;
+  const reporter = useRef<ReturnType<typeof createDebouncedReport> | null>(null);
+  reporter.current ??= createDebouncedReport((t) => onChangeRef.current(t));
+
+  // The caller can set or clear the search from outside.
+  useEffect(() => {
+    setText(value);
+  }, [value]);
+
+  useEffect(() => () => reporter.current?.cancel(), []);
+
+  return (
+    <TextField
+      size="small"
+      variant="outlined"
+      value={text}
+      placeholder={placeholder}
+      autoFocus={autoFocus}
+      sx={{ minWidth: 250 }}
+      onChange={(event) => {
+        setText(event.target.value);
+        reporter.current!.typed(event.target.value, debounceMs);
+      }}
+      slotProps={{
+        input: {
+          startAdornment: (
+            <InputAdornment position="start">
+              <SearchIcon fontSize="small" />
+            </InputAdornment>
+          ),
+          endAdornment: text ? (
+            <InputAdornment position="end">
+              <ClearIcon
+                fontSize="small"
+                aria-label="Clear search"
+                sx={{ cursor: 'pointer' }}
+                onClick={() => {
+                  setText('');
+                  reporter.current!.cleared();
+                }}
+              />
+            </InputAdornment>
+          ) : undefined,
+        },
+      }}
+    />
+  );
+}

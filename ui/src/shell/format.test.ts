@@ -1,0 +1,113 @@
+import { afterEach, describe, expect, test } from 'vitest';
+import { formatAmount, formatClock, formatDate, formatDateTime, formatLongDate, formatMoney, toDate } from './format';
+
+const originalTz = process.env.TZ;
+afterEach(() => {
+  process.env.TZ = originalTz;
+});
+function inZone<T>(zone: string, run: () => T): T {
+  process.env.TZ = zone;
+  return run();
+}
+
+describe('stored timestamps are UTC and shown in local time', () => {
+  test.each([
+    // zone, stored text, date, date and time
+    ['UTC', '2025-03-05 00:07:00', '05-Mar-25', '05-Mar-25, 12:07 am'],
+    ['Asia/Kolkata', '2025-03-05 00:07:00', '05-Mar-25', '05-Mar-25, 5:37 am'],
+    ['America/New_York', '2025-03-05 00:07:00', '04-Mar-25', '04-Mar-25, 7:07 pm'],
+    ['Asia/Kolkata', '2025-03-05 18:30:00', '06-Mar-25', '06-Mar-25, 12:00 am'],
+    ['Asia/Kolkata', '2025-03-05 06:30:00', '05-Mar-25', '05-Mar-25, 12:00 pm'],
+    ['Asia/Kolkata', '2024-12-31 20:00:59', '01-Jan-25', '01-Jan-25, 1:30 am'],
+    ['UTC', '2025-03-05 21:07', '05-Mar-25', '05-Mar-25, 9:07 pm'],
+  ])('%s: %s', (zone, text, date, dateTime) => {
+    inZone(zone, () => {
+      expect(formatDate(text)).toBe(date);
+      expect(formatDateTime(text)).toBe(dateTime);
+    });
+  });
+
+  test('the stored form and the same instant with an explicit zone agree', () => {
+    expect(toDate('2025-03-05 09:07:30')?.getTime()).toBe(Date.UTC(2025, 2, 5, 9, 7, 30));
+    expect(toDate('2025-03-05T09:07:30Z')?.getTime()).toBe(Date.UTC(2025, 2, 5, 9, 7, 30));
+    expect(toDate('2025-03-05T14:37:30+05:30')?.getTime()).toBe(Date.UTC(2025, 2, 5, 9, 7, 30));
+    expect(toDate('2025-03-05 09:07:30.250')?.getTime()).toBe(Date.UTC(2025, 2, 5, 9, 7, 30, 250));
+  });
+});
+
+describe('other date values', () => {
+  test.each([
+    ['Asia/Kolkata', '2025-03-05', '05-Mar-25'], // a date alone is midnight UTC
+    ['America/Los_Angeles', '2025-03-05', '04-Mar-25'],
+    ['America/Los_Angeles', '2025-03-05T10:00:00', '05-Mar-25'], // "T" without zone: local
+  ])('%s: %s', (zone, text, expected) => {
+    inZone(zone, () => expect(formatDate(text)).toBe(expected));
+  });
+
+  test('a date object and milliseconds since the epoch', () => {
+    inZone('UTC', () => {
+      expect(formatDateTime(new Date(Date.UTC(2025, 10, 20, 13, 5)))).toBe('20-Nov-25, 1:05 pm');
+      expect(formatDateTime(Date.UTC(2000, 0, 1, 12, 0))).toBe('01-Jan-00, 12:00 pm');
+      expect(formatDate(0)).toBe('01-Jan-70');
+    });
+  });
+
+  test.each([
+    [''],
+    [null],
+    [undefined],
+    ['not a date'],
+    ['5'], // some engines read this as a year
+    ['March 5, 2025'],
+    ['05-03-2025'],
+    ['2025-02-30 10:00:00'],
+    ['2025-13-01'],
+    ['2025-03-05 24:00:00'],
+    [new Date(Number.NaN)],
+    [Number.NaN],
+    [{}],
+  ])('%s shows the dash', (value) => {
+    expect(formatDate(value)).toBe('—');
+    expect(formatDateTime(value)).toBe('—');
+    expect(toDate(value)).toBeNull();
+  });
+
+  test('every month has its English abbreviation', () => {
+    inZone('UTC', () => {
+      const months = Array.from({ length: 12 }, (_, m) => formatDate(`2025-${String(m + 1).padStart(2, '0')}-15`).slice(3, 6));
+      expect(months).toEqual(['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec']);
+    });
+  });
+});
+
+describe('money', () => {
+  test.each([
+    [1234.5, '₹', '₹1234.50'],
+    [0, '₹', '₹0.00'],
+    [1234567.891, '₹', '₹1234567.89'], // no grouping
+    [0.125, '₹', '₹0.13'], // exact tie: away from zero
+    [-0.125, '₹', '₹-0.13'],
+    [1.005, '₹', '₹1.00'], // exact value is below the half
+    [-0.001, '₹', '₹-0.00'], // the sign stays
+    [12, 'Rs.', 'Rs.12.00'],
+    [12, '', '12.00'],
+  ])('formatMoney(%s, %s) = %s', (amount, symbol, expected) => {
+    expect(formatMoney(amount, symbol)).toBe(expected);
+  });
+
+  test('formatAmount is the amount part alone', () => {
+    expect(formatAmount(250)).toBe('250.00');
+  });
+});
+
+describe('the top bar clock and date', () => {
+  test.each([
+    [new Date(2025, 2, 5, 0, 7, 5), '12:07:05 AM', '05 Mar 2025'],
+    [new Date(2025, 2, 5, 9, 7, 5), '09:07:05 AM', '05 Mar 2025'],
+    [new Date(2025, 2, 5, 12, 0, 0), '12:00:00 PM', '05 Mar 2025'],
+    [new Date(2025, 11, 31, 23, 59, 59), '11:59:59 PM', '31 Dec 2025'],
+  ])('%s', (date, clock, long) => {
+    expect(formatClock(date)).toBe(clock);
+    expect(formatLongDate(date)).toBe(long);
+  });
+});

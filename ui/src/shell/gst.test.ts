@@ -1,0 +1,206 @@
+import { describe, expect, test } from 'vitest';
+import {
+  basePriceFromInclusive,
+  gstStateNames,
+  isInterstateSupply,
+  round2,
+  splitGst,
+  stateCodeFromGstin,
+  summariseByHsn,
+  validateGstin,
+  type HsnLine,
+} from './gst';
+
+describe('round2', () => {
+  test.each([
+    [1.005, 1], // 100.49999… in binary
+    [2.675, 2.68],
+    [0.125, 0.13],
+    [-0.125, -0.12], // halves go toward +infinity
+    [12.345, 12.35],
+    [-12.345, -12.34], // -1234.5 exactly: up, toward zero
+    [0, 0],
+    [99.999, 100],
+  ])('round2(%s) = %s', (amount, expected) => {
+    expect(round2(amount)).toBe(expected);
+  });
+});
+
+describe('splitGst', () => {
+  test.each([
+    {
+      name: '100 at 18 %, intrastate',
+      args: [100, 18, 0, false] as const,
+      want: { cgstRate: 9, cgstAmount: 9, sgstRate: 9, sgstAmount: 9, igstRate: 0, igstAmount: 0, cessAmount: 0, totalTax: 18 },
+    },
+    {
+      name: '100 at 18 %, interstate',
+      args: [100, 18, 0, true] as const,
+      want: { cgstRate: 0, cgstAmount: 0, sgstRate: 0, sgstAmount: 0, igstRate: 18, igstAmount: 18, cessAmount: 0, totalTax: 18 },
+    },
+    {
+      name: '0.5 at 18 %: total from unrounded parts',
+      args: [0.5, 18, 0, false] as const,
+      want: { cgstAmount: 0.05, sgstAmount: 0.05, totalTax: 0.09 },
+    },
+    {
+      name: '200 at 28 % with 12 % cess, interstate',
+      args: [200, 28, 12, true] as const,
+      want: { igstRate: 28, igstAmount: 56, cessRate: 12, cessAmount: 24, totalTax: 80 },
+    },
+    {
+      name: '0 at 5 %',
+      args: [0, 5, 0, false] as const,
+      want: { cgstRate: 2.5, cgstAmount: 0, sgstAmount: 0, totalTax: 0 },
+    },
+  ])('$name', ({ args, want }) => {
+    const split = splitGst(args[0], args[1], args[2], args[3]);
+    expect(split).toMatchObject(want);
+    expect(split.taxableAmount).toBe(args[0]);
+  });
+
+  test('fields come in their documented order', () => {
+    expect(Object.keys(splitGst(10, 5, 0, false))).toEqual([
+      'taxableAmount', 'cgstRate', 'cgstAmount', 'sgstRate', 'sgstAmount',
+      'igstRate', 'igstAmount', 'cessRate', 'cessAmount', 'totalTax',
+    ]);
+  });
+
+  test('the taxable amount is returned unrounded', () => {
+    expect(splitGst(10.004, 18, 0, false).taxableAmount).toBe(10.004);
+  });
+});
+
+describe('basePriceFromInclusive', () => {
+  test.each([
+    [118, 18, 0, 100],
+    [100, 5, 0, 95.24],
+    [130, 18, 12, 100],
+    [0, 18, 0, 0],
+    [50, 0, 0, 50],
+  ])('%s at %s %% + cess %s %% -> %s', (amount, gst, cess, expected) => {
+    expect(basePriceFromInclusive(amount, gst, cess)).toBe(expected);
+  });
+});
+
+describe('state codes and interstate supply', () => {
+  test.each([
+    ['27AAPFU0939F1ZV', '27'],
+    ['2', ''],
+    ['', ''],
+    [null, ''],
+    [undefined, ''],
+    ['ab', 'ab'],
+  ])('stateCodeFromGstin(%s) = %s', (gstin, expected) => {
+    expect(stateCodeFromGstin(gstin)).toBe(expected);
+  });
+
+  test.each([
+    ['27', '', false],
+    ['', '29', false],
+    [null, '29', false],
+    ['27', '27', false],
+    ['27', '29', true],
+  ])('isInterstateSupply(%s, %s) = %s', (own, other, expected) => {
+    expect(isInterstateSupply(own, other)).toBe(expected);
+  });
+});
+
+describe('validateGstin', () => {
+  test.each([
+    ['', { valid: false, error: 'GSTIN is required' }],
+    [null, { valid: false, error: 'GSTIN is required' }],
+    ['27AAPFU0939F1Z', { valid: false, error: 'GSTIN must be 15 characters' }],
+    ['27AAPFU0939F1ZVX', { valid: false, error: 'GSTIN must be 15 characters' }],
+    ['27aapfu0939f1zv', { valid: false, error: 'Invalid GSTIN format' }],
+    ['27AAPFU0939F0ZV', { valid: false, error: 'Invalid GSTIN format' }], // 13th may not be 0
+    ['27AAPFU0939F1YV', { valid: false, error: 'Invalid GSTIN format' }], // 14th must be Z
+    ['2XAAPFU0939F1ZV', { valid: false, error: 'Invalid GSTIN format' }],
+    ['25AAPFU0939F1ZV', { valid: false, error: 'Invalid state code: 25' }],
+    ['00AAPFU0939F1ZV', { valid: false, error: 'Invalid state code: 00' }],
+    ['27AAPFU0939F1ZV', { valid: true, stateCode: '27', stateName: 'Maharashtra' }],
+    ['29AAPFU0939FAZ0', { valid: true, stateCode: '29', stateName: 'Karnataka' }],
+    ['97AAPFU0939F1ZV', { valid: true, stateCode: '97', stateName: 'Other Territory' }],
+  ])('%s', (gstin, expected) => {
+    expect(validateGstin(gstin)).toEqual(expected);
+  });
+});
+
+describe('gstStateNames', () => {
+  test('holds 01-24, 26-38 and 97, and no 25', () => {
+    const expected = [
+      ...Array.from({ length: 24 }, (_, i) => String(i + 1).padStart(2, '0')),
+      ...Array.from({ length: 13 }, (_, i) => String(i + 26)),
+      '97',
+    ];
+    expect(Object.keys(gstStateNames).sort()).toEqual(expected);
+    expect(gstStateNames['25']).toBeUndefined();
+  });
+
+  test.each([
+    ['01', 'Jammu & Kashmir'],
+    ['07', 'Delhi'],
+    ['26', 'Dadra & Nagar Haveli and Daman & Diu'],
+    ['28', 'Andhra Pradesh (Old)'],
+    ['37', 'Andhra Pradesh'],
+    ['38', 'Ladakh'],
+  ])('%s is %s', (code, name) => {
+    expect(gstStateNames[code]).toBe(name);
+  });
+});
+
+describe('summariseByHsn', () => {
+  const line = (over: Partial<HsnLine>): HsnLine => ({
+    hsn_code: '1905', unit_price: 100, quantity: 1, discount: 0, gst_rate: 5, cess_rate: 0, ...over,
+  });
+
+  test('one code at two rates gives one row per rate, in first-seen order', () => {
+    const rows = summariseByHsn([line({ gst_rate: 5 }), line({ hsn_code: '2202', gst_rate: 12 }), line({ gst_rate: 18 })], false);
+    expect(rows.map((r) => [r.hsn_code, r.cgst_rate, r.sgst_rate, r.cgst_amount, r.total_tax])).toEqual([
+      ['1905', 2.5, 2.5, 2.5, 5],
+      ['2202', 6, 6, 6, 12],
+      ['1905', 9, 9, 9, 18],
+    ]);
+  });
+
+  test('lines of one code and rate add up; missing or empty codes collect under N/A', () => {
+    const rows = summariseByHsn(
+      [
+        line({ unit_price: 50, quantity: 2, discount: 10 }), // 90
+        line({ unit_price: 10, quantity: 1 }), // 10
+        line({ hsn_code: '', unit_price: 20 }),
+        line({ hsn_code: null, unit_price: 30 }),
+        line({ hsn_code: undefined, unit_price: 50 }),
+      ],
+      false,
+    );
+    expect(rows).toEqual([
+      {
+        hsn_code: '1905', taxable_value: 100, cgst_rate: 2.5, cgst_amount: 2.5, sgst_rate: 2.5, sgst_amount: 2.5,
+        igst_rate: 0, igst_amount: 0, cess_amount: 0, total_tax: 5,
+      },
+      {
+        hsn_code: 'N/A', taxable_value: 100, cgst_rate: 2.5, cgst_amount: 2.5, sgst_rate: 2.5, sgst_amount: 2.5,
+        igst_rate: 0, igst_amount: 0, cess_amount: 0, total_tax: 5,
+      },
+    ]);
+  });
+
+  test('interstate rows carry IGST and cess; amounts are rounded per line before summing', () => {
+    // Each line: 0.5 x 18 % = 0.09 IGST, 0.5 x 1 % = 0.005 cess -> 0.01 per line.
+    const rows = summariseByHsn(
+      [line({ unit_price: 0.5, gst_rate: 18, cess_rate: 1 }), line({ unit_price: 0.5, gst_rate: 18, cess_rate: 1 })],
+      true,
+    );
+    expect(rows).toHaveLength(1);
+    expect(rows[0]).toMatchObject({ taxable_value: 1, igst_rate: 18, igst_amount: 0.18, cgst_amount: 0, cess_amount: 0.02 });
+    expect(Object.keys(rows[0])).toEqual([
+      'hsn_code', 'taxable_value', 'cgst_rate', 'cgst_amount', 'sgst_rate', 'sgst_amount',
+      'igst_rate', 'igst_amount', 'cess_amount', 'total_tax',
+    ]);
+  });
+
+  test('no lines, no rows', () => {
+    expect(summariseByHsn([], false)).toEqual([]);
+  });
+});

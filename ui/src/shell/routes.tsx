@@ -1,0 +1,107 @@
+// The application root: settings, theme, sign-in, the hash router and the route
+// table with its two gates (contexts loading; setup not complete).
+
+import { useEffect, useRef, type ComponentType, type ReactNode } from 'react';
+import { HashRouter, Route, Routes } from 'react-router-dom';
+import CssBaseline from '@mui/material/CssBaseline';
+import { ThemeProvider } from '@mui/material/styles';
+import {
+  AppSettingsProvider,
+  AuthProvider,
+  LoginRoute,
+  ProfilePage,
+  ProtectedRoute,
+  UsersPage,
+  useAppSettings,
+  useAuth,
+} from '../accounts';
+import { SettingsPage } from '../accounts/SettingsPage';
+import { SampleDataNotice } from '../setup/SampleDataNotice';
+import { SetupWizard } from '../setup/SetupWizard';
+import { ScreenErrorBoundary } from './ErrorBoundary';
+import { ErrorPage, NotFoundPage, UnavailablePage } from './FallbackPages';
+import { MainLayout } from './MainLayout';
+import type { Role } from './navigation';
+import { layoutRoutes, type ScreenName } from './routeTable';
+import { themeFor } from './theme';
+import { showWindowAfterDelay } from './windowFit';
+
+/** The screen of each route; those not in this table are not built yet. */
+const screens: Partial<Record<ScreenName, ComponentType>> = {
+  UsersPage,
+  ProfilePage,
+  SettingsPage,
+  ErrorPage,
+};
+
+// An installation whose setup is not complete shows the first-run wizard, whatever
+// the address.
+const SetupScreen: ComponentType = SetupWizard;
+
+/** The layout route: the guard, then the billing cart and restaurant order contexts, then the layout. */
+function LayoutRoute() {
+  return (
+    <ProtectedRoute>
+      {/* The cart and the restaurant order contexts wrap the layout here when their screens arrive. */}
+      <MainLayout />
+    </ProtectedRoute>
+  );
+}
+
+function guarded(screen: ReactNode, roles: readonly Role[] | undefined) {
+  return roles ? <ProtectedRoute allowedRoles={roles}>{screen}</ProtectedRoute> : screen;
+}
+
+export function RouteTable() {
+  const { isLoading: authLoading } = useAuth();
+  const { isLoading: settingsLoading, isSetupComplete } = useAppSettings();
+  const started = useRef(false);
+
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    showWindowAfterDelay();
+  }, []);
+
+  if (authLoading || settingsLoading) return null;
+  if (!isSetupComplete) return <SetupScreen />;
+
+  return (
+    <ScreenErrorBoundary>
+      {/* A failed sample load, reported after the wizard has given way. */}
+      <SampleDataNotice />
+      <Routes>
+        <Route path="/login" element={<LoginRoute />} />
+        <Route element={<LayoutRoute />}>
+          {layoutRoutes.map(({ path, screen, roles }) => {
+            const Screen = screens[screen] ?? UnavailablePage;
+            return <Route key={path} path={path} element={guarded(<Screen />, roles)} />;
+          })}
+        </Route>
+        <Route path="*" element={<NotFoundPage />} />
+      </Routes>
+    </ScreenErrorBoundary>
+  );
+}
+
+export function ThemedApp() {
+  const { settings } = useAppSettings();
+  return (
+    <ThemeProvider theme={themeFor(settings.theme_mode)}>
+      <CssBaseline />
+      <AuthProvider>
+        <HashRouter>
+          <RouteTable />
+        </HashRouter>
+      </AuthProvider>
+    </ThemeProvider>
+  );
+}
+
+export function App() {
+  return (
+    <AppSettingsProvider>
+      <ThemedApp />
+    </AppSettingsProvider>
+  );
+}
