@@ -15,6 +15,8 @@ export default defineConfig({
     assetsInlineLimit: 100_000_000,
     modulePreload: { polyfill: false },
     reportCompressedSize: false,
+    // The stored script's budget is 1.2 MB; warn only past it.
+    chunkSizeWarningLimit: 1200,
     rollupOptions: {
       // MUI marks its modules "use client" for server renderers; a client bundle drops it.
       onwarn(warning, warn) {

@@ -159,8 +159,11 @@ test('any other cloud failure falls through to the local sign-in', async () => {
   cloud.state.loginStatus = 500;
   try {
     await openLogin('Cloud Login');
+    const checksBefore = cloud.requestsTo(UPDATE_CHECK).length;
     await submitLogin(OWNER.username, OWNER.password);
     await waitForLayout();
+    // A local sign-in asks for updates too.
+    await waitForRequests(UPDATE_CHECK, checksBefore);
     // Signed in locally while the cloud answers its health check.
     await page.getByText('Local Auth', { exact: true }).waitFor(WAIT);
     assert.equal(await page.getByTestId('role-chip').textContent(), 'ADMIN');

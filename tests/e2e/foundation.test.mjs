@@ -20,11 +20,11 @@ test('the page loads from the stored assets and shows a reply from the back end'
   page.on('response', (r) => {
     if (r.url().includes('/assets/')) scripts.push({ url: r.url(), status: r.status(), type: r.headers()['content-type'] });
   });
-  // A stored setting the sign-in card shows: the dark theme.
+  // A stored setting the first-run wizard's card shows: the dark theme.
   assert.deepEqual(await callCommand(server.url, 'settings_set', { key: 'theme_mode', value: 'dark' }), { status: 200, body: null });
   await page.goto(server.url);
-  await page.getByRole('button', { name: 'Sign In' }).waitFor({ timeout: 15000 });
-  const card = page.locator('.MuiCard-root');
+  const card = page.getByTestId('setup-wizard');
+  await card.waitFor({ timeout: 15000 });
   // The card shows only once the settings have loaded, so the colour is final here.
   assert.equal(await card.evaluate((el) => getComputedStyle(el).backgroundColor), 'rgb(30, 30, 30)');
   assert.equal(await page.title(), 'Ostrivel');
@@ -38,7 +38,7 @@ test('an unknown path still serves the page', async () => {
   const page = await browser.context.newPage();
   const response = await page.goto(new URL('/no/such/screen', server.url).href);
   assert.equal(response.status(), 200);
-  await page.getByRole('button', { name: 'Sign In' }).waitFor({ timeout: 15000 });
+  await page.getByTestId('setup-wizard').waitFor({ timeout: 15000 });
   await page.close();
 });
 

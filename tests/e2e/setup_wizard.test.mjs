@@ -187,8 +187,9 @@ test('a fresh installation: the wizard at every address, its four steps, then si
   const warning = wizard().getByTestId('setup-warning');
   await warning.waitFor(WAIT);
   assert.equal((await warning.textContent()).trim(), 'Password must be at least 8 characters');
+  // (The window fitting's own operations may come and go in between.)
   assert.deepEqual(
-    calls.map((c) => c.name),
+    calls.map((c) => c.name).filter((n) => !n.startsWith('plugin:')),
     ['setup_provision'],
   );
   assert.equal(await setting('setup_completed'), 'false');

@@ -109,12 +109,12 @@ test('routes: guarded roles, screens still to come, detail pages and unknown pat
   await page.close();
 });
 
-test('while setup is not complete every address shows the sign-in card', async () => {
+test('while setup is not complete every address shows the setup wizard', async () => {
   await setSetting('setup_completed', 'false');
   try {
     for (const hash of ['#/users', '#/', '#/no-such-screen']) {
       const page = await openPage(hash);
-      await page.getByRole('button', { name: 'Sign In' }).waitFor(WAIT);
+      await page.getByTestId('setup-wizard').waitFor(WAIT);
       assert.equal(await page.getByTestId('sidebar').count(), 0);
       assert.equal(await page.getByRole('heading', { name: 'Page not found' }).count(), 0);
       await page.close();
