@@ -15,6 +15,7 @@ import SaveIcon from '@mui/icons-material/Save';
 import { NumberingTab } from '../setup/NumberingTab';
 import { useAppSettings } from './AppSettingsContext';
 import type { SettingsMap } from './settingsState';
+import { rejectionText } from './types';
 import {
   gstinChange,
   initialSwitches,
@@ -41,6 +42,7 @@ export function SettingsPage() {
   const [gstinMessage, setGstinMessage] = useState('');
   const [tab, setTab] = useState(0);
   const [savedOpen, setSavedOpen] = useState(false);
+  const [saveError, setSaveError] = useState<string | null>(null);
 
   const fields = useMemo<TabFields>(
     () => ({
@@ -60,9 +62,15 @@ export function SettingsPage() {
   const onSwitch = (key: keyof SettingsSwitches, on: boolean) =>
     setSwitches((current) => ({ ...current, [key]: on }));
 
-  // A refusal leaves the edits on screen and reaches the page's record of unhandled rejections.
+  // A refused save keeps the edits on screen and says why: nothing was stored.
   const save = async () => {
-    await updateSettings(settingsToSave(edits, switches));
+    try {
+      await updateSettings(settingsToSave(edits, switches));
+    } catch (reason) {
+      setSaveError(rejectionText(reason, 'Settings could not be saved.'));
+      return;
+    }
+    setSaveError(null);
     setSavedOpen(true);
   };
 
@@ -76,6 +84,11 @@ export function SettingsPage() {
           Save Changes
         </Button>
       </Box>
+      {saveError && (
+        <Alert severity="error" sx={{ mb: 2 }} onClose={() => setSaveError(null)} data-testid="settings-save-error">
+          {saveError}
+        </Alert>
+      )}
       <Tabs
         value={tab}
         onChange={(_, next: number) => setTab(next)}

@@ -225,10 +225,15 @@ describe('getStarted', () => {
     }
   });
 
-  it('a refused settings write rejects after the administrator was marked created, and loads nothing', async () => {
-    const { s, log } = steps({ settings: 'Database is busy' });
-    await expect(getStarted({ ...named, loadSampleData: true }, false, s)).rejects.toBe('Database is busy');
-    expect(log).toEqual(['warn ""', 'provision Shop owner', 'admin created', 'settings 13 true']);
+  it('a refused settings write is shown after the administrator was marked created, and loads nothing', async () => {
+    for (const [reason, text] of [
+      ['Database is busy', 'Database is busy'],
+      [{}, 'The settings could not be saved.'],
+    ] as const) {
+      const { s, log } = steps({ settings: reason });
+      await getStarted({ ...named, loadSampleData: true }, false, s);
+      expect(log).toEqual(['warn ""', 'provision Shop owner', 'admin created', 'settings 13 true', `warn ${JSON.stringify(text)}`]);
+    }
   });
 
   it('with a user already there no administrator is sent', async () => {

@@ -195,11 +195,12 @@ export interface GetStartedSteps {
 /** Texts shown when a refusal carries none of its own. */
 export const PROVISION_FALLBACK = 'Setup could not be completed.';
 export const SAMPLE_DATA_FALLBACK = 'Sample data could not be loaded.';
+export const SETTINGS_FALLBACK = 'The settings could not be saved.';
 
 /**
  * "Get Started": provision first; only when that succeeded store the settings
- * (a refusal of that write rejects, for the page's record of unhandled
- * rejections); then, when asked, load the sample data.
+ * (a refusal of that write is shown under the step, and setup stays open so it
+ * can be tried again); then, when asked, load the sample data.
  */
 export async function getStarted(form: WizardForm, usersExist: boolean, steps: GetStartedSteps): Promise<void> {
   steps.warn('');
@@ -211,7 +212,12 @@ export async function getStarted(form: WizardForm, usersExist: boolean, steps: G
     return;
   }
   if (request.admin) steps.administratorCreated();
-  await steps.updateSettings(wizardSettings(form));
+  try {
+    await steps.updateSettings(wizardSettings(form));
+  } catch (reason) {
+    steps.warn(rejectionText(reason, SETTINGS_FALLBACK));
+    return;
+  }
   if (!form.loadSampleData) return;
   try {
     await steps.loadSampleData();
