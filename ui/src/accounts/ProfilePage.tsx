@@ -20,7 +20,8 @@ import { roleColor } from '../shell/roles';
 import { useAuth } from './AuthContext';
 import { isCloudSignIn } from './cloudAuth';
 import { confirmMismatch, profileSave, type ProfileForm } from './accountForms';
-import { rejectionText, roleDescription } from './types';
+import { rejectionText } from '../shell/errors';
+import { roleDescription } from './types';
 
 const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 

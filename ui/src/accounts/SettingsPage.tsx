@@ -15,7 +15,7 @@ import SaveIcon from '@mui/icons-material/Save';
 import { NumberingTab } from '../setup/NumberingTab';
 import { useAppSettings } from './AppSettingsContext';
 import type { SettingsMap } from './settingsState';
-import { rejectionText } from './types';
+import { rejectionText } from '../shell/errors';
 import {
   gstinChange,
   initialSwitches,

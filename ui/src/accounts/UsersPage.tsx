@@ -30,7 +30,8 @@ import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { formatDate } from '../shell/format';
 import { roleColor } from '../shell/roles';
 import { emptyUserForm, userDialogRequest, type UserForm } from './accountForms';
-import { rejectionText, type UserRecord } from './types';
+import { rejectionText } from '../shell/errors';
+import type { UserRecord } from './types';
 
 const roleOptions = [
   { value: 'admin', label: 'Admin' },

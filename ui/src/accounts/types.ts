@@ -40,16 +40,3 @@ export const roleDescriptions: Record<UserRole, string> = {
 export function roleDescription(role: string | undefined): string {
   return (roleDescriptions as Record<string, string>)[role ?? ''] ?? 'Standard user access.';
 }
-
-/**
- * The text a screen shows for a rejected call: the rejection itself when it is a
- * text, else its non-empty `message`, else the screen's own fallback.
- */
-export function rejectionText(reason: unknown, fallback: string): string {
-  if (typeof reason === 'string') return reason;
-  if (typeof reason === 'object' && reason !== null && 'message' in reason) {
-    const message = (reason as { message: unknown }).message;
-    if (typeof message === 'string' && message !== '') return message;
-  }
-  return fallback;
-}

@@ -15,7 +15,7 @@ import TextField from '@mui/material/TextField';
 import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import CheckIcon from '@mui/icons-material/Check';
-import { rejectionText } from '../accounts/types';
+import { rejectionText } from '../shell/errors';
 import { api } from '../shell/api';
 import {
   RESET_PERIOD_OPTIONS,

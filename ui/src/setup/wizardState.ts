@@ -1,7 +1,7 @@
 // The first-run wizard's choices and what they turn into: the provisioning request,
 // the settings written at the end, and the summary shown before that. Pure, so the
 // rules can be checked without a page.
-import { rejectionText } from '../accounts/types';
+import { rejectionText } from '../shell/errors';
 import { validateGstin } from '../shell/gst';
 
 export type BusinessMode = 'retail' | 'restaurant' | 'service' | 'retail_amc';

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { createErrorRecorder, cutText, errorDetail, errorRecord, listenForUncaughtErrors } from './errors';
+import { createErrorRecorder, cutText, errorDetail, errorRecord, listenForUncaughtErrors, rejectionText } from './errors';
 
 describe('the error record', () => {
   test.each([
@@ -82,5 +82,19 @@ describe('recording', () => {
       ['error', 'Script error.'],
       ['unhandledrejection', 'No such user'],
     ]);
+  });
+});
+
+describe('the text a screen shows for a rejected call', () => {
+  test.each([
+    ['a command error text, as it is', 'Database is busy', 'Database is busy'],
+    ['an empty text is still the text', '', ''],
+    ['an error object: its message', new Error('Request failed: 502'), 'Request failed: 502'],
+    ['an empty message: the fallback', { message: '' }, 'Could not load.'],
+    ['a message that is not text: the fallback', { message: 5 }, 'Could not load.'],
+    ['null: the fallback', null, 'Could not load.'],
+    ['a number: the fallback', 404, 'Could not load.'],
+  ] as const)('%s', (_name, reason, expected) => {
+    expect(rejectionText(reason, 'Could not load.')).toBe(expected);
   });
 });
