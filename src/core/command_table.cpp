@@ -18,4 +18,18 @@ CommandReply invoke_command(const CommandTable& table, DbState& db, std::string_
   return CommandReply::failure("Command " + std::string(name) + " not found");
 }
 
+std::optional<std::string> args_text_refusal(std::string_view name, const ParsedArgs& parsed) {
+  if (!parsed.valid || !parsed.value.is_object()) return "The arguments of " + std::string(name) + " must be a JSON object";
+  if (!parsed.duplicate_key.empty())
+    return argument_error(name, parsed.duplicate_argument, "duplicate field `" + parsed.duplicate_key + "`");
+  return std::nullopt;
+}
+
+CommandReply invoke_command_text(const CommandTable& table, DbState& db, std::string_view name,
+                                 std::string_view args_text) {
+  const ParsedArgs parsed = parse_args_text(args_text);
+  if (auto refusal = args_text_refusal(name, parsed)) return CommandReply::failure(*refusal);
+  return invoke_command(table, db, name, parsed.value);
+}
+
 }  // namespace ostrivel

@@ -23,9 +23,9 @@ namespace ostrivel {
 // What the page receives for one call: the reply's JSON value, or an error text.
 struct CommandReply {
   bool ok = false;
-  json value;  // the reply, or a JSON string holding the error text
-  static CommandReply success(json v) { return {true, std::move(v)}; }
-  static CommandReply failure(std::string text) { return {false, json(std::move(text))}; }
+  reply_json value;  // the reply, or a JSON string holding the error text
+  static CommandReply success(reply_json v) { return {true, std::move(v)}; }
+  static CommandReply failure(std::string text) { return {false, reply_json(std::move(text))}; }
 };
 
 // One argument as the table declares it, for listing and conformance checks.
@@ -156,5 +156,12 @@ std::optional<CommandReply> dispatch_command(const CommandTable& table, DbState&
 
 // dispatch_command plus the shell's answer to an unknown name.
 CommandReply invoke_command(const CommandTable& table, DbState& db, std::string_view name, const json& args);
+
+// The arguments as the page sent them, as text: refused when they are not one JSON object
+// or when a record inside them gives a field twice; otherwise invoke_command.
+CommandReply invoke_command_text(const CommandTable& table, DbState& db, std::string_view name,
+                                 std::string_view args_text);
+// The refusal of an argument text, or none when it may be dispatched.
+std::optional<std::string> args_text_refusal(std::string_view name, const ParsedArgs& parsed);
 
 }  // namespace ostrivel

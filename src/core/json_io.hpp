@@ -19,6 +19,9 @@
 namespace ostrivel {
 
 using nlohmann::json;
+// Replies keep their keys in the order they were written: a declared record comes out in
+// field order, while an object built key by key (a `json`) keeps its sorted order.
+using reply_json = nlohmann::ordered_json;
 
 // A map of texts (the `settings` object of settings_set_multiple).
 using TextMap = std::map<std::string, std::string>;
@@ -101,6 +104,61 @@ class FieldReader {
   std::optional<std::string> error_;
 };
 
+// Reads a record given as an array of all its values in field order.
+class ArrayFieldReader {
+ public:
+  explicit ArrayFieldReader(const json& array) : array_(array) {}
+
+  template <class T>
+  void operator()(const char* name, T& out) {
+    if (error_) return;
+    const json& element = array_[index_++];
+    if constexpr (is_optional<T>::value) {
+      if (element.is_null()) {
+        out.reset();
+        return;
+      }
+      auto r = read_json<typename T::value_type>(element);
+      if (!r) return set_error(r.error(), name);
+      out = std::move(r.value());
+    } else {
+      auto r = read_json<T>(element);
+      if (!r) return set_error(r.error(), name);
+      out = std::move(r.value());
+    }
+  }
+
+  const std::optional<std::string>& error() const { return error_; }
+
+ private:
+  void set_error(const std::string& reason, const char* name) {
+    error_ = reason.find(" for field `") != std::string::npos ? reason : reason + " for field `" + name + "`";
+  }
+  const json& array_;
+  std::size_t index_ = 0;
+  std::optional<std::string> error_;
+};
+
+// How many fields a record declares.
+struct FieldCounter {
+  template <class T>
+  void operator()(const char*, const T&) {
+    ++count;
+  }
+  std::size_t count = 0;
+};
+
+template <class T>
+std::size_t record_field_count() {
+  static const std::size_t count = [] {
+    T probe{};
+    FieldCounter counter;
+    T::fields(probe, counter);
+    return counter.count;
+  }();
+  return count;
+}
+
 template <class T>
 Result<T> read_json(const json& value) {
   if constexpr (std::is_same_v<T, std::string>) {
@@ -145,6 +203,17 @@ Result<T> read_json(const json& value) {
     }
     return out;
   } else if constexpr (RecordType<T>) {
+    if (value.is_array()) {
+      const std::size_t wanted = record_field_count<T>();
+      if (value.size() != wanted)
+        return fail("invalid length " + std::to_string(value.size()) + ", expected " + expected_name<T>() + " with " +
+                    std::to_string(wanted) + (wanted == 1 ? " element" : " elements"));
+      T out{};
+      ArrayFieldReader reader(value);
+      T::fields(out, reader);
+      if (reader.error()) return fail(*reader.error());
+      return out;
+    }
     if (!value.is_object()) return fail(type_mismatch(value, expected_name<T>()));
     T out{};
     FieldReader reader(value);
@@ -159,7 +228,7 @@ Result<T> read_json(const json& value) {
 // ---- writing -------------------------------------------------------------
 
 template <class T>
-json to_json_value(const T& value);
+reply_json to_json_value(const T& value);
 
 class FieldWriter {
  public:
@@ -167,11 +236,11 @@ class FieldWriter {
   void operator()(const char* name, const T& value) {
     out[name] = to_json_value(value);
   }
-  json out = json::object();
+  reply_json out = reply_json::object();
 };
 
 template <class T>
-json to_json_value(const T& value) {
+reply_json to_json_value(const T& value) {
   if constexpr (std::is_same_v<T, Null>) {
     return nullptr;
   } else if constexpr (std::is_same_v<T, double>) {
@@ -179,17 +248,22 @@ json to_json_value(const T& value) {
     if (!std::isfinite(value)) return nullptr;
     return value;
   } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> || std::is_integral_v<T> ||
-                       std::is_same_v<T, json>) {
+                       std::is_same_v<T, reply_json>) {
     return value;
+  } else if constexpr (std::is_same_v<T, json>) {
+    // Built key by key: its keys come out in ascending byte order.
+    return reply_json(value);
   } else if constexpr (std::is_same_v<T, TextMap>) {
-    return json(value);
+    return reply_json(value);
   } else if constexpr (std::is_same_v<T, JsonList>) {
-    return json(value.items);
+    reply_json array = reply_json::array();
+    for (const auto& element : value.items) array.push_back(reply_json(element));
+    return array;
   } else if constexpr (is_optional<T>::value) {
     if (!value) return nullptr;
     return to_json_value(*value);
   } else if constexpr (is_vector<T>::value) {
-    json array = json::array();
+    reply_json array = reply_json::array();
     for (const auto& element : value) array.push_back(to_json_value(element));
     return array;
   } else if constexpr (RecordType<T>) {
@@ -200,5 +274,21 @@ json to_json_value(const T& value) {
     static_assert(!sizeof(T), "no JSON form for this type");
   }
 }
+
+// ---- the page's argument text -------------------------------------------------
+
+// The page's argument object, parsed. A key given twice inside one object of an
+// argument's value (a record's field sent twice) is reported: such a call is refused.
+struct ParsedArgs {
+  bool valid = false;  // false when the text is not JSON
+  json value;
+  std::string duplicate_argument;  // the top-level key whose value repeats a key
+  std::string duplicate_key;       // the repeated key; empty when none repeats
+};
+ParsedArgs parse_args_text(std::string_view text);
+
+// A reply value as JSON text, the same for both bridges: bytes that are not UTF-8 (which
+// only a caller's own text can bring) are replaced rather than failing the reply.
+std::string reply_text(const reply_json& value);
 
 }  // namespace ostrivel

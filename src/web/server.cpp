@@ -78,14 +78,14 @@ Server::Server(const CommandTable& table, DbState& db) : impl_(new Impl(table, d
 
   http.Post(R"(/invoke/(.+))", [self](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1];
-    json args = json::parse(req.body, nullptr, /*allow_exceptions=*/false);
+    const ParsedArgs parsed = parse_args_text(req.body);
     CommandReply reply;
-    if (args.is_discarded() || !args.is_object())
-      reply = CommandReply::failure("The arguments of " + name + " must be a JSON object");
+    if (auto refusal = args_text_refusal(name, parsed))
+      reply = CommandReply::failure(*refusal);
     else
-      reply = self->invoke(name, args);
+      reply = self->invoke(name, parsed.value);
     res.status = reply.ok ? 200 : 400;
-    res.set_content(reply.value.dump(), "application/json");
+    res.set_content(reply_text(reply.value), "application/json");
   });
 }
 

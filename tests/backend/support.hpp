@@ -58,8 +58,15 @@ class AppTest : public ::testing::Test {
   json ok(const std::string& name, const std::string& args_json = "{}") {
     auto reply = call(name, args_json);
     EXPECT_TRUE(reply.ok) << name << " " << args_json << " → " << reply.value.dump();
+    return plain(reply.value);
+  }
+  // The reply with its keys in the order they were sent, for checking that order.
+  reply_json ok_ordered(const std::string& name, const std::string& args_json = "{}") {
+    auto reply = call(name, args_json);
+    EXPECT_TRUE(reply.ok) << name << " " << args_json << " → " << reply.value.dump();
     return reply.value;
   }
+  static json plain(const reply_json& value) { return json::parse(value.dump()); }
   // The refusal text; fails the test when the call succeeded.
   std::string refused(const std::string& name, const std::string& args_json = "{}") {
     auto reply = call(name, args_json);

@@ -16,7 +16,7 @@ class UsersTest : public AppTest {
   json create(const std::string& username, const std::string& password, const std::string& role,
               const std::string& full_name = "Some One") {
     json data = {{"username", username}, {"password", password}, {"full_name", full_name}, {"role", role}};
-    return call("users_create", json{{"data", data}}.dump()).value;
+    return json::parse(call("users_create", json{{"data", data}}.dump()).value.dump());
   }
   std::int64_t add_user(const std::string& username, const std::string& password, const std::string& role,
                         const std::string& full_name = "Some One") {
@@ -26,7 +26,7 @@ class UsersTest : public AppTest {
   }
   json update(std::int64_t id, json fields = json::object()) {
     fields["id"] = id;
-    return call("users_update", fields.dump()).value;
+    return json::parse(call("users_update", fields.dump()).value.dump());
   }
   bool signs_in(const std::string& username, const std::string& password) {
     return ok("auth_login", json{{"username", username}, {"password", password}}.dump())["success"] == true;

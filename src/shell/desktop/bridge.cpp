@@ -8,8 +8,10 @@ namespace ostrivel::desktop {
 namespace {
 
 std::string reply_text(const CommandReply& reply) {
-  json out = reply.ok ? json{{"ok", true}, {"value", reply.value}} : json{{"ok", false}, {"error", reply.value}};
-  return out.dump(-1, ' ', false, json::error_handler_t::replace);
+  reply_json out = reply_json::object();
+  out["ok"] = reply.ok;
+  out[reply.ok ? "value" : "error"] = reply.value;
+  return ostrivel::reply_text(out);
 }
 
 enum class Property { absent, text, other };
@@ -64,12 +66,11 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKit
 }
 
 std::string Bridge::answer(std::string_view name, std::string_view args_text) {
-  json args = json::parse(args_text, nullptr, false);
-  if (args.is_discarded())
-    return reply_text(CommandReply::failure("Invalid arguments for command " + std::string(name) + ": not JSON"));
-  if (name.starts_with(shell::kPluginPrefix)) return reply_text(shell_operation(name, args));
+  const ParsedArgs parsed = parse_args_text(args_text);
+  if (auto refusal = args_text_refusal(name, parsed)) return reply_text(CommandReply::failure(*refusal));
+  if (name.starts_with(shell::kPluginPrefix)) return reply_text(shell_operation(name, parsed.value));
   if (!db_) return reply_text(CommandReply::failure("The database is not ready"));
-  return reply_text(invoke_command(command_table(), *db_, name, args));
+  return reply_text(invoke_command(command_table(), *db_, name, parsed.value));
 }
 
 CommandReply Bridge::shell_operation(std::string_view name, const json& args) {
