@@ -8,6 +8,7 @@
 
 #include "core/clock.hpp"
 #include "core/passwords.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -23,21 +24,32 @@ struct StoredUser {
   std::string password_hash;
 };
 
-// The active user with exactly this name (no trimming, case-sensitive), if any.
+// The user columns of a sign-in reply, read strictly; none when one is unreadable.
+std::optional<SessionUser> read_session_user(SQLite::Statement& query) {
+  RowReader row(query);
+  SessionUser user;
+  user.id = row.integer(0);
+  user.username = row.text(1);
+  user.full_name = row.text(2);
+  user.role = row.text(3);
+  user.is_active = row.flag(4);
+  if (!row.ok()) return std::nullopt;
+  return user;
+}
+
+// The active user with exactly this name (no trimming, case-sensitive), if any. A row
+// that cannot be read counts as no user: nothing may be signed in on half a record.
 std::optional<StoredUser> find_active_user(SQLite::Database& conn, const std::string& username) {
   SQLite::Statement query(conn,
-                          "SELECT id, username, password_hash, full_name, role, is_active FROM users "
+                          "SELECT id, username, full_name, role, is_active, password_hash FROM users "
                           "WHERE username = ?1 AND is_active = 1");
   query.bind(1, username);
   if (!query.executeStep()) return std::nullopt;
-  StoredUser found;
-  found.user.id = query.getColumn(0).getInt64();
-  found.user.username = query.getColumn(1).getString();
-  found.password_hash = query.getColumn(2).getString();
-  found.user.full_name = query.getColumn(3).getString();
-  found.user.role = query.getColumn(4).getString();
-  found.user.is_active = query.getColumn(5).getInt64() != 0;
-  return found;
+  auto user = read_session_user(query);
+  RowReader row(query);
+  std::string password_hash = row.text(5);
+  if (!user || !row.ok()) return std::nullopt;
+  return StoredUser{std::move(*user), std::move(password_hash)};
 }
 
 // Ends the user's earlier sessions, opens the new one and records the sign-in: all three
@@ -116,15 +128,11 @@ Result<std::optional<LoginResponse>> auth_get_session(DbState& db, std::string t
       query.bind(1, token);
       query.bind(2, utc_text());
       if (!query.executeStep()) return std::optional<LoginResponse>();
+      auto user = read_session_user(query);
+      if (!user) return std::optional<LoginResponse>();
       LoginResponse reply;
       reply.success = true;
-      SessionUser user;
-      user.id = query.getColumn(0).getInt64();
-      user.username = query.getColumn(1).getString();
-      user.full_name = query.getColumn(2).getString();
-      user.role = query.getColumn(3).getString();
-      user.is_active = query.getColumn(4).getInt64() != 0;
-      reply.user = std::move(user);
+      reply.user = std::move(*user);
       reply.token = token;
       return std::optional<LoginResponse>(std::move(reply));
     } catch (const SQLite::Exception&) {

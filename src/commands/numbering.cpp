@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/rows.hpp"
 #include "core/text.hpp"
 
 namespace ostrivel::commands {
@@ -17,20 +18,18 @@ constexpr const char* kSeriesColumns =
 
 // The nine columns of the current row; none when one of them does not read as its kind.
 std::optional<DocumentSeriesRow> read_row(SQLite::Statement& query) {
-  for (int text_column : {0, 1, 2, 4, 7, 8})
-    if (!query.getColumn(text_column).isText()) return std::nullopt;
-  for (int integer_column : {3, 5, 6})
-    if (!query.getColumn(integer_column).isInteger()) return std::nullopt;
+  RowReader reader(query);
   DocumentSeriesRow row;
-  row.doc_type = query.getColumn(0).getString();
-  row.label = query.getColumn(1).getString();
-  row.prefix = query.getColumn(2).getString();
-  row.include_fy = query.getColumn(3).getInt64() != 0;
-  row.separator = query.getColumn(4).getString();
-  row.padding = query.getColumn(5).getInt64();
-  row.next_number = query.getColumn(6).getInt64();
-  row.reset_period = query.getColumn(7).getString();
-  row.period_key = query.getColumn(8).getString();
+  row.doc_type = reader.text(0);
+  row.label = reader.text(1);
+  row.prefix = reader.text(2);
+  row.include_fy = reader.flag(3);
+  row.separator = reader.text(4);
+  row.padding = reader.integer(5);
+  row.next_number = reader.integer(6);
+  row.reset_period = reader.text(7);
+  row.period_key = reader.text(8);
+  if (!reader.ok()) return std::nullopt;
   return row;
 }
 
@@ -103,6 +102,23 @@ bool numbers_must_be_unique(const std::string& doc_type) {
 // count never restarts, or it restarts with each financial year and names that year.
 bool never_repeats(const std::string& reset_period, bool include_fy) {
   return reset_period == "never" || (reset_period == "fy" && include_fy);
+}
+
+// Whether a stored document of a unique series already carries `number`. The tables are
+// fixed here; an invoice number also counts when a table order has reserved it.
+bool number_in_use(SQLite::Database& conn, const std::string& doc_type, const std::string& number) {
+  const char* sql = nullptr;
+  if (doc_type == "sales")
+    sql = "SELECT 1 FROM sales WHERE invoice_number = ?1 "
+          "UNION ALL SELECT 1 FROM table_orders WHERE invoice_number = ?1 LIMIT 1";
+  else if (doc_type == "credit_note")
+    sql = "SELECT 1 FROM sales_returns WHERE return_number = ?1 LIMIT 1";
+  else if (doc_type == "purchase")
+    sql = "SELECT 1 FROM purchases WHERE purchase_number = ?1 LIMIT 1";
+  if (!sql) return false;
+  SQLite::Statement query(conn, sql);
+  query.bind(1, number);
+  return query.executeStep();
 }
 
 }  // namespace
@@ -233,6 +249,21 @@ Result<DocumentSeries> numbering_update(DbState& db, SeriesUpdate update) {
     if (update.reset_period != stored->reset_period && !stored->period_key.empty() &&
         stored->period_key == series_period_key(stored->reset_period, today))
       period_key = series_period_key(update.reset_period, today);
+
+    // Switching between two allowed forms can lead back to a number already written
+    // (INV/0003 under "never", then the year label, then "never" again): refuse that.
+    if (numbers_must_be_unique(update.doc_type)) {
+      DocumentSeriesRow candidate = *stored;
+      candidate.prefix = text::trim(update.prefix);
+      candidate.include_fy = update.include_fy;
+      candidate.separator = update.separator;
+      candidate.padding = update.padding;
+      candidate.reset_period = update.reset_period;
+      candidate.next_number = next_number;
+      candidate.period_key = period_key;
+      const std::string first = format_document_number(candidate, number_due(candidate, today), today);
+      if (number_in_use(conn, update.doc_type, first)) return fail(first + " is already in use.");
+    }
 
     SQLite::Statement write(conn,
                             "UPDATE document_series SET prefix = ?1, include_fy = ?2, separator = ?3, padding = ?4, "

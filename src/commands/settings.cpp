@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include "core/rows.hpp"
+
 namespace ostrivel::commands {
 
 int set_setting(SQLite::Database& conn, const std::string& key, const std::string& value) {
@@ -18,7 +20,11 @@ Result<std::optional<std::string>> settings_get(DbState& db, std::string key) {
     try {
       SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?1");
       query.bind(1, key);
-      if (query.executeStep() && !query.getColumn(0).isNull()) return std::optional<std::string>(query.getColumn(0).getString());
+      if (query.executeStep()) {
+        RowReader row(query);
+        auto value = row.optional_text(0);
+        if (row.ok()) return value;
+      }
     } catch (const SQLite::Exception&) {
     }
     return std::optional<std::string>();
@@ -36,12 +42,13 @@ Result<TextMap> settings_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<TextMap> {
     SQLite::Statement query(conn, "SELECT key, value FROM settings");
     TextMap all;
-    // A failure while stepping answers the engine's message, never a partial map.
+    // A failure while stepping answers the engine's message, never a partial map; a row
+    // that cannot be read (a null, or text that is not UTF-8) is left out.
     while (query.executeStep()) {
-      auto key = query.getColumn(0);
-      auto value = query.getColumn(1);
-      if (key.isNull() || value.isNull()) continue;
-      all[key.getString()] = value.getString();
+      RowReader row(query);
+      std::string key = row.text(0);
+      std::string value = row.text(1);
+      if (row.ok()) all[std::move(key)] = std::move(value);
     }
     return all;
   });

@@ -63,6 +63,7 @@ Result<Null> setup_provision(DbState& db, BusinessDetails business, std::optiona
       Administrator a;
       a.username = text::trim(admin->username);
       if (a.username.empty()) return fail(kSignInNameRequired);
+      if (passwords::has_nul(admin->password)) return fail(passwords::kPasswordHasNul);
       if (admin->password.size() < kMinPasswordBytes) return fail(kPasswordTooShort);
       // Once anyone can sign in, accounts are managed from inside the application: this
       // door must not hand out (or take over) an administrator account.

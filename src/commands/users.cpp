@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include "core/passwords.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -53,17 +54,15 @@ Result<std::vector<User>> users_get_all(DbState& db) {
     std::vector<User> users;
     // A failure while stepping answers the engine's message, never a partial list.
     while (query.executeStep()) {
-      bool readable = true;
-      for (int column = 0; column < 6; ++column) readable = readable && !query.getColumn(column).isNull();
-      if (!readable) continue;
+      RowReader row(query);
       User user;
-      user.id = query.getColumn(0).getInt64();
-      user.username = query.getColumn(1).getString();
-      user.full_name = query.getColumn(2).getString();
-      user.role = query.getColumn(3).getString();
-      user.is_active = query.getColumn(4).getInt64() != 0;
-      user.created_at = query.getColumn(5).getString();
-      users.push_back(std::move(user));
+      user.id = row.integer(0);
+      user.username = row.text(1);
+      user.full_name = row.text(2);
+      user.role = row.text(3);
+      user.is_active = row.flag(4);
+      user.created_at = row.text(5);
+      if (row.ok()) users.push_back(std::move(user));
     }
     return users;
   });

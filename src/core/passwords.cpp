@@ -31,7 +31,10 @@ bool is_bcrypt_text(const std::string& text) {
 
 }  // namespace
 
+bool has_nul(const std::string& password) { return password.find('\0') != std::string::npos; }
+
 Result<std::string> hash(const std::string& password) {
+  if (has_nul(password)) return fail(kPasswordHasNul);
   unsigned char salt_bytes[16];
   if (!fill_random(salt_bytes, sizeof salt_bytes)) return fail("Could not read random bytes for the password salt");
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
@@ -48,7 +51,7 @@ Result<std::string> hash(const std::string& password) {
 }
 
 bool verify(const std::string& password, const std::string& stored) {
-  if (!is_bcrypt_text(stored)) return false;
+  if (!is_bcrypt_text(stored) || has_nul(password)) return false;
   auto data = std::make_unique<crypt_data>();
   std::memset(data.get(), 0, sizeof(crypt_data));
   const std::string counted = password.substr(0, 72);

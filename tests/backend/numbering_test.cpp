@@ -252,6 +252,46 @@ TEST_F(NumberingTest, UpdateSavesTheSeriesAndAnswersItWithItsPreview) {
   EXPECT_EQ(ok("numbering_get_all")[4]["doc_type"], "kot");
 }
 
+TEST_F(NumberingTest, ASwitchThatLeadsBackToAWrittenNumberIsRefused) {
+  configure("INSERT INTO users (username, password_hash, full_name, role) VALUES ('u', 'x', 'U', 'admin')");
+  auto store_sale = [&](const std::string& number) {
+    configure("INSERT INTO sales (invoice_number, user_id, subtotal, total, payment_method) VALUES ('" + number +
+              "', 1, 1, 1, 'cash')");
+  };
+  const std::string never = R"("doc_type":"sales","prefix":"INV","include_fy":false,"separator":"/","padding":4,"reset_period":"never")";
+  const std::string by_year = R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy")";
+  update(never);
+  for (const char* expected : {"INV/0001", "INV/0002", "INV/0003"}) {
+    auto number = issue("sales");
+    ASSERT_TRUE(number.ok());
+    EXPECT_EQ(*number, expected);
+    store_sale(*number);
+  }
+  // The count carries on under the year label, and a new year starts it at 1 again.
+  EXPECT_EQ(update(by_year)["preview"], "INV/25-26/0004");
+  clock_.at(2026, 4, 2);
+  auto number = issue("sales");
+  ASSERT_TRUE(number.ok());
+  EXPECT_EQ(*number, "INV/26-27/0001");
+  store_sale(*number);
+  const std::string before = stored("sales");
+
+  // Back to "never", the count would go on at 2: INV/0002 was written last year.
+  EXPECT_EQ(refused("numbering_update", R"({"update":{)" + never + "}}"), "INV/0002 is already in use.");
+  EXPECT_EQ(stored("sales"), before);
+  // Moving past the written numbers makes the switch acceptable.
+  EXPECT_EQ(update(never + R"(,"next_number":4)")["preview"], "INV/0004");
+
+  // A number reserved by a table order counts as written; credit notes look at returns.
+  configure("INSERT INTO tables_restaurant (name) VALUES ('T1')");
+  configure("INSERT INTO table_orders (table_id, opened_by, invoice_number) VALUES (1, 1, 'INV/26-27/0004')");
+  EXPECT_EQ(refused("numbering_update", R"({"update":{)" + by_year + "}}"), "INV/26-27/0004 is already in use.");
+  configure("INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, total) VALUES ('CN/0001', 1, 'INV/0001', 1, 1, 1)");
+  EXPECT_EQ(refused("numbering_update",
+                    R"({"update":{"doc_type":"credit_note","prefix":"CN","include_fy":false,"separator":"/","padding":4,"reset_period":"never"}})"),
+            "CN/0001 is already in use.");
+}
+
 TEST_F(NumberingTest, UpdateRefusesBadValuesWithItsTextsAndChangesNothing) {
   EXPECT_TRUE(issue("sales").ok());  // next 2
   configure("UPDATE document_series SET next_number = 12 WHERE doc_type = 'sales'");

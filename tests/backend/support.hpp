@@ -15,6 +15,32 @@
 
 namespace ostrivel::testing {
 
+// The field names a record declares, in their order.
+struct FieldNames {
+  template <class T>
+  void operator()(const char* name, const T&) {
+    names.emplace_back(name);
+  }
+  std::vector<std::string> names;
+};
+template <class T>
+std::vector<std::string> field_names() {
+  T probe{};
+  FieldNames collector;
+  T::fields(probe, collector);
+  return collector.names;
+}
+// The keys of a reply object in the order they were written.
+inline std::vector<std::string> keys_of(const reply_json& object) {
+  std::vector<std::string> keys;
+  for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+}  // namespace ostrivel::testing
+
+namespace ostrivel::testing {
+
 // A temporary folder removed when the test ends.
 class TempDir {
  public:
@@ -65,6 +91,12 @@ class AppTest : public ::testing::Test {
     auto reply = call(name, args_json);
     EXPECT_TRUE(reply.ok) << name << " " << args_json << " → " << reply.value.dump();
     return reply.value;
+  }
+  // The refusal text of a call made with the argument text as sent (duplicate keys kept).
+  std::string refused_text(const std::string& name, const std::string& args_text) {
+    auto reply = invoke_command_text(table(), *state_, name, args_text);
+    EXPECT_FALSE(reply.ok) << name << " " << args_text << " → " << reply.value.dump();
+    return reply.value.is_string() ? reply.value.get<std::string>() : reply.value.dump();
   }
   static json plain(const reply_json& value) { return json::parse(value.dump()); }
   // The refusal text; fails the test when the call succeeded.

@@ -1,0 +1,110 @@
+// Stored text that is not UTF-8 (an old file, an outside writer): the row readers treat
+// such a column as unreadable, so lists leave the row out and one-row reads answer as
+// for a failed read; and whatever a reply holds, both bridges write it as JSON.
+#include <httplib.h>
+
+#include <thread>
+
+#include "core/rows.hpp"
+#include "support.hpp"
+#include "web/server.hpp"
+
+namespace ostrivel::testing {
+namespace {
+
+class StoredTextTest : public AppTest {
+ protected:
+  // Writes bytes that are not UTF-8 behind the commands' back (0xFF never occurs in UTF-8).
+  void store_bad_bytes(const std::string& sql_with_blob_param) {
+    auto conn = raw();
+    SQLite::Statement write(conn, sql_with_blob_param);
+    const std::string bad = std::string("Ra") + char(0xFF) + char(0xFE) + "vi";
+    write.bind(1, bad);  // bound as text: the engine keeps the bytes as they are
+    write.exec();
+  }
+};
+
+TEST_F(StoredTextTest, ASettingThatIsNotUtf8IsLeftOutAndReadsAsAbsent) {
+  store_bad_bytes("INSERT OR REPLACE INTO settings (key, value) VALUES ('business_name', ?1)");
+  auto all = ok("settings_get_all");
+  ASSERT_TRUE(all.is_object());
+  EXPECT_FALSE(all.contains("business_name"));
+  EXPECT_EQ(all["currency_symbol"], "\u20B9");  // the readable rows are all there
+  EXPECT_TRUE(ok("settings_get", R"({"key":"business_name"})").is_null());
+}
+
+TEST_F(StoredTextTest, AUserWhoseNameIsNotUtf8IsLeftOutAndCannotSignIn) {
+  ok("users_create", R"({"data":{"username":"good","password":"pw","full_name":"Good One","role":"admin"}})");
+  ok("users_create", R"({"data":{"username":"bad","password":"pw","full_name":"x","role":"cashier"}})");
+  store_bad_bytes("UPDATE users SET full_name = ?1 WHERE username = 'bad'");
+
+  auto users = ok("users_get_all");
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0]["username"], "good");
+
+  // The sign-in reads the user as a failed look-up and stores no session for it.
+  auto reply = ok("auth_login", R"({"username":"bad","password":"pw"})");
+  EXPECT_EQ(reply["success"], false);
+  EXPECT_EQ(reply["error"], "User not found");
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sessions"), 0);
+
+  // A session made while the name was still readable is not restored once it is not.
+  auto good = ok("auth_login", R"({"username":"good","password":"pw"})");
+  store_bad_bytes("UPDATE users SET username = ?1 WHERE username = 'good'");
+  EXPECT_TRUE(ok("auth_get_session", json{{"token", good["token"]}}.dump()).is_null());
+}
+
+TEST_F(StoredTextTest, BothBridgesWriteTheSameJsonWhateverTheReplyHolds) {
+  // A caller's own bytes can still reach a reply, inside an error text naming them.
+  const std::string bad_name = std::string("settings_") + char(0xFF);
+  auto reply = invoke_command(command_table(), db(), bad_name, json::object());
+  ASSERT_FALSE(reply.ok);
+  const std::string text = reply_text(reply.value);
+  EXPECT_EQ(json::parse(text), "Command settings_\xEF\xBF\xBD not found");
+
+  store_bad_bytes("INSERT OR REPLACE INTO settings (key, value) VALUES ('business_name', ?1)");
+  web::Server server(command_table(), db());
+  const int port = server.bind(0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.serve(); });
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(10);
+  const httplib::Headers origin{{"Origin", "http://127.0.0.1:" + std::to_string(port)}};
+  auto res = client.Post("/invoke/settings_get_all", origin, "{}", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_TRUE(json::parse(res->body).is_object());
+  // An unknown name made of such bytes is a 400 with a JSON string, never an empty 500.
+  res = client.Post("/invoke/settings_%FF", origin, "{}", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);
+  EXPECT_TRUE(json::parse(res->body).is_string());
+  server.stop();
+  serving.join();
+}
+
+TEST(Utf8Check, AcceptsWellFormedTextOnly) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"", true},
+      {"plain", true},
+      {"\u20B9 100", true},
+      {"\xF0\x9F\x8D\xB5 tea", true},           // four-byte sequence
+      {std::string("a\0b", 3), true},           // NUL is UTF-8
+      {"\xFF", false},
+      {"\xC0\xAF", false},                       // overlong
+      {"\xE0\x80\xAF", false},                   // overlong
+      {"\xED\xA0\x80", false},                   // surrogate
+      {"\xF4\x90\x80\x80", false},               // above U+10FFFF
+      {"\xE2\x82", false},                       // cut short at the end
+      {"\xE2\x82" "A", false},                   // cut short before a letter
+      {"\x80", false},                           // lone continuation byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << json(c.bytes).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+}  // namespace ostrivel::testing
