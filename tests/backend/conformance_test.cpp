@@ -31,6 +31,11 @@ const std::vector<Row> kContract = {
     {"setup_load_sample_data", {}},
     {"numbering_get_all", {}},
     {"numbering_update", {"update:SeriesUpdate"}},
+    {"parties_create", {"data:CreateParty"}},
+    {"parties_update", {"id:integer", "data:CreateParty"}},
+    {"parties_delete", {"id:integer"}},
+    {"parties_get_all", {"search:text?", "partyType:text?"}},
+    {"parties_get_by_id", {"id:integer"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }
