@@ -1,7 +1,5 @@
 // Parties: the record and its defaults, writes that overwrite every column, soft deletes,
 // the search and the type filter, and reads that never answer an error.
-#include <stdexcept>
-
 #include "support.hpp"
 
 namespace ostrivel::testing {
@@ -308,11 +306,7 @@ TEST_F(PartiesTest, AStatementFailureEmptiesTheListNullsTheReadAndRefusesTheWrit
 
 TEST_F(PartiesTest, APoisonedLockAnswersBusyToEveryCommand) {
   add_named("Asha");
-  auto poison = [&] {
-    auto guard = db().lock();
-    throw std::runtime_error("a command ended abnormally");
-  };
-  EXPECT_THROW(poison(), std::runtime_error);
+  poison_lock();
   for (const auto& [command, args] : std::vector<std::pair<std::string, std::string>>{
            {"parties_create", R"({"data":{"name":"Bharat"}})"},
            {"parties_update", R"({"id":1,"data":{"name":"Bharat"}})"},
