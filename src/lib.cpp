@@ -5,6 +5,8 @@
 
 #include "commands/auth.hpp"
 #include "commands/numbering.hpp"
+#include "commands/parties.hpp"
+#include "commands/services.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
 #include "commands/users.hpp"
@@ -19,6 +21,8 @@ CommandTable build_command_table() {
   commands::register_setup_commands(table);
   commands::register_numbering_commands(table);
   commands::register_users_commands(table);
+  commands::register_parties_commands(table);
+  commands::register_services_commands(table);
   return table;
 }
 

@@ -31,6 +31,19 @@ const std::vector<Row> kContract = {
     {"setup_load_sample_data", {}},
     {"numbering_get_all", {}},
     {"numbering_update", {"update:SeriesUpdate"}},
+    {"parties_create", {"data:CreateParty"}},
+    {"parties_update", {"id:integer", "data:CreateParty"}},
+    {"parties_delete", {"id:integer"}},
+    {"parties_get_all", {"search:text?", "partyType:text?"}},
+    {"parties_get_by_id", {"id:integer"}},
+    {"services_create", {"data:CreateService"}},
+    {"services_update", {"id:integer", "data:CreateService"}},
+    {"services_delete", {"id:integer"}},
+    {"services_get_all", {"filters:ServiceFilters?"}},
+    {"service_categories_create", {"data:CreateServiceCategory"}},
+    {"service_categories_update", {"id:integer", "data:CreateServiceCategory"}},
+    {"service_categories_delete", {"id:integer"}},
+    {"service_categories_get_all", {}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "lib.hpp"
@@ -104,6 +105,16 @@ class AppTest : public ::testing::Test {
     auto reply = call(name, args_json);
     EXPECT_FALSE(reply.ok) << name << " " << args_json << " → " << reply.value.dump();
     return reply.value.is_string() ? reply.value.get<std::string>() : reply.value.dump();
+  }
+
+  // Leaves the lock poisoned, as a command that ended abnormally while holding it does.
+  void poison_lock() {
+    try {
+      auto guard = db().lock();
+      throw std::runtime_error("a command ended abnormally");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_TRUE(db().poisoned());
   }
 
   // A second connection to the same file, for checking rows behind the commands' back.

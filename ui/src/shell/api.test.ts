@@ -84,6 +84,8 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
 
   ['parties.getAll', ['ravi', 'supplier'], 'parties_get_all', { search: 'ravi', partyType: 'supplier' }],
   ['parties.getAll', ['', undefined], 'parties_get_all', { search: null, partyType: null }],
+  ['parties.getAll', [], 'parties_get_all', { search: null, partyType: null }],
+  ['parties.getAll', [null, 'both'], 'parties_get_all', { search: null, partyType: 'both' }],
   ['parties.getById', [4], 'parties_get_by_id', { id: 4 }],
   ['parties.create', [data], 'parties_create', { data }],
   ['parties.update', [4, data], 'parties_update', { id: 4, data }],
@@ -180,6 +182,8 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
 
   ['services.getAll', [{ category_id: 1 }], 'services_get_all', { filters: { category_id: 1 } }],
   ['services.getAll', [null], 'services_get_all', { filters: null }],
+  ['services.getAll', [], 'services_get_all', { filters: null }],
+  ['services.getAll', [{}], 'services_get_all', { filters: {} }],
   ['services.create', [data], 'services_create', { data }],
   ['services.update', [15, data], 'services_update', { id: 15, data }],
   ['services.delete', [15], 'services_delete', { id: 15 }],

@@ -1,0 +1,132 @@
+#include "commands/parties.hpp"
+
+#include <SQLiteCpp/Statement.h>
+
+#include "core/rows.hpp"
+#include "core/statements.hpp"
+
+namespace ostrivel::commands {
+namespace {
+
+// The select list of every party read, in the order of `Party`.
+constexpr const char* PARTY_COLUMNS =
+    "id, name, COALESCE(mobile,''), COALESCE(email,''), COALESCE(gstin,''), COALESCE(pan,''), type, "
+    "COALESCE(billing_address,''), COALESCE(shipping_address,''), COALESCE(state_code,''), opening_balance, "
+    "total_purchases, total_sales, COALESCE(notes,''), created_at, updated_at";
+
+std::optional<Party> party_from_row(SQLite::Statement& query) {
+  RowReader row(query);
+  Party party;
+  party.id = row.integer(0);
+  party.name = row.text(1);
+  party.mobile = row.text(2);
+  party.email = row.text(3);
+  party.gstin = row.text(4);
+  party.pan = row.text(5);
+  party.type = row.text(6);
+  party.billing_address = row.text(7);
+  party.shipping_address = row.text(8);
+  party.state_code = row.text(9);
+  party.opening_balance = row.number(10);
+  party.total_purchases = row.number(11);
+  party.total_sales = row.number(12);
+  party.notes = row.text(13);
+  party.created_at = row.text(14);
+  party.updated_at = row.text(15);
+  if (!row.ok()) return std::nullopt;
+  return party;
+}
+
+// Binds the eleven written columns as ?1 to ?11, absent values replaced by their defaults.
+void bind_party(SQLite::Statement& statement, const CreateParty& data) {
+  statement.bind(1, data.name);
+  bind_or_null(statement, 2, data.mobile);
+  bind_or_null(statement, 3, data.email);
+  bind_or_null(statement, 4, data.gstin);
+  bind_or_null(statement, 5, data.pan);
+  statement.bind(6, data.type.value_or("customer"));
+  bind_or_null(statement, 7, data.billing_address);
+  bind_or_null(statement, 8, data.shipping_address);
+  bind_or_null(statement, 9, data.state_code);
+  statement.bind(10, data.opening_balance.value_or(0.0));
+  bind_or_null(statement, 11, data.notes);
+}
+
+}  // namespace
+
+Result<std::int64_t> parties_create(DbState& db, CreateParty data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    SQLite::Statement insert(conn,
+                             "INSERT INTO parties (name, mobile, email, gstin, pan, type, billing_address, "
+                             "shipping_address, state_code, opening_balance, notes) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    bind_party(insert, data);
+    insert.exec();
+    return conn.getLastInsertRowid();
+  });
+}
+
+Result<Null> parties_update(DbState& db, std::int64_t id, CreateParty data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    // Every written column is overwritten: what the record leaves out takes its default.
+    SQLite::Statement update(conn,
+                             "UPDATE parties SET name = ?1, mobile = ?2, email = ?3, gstin = ?4, pan = ?5, type = ?6, "
+                             "billing_address = ?7, shipping_address = ?8, state_code = ?9, opening_balance = ?10, "
+                             "notes = ?11, updated_at = datetime('now') WHERE id = ?12");
+    bind_party(update, data);
+    update.bind(12, id);
+    update.exec();
+    return nullptr;
+  });
+}
+
+Result<Null> parties_delete(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    SQLite::Statement deactivate(conn, "UPDATE parties SET is_active = 0, updated_at = datetime('now') WHERE id = ?1");
+    deactivate.bind(1, id);
+    deactivate.exec();
+    return nullptr;
+  });
+}
+
+Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::string> search,
+                                           std::optional<std::string> party_type) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Party>> {
+    // A party of type 'both' passes every type filter.
+    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS +
+                            " FROM parties WHERE is_active = 1"
+                            " AND (?1 = '%%' OR name LIKE ?1 OR mobile LIKE ?1 OR gstin LIKE ?1)"
+                            " AND (?2 = '' OR type = ?2 OR type = 'both') ORDER BY name";
+    return quiet_list(
+        conn, sql.c_str(),
+        [&](SQLite::Statement& query) {
+          query.bind(1, "%" + search.value_or("") + "%");
+          query.bind(2, party_type.value_or(""));
+        },
+        party_from_row);
+  });
+}
+
+Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<Party>> {
+    // Deleted parties are found too; a missing row and any failure both answer null.
+    try {
+      SQLite::Statement query(conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1");
+      query.bind(1, id);
+      if (!query.executeStep()) return std::optional<Party>();
+      return party_from_row(query);
+    } catch (const SQLite::Exception&) {
+      return std::optional<Party>();
+    }
+  });
+}
+
+void register_parties_commands(CommandTable& table) {
+  table.add("parties_create", parties_create, {"data"});
+  table.add("parties_update", parties_update, {"id", "data"});
+  table.add("parties_delete", parties_delete, {"id"});
+  table.add("parties_get_all", parties_get_all, {"search", "partyType"});
+  table.add("parties_get_by_id", parties_get_by_id, {"id"});
+}
+
+}  // namespace ostrivel::commands

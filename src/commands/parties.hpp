@@ -1,0 +1,91 @@
+#pragma once
+// Parties: the one ledger of customers and vendors in `parties`. A party is never removed;
+// deleting one only marks it inactive, so documents that name it keep resolving.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/command_table.hpp"
+
+namespace ostrivel::commands {
+
+// What a party is created or overwritten with. Absent texts are stored as NULL, an
+// absent type as "customer" and an absent opening balance as 0.
+struct CreateParty {
+  static constexpr const char* record_name = "CreateParty";
+  std::string name;
+  std::optional<std::string> mobile;
+  std::optional<std::string> email;
+  std::optional<std::string> gstin;
+  std::optional<std::string> pan;
+  std::optional<std::string> type;
+  std::optional<std::string> billing_address;
+  std::optional<std::string> shipping_address;
+  std::optional<std::string> state_code;
+  std::optional<double> opening_balance;
+  std::optional<std::string> notes;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("name", s.name);
+    v("mobile", s.mobile);
+    v("email", s.email);
+    v("gstin", s.gstin);
+    v("pan", s.pan);
+    v("type", s.type);
+    v("billing_address", s.billing_address);
+    v("shipping_address", s.shipping_address);
+    v("state_code", s.state_code);
+    v("opening_balance", s.opening_balance);
+    v("notes", s.notes);
+  }
+};
+
+// One party as both reads answer it: a missing text reads as an empty text.
+struct Party {
+  static constexpr const char* record_name = "Party";
+  std::int64_t id = 0;
+  std::string name;
+  std::string mobile;
+  std::string email;
+  std::string gstin;
+  std::string pan;
+  std::string type;
+  std::string billing_address;
+  std::string shipping_address;
+  std::string state_code;
+  double opening_balance = 0;
+  double total_purchases = 0;
+  double total_sales = 0;
+  std::string notes;
+  std::string created_at;
+  std::string updated_at;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("id", s.id);
+    v("name", s.name);
+    v("mobile", s.mobile);
+    v("email", s.email);
+    v("gstin", s.gstin);
+    v("pan", s.pan);
+    v("type", s.type);
+    v("billing_address", s.billing_address);
+    v("shipping_address", s.shipping_address);
+    v("state_code", s.state_code);
+    v("opening_balance", s.opening_balance);
+    v("total_purchases", s.total_purchases);
+    v("total_sales", s.total_sales);
+    v("notes", s.notes);
+    v("created_at", s.created_at);
+    v("updated_at", s.updated_at);
+  }
+};
+
+Result<std::int64_t> parties_create(DbState& db, CreateParty data);
+Result<Null> parties_update(DbState& db, std::int64_t id, CreateParty data);
+Result<Null> parties_delete(DbState& db, std::int64_t id);
+Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::string> search,
+                                           std::optional<std::string> party_type);
+Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id);
+
+void register_parties_commands(CommandTable& table);
+
+}  // namespace ostrivel::commands
