@@ -31,6 +31,11 @@ const std::vector<Row> kContract = {
     {"setup_load_sample_data", {}},
     {"numbering_get_all", {}},
     {"numbering_update", {"update:SeriesUpdate"}},
+    {"purchases_create", {"data:CreatePurchase"}},
+    {"purchases_get_all", {"from:text?", "to:text?"}},
+    {"suppliers_create", {"data:CreateSupplier"}},
+    {"suppliers_update", {"id:integer", "data:CreateSupplier"}},
+    {"suppliers_get_all", {}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }
