@@ -5,6 +5,7 @@
 
 #include "commands/auth.hpp"
 #include "commands/numbering.hpp"
+#include "commands/purchase_orders.hpp"
 #include "commands/purchases.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
@@ -21,6 +22,7 @@ CommandTable build_command_table() {
   commands::register_numbering_commands(table);
   commands::register_users_commands(table);
   commands::register_purchases_commands(table);
+  commands::register_purchase_orders_commands(table);
   return table;
 }
 

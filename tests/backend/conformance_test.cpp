@@ -36,6 +36,13 @@ const std::vector<Row> kContract = {
     {"suppliers_create", {"data:CreateSupplier"}},
     {"suppliers_update", {"id:integer", "data:CreateSupplier"}},
     {"suppliers_get_all", {}},
+    {"purchase_orders_create", {"data:CreatePurchaseOrder"}},
+    {"purchase_orders_update", {"id:integer", "data:CreatePurchaseOrder"}},
+    {"purchase_orders_delete", {"id:integer"}},
+    {"purchase_orders_get_all", {"status:text?"}},
+    {"purchase_orders_get_by_id", {"id:integer"}},
+    {"purchase_orders_update_status", {"id:integer", "status:text"}},
+    {"purchase_orders_convert_to_purchase", {"id:integer", "userId:integer"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }
