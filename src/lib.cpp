@@ -6,6 +6,7 @@
 #include "commands/auth.hpp"
 #include "commands/numbering.hpp"
 #include "commands/purchase_orders.hpp"
+#include "commands/purchase_returns.hpp"
 #include "commands/purchases.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
@@ -23,6 +24,7 @@ CommandTable build_command_table() {
   commands::register_users_commands(table);
   commands::register_purchases_commands(table);
   commands::register_purchase_orders_commands(table);
+  commands::register_purchase_returns_commands(table);
   return table;
 }
 

@@ -43,6 +43,10 @@ const std::vector<Row> kContract = {
     {"purchase_orders_get_by_id", {"id:integer"}},
     {"purchase_orders_update_status", {"id:integer", "status:text"}},
     {"purchase_orders_convert_to_purchase", {"id:integer", "userId:integer"}},
+    {"purchases_get_by_id", {"id:integer"}},
+    {"purchase_returns_create", {"purchaseId:integer", "userId:integer", "reason:text?", "items:list of PurchaseReturnItemIn"}},
+    {"purchase_returns_get_all", {}},
+    {"purchase_returns_get_by_id", {"id:integer"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }
