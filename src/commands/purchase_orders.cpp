@@ -351,7 +351,8 @@ Result<std::int64_t> purchase_orders_convert_to_purchase(DbState& db, std::int64
     bind_optional(insert, 7, order->notes);
     insert.exec();
     const std::int64_t purchase_id = conn.getLastInsertRowid();
-    for (const auto& line : lines) receive_purchase_line(conn, purchase_id, as_purchase_line(line), user_id);
+    PurchaseReceiver receiver(conn, purchase_id, user_id);
+    for (const auto& line : lines) receiver.receive(as_purchase_line(line));
     SQLite::Statement mark(conn,
                            "UPDATE purchase_orders SET status = 'received', converted_purchase_id = ?1, "
                            "updated_at = datetime('now') WHERE id = ?2");

@@ -100,28 +100,34 @@ std::optional<std::int64_t> supplier_for_party(SQLite::Database& conn, std::int6
   }
 }
 
-void receive_purchase_line(SQLite::Database& conn, std::int64_t purchase_id, const PurchaseItem& line,
-                           std::int64_t user_id) {
-  SQLite::Statement insert(conn,
-                           "INSERT INTO purchase_items (purchase_id, product_id, product_name, hsn_code, quantity, "
-                           "unit_price, gst_rate, tax_amount, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-  insert.bind(1, purchase_id);
-  insert.bind(2, line.product_id);
-  insert.bind(3, line.product_name);
-  bind_optional(insert, 4, line.hsn_code);
-  insert.bind(5, line.quantity);
-  insert.bind(6, line.unit_price);
-  insert.bind(7, line.gst_rate);
-  insert.bind(8, line.tax_amount);
-  insert.bind(9, line.line_total);
-  insert.exec();
+PurchaseReceiver::PurchaseReceiver(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t user_id)
+    : conn_(conn),
+      purchase_id_(purchase_id),
+      user_id_(user_id),
+      insert_line_(conn,
+                   "INSERT INTO purchase_items (purchase_id, product_id, product_name, hsn_code, quantity, unit_price, "
+                   "gst_rate, tax_amount, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+      set_cost_(conn, "UPDATE products SET cost_price = ?1 WHERE id = ?2") {}
 
-  change_stock(conn, line.product_id, line.quantity);
-  SQLite::Statement cost(conn, "UPDATE products SET cost_price = ?1 WHERE id = ?2");
-  cost.bind(1, line.unit_price);
-  cost.bind(2, line.product_id);
-  cost.exec();
-  record_movement(conn, line.product_id, "purchase", line.quantity, purchase_id, std::nullopt, user_id);
+void PurchaseReceiver::receive(const PurchaseItem& line) {
+  insert_line_.reset();
+  insert_line_.bind(1, purchase_id_);
+  insert_line_.bind(2, line.product_id);
+  insert_line_.bind(3, line.product_name);
+  bind_optional(insert_line_, 4, line.hsn_code);
+  insert_line_.bind(5, line.quantity);
+  insert_line_.bind(6, line.unit_price);
+  insert_line_.bind(7, line.gst_rate);
+  insert_line_.bind(8, line.tax_amount);
+  insert_line_.bind(9, line.line_total);
+  insert_line_.exec();
+
+  change_stock(conn_, line.product_id, line.quantity);
+  set_cost_.reset();
+  set_cost_.bind(1, line.unit_price);
+  set_cost_.bind(2, line.product_id);
+  set_cost_.exec();
+  record_movement(conn_, line.product_id, "purchase", line.quantity, purchase_id_, std::nullopt, user_id_);
 }
 
 Result<std::int64_t> purchases_create(DbState& db, CreatePurchase data) {
@@ -148,7 +154,8 @@ Result<std::int64_t> purchases_create(DbState& db, CreatePurchase data) {
     insert.bind(8, purchase_date);
     insert.exec();
     const std::int64_t purchase_id = conn.getLastInsertRowid();
-    for (const auto& line : data.items) receive_purchase_line(conn, purchase_id, line, data.user_id);
+    PurchaseReceiver receiver(conn, purchase_id, data.user_id);
+    for (const auto& line : data.items) receiver.receive(line);
     transaction.commit();
     return purchase_id;
   });

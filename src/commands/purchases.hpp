@@ -3,6 +3,7 @@
 // and the suppliers that purchases point to (a vendor party becomes the supplier of its
 // exact name).
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
 #include <optional>
@@ -131,11 +132,22 @@ struct Supplier {
 // transaction, so a row it adds stays even when the document that follows fails.
 std::optional<std::int64_t> supplier_for_party(SQLite::Database& conn, std::int64_t party_id);
 
-// Receives one line of a purchase: writes the line, raises the product's stock by the
-// quantity (whether or not it counts stock), sets its cost price to the price paid and
-// writes a 'purchase' movement. Throws the engine's error.
-void receive_purchase_line(SQLite::Database& conn, std::int64_t purchase_id, const PurchaseItem& line,
-                           std::int64_t user_id);
+// Receives the lines of one purchase, one by one: writes the line, raises the product's
+// stock by the quantity (whether or not it counts stock), sets its cost price to the price
+// paid and writes a 'purchase' movement. Its statements are prepared once per purchase.
+// Throws the engine's error.
+class PurchaseReceiver {
+ public:
+  PurchaseReceiver(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t user_id);
+  void receive(const PurchaseItem& line);
+
+ private:
+  SQLite::Database& conn_;
+  std::int64_t purchase_id_;
+  std::int64_t user_id_;
+  SQLite::Statement insert_line_;
+  SQLite::Statement set_cost_;
+};
 
 // ---- commands ---------------------------------------------------------------------------
 
