@@ -179,10 +179,7 @@ std::vector<PurchaseOrderItem> load_po_items(SQLite::Database& conn, std::int64_
                             "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, "
                             "gst_amount, line_total FROM purchase_order_items WHERE po_id = ?1 ORDER BY id");
     query.bind(1, order_id);
-    return readable_rows<PurchaseOrderItem>(query, [](RowReader& row) {
-      return PurchaseOrderItem{row.integer(0), row.text(1),   row.text(2),   row.number(3),
-                               row.number(4),  row.number(5), row.number(6), row.number(7)};
-    });
+    return read_purchase_lines(query);
   } catch (const SQLite::Exception&) {
     return {};
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/purchases.hpp"
 #include "core/command_table.hpp"
 
 namespace ostrivel::commands {
@@ -88,27 +89,7 @@ struct CreatePurchaseOrder {
   }
 };
 
-struct PurchaseOrderItem {
-  static constexpr const char* record_name = "PurchaseOrderItem";
-  std::int64_t product_id = 0;
-  std::string product_name;
-  std::string hsn_code;  // "" when the line has none
-  double quantity = 0;
-  double unit_price = 0;
-  double gst_rate = 0;
-  double gst_amount = 0;
-  double line_total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
-    v("product_id", s.product_id);
-    v("product_name", s.product_name);
-    v("hsn_code", s.hsn_code);
-    v("quantity", s.quantity);
-    v("unit_price", s.unit_price);
-    v("gst_rate", s.gst_rate);
-    v("gst_amount", s.gst_amount);
-    v("line_total", s.line_total);
-  }
-};
+using PurchaseOrderItem = PurchaseLine;
 
 struct PurchaseOrder {
   static constexpr const char* record_name = "PurchaseOrder";

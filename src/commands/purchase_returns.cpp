@@ -161,10 +161,7 @@ std::vector<PurchaseReturnItem> load_purchase_return_items(SQLite::Database& con
                             "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, "
                             "gst_amount, line_total FROM purchase_return_items WHERE return_id = ?1 ORDER BY id");
     query.bind(1, return_id);
-    return readable_rows<PurchaseReturnItem>(query, [](RowReader& row) {
-      return PurchaseReturnItem{row.integer(0), row.text(1),   row.text(2),   row.number(3),
-                                row.number(4),  row.number(5), row.number(6), row.number(7)};
-    });
+    return read_purchase_lines(query);
   } catch (const SQLite::Exception&) {
     return {};
   }
@@ -208,10 +205,7 @@ Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int6
                               "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, "
                               "gst_rate, tax_amount, line_total FROM purchase_items WHERE purchase_id = ?1 ORDER BY id");
       lines.bind(1, id);
-      detail.items = readable_rows<PurchaseDetailItem>(lines, [](RowReader& line) {
-        return PurchaseDetailItem{line.integer(0), line.text(1),   line.text(2),   line.number(3),
-                                  line.number(4),  line.number(5), line.number(6), line.number(7)};
-      });
+      detail.items = read_purchase_lines(lines);
       return std::optional<PurchaseDetail>(std::move(detail));
     } catch (const SQLite::Exception&) {
       return std::optional<PurchaseDetail>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/purchases.hpp"
 #include "core/command_table.hpp"
 
 namespace ostrivel::commands {
@@ -14,27 +15,7 @@ namespace ostrivel::commands {
 inline constexpr const char* kNothingToReturn = "Select at least one item to return";
 inline constexpr const char* kPurchaseNotFound = "Purchase not found";
 
-struct PurchaseDetailItem {
-  static constexpr const char* record_name = "PurchaseDetailItem";
-  std::int64_t product_id = 0;
-  std::string product_name;
-  std::string hsn_code;  // "" when the line has none
-  double quantity = 0;
-  double unit_price = 0;
-  double gst_rate = 0;
-  double gst_amount = 0;  // the line's stored tax
-  double line_total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
-    v("product_id", s.product_id);
-    v("product_name", s.product_name);
-    v("hsn_code", s.hsn_code);
-    v("quantity", s.quantity);
-    v("unit_price", s.unit_price);
-    v("gst_rate", s.gst_rate);
-    v("gst_amount", s.gst_amount);
-    v("line_total", s.line_total);
-  }
-};
+using PurchaseDetailItem = PurchaseLine;
 
 // A purchase with its lines. The supplier comes twice, as supplier and as party: both
 // pairs name the row of `suppliers`.
@@ -93,27 +74,7 @@ struct PurchaseReturnItemIn {
   }
 };
 
-struct PurchaseReturnItem {
-  static constexpr const char* record_name = "PurchaseReturnItem";
-  std::int64_t product_id = 0;
-  std::string product_name;
-  std::string hsn_code;
-  double quantity = 0;
-  double unit_price = 0;
-  double gst_rate = 0;
-  double gst_amount = 0;
-  double line_total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
-    v("product_id", s.product_id);
-    v("product_name", s.product_name);
-    v("hsn_code", s.hsn_code);
-    v("quantity", s.quantity);
-    v("unit_price", s.unit_price);
-    v("gst_rate", s.gst_rate);
-    v("gst_amount", s.gst_amount);
-    v("line_total", s.line_total);
-  }
-};
+using PurchaseReturnItem = PurchaseLine;
 
 struct PurchaseReturn {
   static constexpr const char* record_name = "PurchaseReturn";

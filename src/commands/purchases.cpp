@@ -130,6 +130,13 @@ void PurchaseReceiver::receive(const PurchaseItem& line) {
   record_movement(conn_, line.product_id, "purchase", line.quantity, purchase_id_, std::nullopt, user_id_);
 }
 
+std::vector<PurchaseLine> read_purchase_lines(SQLite::Statement& query) {
+  return readable_rows<PurchaseLine>(query, [](RowReader& row) {
+    return PurchaseLine{row.integer(0), row.text(1),   row.text(2),   row.number(3),
+                        row.number(4),  row.number(5), row.number(6), row.number(7)};
+  });
+}
+
 Result<std::int64_t> purchases_create(DbState& db, CreatePurchase data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     const std::optional<std::int64_t> supplier_id =

@@ -37,6 +37,30 @@ struct PurchaseItem {
   }
 };
 
+// A line of a purchasing document as it reads back (order, purchase or return line):
+// `hsn_code` is "" when the line has none, `gst_amount` the line's stored tax.
+struct PurchaseLine {
+  static constexpr const char* record_name = "PurchaseLine";
+  std::int64_t product_id = 0;
+  std::string product_name;
+  std::string hsn_code;
+  double quantity = 0;
+  double unit_price = 0;
+  double gst_rate = 0;
+  double gst_amount = 0;
+  double line_total = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("product_id", s.product_id);
+    v("product_name", s.product_name);
+    v("hsn_code", s.hsn_code);
+    v("quantity", s.quantity);
+    v("unit_price", s.unit_price);
+    v("gst_rate", s.gst_rate);
+    v("gst_amount", s.gst_amount);
+    v("line_total", s.line_total);
+  }
+};
+
 // A bill to record. `supplier_id` names the vendor party chosen (none: a walk-in purchase).
 struct CreatePurchase {
   static constexpr const char* record_name = "CreatePurchase";
@@ -148,6 +172,11 @@ class PurchaseReceiver {
   SQLite::Statement insert_line_;
   SQLite::Statement set_cost_;
 };
+
+// The lines a query selects as product id, name, HSN code (never null), quantity, unit
+// price, GST rate, tax and line total: unreadable rows are left out, and a failure while
+// stepping ends the list.
+std::vector<PurchaseLine> read_purchase_lines(SQLite::Statement& query);
 
 // ---- commands ---------------------------------------------------------------------------
 
