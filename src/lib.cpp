@@ -7,6 +7,9 @@
 #include "commands/numbering.hpp"
 #include "commands/parties.hpp"
 #include "commands/services.hpp"
+#include "commands/purchase_orders.hpp"
+#include "commands/purchase_returns.hpp"
+#include "commands/purchases.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
 #include "commands/users.hpp"
@@ -23,6 +26,9 @@ CommandTable build_command_table() {
   commands::register_users_commands(table);
   commands::register_parties_commands(table);
   commands::register_services_commands(table);
+  commands::register_purchases_commands(table);
+  commands::register_purchase_orders_commands(table);
+  commands::register_purchase_returns_commands(table);
   return table;
 }
 

@@ -1,12 +1,15 @@
 #include "commands/purchase_orders.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 
+#include "commands/purchases.hpp"
 #include "core/clock.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -72,6 +75,300 @@ std::string next_dated_number(SQLite::Database& conn, std::string_view table, st
   char digits[32];
   std::snprintf(digits, sizeof digits, "%04lld", static_cast<long long>(sequence));
   return base + digits;
+}
+
+// ---- purchase orders ------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kOrderStatuses[] = {"draft", "sent", "confirmed", "received", "cancelled"};
+constexpr const char* kReceivedByConversionOnly =
+    "A purchase order is marked received by converting it into a purchase";
+constexpr const char* kReceivedStaysReceived = "A received purchase order cannot change its status";
+
+constexpr const char* kOrderQuery =
+    "SELECT po.id, po.po_number, COALESCE(po.party_id, 0), COALESCE(p.name, ''), po.user_id, po.subtotal, "
+    "po.tax_amount, po.total, po.status, COALESCE(po.notes, ''), po.expected_date, po.purchase_date, "
+    "po.created_at, po.updated_at FROM purchase_orders po LEFT JOIN parties p ON po.party_id = p.id";
+
+bool is_order_status(const std::string& status) {
+  for (const char* known : kOrderStatuses)
+    if (status == known) return true;
+  return false;
+}
+
+// One row of the order query, without its lines.
+PurchaseOrder purchase_order_from_row(RowReader& row) {
+  PurchaseOrder order;
+  order.id = row.integer(0);
+  order.po_number = row.text(1);
+  order.party_id = row.integer(2);
+  order.party_name = row.text(3);
+  order.user_id = row.integer(4);
+  order.subtotal = row.number(5);
+  order.tax_amount = row.number(6);
+  order.total = row.number(7);
+  order.status = row.text(8);
+  order.notes = row.text(9);
+  order.expected_date = row.optional_text(10);
+  order.purchase_date = row.text(11);
+  order.created_at = row.text(12);
+  order.updated_at = row.text(13);
+  return order;
+}
+
+// The stored status of an order: none when it is missing or cannot be read. Throws the
+// engine's error.
+std::optional<std::string> stored_status(SQLite::Database& conn, std::int64_t id) {
+  SQLite::Statement query(conn, "SELECT status FROM purchase_orders WHERE id = ?1");
+  query.bind(1, id);
+  if (!query.executeStep()) return std::nullopt;
+  RowReader row(query);
+  std::string status = row.text(0);
+  if (!row.ok()) return std::nullopt;
+  return status;
+}
+
+// The status an edit or delete starts from; none when the order cannot be found or read.
+std::optional<std::string> status_for_change(SQLite::Database& conn, std::int64_t id) {
+  try {
+    return stored_status(conn, id);
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
+// What the conversion takes from the order's header.
+struct OrderToReceive {
+  std::string status;
+  std::optional<std::int64_t> party_id;
+  double subtotal = 0;
+  double tax_amount = 0;
+  double total = 0;
+  std::optional<std::string> notes;
+};
+
+std::optional<OrderToReceive> order_to_receive(SQLite::Database& conn, std::int64_t id) {
+  try {
+    SQLite::Statement query(conn,
+                            "SELECT status, party_id, subtotal, tax_amount, total, notes FROM purchase_orders "
+                            "WHERE id = ?1");
+    query.bind(1, id);
+    if (!query.executeStep()) return std::nullopt;
+    RowReader row(query);
+    OrderToReceive order{row.text(0),   row.optional_integer(1), row.number(2),
+                         row.number(3), row.number(4),           row.optional_text(5)};
+    if (!row.ok()) return std::nullopt;
+    return order;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
+// An order line as the purchase line it is received as.
+PurchaseItem as_purchase_line(const PurchaseOrderItem& line) {
+  return PurchaseItem{line.product_id, line.product_name, line.hsn_code,  line.quantity,
+                      line.unit_price, line.gst_rate,     line.gst_amount, line.line_total};
+}
+
+}  // namespace
+
+std::vector<PurchaseOrderItem> load_po_items(SQLite::Database& conn, std::int64_t order_id) {
+  try {
+    SQLite::Statement query(conn,
+                            "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, "
+                            "gst_amount, line_total FROM purchase_order_items WHERE po_id = ?1 ORDER BY id");
+    query.bind(1, order_id);
+    return read_purchase_lines(query);
+  } catch (const SQLite::Exception&) {
+    return {};
+  }
+}
+
+void insert_po_items(SQLite::Database& conn, std::int64_t order_id, const std::vector<PurchaseOrderItemIn>& items) {
+  SQLite::Statement insert(conn,
+                           "INSERT INTO purchase_order_items (po_id, product_id, product_name, hsn_code, quantity, "
+                           "unit_price, gst_rate, gst_amount, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  for (const auto& item : items) {
+    insert.reset();
+    insert.bind(1, order_id);
+    insert.bind(2, item.product_id);
+    insert.bind(3, item.product_name);
+    bind_optional(insert, 4, item.hsn_code);
+    insert.bind(5, item.quantity);
+    insert.bind(6, item.unit_price);
+    insert.bind(7, item.gst_rate);
+    insert.bind(8, item.gst_amount);
+    insert.bind(9, item.line_total);
+    insert.exec();
+  }
+}
+
+Result<std::int64_t> purchase_orders_create(DbState& db, CreatePurchaseOrder data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    // The number is drawn inside the transaction, from the orders it sees.
+    SQLite::Transaction transaction(conn);
+    SQLite::Statement insert(conn,
+                             "INSERT INTO purchase_orders (po_number, party_id, user_id, subtotal, tax_amount, total, "
+                             "status, notes, expected_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    insert.bind(1, next_dated_number(conn, kPurchaseOrderNumbers));
+    bind_optional(insert, 2, data.party_id);
+    insert.bind(3, data.user_id);
+    insert.bind(4, data.subtotal);
+    insert.bind(5, data.tax_amount);
+    insert.bind(6, data.total);
+    insert.bind(7, data.status.value_or("draft"));
+    bind_optional(insert, 8, data.notes);
+    bind_optional(insert, 9, data.expected_date);
+    insert.exec();
+    const std::int64_t id = conn.getLastInsertRowid();
+    insert_po_items(conn, id, data.items);
+    transaction.commit();
+    return id;
+  });
+}
+
+Result<Null> purchase_orders_update(DbState& db, std::int64_t id, CreatePurchaseOrder data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    const auto status = status_for_change(conn, id);
+    if (!status) return fail(kOrderNotFound);
+    if (*status == "received" || *status == "cancelled") return fail("A " + *status + " purchase order cannot be edited");
+
+    // Header and lines are replaced together; number, user and status stay.
+    SQLite::Transaction transaction(conn);
+    SQLite::Statement update(conn,
+                             "UPDATE purchase_orders SET party_id = ?1, subtotal = ?2, tax_amount = ?3, total = ?4, "
+                             "notes = ?5, expected_date = ?6, updated_at = datetime('now') WHERE id = ?7");
+    bind_optional(update, 1, data.party_id);
+    update.bind(2, data.subtotal);
+    update.bind(3, data.tax_amount);
+    update.bind(4, data.total);
+    bind_optional(update, 5, data.notes);
+    bind_optional(update, 6, data.expected_date);
+    update.bind(7, id);
+    update.exec();
+    SQLite::Statement clear(conn, "DELETE FROM purchase_order_items WHERE po_id = ?1");
+    clear.bind(1, id);
+    clear.exec();
+    insert_po_items(conn, id, data.items);
+    transaction.commit();
+    return nullptr;
+  });
+}
+
+Result<Null> purchase_orders_delete(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    const auto status = status_for_change(conn, id);
+    if (!status) return fail(kOrderNotFound);
+    if (*status == "received") return fail("A received purchase order cannot be deleted");
+
+    // The order goes with its lines or not at all.
+    SQLite::Transaction transaction(conn);
+    SQLite::Statement lines(conn, "DELETE FROM purchase_order_items WHERE po_id = ?1");
+    lines.bind(1, id);
+    lines.exec();
+    SQLite::Statement header(conn, "DELETE FROM purchase_orders WHERE id = ?1");
+    header.bind(1, id);
+    header.exec();
+    transaction.commit();
+    return nullptr;
+  });
+}
+
+Result<std::vector<PurchaseOrder>> purchase_orders_get_all(DbState& db, std::optional<std::string> status) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseOrder>> {
+    // This list never fails: a query that cannot run lists nothing.
+    try {
+      SQLite::Statement query(conn, std::string(kOrderQuery) +
+                                        " WHERE (?1 = '' OR po.status = ?1) ORDER BY po.created_at DESC");
+      query.bind(1, status.value_or(""));
+      auto orders = readable_rows<PurchaseOrder>(query, purchase_order_from_row);
+      for (auto& order : orders) order.items = load_po_items(conn, order.id);
+      return orders;
+    } catch (const SQLite::Exception&) {
+      return std::vector<PurchaseOrder>{};
+    }
+  });
+}
+
+Result<std::optional<PurchaseOrder>> purchase_orders_get_by_id(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<PurchaseOrder>> {
+    // A missing order and a failed read both answer null.
+    try {
+      SQLite::Statement query(conn, std::string(kOrderQuery) + " WHERE po.id = ?1");
+      query.bind(1, id);
+      if (!query.executeStep()) return std::optional<PurchaseOrder>();
+      RowReader row(query);
+      PurchaseOrder order = purchase_order_from_row(row);
+      if (!row.ok()) return std::optional<PurchaseOrder>();
+      order.items = load_po_items(conn, id);
+      return std::optional<PurchaseOrder>(std::move(order));
+    } catch (const SQLite::Exception&) {
+      return std::optional<PurchaseOrder>();
+    }
+  });
+}
+
+Result<Null> purchase_orders_update_status(DbState& db, std::int64_t id, std::string status) {
+  if (!is_order_status(status)) return fail("Unknown status '" + status + "'");
+  // Only the conversion receives an order, together with its stock; once received it stays so.
+  if (status == "received") return fail(kReceivedByConversionOnly);
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    if (stored_status(conn, id) == std::optional<std::string>("received")) return fail(kReceivedStaysReceived);
+    SQLite::Statement update(conn, "UPDATE purchase_orders SET status = ?1, updated_at = datetime('now') WHERE id = ?2");
+    update.bind(1, status);
+    update.bind(2, id);
+    update.exec();
+    return nullptr;
+  });
+}
+
+Result<std::int64_t> purchase_orders_convert_to_purchase(DbState& db, std::int64_t id, std::int64_t user_id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    const auto order = order_to_receive(conn, id);
+    if (!order) return fail(kOrderNotFound);
+    if (order->status == "cancelled") return fail("A cancelled purchase order cannot be received");
+    if (order->status == "received") return fail("This purchase order has already been received");
+    const auto lines = load_po_items(conn, id);
+    if (lines.empty()) return fail("This purchase order has no line items");
+    const std::optional<std::int64_t> supplier_id =
+        order->party_id ? supplier_for_party(conn, *order->party_id) : std::nullopt;
+
+    // The purchase, its lines, their stock and the order's new status stand or fall together.
+    SQLite::Transaction transaction(conn);
+    SQLite::Statement insert(conn,
+                             "INSERT INTO purchases (purchase_number, supplier_id, user_id, subtotal, tax_amount, "
+                             "total, notes, purchase_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, datetime('now'))");
+    insert.bind(1, next_dated_number(conn, kConvertedPurchaseNumbers));
+    bind_optional(insert, 2, supplier_id);
+    insert.bind(3, user_id);
+    insert.bind(4, order->subtotal);
+    insert.bind(5, order->tax_amount);
+    insert.bind(6, order->total);
+    bind_optional(insert, 7, order->notes);
+    insert.exec();
+    const std::int64_t purchase_id = conn.getLastInsertRowid();
+    PurchaseReceiver receiver(conn, purchase_id, user_id);
+    for (const auto& line : lines) receiver.receive(as_purchase_line(line));
+    SQLite::Statement mark(conn,
+                           "UPDATE purchase_orders SET status = 'received', converted_purchase_id = ?1, "
+                           "updated_at = datetime('now') WHERE id = ?2");
+    mark.bind(1, purchase_id);
+    mark.bind(2, id);
+    mark.exec();
+    transaction.commit();
+    return purchase_id;
+  });
+}
+
+void register_purchase_orders_commands(CommandTable& table) {
+  table.add("purchase_orders_create", purchase_orders_create, {"data"});
+  table.add("purchase_orders_update", purchase_orders_update, {"id", "data"});
+  table.add("purchase_orders_delete", purchase_orders_delete, {"id"});
+  table.add("purchase_orders_get_all", purchase_orders_get_all, {"status"});
+  table.add("purchase_orders_get_by_id", purchase_orders_get_by_id, {"id"});
+  table.add("purchase_orders_update_status", purchase_orders_update_status, {"id", "status"});
+  table.add("purchase_orders_convert_to_purchase", purchase_orders_convert_to_purchase, {"id", "userId"});
 }
 
 }  // namespace ostrivel::commands

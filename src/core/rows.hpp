@@ -5,12 +5,15 @@
 // failed read. Whole numbers read as numbers; numbers with a fraction never read as
 // whole numbers.
 #include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ostrivel {
 
@@ -39,5 +42,28 @@ class RowReader {
   SQLite::Statement& query_;
   bool ok_ = true;
 };
+
+// Every readable row of a query, each turned into a T by `read(RowReader&)`: a row it
+// cannot read is left out, and a failure while stepping ends the list where it stands.
+template <class T, class Read>
+std::vector<T> readable_rows(SQLite::Statement& query, Read&& read) {
+  std::vector<T> rows;
+  try {
+    while (query.executeStep()) {
+      RowReader row(query);
+      T value = read(row);
+      if (row.ok()) rows.push_back(std::move(value));
+    }
+  } catch (const SQLite::Exception&) {
+  }
+  return rows;
+}
+
+// Binds the value, or NULL when there is none.
+template <class T>
+void bind_optional(SQLite::Statement& statement, int index, const std::optional<T>& value) {
+  if (value) statement.bind(index, *value);
+  else statement.bind(index);
+}
 
 }  // namespace ostrivel

@@ -681,6 +681,13 @@ void held_bills_to_table_orders(SQLite::Database& conn) {
   }
 }
 
+// Step 16: the purchase a purchase order became, found from the purchase's side (the
+// purchase list tells purchases made from an order by it).
+void index_converted_purchases(SQLite::Database& conn) {
+  if (auto error = run(conn, "CREATE INDEX IF NOT EXISTS idx_po_converted ON purchase_orders(converted_purchase_id)"))
+    logger()->error("Could not index purchase_orders.converted_purchase_id: {}", *error);
+}
+
 }  // namespace
 
 std::string financial_year_start(const clock::LocalDate& date) {
@@ -717,6 +724,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   } catch (const SQLite::Exception& e) {
     return fail(std::string("Failed to run v2 migrations: ") + e.what());
   }
+  index_converted_purchases(conn);                                                          // 16
   return nullptr;
 }
 

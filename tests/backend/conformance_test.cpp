@@ -44,6 +44,22 @@ const std::vector<Row> kContract = {
     {"service_categories_update", {"id:integer", "data:CreateServiceCategory"}},
     {"service_categories_delete", {"id:integer"}},
     {"service_categories_get_all", {}},
+    {"purchases_create", {"data:CreatePurchase"}},
+    {"purchases_get_all", {"from:text?", "to:text?"}},
+    {"suppliers_create", {"data:CreateSupplier"}},
+    {"suppliers_update", {"id:integer", "data:CreateSupplier"}},
+    {"suppliers_get_all", {}},
+    {"purchase_orders_create", {"data:CreatePurchaseOrder"}},
+    {"purchase_orders_update", {"id:integer", "data:CreatePurchaseOrder"}},
+    {"purchase_orders_delete", {"id:integer"}},
+    {"purchase_orders_get_all", {"status:text?"}},
+    {"purchase_orders_get_by_id", {"id:integer"}},
+    {"purchase_orders_update_status", {"id:integer", "status:text"}},
+    {"purchase_orders_convert_to_purchase", {"id:integer", "userId:integer"}},
+    {"purchases_get_by_id", {"id:integer"}},
+    {"purchase_returns_create", {"purchaseId:integer", "userId:integer", "reason:text?", "items:list of PurchaseReturnItemIn"}},
+    {"purchase_returns_get_all", {}},
+    {"purchase_returns_get_by_id", {"id:integer"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }

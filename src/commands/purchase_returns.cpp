@@ -1,0 +1,298 @@
+#include "commands/purchase_returns.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "commands/inventory.hpp"
+#include "commands/purchase_orders.hpp"
+#include "core/rows.hpp"
+
+namespace ostrivel::commands {
+namespace {
+
+// How far the quantities of a return may pass what remains before it counts as more:
+// only the rounding of adding decimals (0.1 + 0.2 of a line of 0.3).
+constexpr double kQuantityTolerance = 1e-9;
+
+// ---- the purchase as a return reads it ----------------------------------------------------
+
+struct PurchaseToReturnFrom {
+  std::string purchase_number;
+  std::optional<std::int64_t> supplier_id;
+};
+
+std::optional<PurchaseToReturnFrom> purchase_to_return_from(SQLite::Database& conn, std::int64_t purchase_id) {
+  try {
+    SQLite::Statement query(conn, "SELECT purchase_number, supplier_id FROM purchases WHERE id = ?1");
+    query.bind(1, purchase_id);
+    if (!query.executeStep()) return std::nullopt;
+    RowReader row(query);
+    PurchaseToReturnFrom purchase{row.text(0), row.optional_integer(1)};
+    if (!row.ok()) return std::nullopt;
+    return purchase;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
+double sum_of(SQLite::Statement& query, std::int64_t purchase_id, std::int64_t product_id) {
+  query.bind(1, purchase_id);
+  query.bind(2, product_id);
+  return query.executeStep() ? query.getColumn(0).getDouble() : 0.0;
+}
+
+// How much of the product the purchase received; a failed read counts as nothing, which
+// can only refuse a return.
+double purchased_quantity(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t product_id) {
+  try {
+    SQLite::Statement query(conn,
+                            "SELECT COALESCE(SUM(quantity), 0) FROM purchase_items "
+                            "WHERE purchase_id = ?1 AND product_id = ?2");
+    return sum_of(query, purchase_id, product_id);
+  } catch (const SQLite::Exception&) {
+    return 0.0;
+  }
+}
+
+// How much of the product earlier returns of the purchase sent back. Throws the engine's
+// error: counting a failed read as nothing would let more go back than came in.
+double returned_quantity(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t product_id) {
+  SQLite::Statement query(conn,
+                          "SELECT COALESCE(SUM(pri.quantity), 0) FROM purchase_return_items pri "
+                          "JOIN purchase_returns pr ON pri.return_id = pr.id "
+                          "WHERE pr.purchase_id = ?1 AND pri.product_id = ?2");
+  return sum_of(query, purchase_id, product_id);
+}
+
+// The refusal of the first line that cannot go back, or none.
+std::optional<std::string> line_refusal(SQLite::Database& conn, std::int64_t purchase_id,
+                                        const std::vector<PurchaseReturnItemIn>& items) {
+  std::map<std::int64_t, double> asked_before;  // earlier lines of this request, by product
+  for (const auto& line : items) {
+    if (line.quantity <= 0) return "Quantity for " + line.product_name + " must be positive";
+    const double purchased = purchased_quantity(conn, purchase_id, line.product_id);
+    const double returned = returned_quantity(conn, purchase_id, line.product_id) + asked_before[line.product_id];
+    if (line.quantity + returned > purchased + kQuantityTolerance) {
+      // What is left within the tolerance of nothing is nothing (not -0.00000000000000005).
+      const double remaining = std::abs(purchased - returned) <= kQuantityTolerance ? 0.0 : purchased - returned;
+      return "Cannot return " + quantity_text(line.quantity) + " of " + line.product_name + " \u2014 only " +
+             quantity_text(remaining) + " remain on this purchase";
+    }
+    asked_before[line.product_id] += line.quantity;
+  }
+  return std::nullopt;
+}
+
+// ---- writing a return --------------------------------------------------------------------
+
+struct ReturnTotals {
+  double subtotal = 0;
+  double tax = 0;
+};
+
+// Writes one line, takes it out of stock when the product counts stock, and writes its
+// 'purchase_return' movement (for every product). Throws the engine's error.
+void send_back(SQLite::Database& conn, std::int64_t return_id, const PurchaseReturnItemIn& line,
+               std::int64_t user_id, ReturnTotals& totals) {
+  const double line_total = line.unit_price * line.quantity;
+  const double gst_rate = line.gst_rate.value_or(0.0);
+  const double gst_amount = line.gst_amount ? *line.gst_amount : gst_rate * line_total / 100;
+  totals.subtotal += line_total;
+  totals.tax += gst_amount;
+
+  SQLite::Statement insert(conn,
+                           "INSERT INTO purchase_return_items (return_id, product_id, product_name, hsn_code, "
+                           "quantity, unit_price, gst_rate, gst_amount, line_total) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  insert.bind(1, return_id);
+  insert.bind(2, line.product_id);
+  insert.bind(3, line.product_name);
+  bind_optional(insert, 4, line.hsn_code);
+  insert.bind(5, line.quantity);
+  insert.bind(6, line.unit_price);
+  insert.bind(7, gst_rate);
+  insert.bind(8, gst_amount);
+  insert.bind(9, line_total);
+  insert.exec();
+
+  SQLite::Statement counted(conn, "SELECT 1 FROM products WHERE id = ?1 AND track_inventory = 1");
+  counted.bind(1, line.product_id);
+  if (counted.executeStep()) change_stock(conn, line.product_id, -line.quantity);
+  record_movement(conn, line.product_id, "purchase_return", -line.quantity, return_id, std::nullopt, user_id);
+}
+
+// ---- reading returns ---------------------------------------------------------------------
+
+constexpr const char* kReturnQuery =
+    "SELECT pr.id, pr.return_number, pr.purchase_id, COALESCE(pr.purchase_number, ''), COALESCE(pr.party_id, 0), "
+    "COALESCE(s.name, ''), pr.user_id, COALESCE(u.full_name, ''), COALESCE(pr.reason, ''), pr.subtotal, "
+    "pr.tax_amount, pr.total, pr.status, pr.created_at FROM purchase_returns pr "
+    "LEFT JOIN users u ON pr.user_id = u.id LEFT JOIN purchases p ON pr.purchase_id = p.id "
+    "LEFT JOIN suppliers s ON p.supplier_id = s.id";
+
+// One row of the return query, without its lines.
+PurchaseReturn purchase_return_from_row(RowReader& row) {
+  PurchaseReturn r;
+  r.id = row.integer(0);
+  r.return_number = row.text(1);
+  r.purchase_id = row.integer(2);
+  r.purchase_number = row.text(3);
+  r.party_id = row.integer(4);
+  r.party_name = row.text(5);
+  r.user_id = row.integer(6);
+  r.user_name = row.text(7);
+  r.reason = row.text(8);
+  r.subtotal = row.number(9);
+  r.tax_amount = row.number(10);
+  r.total = row.number(11);
+  r.status = row.text(12);
+  r.created_at = row.text(13);
+  return r;
+}
+
+// The lines of a return in the order they were written; empty when they cannot be read.
+std::vector<PurchaseReturnItem> load_purchase_return_items(SQLite::Database& conn, std::int64_t return_id) {
+  try {
+    SQLite::Statement query(conn,
+                            "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, "
+                            "gst_amount, line_total FROM purchase_return_items WHERE return_id = ?1 ORDER BY id");
+    query.bind(1, return_id);
+    return read_purchase_lines(query);
+  } catch (const SQLite::Exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string quantity_text(double value) {
+  if (value == 0) return "0";  // never "-0"
+  char digits[400];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  return std::string(digits, written.ptr);
+}
+
+Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<PurchaseDetail>> {
+    // A missing purchase and a failed read both answer null.
+    try {
+      SQLite::Statement header(conn,
+                               "SELECT p.id, p.purchase_number, p.supplier_id, COALESCE(s.name, ''), p.user_id, "
+                               "p.subtotal, p.tax_amount, p.total, p.status, COALESCE(p.notes, ''), p.purchase_date "
+                               "FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE p.id = ?1");
+      header.bind(1, id);
+      if (!header.executeStep()) return std::optional<PurchaseDetail>();
+      RowReader row(header);
+      PurchaseDetail detail;
+      detail.id = row.integer(0);
+      detail.purchase_number = row.text(1);
+      detail.supplier_id = detail.party_id = row.optional_integer(2);
+      detail.supplier_name = detail.party_name = row.text(3);
+      detail.user_id = row.integer(4);
+      detail.subtotal = row.number(5);
+      detail.tax_amount = row.number(6);
+      detail.total = row.number(7);
+      detail.status = row.text(8);
+      detail.notes = row.text(9);
+      detail.purchase_date = row.text(10);
+      if (!row.ok()) return std::optional<PurchaseDetail>();
+
+      SQLite::Statement lines(conn,
+                              "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, "
+                              "gst_rate, tax_amount, line_total FROM purchase_items WHERE purchase_id = ?1 ORDER BY id");
+      lines.bind(1, id);
+      detail.items = read_purchase_lines(lines);
+      return std::optional<PurchaseDetail>(std::move(detail));
+    } catch (const SQLite::Exception&) {
+      return std::optional<PurchaseDetail>();
+    }
+  });
+}
+
+Result<PurchaseReturnCreated> purchase_returns_create(DbState& db, std::int64_t purchase_id, std::int64_t user_id,
+                                                      std::optional<std::string> reason,
+                                                      std::vector<PurchaseReturnItemIn> items) {
+  if (items.empty()) return fail(kNothingToReturn);
+  return db.with_connection([&](SQLite::Database& conn) -> Result<PurchaseReturnCreated> {
+    const auto purchase = purchase_to_return_from(conn, purchase_id);
+    if (!purchase) return fail(kPurchaseNotFound);
+    // Checked under the same lock as the writes, so nothing changes the sums in between.
+    if (auto refusal = line_refusal(conn, purchase_id, items)) return fail(*refusal);
+
+    // The note, its lines, their stock and the number stand or fall together.
+    SQLite::Transaction transaction(conn);
+    PurchaseReturnCreated created;
+    created.return_number = next_dated_number(conn, kPurchaseReturnNumbers);
+    created.purchase_number = purchase->purchase_number;
+    SQLite::Statement insert(conn,
+                             "INSERT INTO purchase_returns (return_number, purchase_id, purchase_number, party_id, "
+                             "user_id, reason, subtotal, tax_amount, total, status) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 0, 0, 'completed')");
+    insert.bind(1, created.return_number);
+    insert.bind(2, purchase_id);
+    insert.bind(3, purchase->purchase_number);
+    bind_optional(insert, 4, purchase->supplier_id);
+    insert.bind(5, user_id);
+    bind_optional(insert, 6, reason);
+    insert.exec();
+    created.id = conn.getLastInsertRowid();
+
+    ReturnTotals totals;
+    for (const auto& line : items) send_back(conn, created.id, line, user_id, totals);
+    created.subtotal = totals.subtotal;
+    created.tax_amount = totals.tax;
+    created.total = totals.subtotal + totals.tax;
+    SQLite::Statement total(conn, "UPDATE purchase_returns SET subtotal = ?1, tax_amount = ?2, total = ?3 WHERE id = ?4");
+    total.bind(1, created.subtotal);
+    total.bind(2, created.tax_amount);
+    total.bind(3, created.total);
+    total.bind(4, created.id);
+    total.exec();
+    transaction.commit();
+    return created;
+  });
+}
+
+Result<std::vector<PurchaseReturn>> purchase_returns_get_all(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseReturn>> {
+    // This list never fails: a query that cannot run lists nothing.
+    try {
+      SQLite::Statement query(conn, std::string(kReturnQuery) + " ORDER BY pr.created_at DESC");
+      auto returns = readable_rows<PurchaseReturn>(query, purchase_return_from_row);
+      for (auto& r : returns) r.items = load_purchase_return_items(conn, r.id);
+      return returns;
+    } catch (const SQLite::Exception&) {
+      return std::vector<PurchaseReturn>{};
+    }
+  });
+}
+
+Result<std::optional<PurchaseReturn>> purchase_returns_get_by_id(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<PurchaseReturn>> {
+    try {
+      SQLite::Statement query(conn, std::string(kReturnQuery) + " WHERE pr.id = ?1");
+      query.bind(1, id);
+      if (!query.executeStep()) return std::optional<PurchaseReturn>();
+      RowReader row(query);
+      PurchaseReturn r = purchase_return_from_row(row);
+      if (!row.ok()) return std::optional<PurchaseReturn>();
+      r.items = load_purchase_return_items(conn, id);
+      return std::optional<PurchaseReturn>(std::move(r));
+    } catch (const SQLite::Exception&) {
+      return std::optional<PurchaseReturn>();
+    }
+  });
+}
+
+void register_purchase_returns_commands(CommandTable& table) {
+  table.add("purchases_get_by_id", purchases_get_by_id, {"id"});
+  table.add("purchase_returns_create", purchase_returns_create, {"purchaseId", "userId", "reason", "items"});
+  table.add("purchase_returns_get_all", purchase_returns_get_all);
+  table.add("purchase_returns_get_by_id", purchase_returns_get_by_id, {"id"});
+}
+
+}  // namespace ostrivel::commands

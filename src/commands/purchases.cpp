@@ -1,0 +1,221 @@
+#include "commands/purchases.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include "commands/inventory.hpp"
+#include "commands/numbering.hpp"
+#include "core/clock.hpp"
+#include "core/rows.hpp"
+
+namespace ostrivel::commands {
+namespace {
+
+// The series a recorded bill takes its number from.
+constexpr const char* kPurchaseSeries = "purchase";
+
+struct PartyDetails {
+  std::string name;
+  std::optional<std::string> mobile;
+  std::optional<std::string> email;
+  std::optional<std::string> gstin;
+  std::optional<std::string> billing_address;
+};
+
+std::optional<PartyDetails> read_party(SQLite::Database& conn, std::int64_t party_id) {
+  try {
+    SQLite::Statement query(conn, "SELECT name, mobile, email, gstin, billing_address FROM parties WHERE id = ?1");
+    query.bind(1, party_id);
+    if (!query.executeStep()) return std::nullopt;
+    RowReader row(query);
+    PartyDetails party{row.text(0), row.optional_text(1), row.optional_text(2), row.optional_text(3),
+                       row.optional_text(4)};
+    if (!row.ok()) return std::nullopt;
+    return party;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::int64_t> supplier_named(SQLite::Database& conn, const std::string& name) {
+  try {
+    SQLite::Statement query(conn, "SELECT id FROM suppliers WHERE name = ?1 LIMIT 1");
+    query.bind(1, name);
+    if (!query.executeStep()) return std::nullopt;
+    RowReader row(query);
+    const std::int64_t id = row.integer(0);
+    if (!row.ok()) return std::nullopt;
+    return id;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
+// The five fields a supplier row is written from, by `suppliers_create` and `supplier_for_party` alike.
+void bind_supplier(SQLite::Statement& statement, const CreateSupplier& s) {
+  statement.bind(1, s.name);
+  bind_optional(statement, 2, s.phone);
+  bind_optional(statement, 3, s.email);
+  bind_optional(statement, 4, s.gstin);
+  bind_optional(statement, 5, s.address);
+}
+
+std::int64_t insert_supplier(SQLite::Database& conn, const CreateSupplier& supplier) {
+  SQLite::Statement insert(conn, "INSERT INTO suppliers (name, phone, email, gstin, address) VALUES (?1, ?2, ?3, ?4, ?5)");
+  bind_supplier(insert, supplier);
+  insert.exec();
+  return conn.getLastInsertRowid();
+}
+
+// A day of the date filter is a local calendar day. A bill recorded here carries the
+// shop's local time; a purchase made from a purchase order is dated in UTC, so for it the
+// bound is turned into UTC (a bound that is not a date is compared as it is).
+constexpr const char* kMadeFromOrder =
+    "EXISTS (SELECT 1 FROM purchase_orders po WHERE po.converted_purchase_id = p.id)";
+
+std::string purchase_list_sql(bool with_from, bool with_to) {
+  std::string sql =
+      "SELECT p.id, p.purchase_number, p.supplier_id, s.name, p.user_id, p.subtotal, p.tax_amount, p.total, "
+      "p.status, p.notes, p.purchase_date FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE 1";
+  if (with_from)
+    sql += std::string(" AND CASE WHEN ") + kMadeFromOrder +
+           " THEN p.purchase_date >= COALESCE(datetime(?1, 'utc'), ?1) ELSE p.purchase_date >= ?1 END";
+  if (with_to)
+    sql += std::string(" AND CASE WHEN ") + kMadeFromOrder +
+           " THEN p.purchase_date <= COALESCE(datetime(?2, 'utc'), ?2) ELSE p.purchase_date <= ?2 END";
+  return sql + " ORDER BY p.purchase_date DESC";
+}
+
+}  // namespace
+
+std::optional<std::int64_t> supplier_for_party(SQLite::Database& conn, std::int64_t party_id) {
+  auto party = read_party(conn, party_id);
+  if (!party) return std::nullopt;
+  if (auto found = supplier_named(conn, party->name)) return found;
+  try {
+    return insert_supplier(conn, CreateSupplier{party->name, party->mobile, party->email, party->gstin,
+                                                party->billing_address});
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
+PurchaseReceiver::PurchaseReceiver(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t user_id)
+    : conn_(conn),
+      purchase_id_(purchase_id),
+      user_id_(user_id),
+      insert_line_(conn,
+                   "INSERT INTO purchase_items (purchase_id, product_id, product_name, hsn_code, quantity, unit_price, "
+                   "gst_rate, tax_amount, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+      set_cost_(conn, "UPDATE products SET cost_price = ?1 WHERE id = ?2") {}
+
+void PurchaseReceiver::receive(const PurchaseItem& line) {
+  insert_line_.reset();
+  insert_line_.bind(1, purchase_id_);
+  insert_line_.bind(2, line.product_id);
+  insert_line_.bind(3, line.product_name);
+  bind_optional(insert_line_, 4, line.hsn_code);
+  insert_line_.bind(5, line.quantity);
+  insert_line_.bind(6, line.unit_price);
+  insert_line_.bind(7, line.gst_rate);
+  insert_line_.bind(8, line.tax_amount);
+  insert_line_.bind(9, line.line_total);
+  insert_line_.exec();
+
+  change_stock(conn_, line.product_id, line.quantity);
+  set_cost_.reset();
+  set_cost_.bind(1, line.unit_price);
+  set_cost_.bind(2, line.product_id);
+  set_cost_.exec();
+  record_movement(conn_, line.product_id, "purchase", line.quantity, purchase_id_, std::nullopt, user_id_);
+}
+
+std::vector<PurchaseLine> read_purchase_lines(SQLite::Statement& query) {
+  return readable_rows<PurchaseLine>(query, [](RowReader& row) {
+    return PurchaseLine{row.integer(0), row.text(1),   row.text(2),   row.number(3),
+                        row.number(4),  row.number(5), row.number(6), row.number(7)};
+  });
+}
+
+Result<std::int64_t> purchases_create(DbState& db, CreatePurchase data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    const std::optional<std::int64_t> supplier_id =
+        data.supplier_id ? supplier_for_party(conn, *data.supplier_id) : std::nullopt;
+    const std::string purchase_date =
+        data.purchase_date ? *data.purchase_date : clock::format_local("%Y-%m-%d %H:%M:%S");
+
+    // The bill, its lines, their stock and the number stand or fall together.
+    SQLite::Transaction transaction(conn);
+    auto number = next_document_number(conn, kPurchaseSeries);
+    if (!number) return fail(number.error());
+    SQLite::Statement insert(conn,
+                             "INSERT INTO purchases (purchase_number, supplier_id, user_id, subtotal, tax_amount, "
+                             "total, notes, purchase_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    insert.bind(1, *number);
+    bind_optional(insert, 2, supplier_id);
+    insert.bind(3, data.user_id);
+    insert.bind(4, data.subtotal);
+    insert.bind(5, data.tax_amount);
+    insert.bind(6, data.total);
+    bind_optional(insert, 7, data.notes);
+    insert.bind(8, purchase_date);
+    insert.exec();
+    const std::int64_t purchase_id = conn.getLastInsertRowid();
+    PurchaseReceiver receiver(conn, purchase_id, data.user_id);
+    for (const auto& line : data.items) receiver.receive(line);
+    transaction.commit();
+    return purchase_id;
+  });
+}
+
+Result<std::vector<PurchaseListRow>> purchases_get_all(DbState& db, std::optional<std::string> from,
+                                                       std::optional<std::string> to) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseListRow>> {
+    SQLite::Statement query(conn, purchase_list_sql(from.has_value(), to.has_value()));
+    if (from) query.bind(1, *from);
+    if (to) query.bind(2, *to + " 23:59:59");
+    return readable_rows<PurchaseListRow>(query, [](RowReader& row) {
+      return PurchaseListRow{row.integer(0), row.text(1),   row.optional_integer(2), row.optional_text(3),
+                             row.integer(4), row.number(5), row.number(6),           row.number(7),
+                             row.text(8),    row.optional_text(9), row.text(10)};
+    });
+  });
+}
+
+Result<std::int64_t> suppliers_create(DbState& db, CreateSupplier data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> { return insert_supplier(conn, data); });
+}
+
+Result<Null> suppliers_update(DbState& db, std::int64_t id, CreateSupplier data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    SQLite::Statement update(conn,
+                             "UPDATE suppliers SET name = ?1, phone = ?2, email = ?3, gstin = ?4, address = ?5 "
+                             "WHERE id = ?6");
+    bind_supplier(update, data);
+    update.bind(6, id);
+    update.exec();
+    return nullptr;
+  });
+}
+
+Result<std::vector<Supplier>> suppliers_get_all(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Supplier>> {
+    SQLite::Statement query(conn,
+                            "SELECT id, name, phone, email, gstin, address, is_active FROM suppliers "
+                            "WHERE is_active = 1 ORDER BY name");
+    return readable_rows<Supplier>(query, [](RowReader& row) {
+      return Supplier{row.integer(0),       row.text(1),          row.optional_text(2), row.optional_text(3),
+                      row.optional_text(4), row.optional_text(5), row.flag(6)};
+    });
+  });
+}
+
+void register_purchases_commands(CommandTable& table) {
+  table.add("purchases_create", purchases_create, {"data"});
+  table.add("purchases_get_all", purchases_get_all, {"from", "to"});
+  table.add("suppliers_create", suppliers_create, {"data"});
+  table.add("suppliers_update", suppliers_update, {"id", "data"});
+  table.add("suppliers_get_all", suppliers_get_all);
+}
+
+}  // namespace ostrivel::commands
