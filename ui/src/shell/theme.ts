@@ -1,6 +1,7 @@
 // The two colour themes and what they share. `theme_mode` picks one.
 
 import { createTheme, type Theme, type ThemeOptions } from '@mui/material/styles';
+import { fontFaceRules } from './fonts';
 
 const shared: ThemeOptions = {
   typography: {
@@ -14,6 +15,7 @@ const shared: ThemeOptions = {
   spacing: 8,
   breakpoints: { values: { xs: 0, sm: 600, md: 900, lg: 1200, xl: 1536 } },
   components: {
+    MuiCssBaseline: { styleOverrides: fontFaceRules },
     MuiButton: {
       styleOverrides: {
         root: {
