@@ -29,6 +29,14 @@ export function LoginPage() {
   const [showPassword, setShowPassword] = useState(false);
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  const passwordRef = useRef<HTMLInputElement | null>(null);
+
+  // A refused sign-in starts the password again: emptied, with the cursor in it.
+  const retryPassword = (text: string) => {
+    setError(text);
+    setPassword('');
+    passwordRef.current?.focus();
+  };
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -40,9 +48,9 @@ export function LoginPage() {
     setBusy(true);
     try {
       const result = await login(username, password);
-      if (result?.success !== true) setError(result?.error || 'Invalid credentials');
+      if (result?.success !== true) retryPassword(result?.error || 'Invalid credentials');
     } catch {
-      setError('Login failed. Please try again.');
+      retryPassword('Login failed. Please try again.');
     } finally {
       setBusy(false);
     }
@@ -100,6 +108,7 @@ export function LoginPage() {
               margin="normal"
               type={showPassword ? 'text' : 'password'}
               value={password}
+              inputRef={passwordRef}
               onChange={(e) => setPassword(e.target.value)}
               slotProps={{
                 input: {
