@@ -87,6 +87,15 @@ async function expectStored(expected) {
 
 test('Account: the business and invoice fields are saved, and only the keys edited here are written', async () => {
   await openSettings('Account');
+  // The tabs read as they are written (innerText is what is drawn, capitals included).
+  assert.deepEqual(await screen().getByRole('tab').allInnerTexts(), [
+    'Account',
+    'GST & Tax',
+    'Numbering',
+    'Printing',
+    'Notifications',
+    'Appearance',
+  ]);
   assert.equal(await field('Business Name').inputValue(), 'Kiran Kirana');
   assert.equal(
     await field('Terms & Conditions (printed on invoice)').getAttribute('placeholder'),

@@ -7,7 +7,6 @@ import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import CardContent from '@mui/material/CardContent';
-import Chip from '@mui/material/Chip';
 import Divider from '@mui/material/Divider';
 import Grid from '@mui/material/Grid';
 import Snackbar from '@mui/material/Snackbar';
@@ -16,7 +15,7 @@ import Typography from '@mui/material/Typography';
 import SaveIcon from '@mui/icons-material/Save';
 import { api } from '../shell/api';
 import { toDate } from '../shell/format';
-import { roleColor } from '../shell/roles';
+import { RoleChip } from '../shell/RoleChip';
 import { useAuth } from './AuthContext';
 import { isCloudSignIn } from './cloudAuth';
 import { confirmMismatch, profileSave, type ProfileForm } from './accountForms';
@@ -125,7 +124,7 @@ export function ProfilePage() {
               <Typography variant="body2" color="text.secondary">
                 @{user.username}
               </Typography>
-              <Chip size="small" sx={{ mt: 1 }} label={user.role.toUpperCase()} color={roleColor(user.role)} />
+              <RoleChip role={user.role} sx={{ mt: 1 }} />
             </CardContent>
           </Card>
           <Card variant="outlined">

@@ -28,7 +28,7 @@ import EditIcon from '@mui/icons-material/Edit';
 import { api } from '../shell/api';
 import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { formatDate } from '../shell/format';
-import { roleColor } from '../shell/roles';
+import { RoleChip } from '../shell/RoleChip';
 import { emptyUserForm, userDialogRequest, userFormProblems, type UserForm } from './accountForms';
 import { rejectionText } from '../shell/errors';
 import type { UserRecord } from './types';
@@ -152,7 +152,7 @@ export function UsersPage() {
                 <TableCell sx={{ fontWeight: 500 }}>{user.full_name}</TableCell>
                 <TableCell>{user.username}</TableCell>
                 <TableCell>
-                  <Chip size="small" label={user.role.toUpperCase()} color={roleColor(user.role)} />
+                  <RoleChip role={user.role} />
                 </TableCell>
                 <TableCell>
                   <Chip

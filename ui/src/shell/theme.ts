@@ -10,6 +10,8 @@ const shared: ThemeOptions = {
     h5: { fontWeight: 600 },
     h6: { fontWeight: 600 },
     subtitle1: { fontWeight: 500 },
+    // Labels of buttons, tabs and toggles read as they are written, never in capitals.
+    button: { textTransform: 'none' },
   },
   shape: { borderRadius: 8 },
   spacing: 8,
