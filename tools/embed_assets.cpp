@@ -1,5 +1,5 @@
-// Build tool: compresses every file of the built page with Brotli and writes them as a
-// C++ table of assets.  Usage: embed_assets <dist folder> <output .cpp>
+// Build tool: compresses every file of the built page (fonts included) with Brotli and
+// writes them as a C++ table of assets.  Usage: embed_assets <dist folder> <output .cpp>
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -22,6 +22,8 @@ static std::string mime_for(const fs::path& p) {
   if (ext == ".png") return "image/png";
   if (ext == ".ico") return "image/x-icon";
   if (ext == ".json") return "application/json";
+  if (ext == ".woff2") return "font/woff2";
+  if (ext == ".woff") return "font/woff";
   return "application/octet-stream";
 }
 
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> packed(BrotliEncoderMaxCompressedSize(raw.size()) + 1024);
     std::size_t packed_size = packed.size();
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, raw.size(),
+    const bool is_font = files[i].extension() == ".woff2" || files[i].extension() == ".woff";
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, is_font ? BROTLI_MODE_FONT : BROTLI_MODE_TEXT, raw.size(),
                                reinterpret_cast<const uint8_t*>(raw.data()), &packed_size, packed.data())) {
       std::cerr << "embed_assets: could not compress " << files[i] << "\n";
       return 1;

@@ -1,7 +1,8 @@
 import { defineConfig } from 'vitest/config';
 
-// The page is stored inside the program as exactly two files: index.html and
-// one script. Everything (styles, images, lazy modules) is folded into it.
+// The page is stored inside the program as index.html, one script and the font
+// files. Everything else (styles, images, lazy modules) is folded into the script;
+// fonts stay files of their own so that a face is read only when text needs it.
 export default defineConfig({
   base: '/',
   esbuild: {
@@ -12,7 +13,7 @@ export default defineConfig({
     emptyOutDir: true,
     target: 'es2022',
     cssCodeSplit: false,
-    assetsInlineLimit: 100_000_000,
+    assetsInlineLimit: (file) => !file.endsWith('.woff2'),
     modulePreload: { polyfill: false },
     reportCompressedSize: false,
     // The stored script's budget is 1.2 MB; warn only past it.

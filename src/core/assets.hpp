@@ -1,6 +1,6 @@
 #pragma once
-// The stored page: one HTML page and one script, Brotli-compressed into the program at
-// build time and looked up by exact path.
+// The stored page: one HTML page, one script and the page's font files, Brotli-compressed
+// into the program at build time and looked up by exact path.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,7 +9,7 @@ namespace ostrivel {
 
 struct Asset {
   std::string_view path;       // "/index.html", "/assets/index-<hash>.js"
-  std::string_view mime_type;  // "text/html", "text/javascript"
+  std::string_view mime_type;  // "text/html", "text/javascript", "font/woff2"
   const unsigned char* compressed;
   std::size_t compressed_size;
   std::size_t size;  // decompressed

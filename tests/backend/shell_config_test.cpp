@@ -1,4 +1,5 @@
 // The stored page and the grant of shell operations.
+#include <algorithm>
 #include <regex>
 
 #include "core/assets.hpp"
@@ -20,6 +21,23 @@ TEST(StoredPage, ThePageAndItsOneScriptAreStored) {
   EXPECT_TRUE(script->mime_type.starts_with("text/javascript"));
   EXPECT_LT(script->compressed_size, script->size);
   EXPECT_LE(script->size, 1'200'000u);
+}
+
+TEST(StoredPage, TheFontsAreStoredWithTheirType) {
+  std::vector<std::string> fonts;
+  for (std::size_t i = 0; i < asset_count(); ++i) {
+    const Asset& asset = asset_at(i);
+    EXPECT_NE(asset.mime_type, "application/octet-stream") << asset.path;
+    if (asset.path.ends_with(".woff2")) {
+      EXPECT_EQ(asset.mime_type, "font/woff2") << asset.path;
+      EXPECT_EQ(asset_content(asset).substr(0, 4), "wOF2") << asset.path;
+      fonts.emplace_back(asset.path);
+    }
+  }
+  for (const char* face : {"/assets/roboto-latin-400-normal-", "/assets/roboto-latin-ext-400-normal-",
+                           "/assets/roboto-mono-latin-400-normal-"})
+    EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(), [&](const std::string& p) { return p.starts_with(face); }))
+        << face;
 }
 
 TEST(StoredPage, UnknownPathsAndTheRootGetThePage) {

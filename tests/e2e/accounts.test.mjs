@@ -58,6 +58,13 @@ async function loginAlert() {
   return (await alert.textContent()).trim();
 }
 
+/** After a refused sign-in the password is emptied and the cursor stands in it. */
+async function expectPasswordRetry() {
+  const password = page.getByLabel('Password', { exact: true });
+  assert.equal(await password.inputValue(), '');
+  assert.equal(await password.evaluate((el) => el === document.activeElement), true, 'the password field has the focus');
+}
+
 async function signOut() {
   await page.getByTestId('user-menu-button').click();
   await page.getByRole('menuitem', { name: 'Logout' }).click();
@@ -97,8 +104,19 @@ test('sign-in: blank fields, a wrong password and an unknown name are refused wi
   assert.equal(await loginAlert(), 'Please enter both username and password');
   await submitLogin('owner', 'not-the-password');
   assert.equal(await loginAlert(), 'Invalid password');
+  await expectPasswordRetry();
+  assert.equal(await page.getByLabel('Username', { exact: true }).inputValue(), 'owner', 'the name stays');
+  // Typing straight on and pressing Enter tries again.
+  await page.keyboard.type('still-wrong');
+  const retried = page.waitForRequest((r) => new URL(r.url()).pathname === '/invoke/auth_login', WAIT);
+  await page.keyboard.press('Enter');
+  assert.equal(JSON.parse((await retried).postData()).password, 'still-wrong');
+  await page.waitForFunction(() => document.activeElement?.getAttribute('type') === 'password' && document.activeElement.value === '', null, WAIT);
+  assert.equal(await loginAlert(), 'Invalid password');
+  await expectPasswordRetry();
   await submitLogin('owner ', OWNER.password);
   assert.equal(await loginAlert(), 'User not found');
+  await expectPasswordRetry();
   assert.equal(await page.evaluate(() => sessionStorage.getItem('pos_token')), null);
 });
 
@@ -132,19 +150,36 @@ test('an administrator adds, edits and deactivates accounts', async () => {
   await page.getByRole('heading', { name: 'User Management' }).waitFor(WAIT);
   await userRow('owner').waitFor(WAIT);
 
-  // Add: a blank user name does nothing and the dialog stays open.
+  // Add: empty required fields are marked with their reason; nothing is sent and the dialog stays open.
   await page.getByRole('button', { name: 'Add User' }).click();
   const dialog = page.getByRole('dialog');
   await dialog.getByRole('heading', { name: 'Add User' }).waitFor(WAIT);
+  const helperOf = (label) =>
+    dialog.locator('.MuiFormControl-root', { has: page.getByLabel(label) }).locator('.MuiFormHelperText-root');
+  await dialog.getByRole('button', { name: 'Create' }).click();
+  for (const [label, reason] of [
+    ['Full Name', 'Full name is required'],
+    ['Username', 'Username is required'],
+    ['Password', 'Password is required'],
+  ]) {
+    assert.equal(await helperOf(label).textContent(), reason);
+    assert.equal(await dialog.getByLabel(label).getAttribute('aria-invalid'), 'true', label);
+  }
+  assert.equal((await users()).length, 1);
+
+  // A filled field loses its mark; a user name of blanks keeps it. Enter submits.
   await dialog.getByLabel('Full Name').fill('Ravi Verma');
   await dialog.getByLabel('Username').fill('   ');
   await dialog.getByLabel('Password').fill('till-pass');
-  await dialog.getByRole('button', { name: 'Create' }).click();
+  assert.equal(await helperOf('Full Name').count(), 0);
+  assert.equal(await helperOf('Password').count(), 0);
+  await dialog.getByLabel('Password').press('Enter');
   await dialog.getByRole('heading', { name: 'Add User' }).waitFor(WAIT);
+  assert.equal(await helperOf('Username').textContent(), 'Username is required');
   assert.equal((await users()).length, 1);
 
   await dialog.getByLabel('Username').fill('ravi');
-  await dialog.getByRole('button', { name: 'Create' }).click();
+  await dialog.getByLabel('Username').press('Enter');
   await dialog.waitFor({ state: 'detached', ...WAIT });
   const row = userRow('ravi');
   await row.waitFor(WAIT);
@@ -162,10 +197,15 @@ test('an administrator adds, edits and deactivates accounts', async () => {
   await row.getByRole('button', { name: 'Edit' }).click();
   await dialog.getByRole('heading', { name: 'Edit User' }).waitFor(WAIT);
   assert.equal(await dialog.getByLabel('Username').count(), 0);
+  // A blank full name is marked; the other fields are not required here.
+  await dialog.getByLabel('Full Name').fill(' ');
+  await dialog.getByRole('button', { name: 'Update' }).click();
+  assert.equal(await helperOf('Full Name').textContent(), 'Full name is required');
+  assert.equal(await helperOf('New Password (leave blank to keep)').count(), 0);
   await dialog.getByLabel('Full Name').fill('Ravi K. Verma');
   await dialog.getByRole('combobox').click();
   await page.getByRole('option', { name: 'Manager' }).click();
-  await dialog.getByRole('button', { name: 'Update' }).click();
+  await dialog.getByLabel('Full Name').press('Enter');
   await dialog.waitFor({ state: 'detached', ...WAIT });
   await row.getByText('MANAGER').waitFor(WAIT);
   assert.equal(await row.locator('td').first().textContent(), 'Ravi K. Verma');
@@ -221,17 +261,34 @@ test('the profile changes the password behind its checks and messages', async ()
   await confirmField.fill('fresh-pass');
   await save.click();
   assert.equal(await snackbarText(), 'Current password is required to change password');
+  // The field the check is about is marked until it is edited.
+  const currentHelper = page.locator('.MuiFormControl-root', { has: current }).locator('.MuiFormHelperText-root');
+  assert.equal(await currentHelper.textContent(), 'Current password is required to change password');
+  assert.equal(await current.getAttribute('aria-invalid'), 'true');
 
+  // A second message while the first is still up shows all the same.
+  await save.click();
+  await page.locator('.MuiSnackbar-root [role="alert"]').waitFor(WAIT);
   await current.fill(OWNER.password);
+  assert.equal(await currentHelper.count(), 0);
   await confirmField.fill('fresh-pasz');
   await page.getByText('Passwords do not match').waitFor(WAIT);
   await save.click();
+  await page
+    .locator('.MuiSnackbar-root [role="alert"]')
+    .filter({ hasText: 'New password and confirm password do not match' })
+    .waitFor(WAIT);
   assert.equal(await snackbarText(), 'New password and confirm password do not match');
 
+  // Enter in a field saves, as the button does.
   await next.fill('abc');
   await confirmField.fill('abc');
-  await save.click();
+  await confirmField.press('Enter');
   assert.equal(await snackbarText(), 'New password must be at least 4 characters');
+  assert.equal(
+    await page.locator('.MuiFormControl-root', { has: next }).locator('.MuiFormHelperText-root').textContent(),
+    'New password must be at least 4 characters',
+  );
 
   // The back end's refusal of a wrong current password is shown as it is.
   await current.fill('wrong-pass');

@@ -18,7 +18,7 @@ test('the page loads from the stored assets and shows a reply from the back end'
   const page = await browser.context.newPage();
   const scripts = [];
   page.on('response', (r) => {
-    if (r.url().includes('/assets/')) scripts.push({ url: r.url(), status: r.status(), type: r.headers()['content-type'] });
+    if (new URL(r.url()).pathname.endsWith('.js')) scripts.push({ url: r.url(), status: r.status(), type: r.headers()['content-type'] });
   });
   // A stored setting the first-run wizard's card shows: the dark theme.
   assert.deepEqual(await callCommand(server.url, 'settings_set', { key: 'theme_mode', value: 'dark' }), { status: 200, body: null });
@@ -31,6 +31,43 @@ test('the page loads from the stored assets and shows a reply from the back end'
   assert.equal(scripts.length, 1);
   assert.equal(scripts[0].status, 200);
   assert.match(scripts[0].type, /^text\/javascript/);
+  await page.close();
+});
+
+test('the page brings its own fonts, and every request stays with the program', async () => {
+  const page = await browser.context.newPage();
+  const requests = [];
+  const fonts = [];
+  page.on('request', (r) => requests.push(r.url()));
+  page.on('response', (r) => {
+    if (new URL(r.url()).pathname.endsWith('.woff2'))
+      fonts.push({ path: new URL(r.url()).pathname, status: r.status(), type: r.headers()['content-type'] });
+  });
+  await page.goto(server.url);
+  const card = page.getByTestId('setup-wizard');
+  await card.waitFor({ timeout: 15000 });
+  // Step 1 shows the rupee sign (Latin Extended); step 2's GSTIN field is monospaced.
+  await card.getByRole('button', { name: 'Next', exact: true }).click();
+  await card.getByLabel('Currency', { exact: true }).waitFor();
+  await card.getByRole('button', { name: 'Next', exact: true }).click();
+  await card.getByText('I have a GSTIN', { exact: true }).click();
+  await card.getByLabel('GSTIN (15 digits)').fill('27AAB');
+  const loaded = await page.evaluate(async () => {
+    await document.fonts.ready;
+    return [...document.fonts].filter((f) => f.status === 'loaded').map((f) => `${f.family} ${f.weight}`);
+  });
+  for (const face of ['Roboto 400', 'Roboto 500', 'Roboto 700', 'Roboto Mono 400'])
+    assert.ok(loaded.includes(face), `${face} is loaded (${loaded.join(', ')})`);
+  assert.ok(await page.evaluate(() => document.fonts.check("16px 'Roboto'", '₹')));
+  assert.ok(fonts.some((f) => f.path.startsWith('/assets/roboto-latin-ext-400-normal-')), 'the rupee sign loads Latin Extended');
+  for (const font of fonts) {
+    assert.equal(font.status, 200, font.path);
+    assert.equal(font.type, 'font/woff2', font.path);
+  }
+  // Besides the program itself, only the optional cloud server is asked (its default address).
+  const ours = [new URL(server.url).origin, 'http://localhost:3000'];
+  assert.deepEqual(requests.filter((url) => !ours.includes(new URL(url).origin)), []);
+  assert.ok(requests.filter((url) => new URL(url).origin === ours[1]).every((url) => new URL(url).pathname === '/health'));
   await page.close();
 });
 

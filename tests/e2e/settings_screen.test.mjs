@@ -87,6 +87,15 @@ async function expectStored(expected) {
 
 test('Account: the business and invoice fields are saved, and only the keys edited here are written', async () => {
   await openSettings('Account');
+  // The tabs read as they are written (innerText is what is drawn, capitals included).
+  assert.deepEqual(await screen().getByRole('tab').allInnerTexts(), [
+    'Account',
+    'GST & Tax',
+    'Numbering',
+    'Printing',
+    'Notifications',
+    'Appearance',
+  ]);
   assert.equal(await field('Business Name').inputValue(), 'Kiran Kirana');
   assert.equal(
     await field('Terms & Conditions (printed on invoice)').getAttribute('placeholder'),
@@ -342,13 +351,27 @@ async function saveSeries(docType) {
   return { sent, status: answer.status(), body: await answer.json() };
 }
 
-/** Saves a series that the back end refuses; the tab shows the refusal exactly. */
+/** Whether the element is wholly inside the window. */
+const inView = (locator) =>
+  locator.evaluate((el) => {
+    const r = el.getBoundingClientRect();
+    return r.top >= 0 && r.left >= 0 && r.bottom <= window.innerHeight && r.right <= window.innerWidth;
+  });
+
+/**
+ * Saves a series that the back end refuses; the tab shows the refusal exactly, on that
+ * series' card and in view where Save was pressed, and nowhere else.
+ */
 async function expectRefusal(docType, text) {
   const { status, body } = await saveSeries(docType);
   assert.equal(status, 400);
   assert.equal(body, text);
   await numberingError().waitFor(WAIT);
-  assert.equal((await numberingError().locator('.MuiAlert-message').textContent()).trim(), body);
+  assert.equal(await numberingError().count(), 1);
+  const note = card(docType).getByTestId('numbering-error');
+  assert.equal((await note.locator('.MuiAlert-message').textContent()).trim(), body);
+  assert.ok(await inView(note), `the refusal of ${docType} is in view`);
+  assert.ok(await inView(card(docType).getByRole('button', { name: 'Save', exact: true })));
 }
 
 async function closeError() {
@@ -475,6 +498,18 @@ test('Numbering: refusals are the back end\'s own texts, edits survive them, and
     'These numbers must never repeat: restart them every financial year with the financial year in the number, or never restart them.',
   );
   assert.equal(await card('purchase').getByRole('combobox', { name: 'Restarts' }).textContent(), 'Every month');
+
+  // The lowest card, on a 1366×768 window: the refusal shows on it, not at the top of the tab.
+  await page.setViewportSize({ width: 1366, height: 768 });
+  try {
+    const kot = card('kot');
+    await kot.getByLabel('Next number', { exact: true }).fill('');
+    await expectRefusal('kot', 'The next number cannot go back below 5: those numbers have already been issued.');
+    assert.equal(await card('purchase').getByTestId('numbering-error').count(), 0, 'the earlier refusal is gone');
+    await kot.getByLabel('Next number', { exact: true }).fill('5');
+  } finally {
+    await page.setViewportSize({ width: 1400, height: 1000 });
+  }
   // A later save clears the error.
   const ok = await saveSeries('credit_note');
   assert.equal(ok.status, 200);

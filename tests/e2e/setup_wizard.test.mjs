@@ -175,10 +175,18 @@ test('a fresh installation: the wizard at every address, its four steps, then si
   ]);
   await wizard().getByText('For trying the app out. Leave this off for a real business.', { exact: true }).waitFor();
   assert.equal(await wizard().getByRole('switch', { name: 'Load sample products and customers' }).isChecked(), false);
-  assert.equal(await wizard().getByLabel('Password', { exact: true }).getAttribute('type'), 'password');
+  // The password: hidden, with its rule said before the first try, and an eye to check it.
+  const password = wizard().getByLabel('Password', { exact: true });
+  assert.equal(await password.getAttribute('type'), 'password');
+  assert.equal(await hint('Password').textContent(), 'At least 8 characters');
   await wizard().getByLabel('Username', { exact: true }).fill('annapurna');
   await wizard().getByLabel('Full Name', { exact: true }).fill('Savita Kulkarni');
-  await wizard().getByLabel('Password', { exact: true }).fill('short');
+  await password.fill('short');
+  await wizard().getByRole('button', { name: 'Show password' }).click();
+  assert.equal(await password.getAttribute('type'), 'text');
+  assert.equal(await password.inputValue(), 'short');
+  await wizard().getByRole('button', { name: 'Hide password' }).click();
+  assert.equal(await password.getAttribute('type'), 'password');
   await switchTo('Load sample products and customers', true);
 
   // A refused provisioning: its own text, nothing stored, still on the last step.

@@ -45,6 +45,22 @@ async function signedInPage(user, hash = '') {
   return page;
 }
 
+/** The contrast of an element's text against its own ground, from the computed colours. */
+function contrastOf(locator) {
+  return locator.evaluate((el) => {
+    const style = getComputedStyle(el);
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
+        const c = Number(v) / 255;
+        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [a, b] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
+    return (a + 0.05) / (b + 0.05);
+  });
+}
+
 const navLabels = (page) => page.getByTestId('sidebar').locator('.MuiListItemButton-root').allInnerTexts();
 const bodyBackground = (page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
 
@@ -72,11 +88,46 @@ test('each role sees its own navigation in retail and in restaurant mode', async
         assert.deepEqual(await navLabels(page), byRole[role], `${role} in ${mode}`);
         assert.equal(await page.getByTestId('mode-chip').innerText(), mode === 'restaurant' ? 'Restaurant' : 'Retail');
         assert.equal(await page.getByTestId('role-chip').innerText(), role.toUpperCase());
+        const contrast = await contrastOf(page.getByTestId('role-chip'));
+        assert.ok(contrast >= 4.5, `the ${role} chip's text stands out ${contrast.toFixed(2)}:1`);
         assert.equal(await page.getByTestId('business-name').innerText(), 'Rao Provisions');
         // The dashboard entry is the selected one on "/".
         assert.deepEqual(await page.getByTestId('sidebar').locator('.Mui-selected').allInnerTexts(), ['Dashboard']);
         await page.close();
       }
+    }
+  } finally {
+    await setSetting('business_mode', 'retail');
+  }
+});
+
+/** Where an element stands in the window: its top and bottom edges. */
+const edges = (locator) => locator.evaluate((el) => ({ top: el.getBoundingClientRect().top, bottom: el.getBoundingClientRect().bottom }));
+
+test('the side bar fits a 1366×768 window in every business mode, and scrolls under its header when shorter', async () => {
+  try {
+    for (const mode of ['retail', 'restaurant', 'service', 'retail_amc', '']) {
+      await setSetting('business_mode', mode);
+      const page = await browser.context.newPage();
+      await page.setViewportSize({ width: 1366, height: 768 });
+      await page.goto(server.url);
+      await page.getByRole('button', { name: 'Sign In' }).waitFor(WAIT);
+      await signInThroughPage(page, ADMIN.username, ADMIN.password);
+      const entries = page.getByTestId('sidebar').locator('.MuiListItemButton-root');
+      const last = entries.last();
+      assert.equal((await last.innerText()).trim(), 'Settings', mode);
+      assert.ok((await edges(last)).bottom <= 768, `every entry is in view in ${mode || 'no mode'}`);
+
+      // A shorter window: the list scrolls, the header with the collapse button stays.
+      await page.setViewportSize({ width: 1366, height: 480 });
+      const collapse = page.getByRole('button', { name: 'Collapse navigation' });
+      if (mode === 'retail_amc') assert.ok((await edges(last)).bottom > 480, 'Settings starts below the fold');
+      await last.scrollIntoViewIfNeeded();
+      assert.ok((await edges(last)).bottom <= 480, `Settings can be scrolled to in ${mode || 'no mode'}`);
+      assert.ok((await edges(collapse)).top >= 0, 'the header stays in view');
+      await last.click();
+      await page.waitForFunction(() => location.hash === '#/settings', null, WAIT);
+      await page.close();
     }
   } finally {
     await setSetting('business_mode', 'retail');

@@ -7,15 +7,12 @@ import Card from '@mui/material/Card';
 import CardContent from '@mui/material/CardContent';
 import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
-import IconButton from '@mui/material/IconButton';
-import InputAdornment from '@mui/material/InputAdornment';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import CloudIcon from '@mui/icons-material/Cloud';
 import CloudOffIcon from '@mui/icons-material/CloudOff';
 import PointOfSaleIcon from '@mui/icons-material/PointOfSale';
-import VisibilityIcon from '@mui/icons-material/Visibility';
-import VisibilityOffIcon from '@mui/icons-material/VisibilityOff';
+import { PasswordField } from '../shell/PasswordField';
 import { useFitWindowToCard } from '../shell/windowFit';
 import { useAuth } from './AuthContext';
 
@@ -26,9 +23,16 @@ export function LoginPage() {
 
   const [username, setUsername] = useState('');
   const [password, setPassword] = useState('');
-  const [showPassword, setShowPassword] = useState(false);
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  const passwordRef = useRef<HTMLInputElement | null>(null);
+
+  // A refused sign-in starts the password again: emptied, with the cursor in it.
+  const retryPassword = (text: string) => {
+    setError(text);
+    setPassword('');
+    passwordRef.current?.focus();
+  };
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -40,9 +44,9 @@ export function LoginPage() {
     setBusy(true);
     try {
       const result = await login(username, password);
-      if (result?.success !== true) setError(result?.error || 'Invalid credentials');
+      if (result?.success !== true) retryPassword(result?.error || 'Invalid credentials');
     } catch {
-      setError('Login failed. Please try again.');
+      retryPassword('Login failed. Please try again.');
     } finally {
       setBusy(false);
     }
@@ -93,29 +97,14 @@ export function LoginPage() {
               value={username}
               onChange={(e) => setUsername(e.target.value)}
             />
-            <TextField
+            <PasswordField
               label="Password"
               fullWidth
               autoComplete="current-password"
               margin="normal"
-              type={showPassword ? 'text' : 'password'}
               value={password}
+              inputRef={passwordRef}
               onChange={(e) => setPassword(e.target.value)}
-              slotProps={{
-                input: {
-                  endAdornment: (
-                    <InputAdornment position="end">
-                      <IconButton
-                        aria-label={showPassword ? 'Hide password' : 'Show password'}
-                        onClick={() => setShowPassword((shown) => !shown)}
-                        edge="end"
-                      >
-                        {showPassword ? <VisibilityOffIcon /> : <VisibilityIcon />}
-                      </IconButton>
-                    </InputAdornment>
-                  ),
-                },
-              }}
             />
             <Button type="submit" variant="contained" fullWidth size="large" disabled={busy} sx={{ mt: 3 }}>
               {busy ? <CircularProgress size={24} /> : 'Sign In'}

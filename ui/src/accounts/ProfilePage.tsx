@@ -1,13 +1,12 @@
 // The signed-in user's own account: the name and the password, changed behind a check
 // of the current password.
-import { useState } from 'react';
+import { useRef, useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Avatar from '@mui/material/Avatar';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import CardContent from '@mui/material/CardContent';
-import Chip from '@mui/material/Chip';
 import Divider from '@mui/material/Divider';
 import Grid from '@mui/material/Grid';
 import Snackbar from '@mui/material/Snackbar';
@@ -16,7 +15,7 @@ import Typography from '@mui/material/Typography';
 import SaveIcon from '@mui/icons-material/Save';
 import { api } from '../shell/api';
 import { toDate } from '../shell/format';
-import { roleColor } from '../shell/roles';
+import { RoleChip } from '../shell/RoleChip';
 import { useAuth } from './AuthContext';
 import { isCloudSignIn } from './cloudAuth';
 import { confirmMismatch, profileSave, type ProfileForm } from './accountForms';
@@ -36,7 +35,8 @@ function capitalised(text: string): string {
   return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
-type Message = { severity: 'success' | 'error'; text: string };
+/** A snack-bar message; each one gets its own id, so that it shows for its full time. */
+type Message = { id: number; severity: 'success' | 'error'; text: string };
 
 export function ProfilePage() {
   const { user, authMode } = useAuth();
@@ -48,40 +48,59 @@ export function ProfilePage() {
   });
   const [saving, setSaving] = useState(false);
   const [message, setMessage] = useState<Message | null>(null);
+  const [messageOpen, setMessageOpen] = useState(false);
+  const lastMessageId = useRef(0);
+  // The field the last refused check was about, marked until it is edited.
+  const [flagged, setFlagged] = useState<{ field: keyof ProfileForm; text: string } | null>(null);
 
   if (!user) return null;
 
+  const show = (severity: Message['severity'], text: string) => {
+    lastMessageId.current += 1;
+    setMessage({ id: lastMessageId.current, severity, text });
+    setMessageOpen(true);
+  };
+
   const field = (key: keyof ProfileForm) => ({
     value: form[key],
-    onChange: (e: { target: { value: string } }) => setForm((f) => ({ ...f, [key]: e.target.value })),
+    onChange: (e: { target: { value: string } }) => {
+      setForm((f) => ({ ...f, [key]: e.target.value }));
+      setFlagged((current) => (current?.field === key ? null : current));
+    },
+    ...(flagged?.field === key ? { error: true, helperText: flagged.text } : {}),
   });
 
-  const save = async () => {
+  const save = async (event: FormEvent) => {
+    event.preventDefault();
+    if (saving) return;
     const decided = profileSave(form);
     if ('error' in decided) {
-      setMessage({ severity: 'error', text: decided.error });
+      setFlagged({ field: decided.field, text: decided.error });
+      show('error', decided.error);
       return;
     }
+    setFlagged(null);
     // A cloud account names no local row, so its changes must never reach the local
     // accounts; that holds as well for one restored from local storage while the
     // cloud server is away (its sign-in mode then reads "offline").
     if (isCloudSignIn(authMode, window.localStorage)) {
-      setMessage({ severity: 'error', text: 'This account is kept on the cloud server and cannot be changed here' });
+      show('error', 'This account is kept on the cloud server and cannot be changed here');
       return;
     }
     setSaving(true);
     try {
       await api.users.update(user.id, decided.fields);
-      setMessage({ severity: 'success', text: 'Profile updated successfully' });
+      show('success', 'Profile updated successfully');
       setForm((f) => ({ ...f, currentPassword: '', newPassword: '', confirmPassword: '' }));
     } catch (reason) {
-      setMessage({ severity: 'error', text: rejectionText(reason, 'Failed to update profile') });
+      show('error', rejectionText(reason, 'Failed to update profile'));
     } finally {
       setSaving(false);
     }
   };
 
   const mismatch = confirmMismatch(form);
+  const confirmProps = field('confirmPassword');
 
   return (
     <Box>
@@ -105,7 +124,7 @@ export function ProfilePage() {
               <Typography variant="body2" color="text.secondary">
                 @{user.username}
               </Typography>
-              <Chip size="small" sx={{ mt: 1 }} label={user.role.toUpperCase()} color={roleColor(user.role)} />
+              <RoleChip role={user.role} sx={{ mt: 1 }} />
             </CardContent>
           </Card>
           <Card variant="outlined">
@@ -125,7 +144,7 @@ export function ProfilePage() {
           </Card>
         </Grid>
 
-        <Grid size={{ xs: 12, md: 8 }}>
+        <Grid size={{ xs: 12, md: 8 }} component="form" noValidate onSubmit={(e: FormEvent) => void save(e)}>
           <Card variant="outlined" sx={{ mb: 3 }}>
             <CardContent>
               <Typography variant="subtitle1" sx={{ fontWeight: 600, mb: 2 }}>
@@ -173,15 +192,15 @@ export function ProfilePage() {
                   fullWidth
                   margin="dense"
                   autoComplete="new-password"
-                  error={mismatch}
-                  helperText={mismatch ? 'Passwords do not match' : undefined}
-                  {...field('confirmPassword')}
+                  {...confirmProps}
+                  error={mismatch || confirmProps.error === true}
+                  helperText={mismatch ? 'Passwords do not match' : confirmProps.helperText}
                 />
               </Box>
             </CardContent>
           </Card>
           <Box sx={{ display: 'flex', justifyContent: 'flex-end', mt: 3 }}>
-            <Button variant="contained" startIcon={<SaveIcon />} disabled={saving} onClick={() => void save()}>
+            <Button type="submit" variant="contained" startIcon={<SaveIcon />} disabled={saving}>
               {saving ? 'Saving...' : 'Save Changes'}
             </Button>
           </Box>
@@ -189,13 +208,17 @@ export function ProfilePage() {
       </Grid>
 
       <Snackbar
-        open={message !== null}
+        key={message?.id}
+        open={messageOpen}
         autoHideDuration={4000}
-        onClose={() => setMessage(null)}
+        onClose={(_, reason) => {
+          // A click elsewhere (the next press of "Save Changes" among them) leaves it up.
+          if (reason !== 'clickaway') setMessageOpen(false);
+        }}
         anchorOrigin={{ vertical: 'bottom', horizontal: 'center' }}
       >
         {message ? (
-          <Alert severity={message.severity} variant="filled" onClose={() => setMessage(null)}>
+          <Alert severity={message.severity} variant="filled" onClose={() => setMessageOpen(false)}>
             {message.text}
           </Alert>
         ) : undefined}

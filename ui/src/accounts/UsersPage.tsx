@@ -1,7 +1,7 @@
 // User management: every account, a dialog to add or edit one, and deactivation.
 // A refused save or deactivation (a taken user name, the last administrator) keeps its
 // dialog open and shows the back end's text, so nobody believes it happened.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -28,8 +28,8 @@ import EditIcon from '@mui/icons-material/Edit';
 import { api } from '../shell/api';
 import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { formatDate } from '../shell/format';
-import { roleColor } from '../shell/roles';
-import { emptyUserForm, userDialogRequest, type UserForm } from './accountForms';
+import { RoleChip } from '../shell/RoleChip';
+import { emptyUserForm, userDialogRequest, userFormProblems, type UserForm } from './accountForms';
 import { rejectionText } from '../shell/errors';
 import type { UserRecord } from './types';
 
@@ -46,6 +46,9 @@ export function UsersPage() {
   const [form, setForm] = useState<UserForm>(emptyUserForm);
   const [toDeactivate, setToDeactivate] = useState<UserRecord | null>(null);
   const [dialogError, setDialogError] = useState<string | null>(null);
+  // Empty required fields are marked once "Create"/"Update" has been tried.
+  const [tried, setTried] = useState(false);
+  const [saving, setSaving] = useState(false);
   const [pageError, setPageError] = useState<string | null>(null);
 
   const load = useCallback(async () => {
@@ -61,24 +64,32 @@ export function UsersPage() {
     setEditingId(null);
     setForm(emptyUserForm);
     setDialogError(null);
+    setTried(false);
     setDialogOpen(true);
   };
   const openEdit = (user: UserRecord) => {
     setEditingId(user.id);
     setForm({ username: user.username, password: '', full_name: user.full_name, role: user.role });
     setDialogError(null);
+    setTried(false);
     setDialogOpen(true);
   };
 
-  const save = async () => {
+  const save = async (event: FormEvent) => {
+    event.preventDefault();
+    if (saving) return;
+    setTried(true);
     const request = userDialogRequest(form, editingId);
     if (!request) return;
+    setSaving(true);
     try {
       if (request.kind === 'update') await api.users.update(request.id, request.fields);
       else await api.users.create({ ...request.data });
     } catch (reason) {
       setDialogError(rejectionText(reason, 'Failed to save user'));
       return;
+    } finally {
+      setSaving(false);
     }
     setDialogOpen(false);
     await load();
@@ -98,10 +109,15 @@ export function UsersPage() {
     await load();
   };
 
-  const field = (key: keyof UserForm) => ({
-    value: form[key],
-    onChange: (e: { target: { value: string } }) => setForm((f) => ({ ...f, [key]: e.target.value })),
-  });
+  const problems = tried ? userFormProblems(form, editingId) : {};
+  const field = (key: keyof UserForm) => {
+    const problem = key === 'role' ? undefined : problems[key];
+    return {
+      value: form[key],
+      onChange: (e: { target: { value: string } }) => setForm((f) => ({ ...f, [key]: e.target.value })),
+      ...(problem ? { error: true, helperText: problem } : {}),
+    };
+  };
 
   return (
     <Box>
@@ -136,7 +152,7 @@ export function UsersPage() {
                 <TableCell sx={{ fontWeight: 500 }}>{user.full_name}</TableCell>
                 <TableCell>{user.username}</TableCell>
                 <TableCell>
-                  <Chip size="small" label={user.role.toUpperCase()} color={roleColor(user.role)} />
+                  <RoleChip role={user.role} />
                 </TableCell>
                 <TableCell>
                   <Chip
@@ -166,39 +182,46 @@ export function UsersPage() {
       </TableContainer>
 
       <Dialog open={dialogOpen} onClose={() => setDialogOpen(false)} maxWidth="xs" fullWidth>
-        <DialogTitle>{editingId === null ? 'Add User' : 'Edit User'}</DialogTitle>
-        <DialogContent>
-          {dialogError && (
-            <Alert severity="error" sx={{ mt: 1 }} data-testid="user-dialog-error">
-              {dialogError}
-            </Alert>
-          )}
-          <TextField label="Full Name" required autoFocus fullWidth margin="normal" {...field('full_name')} />
-          {editingId === null && (
-            <TextField label="Username" required fullWidth margin="normal" {...field('username')} />
-          )}
-          <TextField
-            label={editingId === null ? 'Password' : 'New Password (leave blank to keep)'}
-            required={editingId === null}
-            type="password"
-            fullWidth
-            margin="normal"
-            {...field('password')}
-          />
-          <TextField label="Role" select fullWidth margin="normal" {...field('role')}>
-            {roleOptions.map((option) => (
-              <MenuItem key={option.value} value={option.value}>
-                {option.label}
-              </MenuItem>
-            ))}
-          </TextField>
-        </DialogContent>
-        <DialogActions>
-          <Button onClick={() => setDialogOpen(false)}>Cancel</Button>
-          <Button variant="contained" onClick={() => void save()}>
-            {editingId === null ? 'Create' : 'Update'}
-          </Button>
-        </DialogActions>
+        <Box
+          component="form"
+          noValidate
+          onSubmit={(e: FormEvent) => void save(e)}
+          sx={{ display: 'flex', flexDirection: 'column', minHeight: 0 }}
+        >
+          <DialogTitle>{editingId === null ? 'Add User' : 'Edit User'}</DialogTitle>
+          <DialogContent>
+            {dialogError && (
+              <Alert severity="error" sx={{ mt: 1 }} data-testid="user-dialog-error">
+                {dialogError}
+              </Alert>
+            )}
+            <TextField label="Full Name" required autoFocus fullWidth margin="normal" {...field('full_name')} />
+            {editingId === null && (
+              <TextField label="Username" required fullWidth margin="normal" {...field('username')} />
+            )}
+            <TextField
+              label={editingId === null ? 'Password' : 'New Password (leave blank to keep)'}
+              required={editingId === null}
+              type="password"
+              fullWidth
+              margin="normal"
+              {...field('password')}
+            />
+            <TextField label="Role" select fullWidth margin="normal" {...field('role')}>
+              {roleOptions.map((option) => (
+                <MenuItem key={option.value} value={option.value}>
+                  {option.label}
+                </MenuItem>
+              ))}
+            </TextField>
+          </DialogContent>
+          <DialogActions>
+            <Button onClick={() => setDialogOpen(false)}>Cancel</Button>
+            <Button type="submit" variant="contained" disabled={saving}>
+              {editingId === null ? 'Create' : 'Update'}
+            </Button>
+          </DialogActions>
+        </Box>
       </Dialog>
 
       <ConfirmDialog

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { confirmMismatch, emptyUserForm, profileSave, userDialogRequest } from './accountForms';
+import { confirmMismatch, emptyUserForm, profileSave, userDialogRequest, userFormProblems } from './accountForms';
 
 describe('userDialogRequest', () => {
   const filled = { username: 'bina', password: 'pw', full_name: 'Bina', role: 'manager' };
@@ -33,6 +33,28 @@ describe('userDialogRequest', () => {
   });
 });
 
+describe('userFormProblems', () => {
+  const filled = { username: 'bina', password: 'pw', full_name: 'Bina', role: 'manager' };
+
+  it.each([
+    ['the complete form', filled, null, {}],
+    ['a password of blanks', { ...filled, password: '  ' }, null, {}],
+    ['a blank full name', { ...filled, full_name: ' ' }, null, { full_name: 'Full name is required' }],
+    ['a blank user name', { ...filled, username: '\t' }, null, { username: 'Username is required' }],
+    ['an empty password', { ...filled, password: '' }, null, { password: 'Password is required' }],
+    [
+      'the empty form',
+      emptyUserForm,
+      null,
+      { full_name: 'Full name is required', username: 'Username is required', password: 'Password is required' },
+    ],
+    ['an edit with an empty password and user name', { ...filled, username: '', password: '' }, 7, {}],
+    ['an edit with a blank full name', { ...filled, full_name: '' }, 7, { full_name: 'Full name is required' }],
+  ])('%s', (_, form, editingId, expected) => {
+    expect(userFormProblems(form, editingId)).toEqual(expected);
+  });
+});
+
 describe('profileSave', () => {
   const form = (currentPassword: string, newPassword: string, confirmPassword: string) => ({
     fullName: 'Asha',
@@ -42,13 +64,13 @@ describe('profileSave', () => {
   });
 
   it.each([
-    [form('', 'abcd', 'abcd'), 'Current password is required to change password'],
-    [form('', '', 'x'), 'Current password is required to change password'],
-    [form('old', 'abcd', 'abce'), 'New password and confirm password do not match'],
-    [form('old', 'abc', 'abc'), 'New password must be at least 4 characters'],
-    [form('old', '', ''), 'New password must be at least 4 characters'],
-  ])('%j gives %j', (f, error) => {
-    expect(profileSave(f)).toEqual({ error });
+    [form('', 'abcd', 'abcd'), 'Current password is required to change password', 'currentPassword'],
+    [form('', '', 'x'), 'Current password is required to change password', 'currentPassword'],
+    [form('old', 'abcd', 'abce'), 'New password and confirm password do not match', 'confirmPassword'],
+    [form('old', 'abc', 'abc'), 'New password must be at least 4 characters', 'newPassword'],
+    [form('old', '', ''), 'New password must be at least 4 characters', 'newPassword'],
+  ])('%j gives %j on %s', (f, error, field) => {
+    expect(profileSave(f)).toEqual({ error, field });
   });
 
   it('saves the full name alone when no password field is filled in', () => {

@@ -1,6 +1,6 @@
 // The Numbering tab of the settings screen: every numbering series with the number its
 // next document gets, each edited and saved on its own. Refusals are the back end's
-// own texts, shown unchanged.
+// own texts, shown unchanged on the card whose Save was pressed.
 import { useEffect, useRef, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
@@ -65,13 +65,18 @@ function NumberField({
 function SeriesCard({
   series,
   saved,
+  error,
   onEdit,
   onSave,
+  onCloseError,
 }: {
   series: DocumentSeries;
   saved: boolean;
+  /** Why the last save of this series was refused; shown beside its Save button. */
+  error: string;
   onEdit: <K extends keyof DocumentSeries>(key: K, value: DocumentSeries[K]) => void;
   onSave: () => void;
+  onCloseError: () => void;
 }) {
   const spoken = SPOKEN_SERIES.includes(series.doc_type);
   return (
@@ -98,6 +103,7 @@ function SeriesCard({
             Save
           </Button>
         </Box>
+        {error !== '' && <ErrorNote text={error} onClose={onCloseError} />}
         <Box sx={{ display: 'flex', alignItems: 'center', gap: 2, flexWrap: 'wrap' }}>
           {!spoken && (
             <>
@@ -169,9 +175,25 @@ function SeriesCard({
   );
 }
 
+function ErrorNote({ text, onClose }: { text: string; onClose: () => void }) {
+  return (
+    <Alert severity="error" sx={{ mb: 2 }} onClose={onClose} data-testid="numbering-error">
+      {text}
+    </Alert>
+  );
+}
+
+/** A refusal and the series it belongs to; an empty doc type is the list's own (loading). */
+interface TabError {
+  docType: string;
+  text: string;
+}
+
+const NO_ERROR: TabError = { docType: '', text: '' };
+
 export function NumberingTab() {
   const [list, setList] = useState<DocumentSeries[]>([]);
-  const [error, setError] = useState('');
+  const [error, setError] = useState<TabError>(NO_ERROR);
   const [savedDocType, setSavedDocType] = useState('');
   const live = useRef(true);
   const savedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
@@ -183,7 +205,7 @@ export function NumberingTab() {
         if (live.current) setList(Array.isArray(reply) ? (reply as DocumentSeries[]) : []);
       },
       (reason) => {
-        if (live.current) setError(rejectionText(reason, 'Could not load the numbering.'));
+        if (live.current) setError({ docType: '', text: rejectionText(reason, 'Could not load the numbering.') });
       },
     );
     return () => {
@@ -193,7 +215,7 @@ export function NumberingTab() {
   }, []);
 
   const save = async (series: DocumentSeries) => {
-    setError('');
+    setError(NO_ERROR);
     try {
       const reply = (await api.numbering.update(seriesUpdate(series))) as DocumentSeries;
       if (!live.current) return;
@@ -204,7 +226,7 @@ export function NumberingTab() {
         if (live.current) setSavedDocType('');
       }, SAVED_MARK_MS);
     } catch (reason) {
-      if (live.current) setError(rejectionText(reason, 'Could not save that series.'));
+      if (live.current) setError({ docType: series.doc_type, text: rejectionText(reason, 'Could not save that series.') });
     }
   };
 
@@ -214,16 +236,14 @@ export function NumberingTab() {
         A tax invoice number may be at most 16 characters, using letters, digits, / and - only, and must run
         consecutively through the financial year. The preview is what the next document will be called.
       </Alert>
-      {error !== '' && (
-        <Alert severity="error" sx={{ mb: 2 }} onClose={() => setError('')} data-testid="numbering-error">
-          {error}
-        </Alert>
-      )}
+      {error.docType === '' && error.text !== '' && <ErrorNote text={error.text} onClose={() => setError(NO_ERROR)} />}
       {list.map((series) => (
         <SeriesCard
           key={series.doc_type}
           series={series}
           saved={savedDocType === series.doc_type}
+          error={error.docType === series.doc_type ? error.text : ''}
+          onCloseError={() => setError(NO_ERROR)}
           onEdit={(key, value) => setList((current) => editSeries(current, series.doc_type, key, value))}
           onSave={() => void save(series)}
         />

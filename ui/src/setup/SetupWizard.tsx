@@ -26,9 +26,11 @@ import RestaurantIcon from '@mui/icons-material/Restaurant';
 import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
 import { useAppSettings } from '../accounts/AppSettingsContext';
 import { api } from '../shell/api';
+import { PasswordField } from '../shell/PasswordField';
 import { useFitWindowToCard } from '../shell/windowFit';
 import { sampleDataNotice } from './sampleDataNotice';
 import {
+  ADMIN_PASSWORD_RULE,
   BUSINESS_TYPES,
   TAX_RATES,
   WIZARD_STEPS,
@@ -410,12 +412,12 @@ export function SetupWizard() {
                     value={form.adminFullName}
                     onChange={(e) => set('adminFullName', e.target.value)}
                   />
-                  <TextField
+                  <PasswordField
                     label="Password"
-                    type="password"
                     fullWidth
                     margin="dense"
                     autoComplete="new-password"
+                    helperText={ADMIN_PASSWORD_RULE}
                     value={form.adminPassword}
                     onChange={(e) => set('adminPassword', e.target.value)}
                   />

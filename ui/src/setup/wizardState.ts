@@ -29,6 +29,9 @@ export const TAX_RATES: readonly { value: string; label: string }[] = [
   { value: '28', label: '28%' },
 ];
 
+/** Said under the administrator's password before the first try (provisioning refuses less). */
+export const ADMIN_PASSWORD_RULE = 'At least 8 characters';
+
 /** The name used when the name field is left empty. */
 export const FALLBACK_BUSINESS_NAME = 'My Business';
 

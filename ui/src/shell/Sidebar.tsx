@@ -1,5 +1,7 @@
 // The navigation side bar: the entries the signed-in user's role and the business
-// mode allow; collapsible to icons only.
+// mode allow; collapsible to icons only. The header stays put and the list scrolls
+// under it; in a short window the entries sit closer, so that every mode's full list
+// fits a 1366×768 screen.
 
 import { useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
@@ -22,6 +24,9 @@ import { isSelected, visibleNavItems } from './navigation';
 export const SIDEBAR_WIDTH = 240;
 export const SIDEBAR_COLLAPSED_WIDTH = 64;
 
+/** Below this window height the entries are 40 px high and 2 px apart (44 and 4 above it). */
+const SHORT_WINDOW = '@media (max-height: 800px)';
+
 export function Sidebar() {
   const { user } = useAuth();
   const { businessMode } = useAppSettings();
@@ -40,8 +45,7 @@ export function Sidebar() {
         width: collapsed ? SIDEBAR_COLLAPSED_WIDTH : SIDEBAR_WIDTH,
         flexShrink: 0,
         transition: 'width 0.2s',
-        overflowX: 'hidden',
-        overflowY: 'auto',
+        overflow: 'hidden',
         borderRight: 1,
         borderColor: 'divider',
         bgcolor: 'background.paper',
@@ -58,6 +62,7 @@ export function Sidebar() {
           alignItems: 'center',
           justifyContent: collapsed ? 'center' : 'space-between',
           gap: 1,
+          flexShrink: 0,
         }}
       >
         {!collapsed && (
@@ -76,8 +81,11 @@ export function Sidebar() {
           {collapsed ? <ChevronRightIcon /> : <ChevronLeftIcon />}
         </IconButton>
       </Box>
-      <Divider />
-      <List sx={{ px: 1, pt: 1 }}>
+      <Divider sx={{ flexShrink: 0 }} />
+      <List
+        data-testid="sidebar-list"
+        sx={{ px: 1, pt: 1, flex: 1, minHeight: 0, overflowX: 'hidden', overflowY: 'auto' }}
+      >
         {entries.map(({ item, label }) => {
           const selected = isSelected(item, pathname);
           const Icon = item.icon;
@@ -91,6 +99,7 @@ export function Sidebar() {
                 minHeight: 44,
                 borderRadius: 2,
                 mb: 0.5,
+                [SHORT_WINDOW]: { minHeight: 40, py: 0.5, mb: 0.25 },
                 justifyContent: collapsed ? 'center' : 'flex-start',
                 px: collapsed ? 1 : 1.5,
               }}

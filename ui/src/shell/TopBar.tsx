@@ -27,7 +27,7 @@ import LogoutIcon from '@mui/icons-material/Logout';
 import PersonIcon from '@mui/icons-material/Person';
 import { useAppSettings, useAuth } from '../accounts';
 import { formatClock, formatLongDate } from './format';
-import { roleColor } from './roles';
+import { RoleChip } from './RoleChip';
 import { nextThemeMode } from './theme';
 
 function Clock({ showTime, showDate }: { showTime: boolean; showDate: boolean }) {
@@ -107,7 +107,7 @@ export function TopBar() {
           </Tooltip>
           {user && (
             <>
-              <Chip size="small" color={roleColor(user.role)} label={user.role.toUpperCase()} data-testid="role-chip" />
+              <RoleChip role={user.role} data-testid="role-chip" />
               <IconButton
                 size="small"
                 aria-label="User menu"

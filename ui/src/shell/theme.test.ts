@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { roleColor } from './roles';
+import { getContrastRatio } from '@mui/material/styles';
+import { MIN_TEXT_CONTRAST, readableText, roleChipColours, roleColor } from './roles';
 import { darkTheme, lightTheme, nextThemeMode, themeFor } from './theme';
 
 describe('themes', () => {
@@ -23,6 +24,7 @@ describe('themes', () => {
     expect(theme.palette.text.primary).toBe(text);
     expect(theme.shape.borderRadius).toBe(8);
     expect(theme.breakpoints.values).toEqual({ xs: 0, sm: 600, md: 900, lg: 1200, xl: 1536 });
+    expect(theme.typography.button.textTransform).toBe('none');
   });
 });
 
@@ -36,5 +38,26 @@ describe('role chip colours', () => {
     [null, 'primary'],
   ])('%s -> %s', (role, colour) => {
     expect(roleColor(role)).toBe(colour);
+  });
+});
+
+describe('role chip text', () => {
+  test.each([
+    ['white stays on the light primary', '#1565C0', '#ffffff', '#ffffff'],
+    ['white on the light secondary is too faint: black', '#FF8F00', '#ffffff', '#000000'],
+    ['black stays on the dark secondary', '#FFB74D', '#000000', '#000000'],
+    ['black on a deep blue is unreadable: white', '#0D47A1', '#000000', '#ffffff'],
+  ])('%s', (_, background, preferred, expected) => {
+    expect(readableText(background, preferred)).toBe(expected);
+  });
+
+  test.each(
+    [lightTheme, darkTheme].flatMap((theme) =>
+      ['admin', 'manager', 'cashier', 'auditor'].map((role) => [theme.palette.mode, role, theme] as const),
+    ),
+  )('%s theme, %s: at least 4.5:1', (_, role, theme) => {
+    const { background, text } = roleChipColours(theme, role);
+    expect(background).toBe(theme.palette[roleColor(role)].main);
+    expect(getContrastRatio(text, background)).toBeGreaterThanOrEqual(MIN_TEXT_CONTRAST);
   });
 });

@@ -1,6 +1,7 @@
 // The two colour themes and what they share. `theme_mode` picks one.
 
 import { createTheme, type Theme, type ThemeOptions } from '@mui/material/styles';
+import { fontFaceRules } from './fonts';
 
 const shared: ThemeOptions = {
   typography: {
@@ -9,11 +10,14 @@ const shared: ThemeOptions = {
     h5: { fontWeight: 600 },
     h6: { fontWeight: 600 },
     subtitle1: { fontWeight: 500 },
+    // Labels of buttons, tabs and toggles read as they are written, never in capitals.
+    button: { textTransform: 'none' },
   },
   shape: { borderRadius: 8 },
   spacing: 8,
   breakpoints: { values: { xs: 0, sm: 600, md: 900, lg: 1200, xl: 1536 } },
   components: {
+    MuiCssBaseline: { styleOverrides: fontFaceRules },
     MuiButton: {
       styleOverrides: {
         root: {
