@@ -92,6 +92,13 @@ try {
     const bridge = startBridge(dataHome);
     try {
       const page = await browser.context.newPage();
+      if (i === 0) {
+        page.on('response', async (res) => {
+          if (!res.url().includes('/assets/')) return;
+          const asked = (await res.request().allHeaders())['accept-encoding'];
+          console.log(`Chromium asked with Accept-Encoding: ${asked}; got Content-Encoding: ${res.headers()['content-encoding'] ?? '(none)'}`);
+        });
+      }
       const { url, serving } = await bridge.ready;
       const loaded = await signInVisible(page, url);
       const signIn = performance.now() - bridge.started;
