@@ -45,4 +45,12 @@ const std::string& asset_content(const Asset& asset) {
   return cache.emplace(&asset, std::move(out)).first->second;
 }
 
+std::string_view asset_compressed(const Asset& asset) {
+  return {reinterpret_cast<const char*>(asset.compressed), asset.compressed_size};
+}
+
+std::string_view asset_cache_control(const Asset& asset) {
+  return asset.path.starts_with("/assets/") ? "public, max-age=31536000, immutable" : "no-cache";
+}
+
 }  // namespace ostrivel

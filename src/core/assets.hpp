@@ -22,8 +22,16 @@ const Asset* find_asset(std::string_view path);
 // that has none (the empty path included). Query and fragment are ignored.
 const Asset& asset_for_request(std::string_view path);
 
-// The decompressed bytes (kept after the first call).
+// The decompressed bytes (decompressed once, kept for the program's lifetime).
 const std::string& asset_content(const Asset& asset);
+
+// The stored Brotli bytes, as they are (for clients that take `br`).
+std::string_view asset_compressed(const Asset& asset);
+
+// The Cache-Control an answer with this entry carries. Script names under /assets/ carry
+// a hash of their content, so a browser may keep them for good; the page itself (also
+// the answer for unknown paths) names the current script and is checked every time.
+std::string_view asset_cache_control(const Asset& asset);
 
 // Every stored entry.
 std::size_t asset_count();

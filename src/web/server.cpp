@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 #include "core/assets.hpp"
 #include "shell/config.hpp"
@@ -31,6 +33,64 @@ struct Server::Impl {
 };
 
 namespace {
+
+std::string_view trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// Whether an Accept-Encoding value ("gzip, deflate, br", "br;q=0.8, gzip") names Brotli
+// with a weight above zero.
+bool accepts_brotli(std::string_view header) {
+  while (!header.empty()) {
+    const auto comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
+    const auto semi = item.find(';');
+    if (!same_letters(trimmed(item.substr(0, semi)), "br")) continue;
+    if (semi == std::string_view::npos) return true;
+    std::string_view params = item.substr(semi + 1);
+    while (!params.empty()) {
+      const auto next = params.find(';');
+      const std::string_view param = trimmed(params.substr(0, next));
+      params = next == std::string_view::npos ? std::string_view{} : params.substr(next + 1);
+      if (param.size() >= 2 && (param[0] == 'q' || param[0] == 'Q') && param[1] == '=')
+        return trimmed(param.substr(2)).find_first_not_of("0.") != std::string_view::npos;
+    }
+    return true;
+  }
+  return false;
+}
+
+// The stored page and script: the Brotli bytes as stored to a client that takes them,
+// else the bytes decompressed once. The body goes out through a provider with its
+// length, which the HTTP library sends as it is (a body it holds itself it would
+// compress again on every request).
+void serve_asset(const httplib::Request& req, httplib::Response& res) {
+  const Asset& asset = asset_for_request(req.path);
+  const bool brotli = accepts_brotli(req.get_header_value("Accept-Encoding"));
+  const std::string_view body = brotli ? asset_compressed(asset) : std::string_view(asset_content(asset));
+  res.set_header("Cache-Control", std::string(asset_cache_control(asset)));
+  res.set_header("Vary", "Accept-Encoding");
+  res.set_header("X-Content-Type-Options", "nosniff");
+  if (brotli) res.set_header("Content-Encoding", "br");
+  const std::string mime(asset.mime_type);
+  if (body.empty()) {
+    res.set_content(std::string(), mime);
+    return;
+  }
+  res.set_content_provider(body.size(), mime, [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+    return sink.write(body.data() + offset, length);
+  });
+}
 
 CommandReply plugin_operation(const std::string& name, const json& args) {
   if (auto refusal = shell::check_operation(shell::kMainWindow.label, name)) return CommandReply::failure(*refusal);
@@ -68,13 +128,7 @@ Server::Server(const CommandTable& table, DbState& db) : impl_(new Impl(table, d
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  http.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
-    const Asset& asset = asset_for_request(req.path);
-    const std::string& body = asset_content(asset);
-    res.set_header("Cache-Control", "no-cache");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content(body.data(), body.size(), std::string(asset.mime_type).c_str());
-  });
+  http.Get(R"(/.*)", serve_asset);
 
   http.Post(R"(/invoke/(.+))", [self](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1];

@@ -1,8 +1,10 @@
 // The loopback HTTP bridge: serving, commands, and the Host and Origin checks.
+#include <brotli/decode.h>
 #include <httplib.h>
 
 #include <thread>
 
+#include "core/assets.hpp"
 #include "support.hpp"
 #include "web/server.hpp"
 
@@ -43,6 +45,87 @@ TEST_F(WebBridgeTest, ServesThePageForAnyPath) {
     EXPECT_EQ(res->status, 200);
     EXPECT_TRUE(res->get_header_value("Content-Type").starts_with("text/html"));
     EXPECT_NE(res->body.find("<div id=\"root\">"), std::string::npos);
+  }
+}
+
+std::string brotli_decoded(const std::string& packed, std::size_t size) {
+  std::string out(size, '\0');
+  std::size_t written = out.size();
+  const auto status = BrotliDecoderDecompress(packed.size(), reinterpret_cast<const uint8_t*>(packed.data()), &written,
+                                              reinterpret_cast<uint8_t*>(out.data()));
+  if (status != BROTLI_DECODER_RESULT_SUCCESS || written != size) return "(not Brotli of " + std::to_string(size) + " bytes)";
+  return out;
+}
+
+// The stored bytes go out as they are to a client that takes Brotli, and decompressed to
+// one that does not; both decode to the same file, and neither is compressed again.
+TEST_F(WebBridgeTest, ServesStoredBrotliOrThePlainBytes) {
+  auto c = client();
+  c.set_decompress(false);  // see the bytes on the wire
+  const struct {
+    const char* accept;
+    bool brotli;
+  } cases[] = {
+      {"br", true},
+      {"gzip, deflate, br, zstd", true},  // Chromium
+      {"BR;q=0.5, gzip", true},
+      {"gzip;q=1.0, br;q=0.001", true},
+      {"gzip, deflate", false},  // the library would gzip a body it holds
+      {"identity", false},
+      {"br;q=0, gzip", false},
+      {"br;q=0.000", false},
+      {"brotli, xbr", false},
+  };
+  ASSERT_GT(asset_count(), 1u);  // the page and its script
+  for (std::size_t i = 0; i < asset_count(); ++i) {
+    const Asset& asset = asset_at(i);
+    const std::string path(asset.path);
+    std::string plain;
+    for (const auto& k : cases) {
+      const std::string what = path + " with Accept-Encoding: " + k.accept;
+      auto res = c.Get(path, httplib::Headers{{"Accept-Encoding", k.accept}});
+      ASSERT_TRUE(res) << what;
+      EXPECT_EQ(res->status, 200) << what;
+      EXPECT_EQ(res->get_header_value("Content-Type"), asset.mime_type) << what;
+      EXPECT_EQ(res->get_header_value("Vary"), "Accept-Encoding") << what;
+      EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(res->body.size())) << what;
+      if (k.brotli) {
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), "br") << what;
+        EXPECT_EQ(res->body.size(), asset.compressed_size) << what;
+        res->body = brotli_decoded(res->body, asset.size);
+      } else {
+        EXPECT_FALSE(res->has_header("Content-Encoding")) << what;
+      }
+      EXPECT_EQ(res->body.size(), asset.size) << what;
+      if (plain.empty()) plain = res->body;
+      EXPECT_TRUE(res->body == plain) << what << ": other bytes than the first answer";
+    }
+  }
+}
+
+// Script names under /assets/ carry their content's hash: kept for good. The page, also
+// the answer for an unknown path (an old script name included), is checked every time.
+TEST_F(WebBridgeTest, CacheHeadersKeepOnlyHashedScripts) {
+  auto c = client();
+  std::vector<std::string> scripts;
+  for (std::size_t i = 0; i < asset_count(); ++i)
+    if (asset_at(i).path.starts_with("/assets/")) scripts.emplace_back(asset_at(i).path);
+  ASSERT_FALSE(scripts.empty());
+  for (const auto& path : scripts) {
+    for (const char* accept : {"br", "identity"}) {
+      auto res = c.Get(path, httplib::Headers{{"Accept-Encoding", accept}});
+      ASSERT_TRUE(res) << path;
+      EXPECT_EQ(res->get_header_value("Cache-Control"), "public, max-age=31536000, immutable") << path << " " << accept;
+    }
+  }
+  for (const char* path : {"/", "/index.html", "/settings", "/assets/index-0ld5cr1pt.js", "/assets/"}) {
+    for (const char* accept : {"br", "identity"}) {
+      auto res = c.Get(path, httplib::Headers{{"Accept-Encoding", accept}});
+      ASSERT_TRUE(res) << path;
+      EXPECT_TRUE(res->get_header_value("Content-Type").starts_with("text/html")) << path;
+      EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache") << path << " " << accept;
+      EXPECT_EQ(res->get_header_value("Vary"), "Accept-Encoding") << path;
+    }
   }
 }
 

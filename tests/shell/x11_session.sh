@@ -93,7 +93,9 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 # ---- a private display 1280 x 800 with a window manager (frames, maximising) ----------
 start_display() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: without it the server resets when its last client (the readiness check)
+  # leaves, and a client connecting during the reset is refused.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   wait_until 30 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -1,0 +1,126 @@
+// Start-up timing, run by hand (not a test): how long from starting ostrivel-web until
+// the sign-in card stands in headless Chromium, on a shop whose setup is done.
+//
+//   cd tests/e2e && node ../../bench/startup_timing.mjs [runs]     (default 5 runs)
+//
+// Each run starts a fresh browser first (not timed, empty cache), then times:
+//   serving   process start → the bridge prints its address
+//   page      process start → the page's load event
+//   sign-in   process start → the "Sign In" button is visible
+// and a revisit in a new tab of the same browser (script from its cache): page to sign-in.
+// Also prints the headers and sizes the bridge sends for the page's script.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { launchBrowser, provisionShop } from '../tests/e2e/harness.mjs';
+
+const buildDir = process.env.OSTRIVEL_BUILD ?? resolve(import.meta.dirname, '../build');
+const runs = Number(process.argv[2] ?? 5);
+
+function startBridge(dataHome) {
+  const started = performance.now();
+  const child = spawn(join(buildDir, 'ostrivel-web'), ['--port', '0'], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const ready = new Promise((ok, fail) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/^Ostrivel is serving on (http:\/\/127\.0\.0\.1:\d+\/)$/m);
+      if (m) ok({ url: m[1], serving: performance.now() - started });
+    });
+    child.on('exit', (code) => fail(new Error(`ostrivel-web exited with ${code}`)));
+  });
+  const stop = () =>
+    new Promise((r) => {
+      if (child.exitCode !== null) return r();
+      child.on('exit', r);
+      child.kill('SIGTERM');
+    });
+  return { started, ready, stop };
+}
+
+async function signInVisible(page, url) {
+  await page.goto(new URL('#/login', url).href, { waitUntil: 'load' });
+  const loaded = performance.now();
+  await page.getByRole('button', { name: 'Sign In' }).waitFor({ state: 'visible', timeout: 30000 });
+  return loaded;
+}
+
+async function scriptReport(url) {
+  const page = await (await fetch(url)).text();
+  const src = page.match(/<script[^>]*src="([^"]+)"/)?.[1];
+  if (!src) return 'no script found in the page';
+  const lines = [`script ${src}`];
+  for (const accept of ['br', 'identity']) {
+    const res = await fetch(new URL(src, url), { headers: { 'Accept-Encoding': accept } });
+    const raw = new Uint8Array(await res.arrayBuffer()); // undici decodes br/gzip itself
+    lines.push(
+      `  Accept-Encoding: ${accept} → ${res.status}, Content-Length ${res.headers.get('content-length')}, ` +
+        `Content-Encoding ${res.headers.get('content-encoding') ?? '(none)'}, ` +
+        `Cache-Control ${res.headers.get('cache-control')}, Vary ${res.headers.get('vary') ?? '(none)'}, ` +
+        `decoded ${raw.length} bytes`,
+    );
+  }
+  const index = await fetch(url);
+  lines.push(`page / → Cache-Control ${index.headers.get('cache-control')}, Vary ${index.headers.get('vary') ?? '(none)'}`);
+  return lines.join('\n');
+}
+
+const fmt = (ms) => `${ms.toFixed(0)} ms`;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const dataHome = mkdtempSync(join(tmpdir(), 'ostrivel-timing-'));
+try {
+  {
+    const bridge = startBridge(dataHome);
+    const { url } = await bridge.ready;
+    await provisionShop(url, {
+      business: { business_name: 'Timing Store', business_mode: 'retail' },
+      admin: { username: 'owner', full_name: 'Timing Owner', password: 'owner-pass-1' },
+    });
+    console.log(await scriptReport(url));
+    await bridge.stop();
+  }
+
+  const results = [];
+  for (let i = 0; i < runs; i++) {
+    const browser = await launchBrowser();
+    const bridge = startBridge(dataHome);
+    try {
+      const page = await browser.context.newPage();
+      if (i === 0) {
+        page.on('response', async (res) => {
+          if (!res.url().includes('/assets/')) return;
+          const asked = (await res.request().allHeaders())['accept-encoding'];
+          console.log(`Chromium asked with Accept-Encoding: ${asked}; got Content-Encoding: ${res.headers()['content-encoding'] ?? '(none)'}`);
+        });
+      }
+      const { url, serving } = await bridge.ready;
+      const loaded = await signInVisible(page, url);
+      const signIn = performance.now() - bridge.started;
+      const again = await browser.context.newPage();
+      const revisitStart = performance.now();
+      await signInVisible(again, url);
+      const revisit = performance.now() - revisitStart;
+      results.push({ serving, page: loaded - bridge.started, signIn, revisit });
+      console.log(
+        `run ${i + 1}: serving ${fmt(serving)}, page ${fmt(loaded - bridge.started)}, ` +
+          `sign-in ${fmt(signIn)} (revisit with cache ${fmt(revisit)})`,
+      );
+    } finally {
+      await bridge.stop();
+      await browser.close();
+    }
+  }
+  console.log(
+    `median of ${runs}: process start → sign-in page ${fmt(median(results.map((r) => r.signIn)))}` +
+      ` (serving ${fmt(median(results.map((r) => r.serving)))}, page load ${fmt(median(results.map((r) => r.page)))},` +
+      ` revisit ${fmt(median(results.map((r) => r.revisit)))})`,
+  );
+} finally {
+  rmSync(dataHome, { recursive: true, force: true });
+}
