@@ -3,10 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands/amc.hpp"
+#include "commands/apps.hpp"
 #include "commands/auth.hpp"
+#include "commands/chats.hpp"
 #include "commands/numbering.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
+#include "commands/tasks.hpp"
 #include "commands/users.hpp"
 #include "db/mod.hpp"
 
@@ -19,6 +23,10 @@ CommandTable build_command_table() {
   commands::register_setup_commands(table);
   commands::register_numbering_commands(table);
   commands::register_users_commands(table);
+  commands::register_tasks_commands(table);
+  commands::register_chats_commands(table);
+  commands::register_amc_commands(table);
+  commands::register_apps_commands(table);
   return table;
 }
 
