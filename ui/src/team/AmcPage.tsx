@@ -158,7 +158,7 @@ export function AmcPage() {
       </Box>
 
       <TableContainer component={Paper} variant="outlined">
-        <Table size="small">
+        <Table size="small" sx={{ '& th, & td': { px: 1 } }}>
           <TableHead>
             <TableRow>
               <TableCell sx={{ width: 40 }} />
@@ -217,8 +217,8 @@ export function AmcPage() {
                       <TableCell sx={{ fontFamily: c.contact_number ? monospace : undefined }}>
                         {c.contact_number || '—'}
                       </TableCell>
-                      <TableCell>{c.start_date}</TableCell>
-                      <TableCell>
+                      <TableCell sx={{ whiteSpace: 'nowrap' }}>{c.start_date}</TableCell>
+                      <TableCell sx={{ whiteSpace: 'nowrap' }}>
                         {c.end_date}
                         {soon && (
                           <Typography variant="caption" component="div" sx={{ color: 'warning.main', fontWeight: 600 }}>

@@ -5,6 +5,7 @@ import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
+import CircularProgress from '@mui/material/CircularProgress';
 import Paper from '@mui/material/Paper';
 import Typography from '@mui/material/Typography';
 import AccountBalanceIcon from '@mui/icons-material/AccountBalance';
@@ -44,7 +45,15 @@ const categoryColors: Record<string, string> = {
   analytics: '#00838F',
 };
 
-function AppCard({ app, onToggle }: { app: AppIntegration; onToggle: (app: AppIntegration) => void }) {
+function AppCard({
+  app,
+  busy,
+  onToggle,
+}: {
+  app: AppIntegration;
+  busy: boolean;
+  onToggle: (app: AppIntegration) => void;
+}) {
   const Icon = categoryIcons[app.category] ?? AppsIcon;
   const color = categoryColors[app.category];
   return (
@@ -98,11 +107,18 @@ function AppCard({ app, onToggle }: { app: AppIntegration; onToggle: (app: AppIn
           sx={color ? { borderColor: color, color } : undefined}
         />
         {app.is_connected ? (
-          <Button size="small" variant="outlined" color="error" sx={{ textTransform: 'none' }} onClick={() => onToggle(app)}>
+          <Button
+            size="small"
+            variant="outlined"
+            color="error"
+            disabled={busy}
+            sx={{ textTransform: 'none' }}
+            onClick={() => onToggle(app)}
+          >
             Disconnect
           </Button>
         ) : (
-          <Button size="small" variant="contained" sx={{ textTransform: 'none' }} onClick={() => onToggle(app)}>
+          <Button size="small" variant="contained" disabled={busy} sx={{ textTransform: 'none' }} onClick={() => onToggle(app)}>
             Connect
           </Button>
         )}
@@ -113,6 +129,8 @@ function AppCard({ app, onToggle }: { app: AppIntegration; onToggle: (app: AppIn
 
 export function AppsPage() {
   const [apps, setApps] = useState<AppIntegration[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [busyId, setBusyId] = useState<string | null>(null);
   const [search, setSearch] = useState('');
   const [connection, setConnection] = useState<ConnectionFilter>('all');
   const [category, setCategory] = useState('all');
@@ -125,6 +143,8 @@ export function AppsPage() {
       setApps(Array.isArray(reply) ? (reply as AppIntegration[]) : []);
     } catch {
       setApps([]);
+    } finally {
+      setLoading(false);
     }
   }, []);
 
@@ -133,13 +153,16 @@ export function AppsPage() {
   }, [load]);
 
   const toggle = async (app: AppIntegration) => {
+    setBusyId(app.id);
     try {
       if (app.is_connected) await api.apps.disconnect(app.id);
       else await api.apps.connect(app.id);
+      await load();
     } catch {
-      return;
+      // The cards stay as they were.
+    } finally {
+      setBusyId(null);
     }
-    await load();
   };
 
   const counts = useMemo(() => countApps(apps), [apps]);
@@ -189,7 +212,11 @@ export function AppsPage() {
         <SearchBox value={search} onChange={setSearch} placeholder="Search apps..." />
       </Box>
 
-      {shown.length === 0 ? (
+      {loading && apps.length === 0 ? (
+        <Box sx={{ display: 'flex', justifyContent: 'center', py: 4 }}>
+          <CircularProgress size={28} aria-label="Loading apps" />
+        </Box>
+      ) : shown.length === 0 ? (
         <Paper variant="outlined" sx={{ p: 4, textAlign: 'center' }}>
           <AppsIcon sx={{ fontSize: 48, color: 'action.disabled' }} />
           <Typography color="text.secondary">No apps found matching your criteria</Typography>
@@ -197,7 +224,7 @@ export function AppsPage() {
       ) : (
         <Box sx={{ display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(230px, 1fr))', gap: 2 }}>
           {shown.map((app) => (
-            <AppCard key={app.id} app={app} onToggle={(a) => void toggle(a)} />
+            <AppCard key={app.id} app={app} busy={busyId === app.id} onToggle={(a) => void toggle(a)} />
           ))}
         </Box>
       )}

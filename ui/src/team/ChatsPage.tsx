@@ -6,6 +6,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent }
 import Avatar from '@mui/material/Avatar';
 import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
+import CircularProgress from '@mui/material/CircularProgress';
 import Divider from '@mui/material/Divider';
 import IconButton from '@mui/material/IconButton';
 import List from '@mui/material/List';
@@ -76,10 +77,12 @@ export function ChatsPage() {
   const ownId = user?.id ?? null;
   const online = useNetworkOnline();
   const [people, setPeople] = useState<ChatUser[]>([]);
+  const [loadingPeople, setLoadingPeople] = useState(true);
   const [selected, setSelected] = useState<ChatUser | null>(null);
   const [messages, setMessages] = useState<ChatMessage[]>([]);
   const [search, setSearch] = useState('');
   const [typed, setTyped] = useState('');
+  const [sending, setSending] = useState(false);
   const endRef = useRef<HTMLDivElement | null>(null);
 
   const loadPeople = useCallback(async () => {
@@ -87,6 +90,8 @@ export function ChatsPage() {
       setPeople(listOf<ChatUser>(await api.chats.getUsers(ownId)));
     } catch {
       setPeople([]);
+    } finally {
+      setLoadingPeople(false);
     }
   }, [ownId]);
 
@@ -119,11 +124,15 @@ export function ChatsPage() {
   }, [messages]);
 
   const send = async () => {
-    if (!selected || ownId === null || typed.trim() === '') return;
+    if (!selected || ownId === null || typed.trim() === '' || sending) return;
+    setSending(true);
     try {
       await api.chats.sendMessage({ sender_id: ownId, recipient_id: selected.id, message: typed.trim() });
     } catch {
+      // The typed text stays for another try.
       return;
+    } finally {
+      setSending(false);
     }
     setTyped('');
     await loadConversation(selected.id);
@@ -158,7 +167,11 @@ export function ChatsPage() {
           </Box>
           <Divider />
           <List disablePadding sx={{ overflowY: 'auto', flexGrow: 1 }} data-testid="chat-people">
-            {shown.length === 0 ? (
+            {loadingPeople && people.length === 0 ? (
+              <Box sx={{ display: 'flex', justifyContent: 'center', p: 2 }}>
+                <CircularProgress size={24} aria-label="Loading conversations" />
+              </Box>
+            ) : shown.length === 0 ? (
               <Typography color="text.secondary" sx={{ p: 2, textAlign: 'center' }}>
                 No conversations found
               </Typography>
@@ -350,7 +363,7 @@ export function ChatsPage() {
                 />
                 <IconButton
                   aria-label="Send"
-                  disabled={!canSend(typed, online)}
+                  disabled={!canSend(typed, online) || sending}
                   onClick={() => void send()}
                   sx={{
                     bgcolor: 'primary.main',
