@@ -16,6 +16,7 @@ import Switch from '@mui/material/Switch';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
+import { listOf } from './replies';
 import { rejectionText } from '../shell/errors';
 import {
   amcSaveRequest,
@@ -35,6 +36,7 @@ import {
 } from './amcRules';
 import { BreakdownTable } from './BreakdownTable';
 import { localDateText } from './dates';
+import { DateField } from './widgets';
 
 interface ServiceChoice {
   id: number;
@@ -48,8 +50,6 @@ export interface AmcDialogProps {
   onSaved: () => void;
   currencySymbol: string;
 }
-
-const listOf = <T,>(reply: unknown): T[] => (Array.isArray(reply) ? (reply as T[]) : []);
 
 /**
  * The text shown in a number field that keeps its value within bounds: what was typed
@@ -224,33 +224,13 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
               </>
             )}
             <Grid size={{ xs: 12, md: 4 }}>
-              <TextField
-                label="Start Date"
-                type="date"
-                required
-                fullWidth
-                slotProps={{ inputLabel: { shrink: true } }}
-                {...dateField('start_date')}
-              />
+              <DateField label="Start Date" required {...dateField('start_date')} />
             </Grid>
             <Grid size={{ xs: 12, md: 4 }}>
-              <TextField
-                label="End Date"
-                type="date"
-                required
-                fullWidth
-                slotProps={{ inputLabel: { shrink: true } }}
-                {...dateField('end_date')}
-              />
+              <DateField label="End Date" required {...dateField('end_date')} />
             </Grid>
             <Grid size={{ xs: 12, md: 4 }}>
-              <TextField
-                label="Renewal Date"
-                type="date"
-                fullWidth
-                slotProps={{ inputLabel: { shrink: true } }}
-                {...field('renewal_date')}
-              />
+              <DateField label="Renewal Date" {...field('renewal_date')} />
             </Grid>
             {preview.length > 0 && (
               <Grid size={12}>

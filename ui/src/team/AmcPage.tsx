@@ -16,14 +16,11 @@ import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import { alpha } from '@mui/material/styles';
 import AddIcon from '@mui/icons-material/Add';
 import AssignmentIcon from '@mui/icons-material/Assignment';
 import CheckCircleOutlinedIcon from '@mui/icons-material/CheckCircleOutlined';
-import DeleteIcon from '@mui/icons-material/Delete';
-import EditIcon from '@mui/icons-material/Edit';
 import HighlightOffIcon from '@mui/icons-material/HighlightOff';
 import KeyboardArrowDownIcon from '@mui/icons-material/KeyboardArrowDown';
 import KeyboardArrowUpIcon from '@mui/icons-material/KeyboardArrowUp';
@@ -50,7 +47,7 @@ import {
 } from './amcRules';
 import { BreakdownTable } from './BreakdownTable';
 import { countCaption, localDateText } from './dates';
-import { monospace, SearchBox, SingleChoice, SummaryCards } from './widgets';
+import { monospace, RowActions, SearchBox, SingleChoice, SummaryCards } from './widgets';
 
 const COLUMNS = 12;
 const statusColors = { active: 'success', upcoming: 'warning', expired: 'error' } as const;
@@ -253,23 +250,13 @@ export function AmcPage() {
                         />
                       </TableCell>
                       <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
-                        <Tooltip title="Edit">
-                          <IconButton
-                            size="small"
-                            aria-label="Edit"
-                            onClick={() => {
-                              setEditing(c);
-                              setDialogOpen(true);
-                            }}
-                          >
-                            <EditIcon fontSize="small" />
-                          </IconButton>
-                        </Tooltip>
-                        <Tooltip title="Delete">
-                          <IconButton size="small" color="error" aria-label="Delete" onClick={() => setToDelete(c)}>
-                            <DeleteIcon fontSize="small" />
-                          </IconButton>
-                        </Tooltip>
+                        <RowActions
+                          onEdit={() => {
+                            setEditing(c);
+                            setDialogOpen(true);
+                          }}
+                          onDelete={() => setToDelete(c)}
+                        />
                       </TableCell>
                     </TableRow>
                     {c.escalation_enabled && (

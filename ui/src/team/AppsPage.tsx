@@ -18,6 +18,7 @@ import LinkOffIcon from '@mui/icons-material/LinkOff';
 import LocalShippingIcon from '@mui/icons-material/LocalShipping';
 import SignalWifiOffIcon from '@mui/icons-material/SignalWifiOff';
 import { api } from '../shell/api';
+import { listOf } from './replies';
 import {
   categoryText,
   connectedSentence,
@@ -140,7 +141,7 @@ export function AppsPage() {
   const load = useCallback(async () => {
     try {
       const reply = await api.apps.getAll();
-      setApps(Array.isArray(reply) ? (reply as AppIntegration[]) : []);
+      setApps(listOf<AppIntegration>(reply));
     } catch {
       setApps([]);
     } finally {

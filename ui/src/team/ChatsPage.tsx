@@ -20,6 +20,7 @@ import SendIcon from '@mui/icons-material/Send';
 import WifiOffIcon from '@mui/icons-material/WifiOff';
 import { useAuth } from '../accounts';
 import { api } from '../shell/api';
+import { listOf } from './replies';
 import {
   avatarLetter,
   canSend,
@@ -30,8 +31,6 @@ import {
   type ChatUser,
 } from './chatRules';
 import { SearchBox } from './widgets';
-
-const listOf = <T,>(reply: unknown): T[] => (Array.isArray(reply) ? (reply as T[]) : []);
 
 /** The browser's network state, following its "online" and "offline" events. */
 function useNetworkOnline(): boolean {

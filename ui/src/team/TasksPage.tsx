@@ -10,7 +10,6 @@ import Dialog from '@mui/material/Dialog';
 import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
-import IconButton from '@mui/material/IconButton';
 import MenuItem from '@mui/material/MenuItem';
 import Paper from '@mui/material/Paper';
 import Table from '@mui/material/Table';
@@ -20,19 +19,17 @@ import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import { alpha } from '@mui/material/styles';
 import AddIcon from '@mui/icons-material/Add';
 import AssignmentIcon from '@mui/icons-material/Assignment';
 import CheckCircleOutlinedIcon from '@mui/icons-material/CheckCircleOutlined';
-import DeleteIcon from '@mui/icons-material/Delete';
-import EditIcon from '@mui/icons-material/Edit';
 import HourglassEmptyIcon from '@mui/icons-material/HourglassEmpty';
 import PlayCircleOutlinedIcon from '@mui/icons-material/PlayCircleOutlined';
 import WarningAmberIcon from '@mui/icons-material/WarningAmber';
 import { useAuth } from '../accounts';
 import { api } from '../shell/api';
+import { listOf } from './replies';
 import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { rejectionText } from '../shell/errors';
 import { countCaption } from './dates';
@@ -55,9 +52,7 @@ import {
   type TaskForm,
   type TaskUser,
 } from './taskRules';
-import { SearchBox, SingleChoice, SummaryCards } from './widgets';
-
-const listOf = <T,>(reply: unknown): T[] => (Array.isArray(reply) ? (reply as T[]) : []);
+import { DateField, RowActions, SearchBox, SingleChoice, SummaryCards } from './widgets';
 
 export function TasksPage() {
   const { user } = useAuth();
@@ -268,16 +263,7 @@ export function TasksPage() {
                     </TableCell>
                     <TableCell sx={cell}>{task.created_by_name || '—'}</TableCell>
                     <TableCell align="center">
-                      <Tooltip title="Edit">
-                        <IconButton size="small" aria-label="Edit" onClick={() => openEdit(task)}>
-                          <EditIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                      <Tooltip title="Delete">
-                        <IconButton size="small" color="error" aria-label="Delete" onClick={() => setToDelete(task)}>
-                          <DeleteIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
+                      <RowActions onEdit={() => openEdit(task)} onDelete={() => setToDelete(task)} />
                     </TableCell>
                   </TableRow>
                 );
@@ -333,14 +319,7 @@ export function TasksPage() {
                   </MenuItem>
                 ))}
               </TextField>
-              <TextField
-                label="Due Date"
-                type="date"
-                fullWidth
-                margin="normal"
-                slotProps={{ inputLabel: { shrink: true } }}
-                {...field('due_date')}
-              />
+              <DateField label="Due Date" margin="normal" {...field('due_date')} />
             </Box>
           </DialogContent>
           <DialogActions>

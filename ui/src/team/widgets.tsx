@@ -1,13 +1,18 @@
 // Pieces the team screens share: the row of summary cards, the small search box of a
-// toolbar and the single-choice toggle that never lets go of its choice.
+// toolbar, the single-choice toggle that never lets go of its choice, a row's edit and
+// delete buttons, and a date field whose label always sits above it.
 import type { ElementType } from 'react';
 import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
+import IconButton from '@mui/material/IconButton';
 import InputAdornment from '@mui/material/InputAdornment';
-import TextField from '@mui/material/TextField';
+import TextField, { type TextFieldProps } from '@mui/material/TextField';
 import ToggleButton from '@mui/material/ToggleButton';
 import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
+import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
+import DeleteIcon from '@mui/icons-material/Delete';
+import EditIcon from '@mui/icons-material/Edit';
 import SearchIcon from '@mui/icons-material/Search';
 
 export interface SummaryCardSpec {
@@ -115,4 +120,27 @@ export function SingleChoice<T extends string>({
       ))}
     </ToggleButtonGroup>
   );
+}
+
+/** A table row's pencil and bin buttons. */
+export function RowActions({ onEdit, onDelete }: { onEdit: () => void; onDelete: () => void }) {
+  return (
+    <>
+      <Tooltip title="Edit">
+        <IconButton size="small" aria-label="Edit" onClick={onEdit}>
+          <EditIcon fontSize="small" />
+        </IconButton>
+      </Tooltip>
+      <Tooltip title="Delete">
+        <IconButton size="small" color="error" aria-label="Delete" onClick={onDelete}>
+          <DeleteIcon fontSize="small" />
+        </IconButton>
+      </Tooltip>
+    </>
+  );
+}
+
+/** A date input ("yyyy-MM-dd") with its label always above it. */
+export function DateField(props: Omit<TextFieldProps, 'type'>) {
+  return <TextField {...props} type="date" fullWidth slotProps={{ inputLabel: { shrink: true } }} />;
 }
