@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands/amc.hpp"
+#include "commands/apps.hpp"
 #include "commands/auth.hpp"
+#include "commands/chats.hpp"
 #include "commands/numbering.hpp"
 #include "commands/parties.hpp"
 #include "commands/services.hpp"
@@ -12,6 +15,7 @@
 #include "commands/purchases.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
+#include "commands/tasks.hpp"
 #include "commands/users.hpp"
 #include "db/mod.hpp"
 
@@ -29,6 +33,10 @@ CommandTable build_command_table() {
   commands::register_purchases_commands(table);
   commands::register_purchase_orders_commands(table);
   commands::register_purchase_returns_commands(table);
+  commands::register_tasks_commands(table);
+  commands::register_chats_commands(table);
+  commands::register_amc_commands(table);
+  commands::register_apps_commands(table);
   return table;
 }
 

@@ -60,6 +60,22 @@ const std::vector<Row> kContract = {
     {"purchase_returns_create", {"purchaseId:integer", "userId:integer", "reason:text?", "items:list of PurchaseReturnItemIn"}},
     {"purchase_returns_get_all", {}},
     {"purchase_returns_get_by_id", {"id:integer"}},
+    {"tasks_get_all", {"filters:TaskFilters?"}},
+    {"tasks_create", {"data:CreateTask"}},
+    {"tasks_update", {"id:integer", "data:CreateTask"}},
+    {"tasks_delete", {"id:integer"}},
+    {"chats_get_users", {"currentUserId:integer?"}},
+    {"chats_get_messages", {"userId:integer", "currentUserId:integer?"}},
+    {"chats_send_message", {"data:SendMessage"}},
+    {"chats_mark_read", {"userId:integer", "currentUserId:integer?"}},
+    {"amc_create", {"data:CreateAmc"}},
+    {"amc_update", {"id:integer", "data:CreateAmc"}},
+    {"amc_delete", {"id:integer"}},
+    {"amc_get_all", {"filters:AmcFilters?"}},
+    {"amc_get_expiring", {"days:integer?"}},
+    {"apps_get_all", {}},
+    {"apps_connect", {"id:text"}},
+    {"apps_disconnect", {"id:text"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }

@@ -18,6 +18,7 @@ import {
 import { SettingsPage } from '../accounts/SettingsPage';
 import { SampleDataNotice } from '../setup/SampleDataNotice';
 import { SetupWizard } from '../setup/SetupWizard';
+import { AmcPage, AppsPage, ChatsPage, TasksPage } from '../team';
 import { ScreenErrorBoundary } from './ErrorBoundary';
 import { ErrorPage, NotFoundPage, UnavailablePage } from './FallbackPages';
 import { MainLayout } from './MainLayout';
@@ -32,6 +33,10 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   ProfilePage,
   SettingsPage,
   ErrorPage,
+  TasksPage,
+  ChatsPage,
+  AmcPage,
+  AppsPage,
 };
 
 // An installation whose setup is not complete shows the first-run wizard, whatever
