@@ -2,9 +2,9 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "core/bind.hpp"
+#include "core/rows.hpp"
 #include "core/clock.hpp"
-#include "core/list_rows.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {

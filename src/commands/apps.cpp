@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "core/list_rows.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {

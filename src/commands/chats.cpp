@@ -5,7 +5,7 @@
 #include <unicode/unistr.h>
 
 #include "commands/auth.hpp"
-#include "core/list_rows.hpp"
+#include "core/rows.hpp"
 #include "core/text.hpp"
 
 namespace ostrivel::commands {

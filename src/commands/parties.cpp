@@ -3,7 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/rows.hpp"
-#include "core/statements.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -14,8 +14,7 @@ constexpr const char* PARTY_COLUMNS =
     "COALESCE(billing_address,''), COALESCE(shipping_address,''), COALESCE(state_code,''), opening_balance, "
     "total_purchases, total_sales, COALESCE(notes,''), created_at, updated_at";
 
-std::optional<Party> party_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+Party party_from_row(RowReader& row) {
   Party party;
   party.id = row.integer(0);
   party.name = row.text(1);
@@ -33,23 +32,22 @@ std::optional<Party> party_from_row(SQLite::Statement& query) {
   party.notes = row.text(13);
   party.created_at = row.text(14);
   party.updated_at = row.text(15);
-  if (!row.ok()) return std::nullopt;
   return party;
 }
 
 // Binds the eleven written columns as ?1 to ?11, absent values replaced by their defaults.
 void bind_party(SQLite::Statement& statement, const CreateParty& data) {
   statement.bind(1, data.name);
-  bind_or_null(statement, 2, data.mobile);
-  bind_or_null(statement, 3, data.email);
-  bind_or_null(statement, 4, data.gstin);
-  bind_or_null(statement, 5, data.pan);
+  bind_optional(statement, 2, data.mobile);
+  bind_optional(statement, 3, data.email);
+  bind_optional(statement, 4, data.gstin);
+  bind_optional(statement, 5, data.pan);
   statement.bind(6, data.type.value_or("customer"));
-  bind_or_null(statement, 7, data.billing_address);
-  bind_or_null(statement, 8, data.shipping_address);
-  bind_or_null(statement, 9, data.state_code);
+  bind_optional(statement, 7, data.billing_address);
+  bind_optional(statement, 8, data.shipping_address);
+  bind_optional(statement, 9, data.state_code);
   statement.bind(10, data.opening_balance.value_or(0.0));
-  bind_or_null(statement, 11, data.notes);
+  bind_optional(statement, 11, data.notes);
 }
 
 }  // namespace
@@ -97,7 +95,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
                             " FROM parties WHERE is_active = 1"
                             " AND (?1 = '%%' OR name LIKE ?1 OR mobile LIKE ?1 OR gstin LIKE ?1)"
                             " AND (?2 = '' OR type = ?2 OR type = 'both') ORDER BY name";
-    return quiet_list(
+    return list_rows<Party>(
         conn, sql.c_str(),
         [&](SQLite::Statement& query) {
           query.bind(1, "%" + search.value_or("") + "%");
@@ -114,7 +112,10 @@ Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
       SQLite::Statement query(conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1");
       query.bind(1, id);
       if (!query.executeStep()) return std::optional<Party>();
-      return party_from_row(query);
+      RowReader row(query);
+      Party party = party_from_row(row);
+      if (!row.ok()) return std::optional<Party>();
+      return std::optional<Party>(std::move(party));
     } catch (const SQLite::Exception&) {
       return std::optional<Party>();
     }

@@ -3,7 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/rows.hpp"
-#include "core/statements.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -11,24 +11,23 @@ namespace {
 // Binds the eight written columns as ?1 to ?8, absent values replaced by their defaults.
 void bind_service(SQLite::Statement& statement, const CreateService& data) {
   statement.bind(1, data.name);
-  bind_or_null(statement, 2, data.category_id);
-  bind_or_null(statement, 3, data.sac_code);
+  bind_optional(statement, 2, data.category_id);
+  bind_optional(statement, 3, data.sac_code);
   statement.bind(4, data.rate.value_or(0.0));
   statement.bind(5, data.unit.value_or("fixed"));
   statement.bind(6, data.gst_rate.value_or(18.0));
   statement.bind(7, data.status.value_or("active"));
-  bind_or_null(statement, 8, data.description);
+  bind_optional(statement, 8, data.description);
 }
 
 void bind_category(SQLite::Statement& statement, const CreateServiceCategory& data) {
   statement.bind(1, data.name);
-  bind_or_null(statement, 2, data.description);
-  bind_or_null(statement, 3, data.color);
+  bind_optional(statement, 2, data.description);
+  bind_optional(statement, 3, data.color);
   statement.bind(4, data.sort_order.value_or(0));
 }
 
-std::optional<Service> service_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+Service service_from_row(RowReader& row) {
   Service service;
   service.id = row.integer(0);
   service.name = row.text(1);
@@ -43,12 +42,10 @@ std::optional<Service> service_from_row(SQLite::Statement& query) {
   service.is_active = row.flag(10);
   service.created_at = row.text(11);
   service.updated_at = row.text(12);
-  if (!row.ok()) return std::nullopt;
   return service;
 }
 
-std::optional<ServiceCategory> category_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+ServiceCategory category_from_row(RowReader& row) {
   ServiceCategory category;
   category.id = row.integer(0);
   category.name = row.text(1);
@@ -56,7 +53,6 @@ std::optional<ServiceCategory> category_from_row(SQLite::Statement& query) {
   category.color = row.text(3);
   category.sort_order = row.integer(4);
   category.is_active = row.flag(5);
-  if (!row.ok()) return std::nullopt;
   return category;
 }
 
@@ -104,7 +100,7 @@ Result<std::vector<Service>> services_get_all(DbState& db, std::optional<Service
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Service>> {
     // One fixed statement: an empty search, category 0 and an empty status filter nothing.
     // A category's name shows whether or not that category was deleted.
-    return quiet_list(
+    return list_rows<Service>(
         conn,
         "SELECT s.id, s.name, COALESCE(s.category_id, 0), COALESCE(c.name, ''), COALESCE(s.sac_code, ''), s.rate, "
         "s.unit, s.gst_rate, s.status, COALESCE(s.description, ''), s.is_active, s.created_at, s.updated_at "
@@ -162,7 +158,7 @@ Result<Null> service_categories_delete(DbState& db, std::int64_t id) {
 
 Result<std::vector<ServiceCategory>> service_categories_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ServiceCategory>> {
-    return quiet_list(
+    return list_rows<ServiceCategory>(
         conn,
         "SELECT id, name, COALESCE(description, ''), COALESCE(color, ''), sort_order, is_active "
         "FROM service_categories WHERE is_active = 1 ORDER BY sort_order, name",

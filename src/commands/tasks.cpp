@@ -2,8 +2,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "core/bind.hpp"
-#include "core/list_rows.hpp"
+#include "core/rows.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {

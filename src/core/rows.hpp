@@ -59,6 +59,21 @@ std::vector<T> readable_rows(SQLite::Statement& query, Read&& read) {
   return rows;
 }
 
+// Lists that answer no error of their own: `sql` is prepared and bound with
+// `bind(statement)`, each row turned into a T by `read(RowReader&)`. A statement that
+// cannot be prepared, bound or run answers the empty list, a failure while stepping ends
+// the list with the rows read so far, and a row the strict reader refuses is left out.
+template <class T, class Bind, class Read>
+std::vector<T> list_rows(SQLite::Database& conn, const char* sql, Bind&& bind, Read&& read) {
+  try {
+    SQLite::Statement query(conn, sql);
+    bind(query);
+    return readable_rows<T>(query, read);
+  } catch (const SQLite::Exception&) {
+    return {};
+  }
+}
+
 // Binds the value, or NULL when there is none.
 template <class T>
 void bind_optional(SQLite::Statement& statement, int index, const std::optional<T>& value) {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -139,7 +140,13 @@ Server::Server(const CommandTable& table, DbState& db) : impl_(new Impl(table, d
     else
       reply = self->invoke(name, parsed.value);
     res.status = reply.ok ? 200 : 400;
-    res.set_content(reply_text(reply.value), "application/json");
+    // Sent through a provider, as the assets are: a reply is small, and compressing it
+    // again on every call costs more at the till than the bytes it saves on loopback.
+    auto text = std::make_shared<const std::string>(reply_text(reply.value));
+    res.set_content_provider(text->size(), "application/json",
+                             [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               return sink.write(text->data() + offset, length);
+                             });
   });
 }
 

@@ -162,6 +162,25 @@ TEST_F(WebBridgeTest, InvokeAnswersTheReplyOrTheErrorText) {
   EXPECT_EQ(json::parse(res->body), "plugin:window|set_size is not available in the browser");
 }
 
+TEST_F(WebBridgeTest, RepliesGoOutUncompressedWhateverTheClientAccepts) {
+  auto c = client();
+  c.set_decompress(false);
+  for (const char* accept : {"gzip, deflate, br, zstd", "gzip", "identity"}) {
+    httplib::Headers h{{"Origin", own_origin()}, {"Accept-Encoding", accept}};
+    auto res = c.Post("/invoke/settings_get_all", h, "{}", "application/json");
+    ASSERT_TRUE(res) << accept;
+    EXPECT_EQ(res->status, 200);
+    EXPECT_FALSE(res->has_header("Content-Encoding")) << accept;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+    EXPECT_TRUE(json::parse(res->body).is_object()) << accept;
+    res = c.Post("/invoke/settings_get", h, "{}", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_FALSE(res->has_header("Content-Encoding")) << accept;
+    EXPECT_TRUE(json::parse(res->body).is_string());
+  }
+}
+
 TEST_F(WebBridgeTest, RefusesForeignHostsAndOrigins) {
   auto c = client();
   struct Case {
