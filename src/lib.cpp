@@ -5,6 +5,7 @@
 
 #include "commands/auth.hpp"
 #include "commands/numbering.hpp"
+#include "commands/products.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
 #include "commands/users.hpp"
@@ -19,6 +20,7 @@ CommandTable build_command_table() {
   commands::register_setup_commands(table);
   commands::register_numbering_commands(table);
   commands::register_users_commands(table);
+  commands::register_products_commands(table);
   return table;
 }
 

@@ -31,6 +31,17 @@ const std::vector<Row> kContract = {
     {"setup_load_sample_data", {}},
     {"numbering_get_all", {}},
     {"numbering_update", {"update:SeriesUpdate"}},
+    {"products_get_all", {"filters:ProductFilters?"}},
+    {"products_get_by_id", {"id:integer"}},
+    {"products_get_by_barcode", {"barcode:text"}},
+    {"products_search_by_code", {"code:text"}},
+    {"products_create", {"data:CreateProduct"}},
+    {"products_update", {"id:integer", "data:CreateProduct"}},
+    {"products_delete", {"id:integer"}},
+    {"categories_get_all", {}},
+    {"categories_create", {"data:CreateCategory"}},
+    {"categories_update", {"id:integer", "data:CreateCategory"}},
+    {"categories_delete", {"id:integer"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }
