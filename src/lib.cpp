@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "commands/auth.hpp"
+#include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "commands/products.hpp"
 #include "commands/settings.hpp"
@@ -21,6 +22,7 @@ CommandTable build_command_table() {
   commands::register_numbering_commands(table);
   commands::register_users_commands(table);
   commands::register_products_commands(table);
+  commands::register_inventory_commands(table);
   return table;
 }
 

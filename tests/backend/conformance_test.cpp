@@ -42,6 +42,10 @@ const std::vector<Row> kContract = {
     {"categories_create", {"data:CreateCategory"}},
     {"categories_update", {"id:integer", "data:CreateCategory"}},
     {"categories_delete", {"id:integer"}},
+    {"inventory_get_levels", {"lowStockOnly:flag?"}},
+    {"inventory_get_low_stock", {}},
+    {"inventory_adjust", {"data:StockAdjustment"}},
+    {"inventory_get_movements", {"productId:integer?", "from:text?", "to:text?", "movementType:text?", "limit:integer?"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }
