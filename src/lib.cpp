@@ -7,6 +7,7 @@
 #include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "commands/products.hpp"
+#include "commands/recipes.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
 #include "commands/users.hpp"
@@ -23,6 +24,7 @@ CommandTable build_command_table() {
   commands::register_users_commands(table);
   commands::register_products_commands(table);
   commands::register_inventory_commands(table);
+  commands::register_recipes_commands(table);
   return table;
 }
 

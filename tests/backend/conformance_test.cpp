@@ -46,6 +46,9 @@ const std::vector<Row> kContract = {
     {"inventory_get_low_stock", {}},
     {"inventory_adjust", {"data:StockAdjustment"}},
     {"inventory_get_movements", {"productId:integer?", "from:text?", "to:text?", "movementType:text?", "limit:integer?"}},
+    {"recipe_get", {"productId:integer"}},
+    {"recipe_save", {"productId:integer", "lines:list of IncomingLine"}},
+    {"recipe_short_dishes", {"threshold:number?"}},
 };
 
 std::string spec_of(const ArgSpec& a) { return a.key + ":" + a.kind + (a.optional ? "?" : ""); }
