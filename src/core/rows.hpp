@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,20 +44,32 @@ class RowReader {
   bool ok_ = true;
 };
 
-// Every readable row of a query, each turned into a T by `read(RowReader&)`: a row it
-// cannot read is left out, and a failure while stepping ends the list where it stands.
-template <class T, class Read>
-std::vector<T> readable_rows(SQLite::Statement& query, Read&& read) {
-  std::vector<T> rows;
+// Steps through a prepared query and keeps every row `map(statement)` can read (it
+// answers none for a row it cannot). A failure while stepping ends the list with the
+// rows read so far; a failure to prepare is the caller's, before this runs.
+template <class Map>
+auto read_list(SQLite::Statement& query, Map&& map) {
+  using Row = typename std::invoke_result_t<Map&, SQLite::Statement&>::value_type;
+  std::vector<Row> rows;
   try {
     while (query.executeStep()) {
-      RowReader row(query);
-      T value = read(row);
-      if (row.ok()) rows.push_back(std::move(value));
+      if (auto row = map(query)) rows.push_back(std::move(*row));
     }
   } catch (const SQLite::Exception&) {
   }
   return rows;
+}
+
+// The same, each row turned into a T by `read(RowReader&)`: a row with a column the
+// strict reader refuses is left out.
+template <class T, class Read>
+std::vector<T> readable_rows(SQLite::Statement& query, Read&& read) {
+  return read_list(query, [&](SQLite::Statement& row_query) -> std::optional<T> {
+    RowReader row(row_query);
+    T value = read(row);
+    if (!row.ok()) return std::nullopt;
+    return value;
+  });
 }
 
 // Lists that answer no error of their own: `sql` is prepared and bound with
