@@ -4,7 +4,12 @@
 #include <cstdlib>
 
 #include "commands/auth.hpp"
+#include "commands/customers.hpp"
+#include "commands/held_bills.hpp"
 #include "commands/numbering.hpp"
+#include "commands/reports.hpp"
+#include "commands/sales.hpp"
+#include "commands/sales_returns.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
 #include "commands/users.hpp"
@@ -19,6 +24,11 @@ CommandTable build_command_table() {
   commands::register_setup_commands(table);
   commands::register_numbering_commands(table);
   commands::register_users_commands(table);
+  commands::register_sales_commands(table);
+  commands::register_sales_returns_commands(table);
+  commands::register_held_bills_commands(table);
+  commands::register_customers_commands(table);
+  commands::register_reports_commands(table);
   return table;
 }
 
