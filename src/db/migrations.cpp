@@ -681,6 +681,31 @@ void held_bills_to_table_orders(SQLite::Database& conn) {
   }
 }
 
+// ---- step 17: indexes of the sales history and reports -----------------------------------
+
+struct SalesIndex {
+  const char* name;
+  const char* create_sql;
+};
+const SalesIndex kSalesIndexes[] = {
+    // The reports read the time, status and total of every sale of a range from the index alone.
+    {"idx_sales_created_status_total",
+     "CREATE INDEX IF NOT EXISTS idx_sales_created_status_total ON sales(created_at, status, total)"},
+    // The best sellers sum the lines of a range from the index alone.
+    {"idx_sale_items_sale_product",
+     "CREATE INDEX IF NOT EXISTS idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total)"},
+    // The newest sales of one status, without sorting them all.
+    {"idx_sales_status_created", "CREATE INDEX IF NOT EXISTS idx_sales_status_created ON sales(status, created_at)"},
+    // What has been returned of a sale line.
+    {"idx_return_items_sale_item",
+     "CREATE INDEX IF NOT EXISTS idx_return_items_sale_item ON return_items(sale_item_id)"},
+};
+
+void sales_indexes(SQLite::Database& conn) {
+  for (const auto& index : kSalesIndexes)
+    if (auto error = run(conn, index.create_sql)) logger()->error("Could not create {}: {}", index.name, *error);
+}
+
 }  // namespace
 
 std::string financial_year_start(const clock::LocalDate& date) {
@@ -717,6 +742,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   } catch (const SQLite::Exception& e) {
     return fail(std::string("Failed to run v2 migrations: ") + e.what());
   }
+  sales_indexes(conn);                                                                      // 17
   return nullptr;
 }
 
