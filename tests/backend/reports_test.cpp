@@ -72,6 +72,15 @@ TEST_F(ReportsTest, SalesAreGroupedByLocalPeriods) {
   EXPECT_EQ(keys_of(rows[0]), field_names<commands::SalesPeriodRow>());
 }
 
+TEST_F(ReportsTest, TimesWrittenInAnotherFormDoNotStopTheWalk) {
+  record({{"2025-01-06 04:00:00", 10}, {"2025-01-06 05:00:00", 20}, {"2025-01-06 06:00:00", 40},
+          {"2025-01-07 04:00:00", 80}});
+  exec_raw("UPDATE sales SET created_at = '2025-01-06T05:00:00' WHERE id = 2");  // read as a date all the same
+  exec_raw("UPDATE sales SET created_at = '2025-01-06 garbage' WHERE id = 3");   // not a date: left out
+  EXPECT_EQ(periods(R"({"from":"2025-01-01","to":"2025-01-31"})"),
+            (std::vector<std::string>{"2025-01-06 2 30.0 15.0", "2025-01-07 1 80.0 80.0"}));
+}
+
 TEST_F(ReportsTest, TopProductsByRevenueOverTheirLines) {
   exec_raw("WITH RECURSIVE n(v) AS (SELECT 6 UNION ALL SELECT v + 1 FROM n WHERE v < 17) "
            "INSERT INTO products (id, name, price) SELECT v, 'P' || v, 1 FROM n");
