@@ -36,6 +36,30 @@ std::string local_bound_sql(int n) {
 
 std::string end_of_day(const std::string& day) { return day + " 23:59:59"; }
 
+std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<KeyedColumn> columns, int first_column) {
+  RowReader row(query);
+  json out = json::object();
+  int column = first_column;
+  for (const auto& [key, kind] : columns) {
+    switch (kind) {
+      case ColumnKind::integer: out[key] = row.integer(column); break;
+      case ColumnKind::optional_integer: out[key] = or_null(row.optional_integer(column)); break;
+      case ColumnKind::number: out[key] = row.number(column); break;
+      case ColumnKind::text: out[key] = row.text(column); break;
+      case ColumnKind::optional_text: out[key] = or_null(row.optional_text(column)); break;
+      case ColumnKind::flag: {
+        const std::int64_t value = row.integer(column);
+        if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+        out[key] = value != 0;
+        break;
+      }
+    }
+    ++column;
+  }
+  if (!row.ok()) return std::nullopt;
+  return out;
+}
+
 namespace {
 
 constexpr const char* kSalesSeries = "sales";
@@ -183,15 +207,14 @@ Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t
   PaymentSummary summary;
   try {
     while (query.executeStep()) {
-      RowReader row(query);
-      json payment = json::object();
-      payment["id"] = row.integer(0);
-      payment["amount"] = row.number(1);
-      payment["method"] = row.text(2);
-      payment["reference"] = or_null(row.optional_text(3));
-      payment["notes"] = or_null(row.optional_text(4));
-      payment["created_at"] = row.text(5);
-      if (row.ok()) summary.payments.push_back(std::move(payment));
+      using enum ColumnKind;
+      if (auto payment = keyed_row(query, {{"id", integer},
+                                           {"amount", number},
+                                           {"method", text},
+                                           {"reference", optional_text},
+                                           {"notes", optional_text},
+                                           {"created_at", text}}))
+        summary.payments.push_back(std::move(*payment));
     }
   } catch (const SQLite::Exception&) {
     // A failure while stepping ends the list where it stands.
@@ -243,13 +266,6 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
 
 // ---- reading ------------------------------------------------------------------------------
 
-// A flag column: an integer that fits in 32 bits; none when it does not.
-std::optional<bool> flag32(RowReader& row, int column) {
-  const std::int64_t value = row.integer(column);
-  if (value < INT_MIN || value > INT_MAX) return std::nullopt;
-  return value != 0;
-}
-
 const char* const kDetailHeader =
     "SELECT s.id, s.invoice_number, s.order_type, s.customer_id, c.name, c.gstin, s.is_interstate, s.subtotal, "
     "s.cgst_amount, s.sgst_amount, s.igst_amount, s.cess_amount, s.tax_amount, s.discount_amount, s.discount_type, "
@@ -264,64 +280,58 @@ const char* const kDetailLines =
     "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
     "FROM sale_items si WHERE si.sale_id = ?1 ORDER BY si.id";
 
-// The header of one sale, key by key; none when it cannot be read.
+// The header of one sale, in the columns of kDetailHeader; none when it cannot be read.
 std::optional<json> sale_from_row(SQLite::Statement& query) {
-  RowReader row(query);
-  json sale = json::object();
-  sale["id"] = row.integer(0);
-  sale["invoice_number"] = row.text(1);
-  sale["order_type"] = row.text(2);
-  sale["customer_id"] = or_null(row.optional_integer(3));
-  sale["customer_name"] = or_null(row.optional_text(4));
-  sale["customer_gstin"] = or_null(row.optional_text(5));
-  const auto interstate = flag32(row, 6);
-  sale["is_interstate"] = interstate.value_or(false);
-  sale["subtotal"] = row.number(7);
-  sale["cgst_amount"] = row.number(8);
-  sale["sgst_amount"] = row.number(9);
-  sale["igst_amount"] = row.number(10);
-  sale["cess_amount"] = row.number(11);
-  sale["tax_amount"] = row.number(12);
-  sale["discount_amount"] = row.number(13);
-  sale["discount_type"] = or_null(row.optional_text(14));
-  sale["total"] = row.number(15);
-  sale["payment_method"] = row.text(16);
-  sale["payment_status"] = row.text(17);
-  sale["status"] = row.text(18);
-  sale["notes"] = or_null(row.optional_text(19));
-  sale["created_at"] = row.text(20);
-  sale["user_name"] = or_null(row.optional_text(21));
-  sale["vat_amount"] = row.number(22);
-  sale["service_charge"] = row.number(23);
-  if (!row.ok() || !interstate) return std::nullopt;
-  return sale;
+  using enum ColumnKind;
+  return keyed_row(query, {{"id", integer},
+                           {"invoice_number", text},
+                           {"order_type", text},
+                           {"customer_id", optional_integer},
+                           {"customer_name", optional_text},
+                           {"customer_gstin", optional_text},
+                           {"is_interstate", flag},
+                           {"subtotal", number},
+                           {"cgst_amount", number},
+                           {"sgst_amount", number},
+                           {"igst_amount", number},
+                           {"cess_amount", number},
+                           {"tax_amount", number},
+                           {"discount_amount", number},
+                           {"discount_type", optional_text},
+                           {"total", number},
+                           {"payment_method", text},
+                           {"payment_status", text},
+                           {"status", text},
+                           {"notes", optional_text},
+                           {"created_at", text},
+                           {"user_name", optional_text},
+                           {"vat_amount", number},
+                           {"service_charge", number}});
 }
 
+// One line of a sale, in the columns of kDetailLines.
 std::optional<json> item_from_row(SQLite::Statement& query) {
-  RowReader row(query);
-  json item = json::object();
-  item["id"] = row.integer(0);
-  item["product_id"] = row.integer(1);
-  item["item_code"] = or_null(row.optional_text(2));
-  item["product_name"] = row.text(3);
-  item["hsn_code"] = or_null(row.optional_text(4));
-  item["quantity"] = row.number(5);
-  item["unit_price"] = row.number(6);
-  item["gst_rate"] = row.number(7);
-  item["cess_rate"] = row.number(8);
-  item["cgst_amount"] = row.number(9);
-  item["sgst_amount"] = row.number(10);
-  item["igst_amount"] = row.number(11);
-  item["cess_amount"] = row.number(12);
-  item["discount"] = row.number(13);
-  item["taxable_amount"] = row.number(14);
-  item["line_total"] = row.number(15);
-  item["notes"] = or_null(row.optional_text(16));
-  item["vat_amount"] = row.number(17);
-  item["tax_regime"] = row.text(18);
-  item["returned_qty"] = row.number(19);
-  if (!row.ok()) return std::nullopt;
-  return item;
+  using enum ColumnKind;
+  return keyed_row(query, {{"id", integer},
+                           {"product_id", integer},
+                           {"item_code", optional_text},
+                           {"product_name", text},
+                           {"hsn_code", optional_text},
+                           {"quantity", number},
+                           {"unit_price", number},
+                           {"gst_rate", number},
+                           {"cess_rate", number},
+                           {"cgst_amount", number},
+                           {"sgst_amount", number},
+                           {"igst_amount", number},
+                           {"cess_amount", number},
+                           {"discount", number},
+                           {"taxable_amount", number},
+                           {"line_total", number},
+                           {"notes", optional_text},
+                           {"vat_amount", number},
+                           {"tax_regime", text},
+                           {"returned_qty", number}});
 }
 
 std::optional<json> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
@@ -349,27 +359,24 @@ std::optional<json> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
 }
 
 std::optional<json> export_row(SQLite::Statement& query) {
-  RowReader row(query);
-  json out = json::object();
-  out["id"] = row.integer(0);
-  out["invoice_number"] = row.text(1);
-  out["order_type"] = row.text(2);
-  out["date"] = row.text(3);
-  out["customer_name"] = or_null(row.optional_text(4));
-  out["customer_gstin"] = or_null(row.optional_text(5));
-  out["billed_by"] = or_null(row.optional_text(6));
-  out["subtotal"] = row.number(7);
-  out["cgst"] = row.number(8);
-  out["sgst"] = row.number(9);
-  out["igst"] = row.number(10);
-  out["cess"] = row.number(11);
-  out["tax_amount"] = row.number(12);
-  out["discount"] = row.number(13);
-  out["total"] = row.number(14);
-  out["payment_method"] = row.text(15);
-  out["status"] = row.text(16);
-  if (!row.ok()) return std::nullopt;
-  return out;
+  using enum ColumnKind;
+  return keyed_row(query, {{"id", integer},
+                           {"invoice_number", text},
+                           {"order_type", text},
+                           {"date", text},
+                           {"customer_name", optional_text},
+                           {"customer_gstin", optional_text},
+                           {"billed_by", optional_text},
+                           {"subtotal", number},
+                           {"cgst", number},
+                           {"sgst", number},
+                           {"igst", number},
+                           {"cess", number},
+                           {"tax_amount", number},
+                           {"discount", number},
+                           {"total", number},
+                           {"payment_method", text},
+                           {"status", text}});
 }
 
 }  // namespace

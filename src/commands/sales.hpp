@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,6 +206,18 @@ template <class T>
 json or_null(const std::optional<T>& value) {
   return value ? json(*value) : json(nullptr);
 }
+
+// What one column of a reply object built key by key holds.
+enum class ColumnKind { integer, optional_integer, number, text, optional_text, flag };
+struct KeyedColumn {
+  const char* key;
+  ColumnKind kind;
+};
+// The current row's columns, from `first_column` on, under their keys (the object comes
+// out with its keys sorted). None when a column cannot be read, as a flag also when its
+// value does not fit in 32 bits.
+std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<KeyedColumn> columns,
+                              int first_column = 0);
 
 // "completed" once paid reaches the total less 0.005, "partial" with anything paid,
 // else "pending".

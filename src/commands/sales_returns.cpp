@@ -181,22 +181,23 @@ std::map<std::int64_t, json> returned_lines(SQLite::Database& conn) {
   std::map<std::int64_t, json> by_return;
   try {
     while (query.executeStep()) {
+      using enum ColumnKind;
       RowReader row(query);
       const std::int64_t return_id = row.integer(0);
-      json item = json::object();
-      item["id"] = row.integer(1);
-      item["sale_item_id"] = row.integer(2);
-      item["product_id"] = row.integer(3);
-      item["product_name"] = row.text(4);
-      item["hsn_code"] = or_null(row.optional_text(5));
-      item["quantity"] = row.number(6);
-      item["unit_price"] = row.number(7);
-      item["tax_amount"] = row.number(8);
-      item["line_total"] = row.number(9);
-      if (!row.ok()) continue;
+      auto item = keyed_row(query, {{"id", integer},
+                                    {"sale_item_id", integer},
+                                    {"product_id", integer},
+                                    {"product_name", text},
+                                    {"hsn_code", optional_text},
+                                    {"quantity", number},
+                                    {"unit_price", number},
+                                    {"tax_amount", number},
+                                    {"line_total", number}},
+                            1);
+      if (!row.ok() || !item) continue;
       auto& list = by_return[return_id];
       if (list.is_null()) list = json::array();
-      list.push_back(std::move(item));
+      list.push_back(std::move(*item));
     }
   } catch (const SQLite::Exception&) {
     // A failure while stepping ends the lines where they stand.
@@ -279,26 +280,24 @@ Result<std::vector<json>> sales_returns_get_all(DbState& db) {
     std::vector<json> rows;
     try {
       while (query.executeStep()) {
-        RowReader row(query);
-        json out = json::object();
-        const std::int64_t id = row.integer(0);
-        out["id"] = id;
-        out["return_number"] = row.text(1);
-        out["sale_id"] = row.integer(2);
-        out["invoice_number"] = row.text(3);
-        out["subtotal"] = row.number(4);
-        out["tax_amount"] = row.number(5);
-        out["total"] = row.number(6);
-        out["reason"] = or_null(row.optional_text(7));
-        out["status"] = row.text(8);
-        out["created_at"] = row.text(9);
-        out["user_name"] = or_null(row.optional_text(10));
-        out["customer_name"] = or_null(row.optional_text(11));
-        out["customer_gstin"] = or_null(row.optional_text(12));
-        if (!row.ok()) continue;
-        auto found = lines.find(id);
-        out["items"] = found != lines.end() ? std::move(found->second) : json::array();
-        rows.push_back(std::move(out));
+        using enum ColumnKind;
+        auto out = keyed_row(query, {{"id", integer},
+                                     {"return_number", text},
+                                     {"sale_id", integer},
+                                     {"invoice_number", text},
+                                     {"subtotal", number},
+                                     {"tax_amount", number},
+                                     {"total", number},
+                                     {"reason", optional_text},
+                                     {"status", text},
+                                     {"created_at", text},
+                                     {"user_name", optional_text},
+                                     {"customer_name", optional_text},
+                                     {"customer_gstin", optional_text}});
+        if (!out) continue;
+        auto found = lines.find((*out)["id"].get<std::int64_t>());
+        (*out)["items"] = found != lines.end() ? std::move(found->second) : json::array();
+        rows.push_back(std::move(*out));
       }
     } catch (const SQLite::Exception&) {
       // A failure while stepping ends the list where it stands.
