@@ -17,6 +17,12 @@
 #include "commands/numbering.hpp"
 #include "commands/products.hpp"
 #include "commands/recipes.hpp"
+#include "commands/customers.hpp"
+#include "commands/held_bills.hpp"
+#include "commands/numbering.hpp"
+#include "commands/reports.hpp"
+#include "commands/sales.hpp"
+#include "commands/sales_returns.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
 #include "commands/tasks.hpp"
@@ -44,6 +50,11 @@ CommandTable build_command_table() {
   commands::register_products_commands(table);
   commands::register_inventory_commands(table);
   commands::register_recipes_commands(table);
+  commands::register_sales_commands(table);
+  commands::register_sales_returns_commands(table);
+  commands::register_held_bills_commands(table);
+  commands::register_customers_commands(table);
+  commands::register_reports_commands(table);
   return table;
 }
 

@@ -77,40 +77,35 @@ Recipe load_recipe(SQLite::Database& conn, std::int64_t dish_id) {
   return recipe;
 }
 
-bool deduct_recipe_ingredients(SQLite::Database& conn, std::int64_t dish_id, double sold_quantity,
-                               std::int64_t sale_id, std::int64_t user_id) {
+Result<bool> deduct_recipe_ingredients(SQLite::Database& conn, std::int64_t dish_id, double sold_quantity,
+                                       std::int64_t sale_id, std::int64_t user_id) {
   struct Use {
     std::int64_t ingredient_id;
     double quantity;
   };
-  std::vector<Use> uses;
   try {
     SQLite::Statement query(conn, "SELECT ingredient_id, quantity FROM recipe_items WHERE product_id = ?1");
     query.bind(1, dish_id);
+    // Every line or the whole sale: a failure while stepping is not a shorter recipe.
+    std::vector<Use> uses;
     while (query.executeStep()) {
       RowReader row(query);
       Use use{row.integer(0), row.number(1)};
       if (row.ok()) uses.push_back(use);
     }
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
-  if (uses.empty()) return false;
+    if (uses.empty()) return false;
 
-  const std::string reason = "Used making " + plain_decimal(sold_quantity) + " x product #" + std::to_string(dish_id);
-  for (const auto& use : uses) {
-    const double amount = use.quantity * sold_quantity;
-    // Each statement stands or fails by itself, and the sale goes on either way.
-    try {
+    const std::string reason =
+        "Used making " + plain_decimal(sold_quantity) + " x product #" + std::to_string(dish_id);
+    for (const auto& use : uses) {
+      const double amount = use.quantity * sold_quantity;
       change_tracked_stock(conn, use.ingredient_id, -amount);
-    } catch (const SQLite::Exception&) {
-    }
-    try {
       record_movement(conn, use.ingredient_id, "sale", -amount, sale_id, reason, user_id);
-    } catch (const SQLite::Exception&) {
     }
+    return true;
+  } catch (const SQLite::Exception& e) {
+    return fail(e.what());
   }
-  return true;
 }
 
 Result<Recipe> recipe_get(DbState& db, std::int64_t product_id) {

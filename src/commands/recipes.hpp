@@ -82,11 +82,12 @@ struct IncomingLine {
 Recipe load_recipe(SQLite::Database& conn, std::int64_t dish_id);
 
 // Takes the ingredients of `sold_quantity` plates out of stock, each with a 'sale' ledger
-// row that refers to the sale. False when the product has no recipe (or it cannot be
-// read): the caller then takes the product itself out of stock. A failing statement is
-// passed over; what went before it stands.
-bool deduct_recipe_ingredients(SQLite::Database& conn, std::int64_t dish_id, double sold_quantity,
-                               std::int64_t sale_id, std::int64_t user_id);
+// row that refers to the sale. False when the product has no recipe lines: the caller
+// then takes the product itself out of stock. Inside a sale nothing may be lost, so a
+// statement that fails (the read of the lines included) answers the engine's message
+// and the sale rolls back whole.
+Result<bool> deduct_recipe_ingredients(SQLite::Database& conn, std::int64_t dish_id, double sold_quantity,
+                                       std::int64_t sale_id, std::int64_t user_id);
 
 // ---- the commands ---------------------------------------------------------------------------
 

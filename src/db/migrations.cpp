@@ -362,11 +362,11 @@ const std::vector<const char*> kWidenTableOrders = {
 // Step 15: the indexes that keep code entry and the stock ledger quick at shop scale.
 // The code search ignores ASCII case, which only an index in NOCASE order can serve; the
 // ledger is read per product and overall, newest first.
-struct SpeedIndex {
+struct NamedIndex {
   const char* name;
   const char* create_sql;
 };
-const SpeedIndex kSpeedIndexes[] = {
+const NamedIndex kNamedIndexes[] = {
     {"idx_products_item_code_nocase",
      "CREATE INDEX IF NOT EXISTS idx_products_item_code_nocase ON products(item_code COLLATE NOCASE)"},
     {"idx_products_barcode_nocase",
@@ -709,13 +709,34 @@ void index_converted_purchases(SQLite::Database& conn) {
 
 // Step 15: the indexes a shop-sized catalogue and stock ledger need.
 void speed_indexes(SQLite::Database& conn) {
-  for (const auto& index : kSpeedIndexes) {
+  for (const auto& index : kNamedIndexes) {
     if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2", {"index", index.name})) continue;
     if (auto error = run(conn, index.create_sql))
       logger()->error("Could not create {}: {}", index.name, *error);
     else
       logger()->info("Created {}", index.name);
   }
+}
+
+// ---- step 17: indexes of the sales history and reports -----------------------------------
+
+const NamedIndex kSalesIndexes[] = {
+    // The reports read the time, status and total of every sale of a range from the index alone.
+    {"idx_sales_created_status_total",
+     "CREATE INDEX IF NOT EXISTS idx_sales_created_status_total ON sales(created_at, status, total)"},
+    // The best sellers sum the lines of a range from the index alone.
+    {"idx_sale_items_sale_product",
+     "CREATE INDEX IF NOT EXISTS idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total)"},
+    // The newest sales of one status, without sorting them all.
+    {"idx_sales_status_created", "CREATE INDEX IF NOT EXISTS idx_sales_status_created ON sales(status, created_at)"},
+    // What has been returned of a sale line.
+    {"idx_return_items_sale_item",
+     "CREATE INDEX IF NOT EXISTS idx_return_items_sale_item ON return_items(sale_item_id)"},
+};
+
+void sales_indexes(SQLite::Database& conn) {
+  for (const auto& index : kSalesIndexes)
+    if (auto error = run(conn, index.create_sql)) logger()->error("Could not create {}: {}", index.name, *error);
 }
 
 }  // namespace
@@ -756,6 +777,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   }
   speed_indexes(conn);                                                                      // 15
   index_converted_purchases(conn);                                                          // 16
+  sales_indexes(conn);                                                                      // 17
   return nullptr;
 }
 

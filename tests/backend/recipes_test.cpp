@@ -236,9 +236,14 @@ TEST_F(RecipesTest, ShortDishesTruncateAndCountTrackedIngredientsOnly) {
 
 class DeductionTest : public RecipesTest {
  protected:
-  bool deduct(std::int64_t dish, double quantity, std::int64_t sale, std::int64_t user) {
+  Result<bool> try_deduct(std::int64_t dish, double quantity, std::int64_t sale, std::int64_t user) {
     auto guard = db().lock();
     return commands::deduct_recipe_ingredients(guard->connection(), dish, quantity, sale, user);
+  }
+  bool deduct(std::int64_t dish, double quantity, std::int64_t sale, std::int64_t user) {
+    auto result = try_deduct(dish, quantity, sale, user);
+    EXPECT_TRUE(result.ok()) << result.error();
+    return result.ok() && *result;
   }
   std::vector<std::string> ledger() {
     auto conn = raw();
@@ -303,22 +308,23 @@ TEST_F(DeductionTest, TheReasonWritesTheQuantityInPlainDecimals) {
   }
 }
 
-TEST_F(DeductionTest, AFailingStatementIsPassedOverAndWhatWentBeforeStands) {
+TEST_F(DeductionTest, AFailingStatementAnswersTheEngineSoTheSaleCanRollBack) {
   const auto dal = ingredient("Dal", 10);
   const auto rice = ingredient("Rice", 10);
   const auto dish = add_product({{"name", "Khichdi"}});
   save(dish, {{{"ingredient_id", dal}, {"quantity", 1}}, {{"ingredient_id", rice}, {"quantity", 2}}});
-  // No such user: every ledger row is refused, the stock still falls.
-  EXPECT_TRUE(deduct(dish, 1, 5, 999));
-  EXPECT_EQ(stock(dal), 9);
-  EXPECT_EQ(stock(rice), 8);
+  // No such user: the ledger row is refused, and the sale must not go on without it.
+  auto refused = try_deduct(dish, 1, 5, 999);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "FOREIGN KEY constraint failed");
   EXPECT_TRUE(ledger().empty());
   // A line that cannot be read is skipped; the others are deducted.
   const auto user = add_user("Till");
+  exec("UPDATE products SET stock_quantity = 10 WHERE id IN (" + std::to_string(dal) + ", " + std::to_string(rice) + ")");
   exec("UPDATE recipe_items SET quantity = 'lots' WHERE ingredient_id = " + std::to_string(dal));
   EXPECT_TRUE(deduct(dish, 1, 6, user));
-  EXPECT_EQ(stock(dal), 9);
-  EXPECT_EQ(stock(rice), 6);
+  EXPECT_EQ(stock(dal), 10);
+  EXPECT_EQ(stock(rice), 8);
   EXPECT_EQ(ledger().size(), 1u);
 }
 

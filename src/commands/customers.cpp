@@ -1,0 +1,98 @@
+#include "commands/customers.hpp"
+
+#include <SQLiteCpp/Statement.h>
+
+#include "commands/sales.hpp"
+#include "core/rows.hpp"
+
+namespace ostrivel::commands {
+namespace {
+
+// The seven columns of a customer, as parameters 1 to 7.
+void bind_customer(SQLite::Statement& statement, const CreateCustomer& c) {
+  statement.bind(1, c.name);
+  bind_or_null(statement, 2, c.phone);
+  bind_or_null(statement, 3, c.email);
+  bind_or_null(statement, 4, c.gstin);
+  bind_or_null(statement, 5, c.state_code);
+  bind_or_null(statement, 6, c.address);
+  bind_or_null(statement, 7, c.notes);
+}
+
+}  // namespace
+
+Result<std::int64_t> customers_create(DbState& db, CreateCustomer data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    SQLite::Statement insert(conn,
+                             "INSERT INTO customers (name, phone, email, gstin, state_code, address, notes) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    bind_customer(insert, data);
+    insert.exec();
+    return conn.getLastInsertRowid();
+  });
+}
+
+Result<Null> customers_update(DbState& db, std::int64_t id, CreateCustomer data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    // A field left out clears its column; the purchases total stays.
+    SQLite::Statement update(conn,
+                             "UPDATE customers SET name = ?1, phone = ?2, email = ?3, gstin = ?4, state_code = ?5, "
+                             "address = ?6, notes = ?7, updated_at = datetime('now') WHERE id = ?8");
+    bind_customer(update, data);
+    update.bind(8, id);
+    update.exec();
+    return nullptr;
+  });
+}
+
+Result<Null> customers_delete(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    // A customer a sale or a held bill still names is refused by the foreign key.
+    SQLite::Statement remove(conn, "DELETE FROM customers WHERE id = ?1");
+    remove.bind(1, id);
+    remove.exec();
+    return nullptr;
+  });
+}
+
+Result<std::vector<Customer>> customers_get_all(DbState& db, std::optional<std::string> search) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Customer>> {
+    std::string sql =
+        "SELECT id, name, phone, email, gstin, state_code, address, notes, total_purchases, created_at "
+        "FROM customers";
+    if (search) sql += " WHERE name LIKE ?1 OR phone LIKE ?1 OR gstin LIKE ?1";
+    sql += " ORDER BY name";
+    SQLite::Statement query(conn, sql);
+    if (search) query.bind(1, "%" + *search + "%");
+    std::vector<Customer> customers;
+    try {
+      while (query.executeStep()) {
+        RowReader row(query);
+        Customer c;
+        c.id = row.integer(0);
+        c.name = row.text(1);
+        c.phone = row.optional_text(2);
+        c.email = row.optional_text(3);
+        c.gstin = row.optional_text(4);
+        c.state_code = row.optional_text(5);
+        c.address = row.optional_text(6);
+        c.notes = row.optional_text(7);
+        c.total_purchases = row.number(8);
+        c.created_at = row.text(9);
+        if (row.ok()) customers.push_back(std::move(c));
+      }
+    } catch (const SQLite::Exception&) {
+      // A failure while stepping ends the list where it stands.
+    }
+    return customers;
+  });
+}
+
+void register_customers_commands(CommandTable& table) {
+  table.add("customers_get_all", customers_get_all, {"search"});
+  table.add("customers_create", customers_create, {"data"});
+  table.add("customers_update", customers_update, {"id", "data"});
+  table.add("customers_delete", customers_delete, {"id"});
+}
+
+}  // namespace ostrivel::commands

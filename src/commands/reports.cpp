@@ -1,0 +1,269 @@
+#include "commands/reports.hpp"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "commands/sales.hpp"
+#include "core/rows.hpp"
+
+namespace ostrivel::commands {
+namespace {
+
+constexpr const char* kCancelled = "cancelled";
+
+// How sales are grouped: the label of a sale's local day, week ("%W": weeks from Monday,
+// the days before the year's first Monday in week 00) or month, and where, in UTC, the
+// period holding the moment ?1 ends. Only these fixed texts reach the SQL.
+struct Grouping {
+  const char* label;
+  const char* period_end;
+};
+constexpr Grouping kByDay{"%Y-%m-%d", "datetime(?1, 'localtime', 'start of day', '+1 day', 'utc')"};
+// A week also ends with its year, since the label carries the year of the day itself.
+constexpr Grouping kByWeek{"%Y-W%W",
+                           "MIN(datetime(?1, 'localtime', 'start of day', '+1 day', 'weekday 1', 'utc'), "
+                           "datetime(?1, 'localtime', 'start of year', '+1 year', 'utc'))"};
+constexpr Grouping kByMonth{"%Y-%m", "datetime(?1, 'localtime', 'start of month', '+1 month', 'utc')"};
+
+const Grouping& grouping_for(const std::optional<std::string>& group_by) {
+  if (group_by == "week") return kByWeek;
+  if (group_by == "month") return kByMonth;
+  return kByDay;
+}
+
+struct PeriodSums {
+  std::int64_t count = 0;
+  double total = 0;
+};
+
+// Sales by period, walking the range one period at a time: find the next sale, take
+// its period's label and end, and sum the sales up to that end through the index on
+// the stored time. Labels are worked out once per period rather than once per sale.
+class PeriodWalk {
+ public:
+  PeriodWalk(SQLite::Database& conn, const Grouping& grouping)
+      : next_(conn,
+              "SELECT created_at FROM sales WHERE created_at >= ?1 AND (?2 = 0 OR created_at > ?1) "
+              "AND created_at <= ?3 AND status != ?4 ORDER BY created_at LIMIT 1"),
+        period_(conn, std::string("SELECT strftime('") + grouping.label + "', ?1, 'localtime'), " +
+                          grouping.period_end),
+        // One upper bound each, so that the index scan stops there.
+        sums_before_(conn,
+                     "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at < ?2 "
+                     "AND status != ?3"),
+        sums_through_(conn,
+                      "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at <= ?2 "
+                      "AND status != ?3") {}
+
+  std::map<std::string, PeriodSums> run(const std::string& lower, const std::string& upper) {
+    std::map<std::string, PeriodSums> periods;
+    std::string cursor = lower;
+    bool past_cursor = false;  // the sales at the cursor itself are done
+    while (auto at = next_sale(cursor, past_cursor, upper)) {
+      auto [label, end] = period_of(*at);
+      if (!label) {  // a time that cannot be read as a date: left out
+        cursor = *at;
+        past_cursor = true;
+        continue;
+      }
+      PeriodSums& sums = periods[*label];
+      if (!end || *end <= *at) {
+        // A time written in another form than the stored one: counted at its own moment.
+        add(sums_through_, sums, *at, *at);
+        cursor = *at;
+        past_cursor = true;
+      } else if (*end <= upper) {
+        add(sums_before_, sums, *at, *end);
+        cursor = *end;
+        past_cursor = false;
+      } else {
+        add(sums_through_, sums, *at, upper);  // the last period of the range
+        break;
+      }
+    }
+    return periods;
+  }
+
+ private:
+  std::optional<std::string> next_sale(const std::string& cursor, bool past_cursor, const std::string& upper) {
+    next_.reset();
+    next_.bind(1, cursor);
+    next_.bind(2, past_cursor ? 1 : 0);
+    next_.bind(3, upper);
+    next_.bind(4, kCancelled);
+    if (!next_.executeStep()) return std::nullopt;
+    RowReader row(next_);
+    auto at = row.optional_text(0);
+    if (!row.ok() || !at) return std::nullopt;
+    return at;
+  }
+
+  std::pair<std::optional<std::string>, std::optional<std::string>> period_of(const std::string& at) {
+    period_.reset();
+    period_.bind(1, at);
+    if (!period_.executeStep()) return {};
+    RowReader row(period_);
+    auto label = row.optional_text(0);
+    auto end = row.optional_text(1);
+    if (!row.ok()) return {};
+    return {label, end};
+  }
+
+  void add(SQLite::Statement& query, PeriodSums& sums, const std::string& from, const std::string& to) {
+    query.reset();
+    query.bind(1, from);
+    query.bind(2, to);
+    query.bind(3, kCancelled);
+    if (!query.executeStep()) return;
+    RowReader row(query);
+    const std::int64_t count = row.integer(0);
+    const auto total = row.optional_number(1);
+    if (!row.ok()) return;
+    sums.count += count;
+    sums.total += total.value_or(0.0);
+  }
+
+  SQLite::Statement next_;
+  SQLite::Statement period_;
+  SQLite::Statement sums_before_;
+  SQLite::Statement sums_through_;
+};
+
+// The bounds of a local-day range as stored UTC times.
+std::pair<std::string, std::string> utc_bounds(SQLite::Database& conn, const std::string& from,
+                                               const std::string& to) {
+  SQLite::Statement query(conn, "SELECT " + local_bound_sql(1) + ", " + local_bound_sql(2));
+  query.bind(1, from);
+  query.bind(2, end_of_day(to));
+  query.executeStep();
+  return {query.getColumn(0).getString(), query.getColumn(1).getString()};
+}
+
+struct ProductSums {
+  std::int64_t product_id = 0;
+  std::int64_t first_sale_id = 0;  // a sale holding one of its lines, for its name
+  double quantity = 0;
+  double revenue = 0;
+};
+
+}  // namespace
+
+Result<std::vector<SalesPeriodRow>> reports_sales(DbState& db, std::string from, std::string to,
+                                                  std::optional<std::string> group_by) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SalesPeriodRow>> {
+    const auto [lower, upper] = utc_bounds(conn, from, to);
+    PeriodWalk walk(conn, grouping_for(group_by));
+    std::map<std::string, PeriodSums> periods;
+    try {
+      periods = walk.run(lower, upper);
+    } catch (const SQLite::Exception&) {
+      // A failure on the way ends the report with the periods summed so far.
+    }
+    std::vector<SalesPeriodRow> rows;
+    for (const auto& [label, sums] : periods)
+      if (sums.count > 0) rows.push_back({label, sums.count, sums.total, sums.total / static_cast<double>(sums.count)});
+    return rows;
+  });
+}
+
+Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string from, std::string to,
+                                                        std::optional<std::int64_t> limit) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<TopProductRow>> {
+    // The lines of the range are summed by product here, read from the index alone: a
+    // hash beats the engine's sorter by far at tens of thousands of lines. Only the
+    // products kept then fetch a name, from the first of their lines.
+    SQLite::Statement query(conn,
+                            "SELECT si.sale_id, si.product_id, si.quantity, si.line_total FROM sale_items si "
+                            "JOIN sales s ON si.sale_id = s.id WHERE s.created_at >= " +
+                                local_bound_sql(1) + " AND s.created_at <= " + local_bound_sql(2) +
+                                " AND s.status != ?3");
+    SQLite::Statement name_of(conn, "SELECT product_name FROM sale_items WHERE sale_id = ?1 AND product_id = ?2 LIMIT 1");
+    query.bind(1, from);
+    query.bind(2, end_of_day(to));
+    query.bind(3, kCancelled);
+    std::unordered_map<std::int64_t, std::size_t> index;
+    std::vector<ProductSums> products;
+    try {
+      while (query.executeStep()) {
+        RowReader row(query);
+        const std::int64_t sale_id = row.integer(0);
+        const std::int64_t product_id = row.integer(1);
+        const double quantity = row.number(2);
+        const double line_total = row.number(3);
+        if (!row.ok()) continue;
+        auto [it, added] = index.emplace(product_id, products.size());
+        if (added) products.push_back({product_id, sale_id, 0, 0});
+        ProductSums& sums = products[it->second];
+        sums.quantity += quantity;
+        sums.revenue += line_total;
+      }
+    } catch (const SQLite::Exception&) {
+      // A failure while stepping ends the report with the lines read so far.
+    }
+    const std::int64_t wanted = limit.value_or(10);  // below zero: no limit
+    const std::size_t keep =
+        wanted < 0 ? products.size() : std::min(products.size(), static_cast<std::size_t>(wanted));
+    auto by_revenue = [](const ProductSums& a, const ProductSums& b) { return a.revenue > b.revenue; };
+    std::partial_sort(products.begin(), products.begin() + static_cast<std::ptrdiff_t>(keep), products.end(),
+                      by_revenue);
+    std::vector<TopProductRow> rows;
+    rows.reserve(keep);
+    try {
+      for (std::size_t i = 0; i < keep; ++i) {
+        name_of.reset();
+        name_of.bind(1, products[i].first_sale_id);
+        name_of.bind(2, products[i].product_id);
+        if (!name_of.executeStep()) continue;
+        RowReader row(name_of);
+        std::string name = row.text(0);
+        if (row.ok()) rows.push_back({std::move(name), products[i].quantity, products[i].revenue});
+      }
+    } catch (const SQLite::Exception&) {
+      // A failure on the way ends the list with the rows read so far.
+    }
+    return rows;
+  });
+}
+
+Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<DailySummary> {
+    // Any failure gives the all-zero summary: the dashboard always has figures to show.
+    DailySummary summary;
+    try {
+      SQLite::Statement query(
+          conn,
+          "SELECT COUNT(*), COALESCE(SUM(total), 0), COALESCE(AVG(total), 0), COALESCE(SUM(tax_amount), 0), "
+          "COALESCE(SUM(discount_amount), 0), "
+          "COALESCE(SUM(CASE WHEN payment_method = ?3 THEN total ELSE 0 END), 0), "
+          "COALESCE(SUM(CASE WHEN payment_method = ?4 THEN total ELSE 0 END), 0), "
+          "COALESCE(SUM(CASE WHEN payment_method = ?5 THEN total ELSE 0 END), 0) "
+          "FROM sales WHERE created_at BETWEEN " +
+              local_bound_sql(1) + " AND " + local_bound_sql(2) + " AND status != ?6");
+      query.bind(1, date + " 00:00:00");
+      query.bind(2, end_of_day(date));
+      query.bind(3, "cash");
+      query.bind(4, "card");
+      query.bind(5, "upi");
+      query.bind(6, kCancelled);
+      if (!query.executeStep()) return summary;
+      RowReader row(query);
+      DailySummary read{row.integer(0), row.number(1), row.number(2), row.number(3),
+                        row.number(4),  row.number(5), row.number(6), row.number(7)};
+      if (row.ok()) summary = read;
+    } catch (const SQLite::Exception&) {
+    }
+    return summary;
+  });
+}
+
+void register_reports_commands(CommandTable& table) {
+  table.add("reports_sales", reports_sales, {"from", "to", "groupBy"});
+  table.add("reports_top_products", reports_top_products, {"from", "to", "limit"});
+  table.add("reports_daily_summary", reports_daily_summary, {"date"});
+}
+
+}  // namespace ostrivel::commands

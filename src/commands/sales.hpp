@@ -1,0 +1,250 @@
+#pragma once
+// Sales: recording a bill with its lines, stock effects and first payment, later
+// payments and the payment status, the sales list and one sale in detail, the next
+// invoice number, and the sales of a date range for export.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/command_table.hpp"
+
+namespace ostrivel::commands {
+
+inline constexpr const char* kPaymentTooSmall = "A payment has to be more than nothing.";
+inline constexpr const char* kBillNotInLedger = "That bill is not in the ledger.";
+// A bill counts as settled within this much.
+inline constexpr double kSettledWithin = 0.005;
+
+// One line of a bill as the page sends it.
+struct SaleItem {
+  static constexpr const char* record_name = "SaleItem";
+  std::int64_t product_id = 0;
+  std::optional<std::string> item_code;
+  std::string product_name;
+  std::optional<std::string> hsn_code;
+  double quantity = 0;
+  double unit_price = 0;
+  std::optional<double> gst_rate;
+  std::optional<double> cess_rate;
+  std::optional<double> cgst_amount;
+  std::optional<double> sgst_amount;
+  std::optional<double> igst_amount;
+  std::optional<double> cess_amount;
+  std::optional<double> vat_amount;
+  std::optional<std::string> tax_regime;
+  double discount = 0;
+  std::optional<double> taxable_amount;  // none: unit_price × quantity − discount
+  double line_total = 0;
+  std::optional<std::string> notes;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("product_id", s.product_id);
+    v("item_code", s.item_code);
+    v("product_name", s.product_name);
+    v("hsn_code", s.hsn_code);
+    v("quantity", s.quantity);
+    v("unit_price", s.unit_price);
+    v("gst_rate", s.gst_rate);
+    v("cess_rate", s.cess_rate);
+    v("cgst_amount", s.cgst_amount);
+    v("sgst_amount", s.sgst_amount);
+    v("igst_amount", s.igst_amount);
+    v("cess_amount", s.cess_amount);
+    v("vat_amount", s.vat_amount);
+    v("tax_regime", s.tax_regime);
+    v("discount", s.discount);
+    v("taxable_amount", s.taxable_amount);
+    v("line_total", s.line_total);
+    v("notes", s.notes);
+  }
+};
+
+// A billed cart. Every figure is the page's; the command stores them as sent.
+struct CreateSale {
+  static constexpr const char* record_name = "CreateSale";
+  std::optional<std::string> order_type;
+  std::optional<std::int64_t> table_id;
+  std::optional<std::int64_t> customer_id;
+  std::optional<std::string> customer_gstin;
+  std::optional<std::string> customer_state_code;
+  std::optional<bool> is_interstate;
+  std::int64_t user_id = 0;
+  std::optional<std::int64_t> shift_id;
+  double subtotal = 0;
+  double tax_amount = 0;
+  std::optional<double> cgst_amount;
+  std::optional<double> sgst_amount;
+  std::optional<double> igst_amount;
+  std::optional<double> cess_amount;
+  std::optional<double> vat_amount;
+  std::optional<double> service_charge;
+  std::optional<double> amount_received;  // sizes the first payment; none: the total
+  std::optional<double> discount_amount;
+  std::optional<std::string> discount_type;
+  double total = 0;
+  std::optional<std::string> invoice_number;  // none or blank: the next number of the series
+  std::string payment_method;
+  std::optional<std::string> payment_status;
+  std::optional<std::string> status;
+  std::optional<std::string> notes;
+  std::vector<SaleItem> items;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("order_type", s.order_type);
+    v("table_id", s.table_id);
+    v("customer_id", s.customer_id);
+    v("customer_gstin", s.customer_gstin);
+    v("customer_state_code", s.customer_state_code);
+    v("is_interstate", s.is_interstate);
+    v("user_id", s.user_id);
+    v("shift_id", s.shift_id);
+    v("subtotal", s.subtotal);
+    v("tax_amount", s.tax_amount);
+    v("cgst_amount", s.cgst_amount);
+    v("sgst_amount", s.sgst_amount);
+    v("igst_amount", s.igst_amount);
+    v("cess_amount", s.cess_amount);
+    v("vat_amount", s.vat_amount);
+    v("service_charge", s.service_charge);
+    v("amount_received", s.amount_received);
+    v("discount_amount", s.discount_amount);
+    v("discount_type", s.discount_type);
+    v("total", s.total);
+    v("invoice_number", s.invoice_number);
+    v("payment_method", s.payment_method);
+    v("payment_status", s.payment_status);
+    v("status", s.status);
+    v("notes", s.notes);
+    v("items", s.items);
+  }
+};
+
+struct SaleCreated {
+  static constexpr const char* record_name = "SaleCreated";
+  std::int64_t id = 0;
+  std::string invoice_number;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("id", s.id);
+    v("invoice_number", s.invoice_number);
+  }
+};
+
+// Where a bill stands: what it comes to, what has been paid, and each payment.
+struct PaymentSummary {
+  static constexpr const char* record_name = "PaymentSummary";
+  std::int64_t sale_id = 0;
+  std::string invoice_number;
+  double total = 0;
+  double paid = 0;
+  double due = 0;
+  std::string payment_status;
+  std::vector<json> payments;  // each built key by key
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("sale_id", s.sale_id);
+    v("invoice_number", s.invoice_number);
+    v("total", s.total);
+    v("paid", s.paid);
+    v("due", s.due);
+    v("payment_status", s.payment_status);
+    v("payments", s.payments);
+  }
+};
+
+// One sale header of the sales list.
+struct SaleListRow {
+  static constexpr const char* record_name = "SaleListRow";
+  std::int64_t id = 0;
+  std::string invoice_number;
+  std::string order_type;
+  std::optional<std::int64_t> table_id;
+  std::optional<std::int64_t> customer_id;
+  std::optional<std::string> customer_name;
+  std::int64_t user_id = 0;
+  std::optional<std::string> user_name;
+  double subtotal = 0;
+  double tax_amount = 0;
+  double total = 0;
+  std::string payment_method;
+  std::string payment_status;
+  std::string status;
+  std::optional<std::string> notes;
+  std::string created_at;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("id", s.id);
+    v("invoice_number", s.invoice_number);
+    v("order_type", s.order_type);
+    v("table_id", s.table_id);
+    v("customer_id", s.customer_id);
+    v("customer_name", s.customer_name);
+    v("user_id", s.user_id);
+    v("user_name", s.user_name);
+    v("subtotal", s.subtotal);
+    v("tax_amount", s.tax_amount);
+    v("total", s.total);
+    v("payment_method", s.payment_method);
+    v("payment_status", s.payment_status);
+    v("status", s.status);
+    v("notes", s.notes);
+    v("created_at", s.created_at);
+  }
+};
+
+// ---- shared by the sales group's commands (caller holds the lock) -------------------
+
+// Binds the value, or NULL when there is none.
+template <class T>
+void bind_or_null(SQLite::Statement& statement, int index, const std::optional<T>& value) {
+  if (value) statement.bind(index, *value);
+  else statement.bind(index);
+}
+
+// A column value that may be absent, for an object built key by key.
+template <class T>
+json or_null(const std::optional<T>& value) {
+  return value ? json(*value) : json(nullptr);
+}
+
+// What one column of a reply object built key by key holds.
+enum class ColumnKind { integer, optional_integer, number, text, optional_text, flag };
+struct KeyedColumn {
+  const char* key;
+  ColumnKind kind;
+};
+// The current row's columns, from `first_column` on, under their keys (the object comes
+// out with its keys sorted). None when a column cannot be read, as a flag also when its
+// value does not fit in 32 bits.
+std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<KeyedColumn> columns,
+                              int first_column = 0);
+
+// "completed" once paid reaches the total less 0.005, "partial" with anything paid,
+// else "pending".
+const char* payment_status_for(double total, double paid);
+
+// A bound on a stored UTC time from a local calendar day: the SQL for parameter `n`
+// bound to the local text (a day "2025-03-01", or "2025-03-31 23:59:59"), converted to
+// UTC in the statement so that the index on the time column still serves. Text that is
+// not a date is compared as it stands.
+std::string local_bound_sql(int n);
+// The last second of a local day, for an upper bound.
+std::string end_of_day(const std::string& day);
+
+// ---- commands ---------------------------------------------------------------------------
+
+Result<SaleCreated> sales_create(DbState& db, CreateSale data);
+Result<PaymentSummary> sales_record_payment(DbState& db, std::int64_t sale_id, double amount, std::string method,
+                                            std::optional<std::string> reference, std::optional<std::string> notes,
+                                            std::optional<std::int64_t> user_id);
+Result<PaymentSummary> sales_payment_summary(DbState& db, std::int64_t sale_id);
+Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::string> from,
+                                               std::optional<std::string> to, std::optional<std::string> status,
+                                               std::optional<std::int64_t> limit);
+Result<std::optional<json>> sales_get_by_id(DbState& db, std::int64_t id);
+Result<std::string> sales_get_next_invoice(DbState& db);
+Result<std::vector<json>> sales_export_data(DbState& db, std::string from, std::string to);
+
+void register_sales_commands(CommandTable& table);
+
+}  // namespace ostrivel::commands

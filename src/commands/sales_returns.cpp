@@ -1,0 +1,314 @@
+#include "commands/sales_returns.hpp"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "commands/inventory.hpp"
+#include "commands/numbering.hpp"
+#include "commands/sales.hpp"
+#include "core/rows.hpp"
+
+namespace ostrivel::commands {
+namespace {
+
+constexpr const char* kCreditNoteSeries = "credit_note";
+
+// Money to the paisa: halves go up, as on the page.
+double to_paise(double amount) { return std::floor(amount * 100.0 + 0.5) / 100.0; }
+
+// A quantity as people read it: the shortest decimal, without floating-point noise.
+std::string quantity_text(double value) {
+  const double tidy = std::round(value * 1e9) / 1e9;
+  char buffer[512];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, tidy == 0 ? 0.0 : tidy, std::chars_format::fixed);
+  if (ec != std::errc()) return std::to_string(tidy);
+  return std::string(buffer, end);
+}
+
+// ---- one element of `items`, read key by key; anything else gives the default ----------
+
+std::int64_t integer_member(const json& element, const char* key) {
+  if (!element.is_object()) return 0;
+  auto it = element.find(key);
+  if (it == element.end()) return 0;
+  if (it->is_number_unsigned()) {
+    const auto u = it->get<std::uint64_t>();
+    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u)
+                                                                                       : 0;
+  }
+  return it->is_number_integer() ? it->get<std::int64_t>() : 0;
+}
+
+double number_member(const json& element, const char* key) {
+  if (!element.is_object()) return 0.0;
+  auto it = element.find(key);
+  return it != element.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+// ---- the sale returned against -----------------------------------------------------------
+
+struct SaleHeader {
+  std::string invoice_number;
+  std::string status;
+  double discount_amount = 0;
+};
+
+struct SoldLine {
+  std::int64_t id = 0;
+  std::int64_t product_id = 0;
+  std::string product_name;
+  double quantity = 0;
+  double taxable_amount = 0;
+  double tax = 0;  // every tax of the line
+  double line_total = 0;
+  double returned = 0;  // by earlier returns, and by earlier elements of this one
+};
+
+std::map<std::int64_t, SoldLine> sold_lines(SQLite::Database& conn, std::int64_t sale_id) {
+  SQLite::Statement query(
+      conn,
+      "SELECT si.id, si.product_id, si.product_name, si.quantity, si.taxable_amount, "
+      "si.cgst_amount + si.sgst_amount + si.igst_amount + si.cess_amount + si.vat_amount, si.line_total, "
+      "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
+      "FROM sale_items si WHERE si.sale_id = ?1");
+  query.bind(1, sale_id);
+  std::map<std::int64_t, SoldLine> lines;
+  while (query.executeStep()) {
+    RowReader row(query);
+    SoldLine line;
+    line.id = row.integer(0);
+    line.product_id = row.integer(1);
+    line.product_name = row.text(2);
+    line.quantity = row.number(3);
+    line.taxable_amount = row.number(4);
+    line.tax = row.number(5);
+    line.line_total = row.number(6);
+    line.returned = row.number(7);
+    if (row.ok()) lines.emplace(line.id, std::move(line));
+  }
+  return lines;
+}
+
+// ---- one returned line, valued from its sale line ----------------------------------------
+
+struct ReturnLine {
+  std::int64_t sale_item_id = 0;
+  std::int64_t product_id = 0;
+  std::string product_name;
+  double quantity = 0;
+  double unit_price = 0;  // net of discounts, before tax: line_total / quantity
+  double tax_amount = 0;
+  double line_total = 0;  // before tax
+};
+
+// Checks one element against what its sale line still has to return and values it:
+// its share (quantity returned ÷ sold) of the line's taxable amount and taxes, less the
+// same share of the bill discount spread over the lines by their totals.
+Result<ReturnLine> value_element(const json& element, std::map<std::int64_t, SoldLine>& lines,
+                                 double line_share_of_discount_per_total) {
+  const std::int64_t sale_item_id = integer_member(element, "sale_item_id");
+  const std::int64_t product_id = integer_member(element, "product_id");
+  const double quantity = number_member(element, "quantity");
+
+  auto it = lines.find(sale_item_id);
+  if (it == lines.end()) return fail("Line #" + std::to_string(sale_item_id) + " is not a line of this bill.");
+  SoldLine& sold = it->second;
+  if (product_id != sold.product_id)
+    return fail("Line #" + std::to_string(sale_item_id) + " of this bill is " + sold.product_name +
+                ", not product #" + std::to_string(product_id) + ".");
+  if (!(quantity > 0)) return fail("The quantity of " + sold.product_name + " to return has to be more than nothing.");
+  const double left = sold.quantity - sold.returned;
+  if (sold.quantity <= 0 || quantity > left + kQuantityTolerance)
+    return fail("Only " + quantity_text(left > 0 ? left : 0.0) + " of " + sold.product_name +
+                " can still be returned on this bill.");
+  sold.returned += quantity;
+
+  const double share = quantity / sold.quantity;
+  const double discount = sold.line_total * line_share_of_discount_per_total;
+  ReturnLine line;
+  line.sale_item_id = sale_item_id;
+  line.product_id = sold.product_id;
+  line.product_name = sold.product_name;
+  line.quantity = quantity;
+  line.line_total = to_paise((sold.taxable_amount - discount) * share);
+  line.tax_amount = to_paise(sold.tax * share);
+  line.unit_price = line.line_total / quantity;
+  return line;
+}
+
+std::int64_t insert_return(SQLite::Database& conn, const std::string& number, std::int64_t sale_id,
+                           const SaleHeader& sale, std::int64_t user_id, double subtotal, double tax,
+                           const std::optional<std::string>& reason) {
+  SQLite::Statement insert(conn,
+                           "INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, "
+                           "tax_amount, total, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  insert.bind(1, number);
+  insert.bind(2, sale_id);
+  insert.bind(3, sale.invoice_number);
+  insert.bind(4, user_id);
+  insert.bind(5, subtotal);
+  insert.bind(6, tax);
+  insert.bind(7, to_paise(subtotal + tax));
+  bind_or_null(insert, 8, reason);
+  insert.exec();
+  return conn.getLastInsertRowid();
+}
+
+void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const ReturnLine& line) {
+  insert.reset();
+  insert.bind(1, return_id);
+  insert.bind(2, line.sale_item_id);
+  insert.bind(3, line.product_id);
+  insert.bind(4, line.product_name);
+  insert.bind(5, line.quantity);
+  insert.bind(6, line.unit_price);
+  insert.bind(7, line.tax_amount);
+  insert.bind(8, line.line_total);
+  insert.exec();
+}
+
+// The lines of every return, by return.
+std::map<std::int64_t, json> returned_lines(SQLite::Database& conn) {
+  SQLite::Statement query(conn,
+                          "SELECT ri.return_id, ri.id, ri.sale_item_id, ri.product_id, ri.product_name, si.hsn_code, "
+                          "ri.quantity, ri.unit_price, ri.tax_amount, ri.line_total FROM return_items ri "
+                          "LEFT JOIN sale_items si ON si.id = ri.sale_item_id ORDER BY ri.return_id, ri.id");
+  std::map<std::int64_t, json> by_return;
+  try {
+    while (query.executeStep()) {
+      using enum ColumnKind;
+      RowReader row(query);
+      const std::int64_t return_id = row.integer(0);
+      auto item = keyed_row(query, {{"id", integer},
+                                    {"sale_item_id", integer},
+                                    {"product_id", integer},
+                                    {"product_name", text},
+                                    {"hsn_code", optional_text},
+                                    {"quantity", number},
+                                    {"unit_price", number},
+                                    {"tax_amount", number},
+                                    {"line_total", number}},
+                            1);
+      if (!row.ok() || !item) continue;
+      auto& list = by_return[return_id];
+      if (list.is_null()) list = json::array();
+      list.push_back(std::move(*item));
+    }
+  } catch (const SQLite::Exception&) {
+    // A failure while stepping ends the lines where they stand.
+  }
+  return by_return;
+}
+
+}  // namespace
+
+Result<json> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_t user_id,
+                                  std::optional<std::string> reason, JsonList items) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<json> {
+    // The credit note, its number, its lines and their stock stand or fall together.
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+
+    SaleHeader sale;
+    {
+      SQLite::Statement query(conn, "SELECT invoice_number, status, discount_amount FROM sales WHERE id = ?1");
+      query.bind(1, sale_id);
+      if (!query.executeStep()) return fail(kNoSuchSale);
+      RowReader row(query);
+      sale = SaleHeader{row.text(0), row.text(1), row.number(2)};
+      if (!row.ok()) return fail(kBillNotInLedger);
+    }
+    if (sale.status == "cancelled") return fail(kCancelledSale);
+    if (items.items.empty()) return fail(kNothingChosen);
+
+    auto lines = sold_lines(conn, sale_id);
+    double sum_of_totals = 0;
+    for (const auto& [id, line] : lines) sum_of_totals += line.line_total;
+    const double discount_per_total = sum_of_totals > 0 ? sale.discount_amount / sum_of_totals : 0.0;
+
+    std::vector<ReturnLine> valued;
+    double subtotal = 0;
+    double tax = 0;
+    for (const auto& element : items.items) {
+      auto line = value_element(element, lines, discount_per_total);
+      if (!line) return fail(line.error());
+      subtotal += line->line_total;
+      tax += line->tax_amount;
+      valued.push_back(std::move(line.value()));
+    }
+    subtotal = to_paise(subtotal);
+    tax = to_paise(tax);
+
+    auto number = next_document_number(conn, kCreditNoteSeries);
+    if (!number) return fail(number.error());
+    const std::int64_t return_id = insert_return(conn, *number, sale_id, sale, user_id, subtotal, tax, reason);
+
+    SQLite::Statement insert(conn,
+                             "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, "
+                             "unit_price, tax_amount, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    for (const auto& line : valued) {
+      insert_return_line(insert, return_id, line);
+      change_tracked_stock(conn, line.product_id, line.quantity);
+      record_movement(conn, line.product_id, "return", line.quantity, return_id, std::nullopt, user_id);
+    }
+    transaction.commit();
+
+    json reply = json::object();
+    reply["id"] = return_id;
+    reply["invoice_number"] = sale.invoice_number;
+    reply["return_number"] = *number;
+    reply["subtotal"] = subtotal;
+    reply["tax_amount"] = tax;
+    reply["total"] = to_paise(subtotal + tax);
+    return reply;
+  });
+}
+
+Result<std::vector<json>> sales_returns_get_all(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<json>> {
+    SQLite::Statement query(
+        conn,
+        "SELECT r.id, r.return_number, r.sale_id, r.invoice_number, r.subtotal, r.tax_amount, r.total, r.reason, "
+        "r.status, r.created_at, u.full_name, c.name, c.gstin FROM sales_returns r "
+        "LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
+        "LEFT JOIN customers c ON s.customer_id = c.id ORDER BY r.created_at DESC");
+    auto lines = returned_lines(conn);
+    std::vector<json> rows;
+    try {
+      while (query.executeStep()) {
+        using enum ColumnKind;
+        auto out = keyed_row(query, {{"id", integer},
+                                     {"return_number", text},
+                                     {"sale_id", integer},
+                                     {"invoice_number", text},
+                                     {"subtotal", number},
+                                     {"tax_amount", number},
+                                     {"total", number},
+                                     {"reason", optional_text},
+                                     {"status", text},
+                                     {"created_at", text},
+                                     {"user_name", optional_text},
+                                     {"customer_name", optional_text},
+                                     {"customer_gstin", optional_text}});
+        if (!out) continue;
+        auto found = lines.find((*out)["id"].get<std::int64_t>());
+        (*out)["items"] = found != lines.end() ? std::move(found->second) : json::array();
+        rows.push_back(std::move(*out));
+      }
+    } catch (const SQLite::Exception&) {
+      // A failure while stepping ends the list where it stands.
+    }
+    return rows;
+  });
+}
+
+void register_sales_returns_commands(CommandTable& table) {
+  table.add("sales_returns_create", sales_returns_create, {"saleId", "userId", "reason", "items"});
+  table.add("sales_returns_get_all", sales_returns_get_all);
+}
+
+}  // namespace ostrivel::commands

@@ -1,0 +1,207 @@
+// Reading sales back: the list with its local-day range, status and limit, one sale in
+// detail with each line's returned quantity, the next invoice number, and the export.
+#include "commands/sales.hpp"
+#include "sales_fixture.hpp"
+
+namespace ostrivel::testing {
+namespace {
+
+class SalesHistoryTest : public SalesTest {
+ protected:
+  // Sales stamped at these UTC times (India is 5:30 ahead), in this order.
+  void sales_at(const std::vector<std::string>& utc_times, const std::string& status = "completed") {
+    for (const auto& at : utc_times) {
+      json data = bill(json::array({line(kTea, 1, 20)}), 20);
+      data["status"] = status;
+      stamp(sell(data), at);
+    }
+  }
+  std::vector<std::string> listed(const std::string& args_json, const char* key = "created_at") {
+    std::vector<std::string> out;
+    for (const auto& row : ok("sales_get_all", args_json)) out.push_back(row[key].get<std::string>());
+    return out;
+  }
+};
+
+TEST_F(SalesHistoryTest, TheRangeIsOfLocalDays) {
+  sales_at({"2024-04-30 18:29:59",    // 23:59:59 on 30 April in the shop
+            "2024-04-30 18:30:00",    // 00:00 on 1 May
+            "2024-04-30 23:59:00",    // 05:29 on 1 May, still 30 April in UTC
+            "2024-05-31 18:29:59",    // 23:59:59 on 31 May
+            "2024-05-31 18:30:00"});  // 00:00 on 1 June
+  struct Case {
+    const char* args;
+    std::vector<std::string> stamps;  // newest first
+  };
+  const Case cases[] = {
+      {R"({})", {"2024-05-31 18:30:00", "2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00",
+                 "2024-04-30 18:29:59"}},
+      {R"({"from":"2024-05-01","to":"2024-05-31"})",
+       {"2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00"}},
+      {R"({"from":"2024-05-01"})", {"2024-05-31 18:30:00", "2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00"}},
+      {R"({"to":"2024-04-30"})", {"2024-04-30 18:29:59"}},
+      {R"({"from":"2024-06-01","to":"2024-06-01"})", {"2024-05-31 18:30:00"}},
+      {R"({"from":"2024-06-01","to":"2024-05-01"})", {}},
+      {R"({"from":null,"to":null,"status":null,"limit":null})",
+       {"2024-05-31 18:30:00", "2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00",
+        "2024-04-30 18:29:59"}},
+      {R"({"limit":2})", {"2024-05-31 18:30:00", "2024-05-31 18:29:59"}},
+      {R"({"limit":0})", {}},
+      {R"({"limit":-1,"from":"2024-05-02"})", {"2024-05-31 18:30:00", "2024-05-31 18:29:59"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listed(c.args), c.stamps) << c.args;
+}
+
+TEST_F(SalesHistoryTest, StatusIsMatchedExactly) {
+  sales_at({"2024-05-01 10:00:00"}, "completed");
+  sales_at({"2024-05-02 10:00:00"}, "cancelled");
+  sales_at({"2024-05-03 10:00:00"}, "held");
+  EXPECT_EQ(listed(R"({"status":"completed"})"), (std::vector<std::string>{"2024-05-01 10:00:00"}));
+  EXPECT_EQ(listed(R"({"status":"Completed"})"), std::vector<std::string>{});
+  EXPECT_EQ(listed(R"({"status":"x' OR '1'='1"})"), std::vector<std::string>{});
+  EXPECT_EQ(listed(R"({"status":"held","limit":5})"), (std::vector<std::string>{"2024-05-03 10:00:00"}));
+}
+
+TEST_F(SalesHistoryTest, ListRowsCarryTheirCustomerAndUser) {
+  json data = bill(json::array({line(kTea, 1, 20)}), 20);
+  data["customer_id"] = kCustomer;
+  data["table_id"] = kTable;
+  data["notes"] = "n";
+  const auto with_customer = sell(data);
+  const auto walk_in = sell(bill(json::array(), 5));
+  // A sale whose customer row is gone keeps its id and shows no name.
+  exec_raw("PRAGMA foreign_keys = OFF; INSERT INTO customers (id, name) VALUES (2, 'Gone'); "
+           "UPDATE sales SET customer_id = 2 WHERE id = " + std::to_string(walk_in) + "; DELETE FROM customers WHERE id = 2;");
+  stamp(with_customer, "2025-06-15 04:00:00");
+  stamp(walk_in, "2025-06-15 05:00:00");
+
+  auto rows = ok_ordered("sales_get_all");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(keys_of(rows[0]), field_names<commands::SaleListRow>());
+  EXPECT_EQ(plain(rows[1]), json::parse(R"({"id":1,"invoice_number":"INV/25-26/0001","order_type":"standard",)"
+                                        R"("table_id":1,"customer_id":1,"customer_name":"Island Stores","user_id":1,)"
+                                        R"("user_name":"Asha Rao","subtotal":20.0,"tax_amount":0.0,"total":20.0,)"
+                                        R"("payment_method":"cash","payment_status":"completed","status":"completed",)"
+                                        R"("notes":"n","created_at":"2025-06-15 04:00:00"})"));
+  EXPECT_EQ(rows[0]["customer_id"], 2);
+  EXPECT_TRUE(rows[0]["customer_name"].is_null());
+  EXPECT_TRUE(rows[0]["table_id"].is_null());
+}
+
+TEST_F(SalesHistoryTest, AnUnreadableRowIsLeftOut) {
+  sales_at({"2025-06-15 04:00:00", "2025-06-15 05:00:00"});
+  exec_raw("UPDATE sales SET subtotal = 'twenty' WHERE id = 1");
+  EXPECT_EQ(listed("{}"), (std::vector<std::string>{"2025-06-15 05:00:00"}));
+}
+
+TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
+  json item = line(kTea, 5, 20);
+  item["item_code"] = "T01";
+  item["hsn_code"] = "0902";
+  item["gst_rate"] = 5;
+  item["cgst_amount"] = 2.5;
+  item["sgst_amount"] = 2.5;
+  item["taxable_amount"] = 100;
+  item["line_total"] = 105;
+  json data = bill(json::array({item, line(kBag, 1, 5, "Bag")}), 110);
+  data["customer_id"] = kCustomer;
+  data["customer_gstin"] = "typed at the counter";
+  data["is_interstate"] = true;
+  data["discount_type"] = "flat";
+  const auto id = sell(data);
+  // Two returns of the first line, one unit each.
+  for (int i = 0; i < 2; ++i)
+    ok("sales_returns_create", R"({"saleId":)" + std::to_string(id) +
+                                   R"(,"userId":1,"items":[{"sale_item_id":1,"product_id":1,"quantity":1}]})");
+
+  auto detail = ok_ordered("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}");
+  auto keys = keys_of(detail);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  EXPECT_EQ(keys, (std::vector<std::string>{"cess_amount", "cgst_amount", "created_at", "customer_gstin",
+                                            "customer_id", "customer_name", "discount_amount", "discount_type", "id",
+                                            "igst_amount", "invoice_number", "is_interstate", "items", "notes",
+                                            "order_type", "payment_method", "payment_status", "service_charge",
+                                            "sgst_amount", "status", "subtotal", "tax_amount", "total", "user_name",
+                                            "vat_amount"}));
+  EXPECT_EQ(detail["customer_gstin"], "29ABCDE1234F1Z5");  // the customer's own, not the typed copy
+  EXPECT_EQ(detail["is_interstate"], true);
+  EXPECT_EQ(detail["user_name"], "Asha Rao");
+  ASSERT_EQ(detail["items"].size(), 2u);
+  EXPECT_EQ(keys_of(detail["items"][0]),
+            (std::vector<std::string>{"cess_amount", "cess_rate", "cgst_amount", "discount", "gst_rate", "hsn_code",
+                                      "id", "igst_amount", "item_code", "line_total", "notes", "product_id",
+                                      "product_name", "quantity", "returned_qty", "sgst_amount", "tax_regime", "taxable_amount", "unit_price", "vat_amount"}));
+}
+
+TEST_F(SalesHistoryTest, EachLineCarriesItsReturnedQuantity) {
+  const auto id = sell(bill(json::array({line(kTea, 5, 20), line(kBag, 1, 5, "Bag")}), 105));
+  for (int i = 0; i < 2; ++i)
+    ok("sales_returns_create", R"({"saleId":)" + std::to_string(id) +
+                                   R"(,"userId":1,"items":[{"sale_item_id":1,"product_id":1,"quantity":1}]})");
+  auto items = ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}")["items"];
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]["returned_qty"], 2.0);
+  EXPECT_EQ(items[1]["returned_qty"], 0);
+  EXPECT_EQ(items[1]["item_code"], nullptr);
+}
+
+TEST_F(SalesHistoryTest, AMissingOrUnreadableSaleIsNull) {
+  EXPECT_TRUE(ok("sales_get_by_id", R"({"id":404})").is_null());
+  const auto id = sell(bill(json::array(), 5));
+  EXPECT_EQ(ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}")["items"], json::array());
+  EXPECT_EQ(ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}")["is_interstate"], false);
+  exec_raw("UPDATE sales SET is_interstate = 4294967296 WHERE id = " + std::to_string(id));  // not a 32-bit flag
+  EXPECT_TRUE(ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}").is_null());
+  exec_raw("UPDATE sales SET is_interstate = 0, total = 'twenty' WHERE id = " + std::to_string(id));
+  EXPECT_TRUE(ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}").is_null());
+}
+
+TEST_F(SalesHistoryTest, TheNextInvoiceIsPreviewedWithoutTakingIt) {
+  EXPECT_EQ(ok("sales_get_next_invoice"), "INV/25-26/0001");
+  EXPECT_EQ(ok("sales_get_next_invoice"), "INV/25-26/0001");
+  sell(bill(json::array(), 5));
+  EXPECT_EQ(ok("sales_get_next_invoice"), "INV/25-26/0002");
+  // A new financial year starts again at 1.
+  clock_.at(2026, 4, 1, 9, 0);
+  EXPECT_EQ(ok("sales_get_next_invoice"), "INV/26-27/0001");
+  exec_raw("DELETE FROM document_series WHERE doc_type = 'sales'");
+  EXPECT_EQ(ok("sales_get_next_invoice"), "");
+}
+
+// ---- export ---------------------------------------------------------------------------------
+
+TEST_F(SalesHistoryTest, TheExportTakesEverySaleOfTheLocalDays) {
+  json data = bill(json::array({line(kTea, 1, 20)}), 20);
+  data["customer_id"] = kCustomer;
+  data["cgst_amount"] = 1.5;
+  data["discount_amount"] = 2;
+  stamp(sell(data), "2025-02-28 18:30:00");  // 00:00 on 1 March in the shop
+  data.erase("customer_id");
+  data["status"] = "cancelled";
+  stamp(sell(data), "2025-03-31 18:29:59");  // 23:59:59 on 31 March
+  data["status"] = "completed";
+  stamp(sell(data), "2025-02-28 18:29:59");  // still 28 February
+  stamp(sell(data), "2025-03-31 18:30:00");  // already 1 April
+
+  auto rows = ok_ordered("sales_export_data", R"({"from":"2025-03-01","to":"2025-03-31"})");
+  ASSERT_EQ(rows.size(), 2u);
+  auto keys = keys_of(rows[0]);
+  EXPECT_EQ(keys, (std::vector<std::string>{"billed_by", "cess", "cgst", "customer_gstin", "customer_name", "date",
+                                            "discount", "id", "igst", "invoice_number", "order_type",
+                                            "payment_method", "sgst", "status", "subtotal", "tax_amount", "total"}));
+  EXPECT_EQ(plain(rows[0]), json::parse(R"({"id":1,"invoice_number":"INV/25-26/0001","order_type":"standard",)"
+                                        R"("date":"2025-02-28 18:30:00","customer_name":"Island Stores",)"
+                                        R"("customer_gstin":"29ABCDE1234F1Z5","billed_by":"Asha Rao","subtotal":20.0,)"
+                                        R"("cgst":1.5,"sgst":0.0,"igst":0.0,"cess":0.0,"tax_amount":0.0,)"
+                                        R"("discount":2.0,"total":20.0,"payment_method":"cash","status":"completed"})"));
+  EXPECT_EQ(rows[1]["status"], "cancelled");
+  EXPECT_TRUE(rows[1]["customer_name"].is_null());
+  EXPECT_TRUE(rows[1]["customer_gstin"].is_null());
+
+  // An empty "To" leaves nothing; an empty "From" sets no lower limit.
+  EXPECT_EQ(ok("sales_export_data", R"({"from":"2025-03-01","to":""})"), json::array());
+  EXPECT_EQ(ok("sales_export_data", R"({"from":"","to":"2025-03-31"})").size(), 3u);
+}
+
+}  // namespace
+}  // namespace ostrivel::testing
