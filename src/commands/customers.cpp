@@ -11,12 +11,12 @@ namespace {
 // The seven columns of a customer, as parameters 1 to 7.
 void bind_customer(SQLite::Statement& statement, const CreateCustomer& c) {
   statement.bind(1, c.name);
-  bind_or_null(statement, 2, c.phone);
-  bind_or_null(statement, 3, c.email);
-  bind_or_null(statement, 4, c.gstin);
-  bind_or_null(statement, 5, c.state_code);
-  bind_or_null(statement, 6, c.address);
-  bind_or_null(statement, 7, c.notes);
+  bind_optional(statement, 2, c.phone);
+  bind_optional(statement, 3, c.email);
+  bind_optional(statement, 4, c.gstin);
+  bind_optional(statement, 5, c.state_code);
+  bind_optional(statement, 6, c.address);
+  bind_optional(statement, 7, c.notes);
 }
 
 }  // namespace

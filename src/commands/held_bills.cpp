@@ -15,12 +15,12 @@ Result<std::int64_t> held_bills_create(DbState& db, CreateHeldBill data) {
                              "discount_amount, discount_type, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     insert.bind(1, data.label);
     insert.bind(2, data.user_id);
-    bind_or_null(insert, 3, data.table_id);
-    bind_or_null(insert, 4, data.customer_id);
+    bind_optional(insert, 3, data.table_id);
+    bind_optional(insert, 4, data.customer_id);
     insert.bind(5, data.items_json);
     insert.bind(6, data.discount_amount.value_or(0.0));
-    bind_or_null(insert, 7, data.discount_type);
-    bind_or_null(insert, 8, data.notes);
+    bind_optional(insert, 7, data.discount_type);
+    bind_optional(insert, 8, data.notes);
     insert.exec();
     return conn.getLastInsertRowid();
   });

@@ -74,13 +74,13 @@ std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const st
       "?22, ?23, ?24)");
   insert.bind(1, number);
   insert.bind(2, s.order_type.value_or("standard"));
-  bind_or_null(insert, 3, s.table_id);
-  bind_or_null(insert, 4, s.customer_id);
-  bind_or_null(insert, 5, s.customer_gstin);
-  bind_or_null(insert, 6, s.customer_state_code);
+  bind_optional(insert, 3, s.table_id);
+  bind_optional(insert, 4, s.customer_id);
+  bind_optional(insert, 5, s.customer_gstin);
+  bind_optional(insert, 6, s.customer_state_code);
   insert.bind(7, s.is_interstate.value_or(false) ? 1 : 0);
   insert.bind(8, s.user_id);
-  bind_or_null(insert, 9, s.shift_id);
+  bind_optional(insert, 9, s.shift_id);
   insert.bind(10, s.subtotal);
   insert.bind(11, s.cgst_amount.value_or(0.0));
   insert.bind(12, s.sgst_amount.value_or(0.0));
@@ -90,12 +90,12 @@ std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const st
   insert.bind(16, s.service_charge.value_or(0.0));
   insert.bind(17, s.tax_amount);
   insert.bind(18, s.discount_amount.value_or(0.0));
-  bind_or_null(insert, 19, s.discount_type);
+  bind_optional(insert, 19, s.discount_type);
   insert.bind(20, s.total);
   insert.bind(21, s.payment_method);
   insert.bind(22, s.payment_status.value_or("completed"));
   insert.bind(23, status);
-  bind_or_null(insert, 24, s.notes);
+  bind_optional(insert, 24, s.notes);
   insert.exec();
   return conn.getLastInsertRowid();
 }
@@ -110,9 +110,9 @@ void insert_line(SQLite::Statement& insert, std::int64_t sale_id, const SaleItem
   insert.reset();
   insert.bind(1, sale_id);
   insert.bind(2, item.product_id);
-  bind_or_null(insert, 3, item.item_code);
+  bind_optional(insert, 3, item.item_code);
   insert.bind(4, item.product_name);
-  bind_or_null(insert, 5, item.hsn_code);
+  bind_optional(insert, 5, item.hsn_code);
   insert.bind(6, item.quantity);
   insert.bind(7, item.unit_price);
   insert.bind(8, item.gst_rate.value_or(0.0));
@@ -126,7 +126,7 @@ void insert_line(SQLite::Statement& insert, std::int64_t sale_id, const SaleItem
   insert.bind(16, item.discount);
   insert.bind(17, item.taxable_amount.value_or(item.unit_price * item.quantity - item.discount));
   insert.bind(18, item.line_total);
-  bind_or_null(insert, 19, item.notes);
+  bind_optional(insert, 19, item.notes);
   insert.exec();
 }
 
@@ -137,7 +137,7 @@ void insert_first_payment(SQLite::Database& conn, std::int64_t sale_id, double a
   insert.bind(1, sale_id);
   insert.bind(2, amount);
   insert.bind(3, s.payment_method);
-  bind_or_null(insert, 4, s.notes);
+  bind_optional(insert, 4, s.notes);
   insert.bind(5, s.user_id);
   insert.exec();
 }
@@ -240,9 +240,9 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     insert.bind(1, sale_id);
     insert.bind(2, amount);
     insert.bind(3, method);
-    bind_or_null(insert, 4, reference);
-    bind_or_null(insert, 5, notes);
-    bind_or_null(insert, 6, user_id);
+    bind_optional(insert, 4, reference);
+    bind_optional(insert, 5, notes);
+    bind_optional(insert, 6, user_id);
     insert.exec();
 
     SQLite::Statement update(conn,

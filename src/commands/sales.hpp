@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/command_table.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 
@@ -193,13 +194,6 @@ struct SaleListRow {
 };
 
 // ---- shared by the sales group's commands (caller holds the lock) -------------------
-
-// Binds the value, or NULL when there is none.
-template <class T>
-void bind_or_null(SQLite::Statement& statement, int index, const std::optional<T>& value) {
-  if (value) statement.bind(index, *value);
-  else statement.bind(index);
-}
 
 // A column value that may be absent, for an object built key by key.
 template <class T>

@@ -154,7 +154,7 @@ std::int64_t insert_return(SQLite::Database& conn, const std::string& number, st
   insert.bind(5, subtotal);
   insert.bind(6, tax);
   insert.bind(7, to_paise(subtotal + tax));
-  bind_or_null(insert, 8, reason);
+  bind_optional(insert, 8, reason);
   insert.exec();
   return conn.getLastInsertRowid();
 }
