@@ -13,6 +13,9 @@
 #include "commands/purchase_orders.hpp"
 #include "commands/purchase_returns.hpp"
 #include "commands/purchases.hpp"
+#include "commands/inventory.hpp"
+#include "commands/products.hpp"
+#include "commands/recipes.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
 #include "commands/tasks.hpp"
@@ -37,6 +40,9 @@ CommandTable build_command_table() {
   commands::register_chats_commands(table);
   commands::register_amc_commands(table);
   commands::register_apps_commands(table);
+  commands::register_products_commands(table);
+  commands::register_inventory_commands(table);
+  commands::register_recipes_commands(table);
   return table;
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers around prepared statements: binding a value that may be absent, and
+// stepping through a list whose unreadable rows are left out.
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace ostrivel {
+
+// Binds the value, or NULL when it is absent.
+template <class T>
+void bind_or_null(SQLite::Statement& statement, int index, const std::optional<T>& value) {
+  if (value) statement.bind(index, *value);
+  else statement.bind(index);
+}
+
+// Steps through a prepared query and keeps every row `map` can read (`map` answers
+// none for a row it cannot). An engine error while stepping ends the list with the
+// rows read so far; a failure to prepare is the caller's, before this runs.
+template <class Map>
+auto read_list(SQLite::Statement& query, Map&& map) {
+  using Row = typename std::invoke_result_t<Map&, SQLite::Statement&>::value_type;
+  std::vector<Row> rows;
+  try {
+    while (query.executeStep()) {
+      if (auto row = map(query)) rows.push_back(std::move(*row));
+    }
+  } catch (const SQLite::Exception&) {
+  }
+  return rows;
+}
+
+}  // namespace ostrivel
