@@ -1,5 +1,15 @@
 import { afterEach, describe, expect, test } from 'vitest';
-import { formatAmount, formatClock, formatDate, formatDateTime, formatLongDate, formatMoney, toDate } from './format';
+import {
+  formatAmount,
+  formatClock,
+  formatDate,
+  formatDateTime,
+  formatLongDate,
+  formatMoney,
+  localDateText,
+  localStampText,
+  toDate,
+} from './format';
 
 const originalTz = process.env.TZ;
 afterEach(() => {
@@ -32,6 +42,27 @@ describe('stored timestamps are UTC and shown in local time', () => {
     expect(toDate('2025-03-05T09:07:30Z')?.getTime()).toBe(Date.UTC(2025, 2, 5, 9, 7, 30));
     expect(toDate('2025-03-05T14:37:30+05:30')?.getTime()).toBe(Date.UTC(2025, 2, 5, 9, 7, 30));
     expect(toDate('2025-03-05 09:07:30.250')?.getTime()).toBe(Date.UTC(2025, 2, 5, 9, 7, 30, 250));
+  });
+});
+
+describe('local calendar dates and stamps', () => {
+  test.each([
+    // zone, stored UTC text, local stamp
+    ['Asia/Kolkata', '2025-03-05 20:15:09', '2025-03-06 01:45:09'],
+    ['Asia/Kolkata', '2025-03-05 06:00:00', '2025-03-05 11:30:00'],
+    ['America/New_York', '2025-01-01 02:00:00', '2024-12-31 21:00:00'],
+    ['UTC', '2025-03-05 20:15', '2025-03-05 20:15:00'],
+    ['Asia/Kolkata', 'not a date', ''],
+    ['Asia/Kolkata', null, ''],
+  ])('%s: %s', (zone, text, stamp) => {
+    inZone(zone, () => expect(localStampText(text)).toBe(stamp));
+  });
+
+  test('a moment\'s local calendar date', () => {
+    inZone('Asia/Kolkata', () => {
+      expect(localDateText(new Date(Date.UTC(2025, 2, 5, 18, 30)))).toBe('2025-03-06');
+      expect(localDateText(new Date(Date.UTC(2025, 2, 5, 18, 29)))).toBe('2025-03-05');
+    });
   });
 });
 

@@ -72,6 +72,22 @@ export function toDate(value: unknown): Date | null {
 
 const two = (n: number) => String(n).padStart(2, '0');
 
+/** The local calendar date of a moment, as "yyyy-MM-dd". */
+export function localDateText(moment: Date): string {
+  return `${String(moment.getFullYear()).padStart(4, '0')}-${two(moment.getMonth() + 1)}-${two(moment.getDate())}`;
+}
+
+/**
+ * A stored timestamp (or any value `toDate` reads) in local time as
+ * "yyyy-MM-dd HH:mm:ss", the stored form read in the shop's zone; "" when it
+ * cannot be read.
+ */
+export function localStampText(value: unknown): string {
+  const date = toDate(value);
+  if (!date) return '';
+  return `${localDateText(date)} ${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
+}
+
 /** Local date as "05-Mar-25", or "—". */
 export function formatDate(value: unknown): string {
   const date = toDate(value);

@@ -1,7 +1,7 @@
 // The application root: settings, theme, sign-in, the hash router and the route
 // table with its two gates (contexts loading; setup not complete).
 
-import { useEffect, useRef, type ComponentType, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, useRef, type ComponentType, type ReactNode } from 'react';
 import { HashRouter, Route, Routes } from 'react-router-dom';
 import CssBaseline from '@mui/material/CssBaseline';
 import { ThemeProvider } from '@mui/material/styles';
@@ -27,6 +27,9 @@ import { layoutRoutes, type ScreenName } from './routeTable';
 import { themeFor } from './theme';
 import { showWindowAfterDelay } from './windowFit';
 
+// Screens that load with their route.
+const PurchasesPage = lazy(() => import('../purchasing').then((m) => ({ default: m.PurchasesPage })));
+
 /** The screen of each route; those not in this table are not built yet. */
 const screens: Partial<Record<ScreenName, ComponentType>> = {
   UsersPage,
@@ -37,6 +40,7 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   ChatsPage,
   AmcPage,
   AppsPage,
+  PurchasesPage,
 };
 
 // An installation whose setup is not complete shows the first-run wizard, whatever
@@ -80,7 +84,12 @@ export function RouteTable() {
         <Route element={<LayoutRoute />}>
           {layoutRoutes.map(({ path, screen, roles }) => {
             const Screen = screens[screen] ?? UnavailablePage;
-            return <Route key={path} path={path} element={guarded(<Screen />, roles)} />;
+            const element = (
+              <Suspense fallback={null}>
+                <Screen />
+              </Suspense>
+            );
+            return <Route key={path} path={path} element={guarded(element, roles)} />;
           })}
         </Route>
         <Route path="*" element={<NotFoundPage />} />

@@ -1,0 +1,183 @@
+// The bill lines of the purchase and purchase order dialogs: a product picker, number
+// fields for quantity, price and rate, the line's tax and total, and a remove button;
+// with "Add Item" and the totals below.
+import { useEffect, useMemo, useState } from 'react';
+import Autocomplete, { createFilterOptions } from '@mui/material/Autocomplete';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Divider from '@mui/material/Divider';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import AddIcon from '@mui/icons-material/Add';
+import DeleteIcon from '@mui/icons-material/Delete';
+import { formatMoney } from '../shell/format';
+import {
+  editLine,
+  emptyLine,
+  numberFromText,
+  productLabel,
+  removeLine,
+  replaceLine,
+  type DraftLine,
+  type LineField,
+  type LineTotals,
+} from './lineRules';
+import type { ProductChoice } from './types';
+import { RowButton } from './widgets';
+
+export const monospace = "'Roboto Mono', monospace";
+
+/** A number field that keeps what is typed while it reads as the value held. */
+function NumberCell({ value, label, onChange }: { value: number; label: string; onChange: (value: number) => void }) {
+  const [text, setText] = useState(String(value));
+  useEffect(() => {
+    setText((typed) => (numberFromText(typed) === value ? typed : String(value)));
+  }, [value]);
+  return (
+    <TextField
+      size="small"
+      type="number"
+      fullWidth
+      value={text}
+      onChange={(event) => {
+        setText(event.target.value);
+        onChange(numberFromText(event.target.value));
+      }}
+      slotProps={{ htmlInput: { 'aria-label': label, step: 'any' } }}
+    />
+  );
+}
+
+// A long catalogue is searched, not scrolled: the picker lists at most this many matches.
+const filterProducts = createFilterOptions<ProductChoice>({ limit: 100, stringify: productLabel });
+
+function ProductPicker({
+  line,
+  products,
+  onChange,
+}: {
+  line: DraftLine;
+  products: readonly ProductChoice[];
+  onChange: (productId: number) => void;
+}) {
+  const value = useMemo<ProductChoice | null>(() => {
+    if (line.product_id <= 0) return null;
+    return (
+      products.find((p) => p.id === line.product_id) ?? {
+        id: line.product_id,
+        name: line.product_name,
+        cost_price: line.unit_price,
+        gst_rate: line.gst_rate,
+      }
+    );
+  }, [line.product_id, line.product_name, line.unit_price, line.gst_rate, products]);
+  return (
+    <Autocomplete
+      size="small"
+      options={products as ProductChoice[]}
+      value={value}
+      filterOptions={filterProducts}
+      getOptionLabel={productLabel}
+      isOptionEqualToValue={(a, b) => a.id === b.id}
+      onChange={(_, product) => onChange(product ? product.id : 0)}
+      renderInput={(params) => (
+        <TextField
+          {...params}
+          placeholder="Select product..."
+          slotProps={{ ...params.slotProps, htmlInput: { ...params.slotProps.htmlInput, 'aria-label': 'Product' } }}
+        />
+      )}
+    />
+  );
+}
+
+export interface LineTableProps {
+  lines: DraftLine[];
+  products: readonly ProductChoice[];
+  onChange: (lines: DraftLine[]) => void;
+  totals: LineTotals;
+  currencySymbol: string;
+  /** Whether the last line may be removed too. */
+  removeLast: boolean;
+}
+
+export function LineTable({ lines, products, onChange, totals, currencySymbol, removeLast }: LineTableProps) {
+  const set = (index: number, field: LineField, value: number) =>
+    onChange(replaceLine(lines, index, editLine(lines[index], field, value, products)));
+  const money = { fontFamily: monospace };
+
+  return (
+    <>
+      <Table size="small" sx={{ tableLayout: 'fixed', '& td, & th': { px: 0.75 } }}>
+        <TableHead>
+          <TableRow>
+            <TableCell sx={{ width: '30%' }}>Product</TableCell>
+            <TableCell sx={{ width: '10%' }}>Qty</TableCell>
+            <TableCell sx={{ width: '15%' }}>Unit Price</TableCell>
+            <TableCell sx={{ width: '10%' }}>GST%</TableCell>
+            <TableCell sx={{ width: '12%' }} align="right">
+              Tax
+            </TableCell>
+            <TableCell sx={{ width: '15%' }} align="right">
+              Total
+            </TableCell>
+            <TableCell sx={{ width: '8%' }} />
+          </TableRow>
+        </TableHead>
+        <TableBody>
+          {lines.map((line, index) => (
+            <TableRow key={index} data-testid="bill-line">
+              <TableCell>
+                <ProductPicker line={line} products={products} onChange={(id) => set(index, 'product_id', id)} />
+              </TableCell>
+              <TableCell>
+                <NumberCell label="Qty" value={line.quantity} onChange={(v) => set(index, 'quantity', v)} />
+              </TableCell>
+              <TableCell>
+                <NumberCell label="Unit Price" value={line.unit_price} onChange={(v) => set(index, 'unit_price', v)} />
+              </TableCell>
+              <TableCell>
+                <NumberCell label="GST%" value={line.gst_rate} onChange={(v) => set(index, 'gst_rate', v)} />
+              </TableCell>
+              <TableCell align="right" sx={money} data-testid="line-tax">
+                {line.tax_amount.toFixed(2)}
+              </TableCell>
+              <TableCell align="right" sx={{ ...money, fontWeight: 600 }} data-testid="line-total">
+                {line.line_total.toFixed(2)}
+              </TableCell>
+              <TableCell align="center">
+                <RowButton
+                  title="Remove line"
+                  color="error"
+                  icon={<DeleteIcon fontSize="small" />}
+                  disabled={!removeLast && lines.length <= 1}
+                  onClick={() => onChange(removeLine(lines, index))}
+                />
+              </TableCell>
+            </TableRow>
+          ))}
+        </TableBody>
+      </Table>
+      <Button startIcon={<AddIcon />} onClick={() => onChange([...lines, emptyLine()])} sx={{ mt: 1 }}>
+        Add Item
+      </Button>
+      <Divider sx={{ my: 2 }} />
+      <Box sx={{ textAlign: 'right' }} data-testid="bill-totals">
+        <Typography>
+          Subtotal: <b data-testid="bill-subtotal">{formatMoney(totals.subtotal, currencySymbol)}</b>
+        </Typography>
+        <Typography>
+          Tax: <b data-testid="bill-tax">{formatMoney(totals.tax, currencySymbol)}</b>
+        </Typography>
+        <Typography variant="h6" sx={{ fontWeight: 700 }}>
+          Total: <span data-testid="bill-total">{formatMoney(totals.total, currencySymbol)}</span>
+        </Typography>
+      </Box>
+    </>
+  );
+}

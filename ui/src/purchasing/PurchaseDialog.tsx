@@ -1,0 +1,102 @@
+// The New Purchase dialog: vendor (or walk-in), notes and the bill's lines. The page
+// holds what is typed, so Cancel keeps it for the next New Purchase.
+import { useEffect, useState, type FormEvent } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import TextField from '@mui/material/TextField';
+import { rejectionText } from '../shell/errors';
+import { LineTable } from './LineTable';
+import { canSaveLines, lineTotals } from './lineRules';
+import type { PurchaseDraft } from './purchaseRules';
+import type { ProductChoice, VendorParty } from './types';
+import { RefusalNote, VendorSelect } from './widgets';
+
+export interface PurchaseDialogProps {
+  open: boolean;
+  draft: PurchaseDraft;
+  onDraftChange: (draft: PurchaseDraft) => void;
+  vendors: readonly VendorParty[];
+  products: readonly ProductChoice[];
+  currencySymbol: string;
+  onCancel: () => void;
+  /** Records the purchase; a rejection keeps the dialog open with the command's text. */
+  onSave: () => Promise<void>;
+}
+
+export function PurchaseDialog({
+  open,
+  draft,
+  onDraftChange,
+  vendors,
+  products,
+  currencySymbol,
+  onCancel,
+  onSave,
+}: PurchaseDialogProps) {
+  const [saving, setSaving] = useState(false);
+  const [refusal, setRefusal] = useState('');
+  const canSave = canSaveLines(draft.lines);
+
+  // Each opening starts without the note of an earlier refusal.
+  useEffect(() => {
+    if (open) setRefusal('');
+  }, [open]);
+
+  const save = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (saving || !canSave) return;
+    setSaving(true);
+    setRefusal('');
+    try {
+      await onSave();
+    } catch (reason) {
+      setRefusal(rejectionText(reason, 'Could not save this purchase.'));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <Dialog open={open} onClose={onCancel} maxWidth="lg" fullWidth>
+      <form onSubmit={(e) => void save(e)} noValidate>
+        <DialogTitle>New Purchase</DialogTitle>
+        <DialogContent>
+          <Box sx={{ display: 'flex', gap: 2, pt: 1, mb: 2 }}>
+            <VendorSelect
+              value={draft.vendor}
+              onChange={(vendor) => onDraftChange({ ...draft, vendor })}
+              vendors={vendors}
+              emptyLabel="Walk-in"
+              autoFocus
+            />
+            <TextField
+              label="Notes"
+              fullWidth
+              value={draft.notes}
+              onChange={(e) => onDraftChange({ ...draft, notes: e.target.value })}
+            />
+          </Box>
+          <LineTable
+            lines={draft.lines}
+            products={products}
+            onChange={(lines) => onDraftChange({ ...draft, lines })}
+            totals={lineTotals(draft.lines)}
+            currencySymbol={currencySymbol}
+            removeLast
+          />
+        </DialogContent>
+        <RefusalNote text={refusal} />
+        <DialogActions>
+          <Button onClick={onCancel}>Cancel</Button>
+          <Button type="submit" variant="contained" disabled={!canSave} loading={saving}>
+            Save Purchase
+          </Button>
+        </DialogActions>
+      </form>
+    </Dialog>
+  );
+}
