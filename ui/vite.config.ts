@@ -1,8 +1,9 @@
 import { defineConfig } from 'vitest/config';
 
-// The page is stored inside the program as index.html, one script and the font
-// files. Everything else (styles, images, lazy modules) is folded into the script;
-// fonts stay files of their own so that a face is read only when text needs it.
+// The page is stored inside the program as index.html, the start-up script, one
+// script per screen loaded by its route, and the font files. Styles and images are
+// folded into the scripts; fonts stay files of their own so that a face is read only
+// when text needs it. Screens load by route so that start-up does not grow with them.
 export default defineConfig({
   base: '/',
   esbuild: {
@@ -25,8 +26,8 @@ export default defineConfig({
         warn(warning);
       },
       output: {
-        inlineDynamicImports: true,
         entryFileNames: 'assets/index-[hash].js',
+        chunkFileNames: 'assets/[name]-[hash].js',
       },
     },
   },

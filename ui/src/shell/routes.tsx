@@ -18,7 +18,6 @@ import {
 import { SettingsPage } from '../accounts/SettingsPage';
 import { SampleDataNotice } from '../setup/SampleDataNotice';
 import { SetupWizard } from '../setup/SetupWizard';
-import { AmcPage, AppsPage, ChatsPage, TasksPage } from '../team';
 import { ScreenErrorBoundary } from './ErrorBoundary';
 import { ErrorPage, NotFoundPage, UnavailablePage } from './FallbackPages';
 import { MainLayout } from './MainLayout';
@@ -29,6 +28,10 @@ import { showWindowAfterDelay } from './windowFit';
 
 // Screens that load with their route.
 const PurchasesPage = lazy(() => import('../purchasing').then((m) => ({ default: m.PurchasesPage })));
+const TasksPage = lazy(() => import('../team').then((m) => ({ default: m.TasksPage })));
+const ChatsPage = lazy(() => import('../team').then((m) => ({ default: m.ChatsPage })));
+const AmcPage = lazy(() => import('../team').then((m) => ({ default: m.AmcPage })));
+const AppsPage = lazy(() => import('../team').then((m) => ({ default: m.AppsPage })));
 
 /** The screen of each route; those not in this table are not built yet. */
 const screens: Partial<Record<ScreenName, ComponentType>> = {
