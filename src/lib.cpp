@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "commands/auth.hpp"
+#include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "commands/parties.hpp"
+#include "commands/products.hpp"
+#include "commands/recipes.hpp"
 #include "commands/services.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
@@ -23,6 +26,9 @@ CommandTable build_command_table() {
   commands::register_users_commands(table);
   commands::register_parties_commands(table);
   commands::register_services_commands(table);
+  commands::register_products_commands(table);
+  commands::register_inventory_commands(table);
+  commands::register_recipes_commands(table);
   return table;
 }
 

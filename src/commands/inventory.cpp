@@ -1,16 +1,66 @@
 #include "commands/inventory.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include "core/rows.hpp"
+#include "core/statements.hpp"
 
 namespace ostrivel::commands {
+namespace {
 
-void change_stock(SQLite::Database& conn, std::int64_t product_id, double change) {
+// The stock UPDATE of every writer; `guard` is the extra condition of guarded writers.
+void add_to_stock(SQLite::Database& conn, std::int64_t product_id, double change, const char* guard) {
   SQLite::Statement update(conn,
-                           "UPDATE products SET stock_quantity = stock_quantity + ?1, updated_at = datetime('now') "
-                           "WHERE id = ?2");
+                           std::string("UPDATE products SET stock_quantity = stock_quantity + ?1, "
+                                       "updated_at = datetime('now') WHERE id = ?2") +
+                               guard);
   update.bind(1, change);
   update.bind(2, product_id);
   update.exec();
+}
+
+std::optional<StockLevel> level_from_row(SQLite::Statement& query) {
+  RowReader row(query);
+  StockLevel level;
+  level.id = row.integer(0);
+  level.name = row.text(1);
+  level.sku = row.optional_text(2);
+  level.stock_quantity = row.number(3);
+  level.low_stock_threshold = row.number(4);
+  level.unit = row.text(5);
+  level.category_name = row.optional_text(6);
+  level.price = row.number(7);
+  level.cost_price = row.number(8);
+  if (!row.ok()) return std::nullopt;
+  return level;
+}
+
+std::optional<InventoryMovement> movement_from_row(SQLite::Statement& query) {
+  RowReader row(query);
+  InventoryMovement m;
+  m.id = row.integer(0);
+  m.product_id = row.integer(1);
+  m.product_name = row.text(2);
+  m.sku = row.optional_text(3);
+  m.type = row.text(4);
+  m.quantity_change = row.number(5);
+  m.reason = row.optional_text(6);
+  m.user_id = row.integer(7);
+  m.user_name = row.text(8);
+  m.created_at = row.text(9);
+  if (!row.ok()) return std::nullopt;
+  return m;
+}
+
+}  // namespace
+
+void change_stock(SQLite::Database& conn, std::int64_t product_id, double change) {
+  add_to_stock(conn, product_id, change, "");
+}
+
+void change_tracked_stock(SQLite::Database& conn, std::int64_t product_id, double change) {
+  add_to_stock(conn, product_id, change, " AND track_inventory = 1");
 }
 
 void record_movement(SQLite::Database& conn, std::int64_t product_id, const std::string& type,
@@ -28,6 +78,73 @@ void record_movement(SQLite::Database& conn, std::int64_t product_id, const std:
   else insert.bind(5);
   insert.bind(6, user_id);
   insert.exec();
+}
+
+Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<StockLevel>> {
+    std::string sql =
+        "SELECT p.id, p.name, p.sku, p.stock_quantity, p.low_stock_threshold, p.unit, c.name, p.price, p.cost_price "
+        "FROM products p LEFT JOIN categories c ON p.category_id = c.id "
+        "WHERE p.is_active = 1 AND p.track_inventory = 1";
+    // Each product against its own threshold; equality counts as low.
+    if (low_stock_only.value_or(false)) sql += " AND p.stock_quantity <= p.low_stock_threshold";
+    sql += " ORDER BY p.name";
+    SQLite::Statement query(conn, sql);
+    return read_list(query, level_from_row);
+  });
+}
+
+Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db) { return inventory_get_levels(db, true); }
+
+Result<Null> inventory_adjust(DbState& db, StockAdjustment data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    // The stock change stands only with its ledger row: a refused row (a type outside the
+    // list, an unknown product or user) leaves the stock as it was.
+    SQLite::Transaction transaction(conn);
+    change_stock(conn, data.product_id, data.quantity_change);
+    record_movement(conn, data.product_id, data.adjustment_type, data.quantity_change, std::nullopt, data.reason,
+                    data.user_id);
+    transaction.commit();
+    return nullptr;
+  });
+}
+
+Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std::optional<std::int64_t> product_id,
+                                                               std::optional<std::string> from,
+                                                               std::optional<std::string> to,
+                                                               std::optional<std::string> movement_type,
+                                                               std::optional<std::int64_t> limit) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<InventoryMovement>> {
+    std::string sql =
+        "SELECT im.id, im.product_id, p.name, p.sku, im.type, im.quantity_change, im.reason, im.user_id, "
+        "u.full_name, im.created_at FROM inventory_movements im JOIN products p ON im.product_id = p.id "
+        "JOIN users u ON im.user_id = u.id WHERE 1=1";
+    int next = 1;
+    auto parameter = [&] { return "?" + std::to_string(next++); };
+    // The days are the shop's: their local bounds are turned into the stored UTC form,
+    // leaving the column bare so its index serves.
+    if (product_id) sql += " AND im.product_id = " + parameter();
+    if (from) sql += " AND im.created_at >= datetime(" + parameter() + ", 'utc')";
+    if (to) sql += " AND im.created_at <= datetime(" + parameter() + ", 'utc')";
+    if (movement_type) sql += " AND im.type = " + parameter();
+    sql += " ORDER BY im.created_at DESC LIMIT " + parameter();
+
+    SQLite::Statement query(conn, sql);
+    int at = 1;
+    if (product_id) query.bind(at++, *product_id);
+    if (from) query.bind(at++, *from);
+    if (to) query.bind(at++, *to + " 23:59:59");
+    if (movement_type) query.bind(at++, *movement_type);
+    query.bind(at, limit.value_or(500));
+    return read_list(query, movement_from_row);
+  });
+}
+
+void register_inventory_commands(CommandTable& table) {
+  table.add("inventory_get_levels", inventory_get_levels, {"lowStockOnly"});
+  table.add("inventory_get_low_stock", inventory_get_low_stock);
+  table.add("inventory_adjust", inventory_adjust, {"data"});
+  table.add("inventory_get_movements", inventory_get_movements, {"productId", "from", "to", "movementType", "limit"});
 }
 
 }  // namespace ostrivel::commands

@@ -6,16 +6,106 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/command_table.hpp"
 
 namespace ostrivel::commands {
+
+struct StockLevel {
+  static constexpr const char* record_name = "StockLevel";
+  std::int64_t id = 0;
+  std::string name;
+  std::optional<std::string> sku;
+  double stock_quantity = 0;
+  double low_stock_threshold = 0;
+  std::string unit;
+  std::optional<std::string> category_name;
+  double price = 0;
+  double cost_price = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("id", s.id);
+    v("name", s.name);
+    v("sku", s.sku);
+    v("stock_quantity", s.stock_quantity);
+    v("low_stock_threshold", s.low_stock_threshold);
+    v("unit", s.unit);
+    v("category_name", s.category_name);
+    v("price", s.price);
+    v("cost_price", s.cost_price);
+  }
+};
+
+// One ledger row as listed: the product's and the user's current names, no reference.
+struct InventoryMovement {
+  static constexpr const char* record_name = "InventoryMovement";
+  std::int64_t id = 0;
+  std::int64_t product_id = 0;
+  std::string product_name;
+  std::optional<std::string> sku;
+  std::string type;
+  double quantity_change = 0;
+  std::optional<std::string> reason;
+  std::int64_t user_id = 0;
+  std::string user_name;
+  std::string created_at;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("id", s.id);
+    v("product_id", s.product_id);
+    v("product_name", s.product_name);
+    v("sku", s.sku);
+    v("type", s.type);
+    v("quantity_change", s.quantity_change);
+    v("reason", s.reason);
+    v("user_id", s.user_id);
+    v("user_name", s.user_name);
+    v("created_at", s.created_at);
+  }
+};
+
+// A manual stock change: any signed amount, under any of the ledger's eight types.
+struct StockAdjustment {
+  static constexpr const char* record_name = "StockAdjustment";
+  std::int64_t product_id = 0;
+  std::string adjustment_type;
+  double quantity_change = 0;
+  std::optional<std::string> reason;
+  std::int64_t user_id = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("product_id", s.product_id);
+    v("adjustment_type", s.adjustment_type);
+    v("quantity_change", s.quantity_change);
+    v("reason", s.reason);
+    v("user_id", s.user_id);
+  }
+};
+
+// ---- the commands ---------------------------------------------------------------------
+
+// Active products whose stock is tracked, by name; with `low_stock_only`, only those at
+// or below their own threshold.
+Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only);
+Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db);
+Result<Null> inventory_adjust(DbState& db, StockAdjustment data);
+// Newest first; `from` and `to` are local calendar days; `limit` none gives 500, and a
+// negative one every row.
+Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std::optional<std::int64_t> product_id,
+                                                               std::optional<std::string> from,
+                                                               std::optional<std::string> to,
+                                                               std::optional<std::string> movement_type,
+                                                               std::optional<std::int64_t> limit);
+
+void register_inventory_commands(CommandTable& table);
 
 // ---- for the document commands of other groups (caller holds the lock) --------------
 
 // Adds `change` (signed) to the product's stock and renews its `updated_at`.
 // Throws the engine's error.
 void change_stock(SQLite::Database& conn, std::int64_t product_id, double change);
+
+// change_stock for a document's line: only a product whose stock is tracked changes.
+// Throws the engine's error.
+void change_tracked_stock(SQLite::Database& conn, std::int64_t product_id, double change);
 
 // Writes one movement row. `type` is one of the ledger's eight types; `reference_id` is
 // the document's row id (none for a manual adjustment). Throws the engine's error, which

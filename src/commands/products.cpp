@@ -1,0 +1,247 @@
+#include "commands/products.hpp"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include "core/rows.hpp"
+#include "core/statements.hpp"
+
+namespace ostrivel::commands {
+
+const char* const kProductSelect =
+    "SELECT p.id, p.item_code, p.name, p.sku, p.barcode, p.hsn_code, p.category_id, c.name AS category_name, "
+    "p.price, p.cost_price, p.gst_rate, p.cess_rate, p.unit, p.stock_quantity, p.low_stock_threshold, "
+    "p.track_inventory, p.is_active, p.is_bar, p.is_raw_material, p.tax_regime "
+    "FROM products p LEFT JOIN categories c ON p.category_id = c.id";
+
+std::optional<Product> product_from_row(SQLite::Statement& query) {
+  RowReader row(query);
+  Product p;
+  p.id = row.integer(0);
+  p.item_code = row.optional_text(1);
+  p.name = row.text(2);
+  p.sku = row.optional_text(3);
+  p.barcode = row.optional_text(4);
+  p.hsn_code = row.optional_text(5);
+  p.category_id = row.optional_integer(6);
+  p.category_name = row.optional_text(7);
+  p.price = row.number(8);
+  p.cost_price = row.number(9);
+  p.gst_rate = row.number(10);
+  p.cess_rate = row.number(11);
+  p.unit = row.text(12);
+  p.stock_quantity = row.number(13);
+  p.low_stock_threshold = row.number(14);
+  p.track_inventory = row.flag(15);
+  p.is_active = row.flag(16);
+  p.is_bar = row.flag(17);
+  p.is_raw_material = row.flag(18);
+  p.tax_regime = row.text(19);
+  if (!row.ok()) return std::nullopt;
+  return p;
+}
+
+namespace {
+
+// The first product of kProductSelect + `where` with ?1 bound, or none: a missing row
+// and any failure alike.
+template <class T>
+std::optional<Product> first_product(SQLite::Database& conn, const char* where, const T& value) {
+  try {
+    SQLite::Statement query(conn, std::string(kProductSelect) + where);
+    query.bind(1, value);
+    if (!query.executeStep()) return std::nullopt;
+    return product_from_row(query);
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
+}
+
+// The seventeen fields of a product as ?1 to ?17, absent ones as their defaults.
+void bind_product(SQLite::Statement& statement, const CreateProduct& d) {
+  bind_or_null(statement, 1, d.item_code);
+  statement.bind(2, d.name);
+  bind_or_null(statement, 3, d.sku);
+  bind_or_null(statement, 4, d.barcode);
+  bind_or_null(statement, 5, d.hsn_code);
+  bind_or_null(statement, 6, d.category_id);
+  statement.bind(7, d.price);
+  statement.bind(8, d.cost_price.value_or(0.0));
+  statement.bind(9, d.gst_rate.value_or(0.0));
+  statement.bind(10, d.cess_rate.value_or(0.0));
+  statement.bind(11, d.unit.value_or("pcs"));
+  statement.bind(12, d.stock_quantity.value_or(0.0));
+  statement.bind(13, d.low_stock_threshold.value_or(10.0));
+  statement.bind(14, d.track_inventory.value_or(true) ? 1 : 0);
+  statement.bind(15, d.is_bar.value_or(false) ? 1 : 0);
+  statement.bind(16, d.is_raw_material.value_or(false) ? 1 : 0);
+  statement.bind(17, d.tax_regime.value_or("gst"));
+}
+
+void bind_category(SQLite::Statement& statement, const CreateCategory& d) {
+  statement.bind(1, d.name);
+  bind_or_null(statement, 2, d.description);
+  bind_or_null(statement, 3, d.color);
+  statement.bind(4, d.sort_order.value_or(0));
+}
+
+// One write whose only parameter ?1 is the id; nothing tells whether a row had it.
+void write_by_id(SQLite::Database& conn, const char* sql, std::int64_t id) {
+  SQLite::Statement statement(conn, sql);
+  statement.bind(1, id);
+  statement.exec();
+}
+
+std::optional<Category> category_from_row(SQLite::Statement& query) {
+  RowReader row(query);
+  Category c;
+  c.id = row.integer(0);
+  c.name = row.text(1);
+  c.description = row.optional_text(2);
+  c.color = row.optional_text(3);
+  c.sort_order = row.integer(4);
+  c.is_active = row.flag(5);
+  if (!row.ok()) return std::nullopt;
+  return c;
+}
+
+}  // namespace
+
+Result<std::vector<Product>> products_get_all(DbState& db, std::optional<ProductFilters> filters) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
+    std::string sql = std::string(kProductSelect) + " WHERE 1=1";
+    int next = 1;
+    std::optional<int> category_at, search_at;
+    if (!filters || filters->active_only.value_or(true)) sql += " AND p.is_active = 1";
+    if (filters && filters->category_id) {
+      category_at = next++;
+      sql += " AND p.category_id = ?" + std::to_string(*category_at);
+    }
+    if (filters && filters->search) {
+      search_at = next++;
+      const std::string p = "?" + std::to_string(*search_at);
+      sql += " AND (p.name LIKE " + p + " OR p.sku LIKE " + p + " OR p.barcode LIKE " + p + " OR p.item_code LIKE " +
+             p + " OR p.hsn_code LIKE " + p + ")";
+    }
+    sql += " ORDER BY p.name";
+    SQLite::Statement query(conn, sql);
+    if (category_at) query.bind(*category_at, *filters->category_id);
+    if (search_at) query.bind(*search_at, "%" + *filters->search + "%");
+    return read_list(query, product_from_row);
+  });
+}
+
+Result<std::optional<Product>> products_get_by_id(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<Product>> {
+    return first_product(conn, " WHERE p.id = ?1", id);
+  });
+}
+
+Result<std::optional<Product>> products_get_by_barcode(DbState& db, std::string barcode) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<Product>> {
+    return first_product(conn, " WHERE (p.barcode = ?1 OR p.item_code = ?1) AND p.is_active = 1", barcode);
+  });
+}
+
+Result<std::vector<Product>> products_search_by_code(DbState& db, std::string code) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
+    SQLite::Statement query(conn, std::string(kProductSelect) +
+                                      " WHERE p.is_active = 1 AND p.is_raw_material = 0 AND (p.item_code LIKE ?1 OR "
+                                      "p.barcode LIKE ?1 OR p.sku LIKE ?1) ORDER BY p.item_code LIMIT 10");
+    query.bind(1, code + "%");
+    return read_list(query, product_from_row);
+  });
+}
+
+Result<std::int64_t> products_create(DbState& db, CreateProduct data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    SQLite::Statement insert(conn,
+                             "INSERT INTO products (item_code, name, sku, barcode, hsn_code, category_id, price, "
+                             "cost_price, gst_rate, cess_rate, unit, stock_quantity, low_stock_threshold, "
+                             "track_inventory, is_bar, is_raw_material, tax_regime) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+    bind_product(insert, data);
+    insert.exec();
+    return conn.getLastInsertRowid();
+  });
+}
+
+Result<Null> products_update(DbState& db, std::int64_t id, CreateProduct data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    SQLite::Statement update(conn,
+                             "UPDATE products SET item_code = ?1, name = ?2, sku = ?3, barcode = ?4, hsn_code = ?5, "
+                             "category_id = ?6, price = ?7, cost_price = ?8, gst_rate = ?9, cess_rate = ?10, "
+                             "unit = ?11, stock_quantity = ?12, low_stock_threshold = ?13, track_inventory = ?14, "
+                             "is_bar = ?15, is_raw_material = ?16, tax_regime = ?17, updated_at = datetime('now') "
+                             "WHERE id = ?18");
+    bind_product(update, data);
+    update.bind(18, id);
+    update.exec();
+    return nullptr;
+  });
+}
+
+Result<Null> products_delete(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    write_by_id(conn, "UPDATE products SET is_active = 0 WHERE id = ?1", id);
+    return nullptr;
+  });
+}
+
+Result<std::vector<Category>> categories_get_all(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Category>> {
+    SQLite::Statement query(conn,
+                            "SELECT id, name, description, color, sort_order, is_active FROM categories "
+                            "WHERE is_active = 1 ORDER BY sort_order, name");
+    return read_list(query, category_from_row);
+  });
+}
+
+Result<std::int64_t> categories_create(DbState& db, CreateCategory data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    SQLite::Statement insert(conn,
+                             "INSERT INTO categories (name, description, color, sort_order) VALUES (?1, ?2, ?3, ?4)");
+    bind_category(insert, data);
+    insert.exec();
+    return conn.getLastInsertRowid();
+  });
+}
+
+Result<Null> categories_update(DbState& db, std::int64_t id, CreateCategory data) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    SQLite::Statement update(conn,
+                             "UPDATE categories SET name = ?1, description = ?2, color = ?3, sort_order = ?4 "
+                             "WHERE id = ?5");
+    bind_category(update, data);
+    update.bind(5, id);
+    update.exec();
+    return nullptr;
+  });
+}
+
+Result<Null> categories_delete(DbState& db, std::int64_t id) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
+    // The category's products become uncategorised with it, so none points at a
+    // category that no list offers; both or neither.
+    SQLite::Transaction transaction(conn);
+    write_by_id(conn, "UPDATE categories SET is_active = 0 WHERE id = ?1", id);
+    write_by_id(conn, "UPDATE products SET category_id = NULL, updated_at = datetime('now') WHERE category_id = ?1", id);
+    transaction.commit();
+    return nullptr;
+  });
+}
+
+void register_products_commands(CommandTable& table) {
+  table.add("products_get_all", products_get_all, {"filters"});
+  table.add("products_get_by_id", products_get_by_id, {"id"});
+  table.add("products_get_by_barcode", products_get_by_barcode, {"barcode"});
+  table.add("products_search_by_code", products_search_by_code, {"code"});
+  table.add("products_create", products_create, {"data"});
+  table.add("products_update", products_update, {"id", "data"});
+  table.add("products_delete", products_delete, {"id"});
+  table.add("categories_get_all", categories_get_all);
+  table.add("categories_create", categories_create, {"data"});
+  table.add("categories_update", categories_update, {"id", "data"});
+  table.add("categories_delete", categories_delete, {"id"});
+}
+
+}  // namespace ostrivel::commands

@@ -1,0 +1,172 @@
+#pragma once
+// The product catalogue in `products` and its grouping in `categories`: both are kept
+// and deleted softly (`is_active` = 0); every product read shares one query and mapper.
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/command_table.hpp"
+
+namespace ostrivel::commands {
+
+struct Product {
+  static constexpr const char* record_name = "Product";
+  std::int64_t id = 0;
+  std::optional<std::string> item_code;
+  std::string name;
+  std::optional<std::string> sku;
+  std::optional<std::string> barcode;
+  std::optional<std::string> hsn_code;
+  std::optional<std::int64_t> category_id;
+  std::optional<std::string> category_name;
+  double price = 0;
+  double cost_price = 0;
+  double gst_rate = 0;
+  double cess_rate = 0;
+  std::string unit;
+  double stock_quantity = 0;
+  double low_stock_threshold = 0;
+  bool track_inventory = false;
+  bool is_active = false;
+  bool is_bar = false;
+  bool is_raw_material = false;
+  std::string tax_regime;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("id", s.id);
+    v("item_code", s.item_code);
+    v("name", s.name);
+    v("sku", s.sku);
+    v("barcode", s.barcode);
+    v("hsn_code", s.hsn_code);
+    v("category_id", s.category_id);
+    v("category_name", s.category_name);
+    v("price", s.price);
+    v("cost_price", s.cost_price);
+    v("gst_rate", s.gst_rate);
+    v("cess_rate", s.cess_rate);
+    v("unit", s.unit);
+    v("stock_quantity", s.stock_quantity);
+    v("low_stock_threshold", s.low_stock_threshold);
+    v("track_inventory", s.track_inventory);
+    v("is_active", s.is_active);
+    v("is_bar", s.is_bar);
+    v("is_raw_material", s.is_raw_material);
+    v("tax_regime", s.tax_regime);
+  }
+};
+
+// A product as the page sends it for create and update; an absent optional field takes
+// its default (the stored value is never kept on update).
+struct CreateProduct {
+  static constexpr const char* record_name = "CreateProduct";
+  std::optional<std::string> item_code;
+  std::string name;
+  std::optional<std::string> sku;
+  std::optional<std::string> barcode;
+  std::optional<std::string> hsn_code;
+  std::optional<std::int64_t> category_id;
+  double price = 0;
+  std::optional<double> cost_price;
+  std::optional<double> gst_rate;
+  std::optional<double> cess_rate;
+  std::optional<std::string> unit;
+  std::optional<double> stock_quantity;
+  std::optional<double> low_stock_threshold;
+  std::optional<bool> track_inventory;
+  std::optional<bool> is_bar;
+  std::optional<bool> is_raw_material;
+  std::optional<std::string> tax_regime;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("item_code", s.item_code);
+    v("name", s.name);
+    v("sku", s.sku);
+    v("barcode", s.barcode);
+    v("hsn_code", s.hsn_code);
+    v("category_id", s.category_id);
+    v("price", s.price);
+    v("cost_price", s.cost_price);
+    v("gst_rate", s.gst_rate);
+    v("cess_rate", s.cess_rate);
+    v("unit", s.unit);
+    v("stock_quantity", s.stock_quantity);
+    v("low_stock_threshold", s.low_stock_threshold);
+    v("track_inventory", s.track_inventory);
+    v("is_bar", s.is_bar);
+    v("is_raw_material", s.is_raw_material);
+    v("tax_regime", s.tax_regime);
+  }
+};
+
+struct ProductFilters {
+  static constexpr const char* record_name = "ProductFilters";
+  std::optional<std::int64_t> category_id;
+  std::optional<std::string> search;
+  std::optional<bool> active_only;  // only false lists inactive products too
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("category_id", s.category_id);
+    v("search", s.search);
+    v("active_only", s.active_only);
+  }
+};
+
+struct Category {
+  static constexpr const char* record_name = "Category";
+  std::int64_t id = 0;
+  std::string name;
+  std::optional<std::string> description;
+  std::optional<std::string> color;
+  std::int64_t sort_order = 0;
+  bool is_active = false;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("id", s.id);
+    v("name", s.name);
+    v("description", s.description);
+    v("color", s.color);
+    v("sort_order", s.sort_order);
+    v("is_active", s.is_active);
+  }
+};
+
+struct CreateCategory {
+  static constexpr const char* record_name = "CreateCategory";
+  std::string name;
+  std::optional<std::string> description;
+  std::optional<std::string> color;
+  std::optional<std::int64_t> sort_order;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("name", s.name);
+    v("description", s.description);
+    v("color", s.color);
+    v("sort_order", s.sort_order);
+  }
+};
+
+// ---- for the commands of other groups (caller holds the lock) ---------------------------
+
+// The twenty `Product` columns in field order, from products p joined with their category c.
+extern const char* const kProductSelect;
+
+// One row of a kProductSelect query; none when a column does not hold what the record needs.
+std::optional<Product> product_from_row(SQLite::Statement& query);
+
+// ---- the commands ---------------------------------------------------------------------------
+
+Result<std::vector<Product>> products_get_all(DbState& db, std::optional<ProductFilters> filters);
+Result<std::optional<Product>> products_get_by_id(DbState& db, std::int64_t id);
+Result<std::optional<Product>> products_get_by_barcode(DbState& db, std::string barcode);
+Result<std::vector<Product>> products_search_by_code(DbState& db, std::string code);
+Result<std::int64_t> products_create(DbState& db, CreateProduct data);
+Result<Null> products_update(DbState& db, std::int64_t id, CreateProduct data);
+Result<Null> products_delete(DbState& db, std::int64_t id);
+
+Result<std::vector<Category>> categories_get_all(DbState& db);
+Result<std::int64_t> categories_create(DbState& db, CreateCategory data);
+Result<Null> categories_update(DbState& db, std::int64_t id, CreateCategory data);
+Result<Null> categories_delete(DbState& db, std::int64_t id);
+
+void register_products_commands(CommandTable& table);
+
+}  // namespace ostrivel::commands

@@ -1,0 +1,396 @@
+// Products and categories: the records and their defaults, the list's filters and
+// search, the barcode and code lookups, writes with the engine's constraint texts, soft
+// deletes, and a deleted category taking its products' link with it.
+#include "catalogue_support.hpp"
+
+namespace ostrivel::testing {
+namespace {
+
+using Names = std::vector<json>;
+
+class ProductsTest : public CatalogueTest {
+ protected:
+  json product(std::int64_t id) { return ok("products_get_by_id", json{{"id", id}}.dump()); }
+  json list(const std::string& args) { return ok("products_get_all", args); }
+  Names names(const std::string& args) { return column(list(args), "name"); }
+  Names codes(const std::string& code) {
+    return column(ok("products_search_by_code", json{{"code", code}}.dump()), "name");
+  }
+  json by_barcode(const std::string& code) {
+    return ok("products_get_by_barcode", json{{"barcode", code}}.dump());
+  }
+};
+
+const std::vector<std::string> kProductKeys = {
+    "id",        "item_code", "name",           "sku",       "barcode",        "hsn_code",      "category_id",
+    "category_name", "price", "cost_price",     "gst_rate",  "cess_rate",      "unit",          "stock_quantity",
+    "low_stock_threshold", "track_inventory", "is_active", "is_bar",   "is_raw_material", "tax_regime"};
+
+TEST_F(ProductsTest, AProductComesOutInFieldOrderWithTheDefaultsOfWhatWasNotSent) {
+  const auto id = add_product({{"name", "Salt 1kg"}, {"price", 28}});
+  auto reply = ok_ordered("products_get_by_id", json{{"id", id}}.dump());
+  EXPECT_EQ(keys_of(reply), kProductKeys);
+  EXPECT_EQ(plain(reply), (json{{"id", id},
+                                {"item_code", nullptr},
+                                {"name", "Salt 1kg"},
+                                {"sku", nullptr},
+                                {"barcode", nullptr},
+                                {"hsn_code", nullptr},
+                                {"category_id", nullptr},
+                                {"category_name", nullptr},
+                                {"price", 28.0},
+                                {"cost_price", 0.0},
+                                {"gst_rate", 0.0},
+                                {"cess_rate", 0.0},
+                                {"unit", "pcs"},
+                                {"stock_quantity", 0.0},
+                                {"low_stock_threshold", 10.0},
+                                {"track_inventory", true},
+                                {"is_active", true},
+                                {"is_bar", false},
+                                {"is_raw_material", false},
+                                {"tax_regime", "gst"}}));
+  // Every field given, nulls for the optional ones meaning "not given".
+  const auto drinks = add_category({{"name", "Drinks"}});
+  const auto full = add_product({{"item_code", "RUM1"}, {"name", "Old Monk 750"}, {"sku", "OM-750"},
+                                 {"barcode", "8901234567890"}, {"hsn_code", "2208"}, {"category_id", drinks},
+                                 {"price", 650.5}, {"cost_price", 480}, {"gst_rate", 0}, {"cess_rate", 1.5},
+                                 {"unit", "btl"}, {"stock_quantity", -2}, {"low_stock_threshold", 3},
+                                 {"track_inventory", false}, {"is_bar", true}, {"is_raw_material", false},
+                                 {"tax_regime", "vat"}, {"not_a_field", "ignored"}});
+  EXPECT_EQ(product(full), (json{{"id", full},           {"item_code", "RUM1"},     {"name", "Old Monk 750"},
+                                 {"sku", "OM-750"},      {"barcode", "8901234567890"}, {"hsn_code", "2208"},
+                                 {"category_id", drinks}, {"category_name", "Drinks"}, {"price", 650.5},
+                                 {"cost_price", 480.0},  {"gst_rate", 0.0},         {"cess_rate", 1.5},
+                                 {"unit", "btl"},        {"stock_quantity", -2.0},  {"low_stock_threshold", 3.0},
+                                 {"track_inventory", false}, {"is_active", true},   {"is_bar", true},
+                                 {"is_raw_material", false}, {"tax_regime", "vat"}}));
+  // The array form carries the seventeen fields in the same order.
+  const auto from_array = new_id(
+      "products_create",
+      json::parse(R"({"data":["C9","Chai",null,null,"0902",null,12,5,5,0,"cup",7,2,true,false,true,"gst"]})"));
+  EXPECT_EQ(scalar_text("SELECT item_code || name || hsn_code || price || cost_price || gst_rate || unit || "
+                        "stock_quantity || low_stock_threshold || is_raw_material FROM products WHERE id = " +
+                        std::to_string(from_array)),
+            "C9Chai090212.05.05.0cup7.02.01");
+  EXPECT_EQ(ok("products_get_by_id", R"({"id":424242})"), nullptr);
+}
+
+TEST_F(ProductsTest, CreateRefusalsNameTheFieldOrTheConstraintAndWriteNothing) {
+  const auto tea = add_product({{"name", "Tea"}, {"item_code", "T1"}, {"sku", "TEA"}, {"barcode", "111"}});
+  const auto gone = add_product({{"name", "Gone"}, {"barcode", "222"}, {"item_code", ""}});
+  ok("products_delete", json{{"id", gone}}.dump());
+  const auto old_category = add_category({{"name", "Old"}});
+  ok("categories_delete", json{{"id", old_category}}.dump());
+  struct Case {
+    json data;
+    const char* error;
+  };
+  const std::string prefix = "invalid args `data` for command `products_create`: ";
+  for (const Case& c : {
+           Case{{{"price", 5}}, "missing field `name`"},
+           Case{{{"name", "X"}}, "missing field `price`"},
+           Case{{{"name", "X"}, {"price", "5"}}, "invalid type: string \"5\", expected f64 for field `price`"},
+           Case{{{"name", "X"}, {"price", 5}, {"track_inventory", 1}},
+                "invalid type: integer `1`, expected a boolean for field `track_inventory`"},
+           Case{{{"name", "X"}, {"price", 5}, {"category_id", 1.5}},
+                "invalid type: floating point `1.5`, expected i64 for field `category_id`"},
+       }) {
+    EXPECT_EQ(refused("products_create", json{{"data", c.data}}.dump()), prefix + c.error) << c.data.dump();
+  }
+  for (const Case& c : {
+           Case{{{"name", "X"}, {"price", 5}, {"item_code", "T1"}}, "UNIQUE constraint failed: products.item_code"},
+           Case{{{"name", "X"}, {"price", 5}, {"sku", "TEA"}}, "UNIQUE constraint failed: products.sku"},
+           Case{{{"name", "X"}, {"price", 5}, {"barcode", "111"}}, "UNIQUE constraint failed: products.barcode"},
+           // A deleted product keeps its codes, the empty text among them.
+           Case{{{"name", "X"}, {"price", 5}, {"barcode", "222"}}, "UNIQUE constraint failed: products.barcode"},
+           Case{{{"name", "X"}, {"price", 5}, {"item_code", ""}}, "UNIQUE constraint failed: products.item_code"},
+           Case{{{"name", "X"}, {"price", 5}, {"category_id", 999}}, "FOREIGN KEY constraint failed"},
+       }) {
+    EXPECT_EQ(refused("products_create", json{{"data", c.data}}.dump()), c.error) << c.data.dump();
+  }
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM products"), 2);
+  // Nothing else is checked; codes left out may repeat; a deleted category's id is a row.
+  add_product({{"name", ""}, {"price", -3}, {"unit", "anything"}, {"tax_regime", "none"}});
+  add_product({{"name", "Y"}, {"sku", nullptr}, {"barcode", nullptr}, {"item_code", nullptr}});
+  add_product({{"name", "Z"}, {"category_id", old_category}});
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM products WHERE id > " + std::to_string(tea)), 4);
+}
+
+TEST_F(ProductsTest, UpdateOverwritesEveryColumnWithTheSentValueOrTheDefault) {
+  const auto grocery = add_category({{"name", "Grocery"}});
+  const json before = {{"item_code", "A1"}, {"name", "Atta 5kg"}, {"sku", "AT5"}, {"barcode", "890"},
+                       {"hsn_code", "1101"}, {"category_id", grocery}, {"price", 250}, {"cost_price", 200},
+                       {"gst_rate", 5}, {"cess_rate", 1}, {"unit", "bag"}, {"stock_quantity", 40},
+                       {"low_stock_threshold", 4}, {"track_inventory", false}, {"is_bar", true},
+                       {"is_raw_material", true}, {"tax_regime", "vat"}};
+  const auto id = add_product(before);
+  const auto other = add_product({{"name", "Other"}, {"barcode", "777"}});
+  exec("UPDATE products SET updated_at = '2000-01-01 00:00:00'");
+  EXPECT_TRUE(ok("products_update", json{{"id", id}, {"data", {{"name", "Atta"}, {"price", 260}}}}.dump()).is_null());
+  auto after = product(id);
+  EXPECT_EQ(after, (json{{"id", id},          {"item_code", nullptr},    {"name", "Atta"},     {"sku", nullptr},
+                         {"barcode", nullptr}, {"hsn_code", nullptr},    {"category_id", nullptr},
+                         {"category_name", nullptr}, {"price", 260.0},   {"cost_price", 0.0},  {"gst_rate", 0.0},
+                         {"cess_rate", 0.0},  {"unit", "pcs"},           {"stock_quantity", 0.0},
+                         {"low_stock_threshold", 10.0}, {"track_inventory", true}, {"is_active", true},
+                         {"is_bar", false},   {"is_raw_material", false}, {"tax_regime", "gst"}}));
+  EXPECT_NE(scalar_text("SELECT updated_at FROM products WHERE id = " + std::to_string(id)), "2000-01-01 00:00:00");
+  EXPECT_EQ(scalar_text("SELECT updated_at FROM products WHERE id = " + std::to_string(other)), "2000-01-01 00:00:00");
+  // An edit sets the stock directly and writes no movement.
+  ok("products_update", json{{"id", id}, {"data", before}}.dump());
+  EXPECT_EQ(product(id)["stock_quantity"], 40.0);
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM inventory_movements"), 0);
+
+  // A deleted product stays deleted through an edit.
+  ok("products_delete", json{{"id", id}}.dump());
+  ok("products_update", json{{"id", id}, {"data", before}}.dump());
+  EXPECT_EQ(product(id)["is_active"], false);
+
+  // Refusals change nothing; an unknown id changes nothing and is no error.
+  const std::string row = scalar_text("SELECT name || price || updated_at FROM products WHERE id = " + std::to_string(id));
+  EXPECT_EQ(refused("products_update", json{{"id", id}, {"data", {{"name", "X"}, {"price", 1}, {"barcode", "777"}}}}.dump()),
+            "UNIQUE constraint failed: products.barcode");
+  EXPECT_EQ(refused("products_update", json{{"id", id}, {"data", {{"name", "X"}, {"price", 1}, {"category_id", 99}}}}.dump()),
+            "FOREIGN KEY constraint failed");
+  EXPECT_EQ(refused("products_update", json{{"id", id}, {"data", {{"name", "X"}}}}.dump()),
+            "invalid args `data` for command `products_update`: missing field `price`");
+  EXPECT_TRUE(ok("products_update", json{{"id", 9999}, {"data", {{"name", "Ghost"}, {"price", 1}}}}.dump()).is_null());
+  EXPECT_EQ(scalar_text("SELECT name || price || updated_at FROM products WHERE id = " + std::to_string(id)), row);
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM products WHERE name = 'Ghost'"), 0);
+}
+
+TEST_F(ProductsTest, DeleteOnlyClearsTheActiveFlag) {
+  const auto id = add_product({{"name", "Soap"}, {"stock_quantity", 5}, {"barcode", "55"}});
+  EXPECT_TRUE(ok("products_delete", json{{"id", id}}.dump()).is_null());
+  EXPECT_TRUE(ok("products_delete", json{{"id", id}}.dump()).is_null());
+  EXPECT_TRUE(ok("products_delete", R"({"id":9999})").is_null());
+  auto gone = product(id);
+  EXPECT_EQ(gone["is_active"], false);
+  EXPECT_EQ(gone["stock_quantity"], 5.0);
+  EXPECT_EQ(gone["barcode"], "55");
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM products"), 1);
+}
+
+// A small catalogue for the list: names sort binary (capitals first).
+class ProductListTest : public ProductsTest {
+ protected:
+  void SetUp() override {
+    ProductsTest::SetUp();
+    beverages_ = add_category({{"name", "Beverages"}});
+    grocery_ = add_category({{"name", "Grocery"}});
+    add_product({{"name", "Assam Tea"}, {"sku", "TEA-001"}, {"barcode", "8901000000011"}, {"item_code", "T1"},
+                 {"hsn_code", "0902"}, {"category_id", beverages_}});
+    add_product({{"name", "basmati rice"}, {"item_code", "R1"}, {"hsn_code", "1006"}, {"category_id", grocery_}});
+    add_product({{"name", "Coffee 100%"}, {"sku", "COF_1"}, {"category_id", beverages_}});
+    add_product({{"name", ""}});
+    const auto old = add_product({{"name", "Old Tea"}, {"category_id", beverages_}});
+    ok("products_delete", json{{"id", old}}.dump());
+  }
+  std::int64_t beverages_ = 0, grocery_ = 0;
+};
+
+TEST_F(ProductListTest, FiltersAndSearchFollowTheirRules) {
+  const Names active = {"", "Assam Tea", "Coffee 100%", "basmati rice"};
+  const Names all = {"", "Assam Tea", "Coffee 100%", "Old Tea", "basmati rice"};
+  struct Case {
+    json args;
+    Names names;
+  };
+  const auto bev = beverages_;
+  for (const Case& c : {
+           Case{json::object(), active},
+           Case{{{"filters", nullptr}}, active},
+           Case{{{"filters", json::object()}}, active},
+           Case{{{"filters", {{"active_only", true}}}}, active},
+           Case{{{"filters", {{"active_only", nullptr}}}}, active},
+           Case{{{"filters", {{"active_only", false}}}}, all},
+           Case{{{"filters", {{"category_id", bev}}}}, {"Assam Tea", "Coffee 100%"}},
+           Case{{{"filters", {{"category_id", bev}, {"active_only", false}}}}, {"Assam Tea", "Coffee 100%", "Old Tea"}},
+           Case{{{"filters", {{"category_id", 9999}}}}, {}},
+           // An absent search adds nothing; an empty one matches every name, the empty one too.
+           Case{{{"filters", {{"search", nullptr}}}}, active},
+           Case{{{"filters", {{"search", ""}}}}, active},
+           // Any of the five columns, anywhere in the text, ASCII case ignored.
+           Case{{{"filters", {{"search", "TEA"}}}}, {"Assam Tea"}},
+           Case{{{"filters", {{"search", "tea"}, {"active_only", false}}}}, {"Assam Tea", "Old Tea"}},
+           Case{{{"filters", {{"search", "1006"}}}}, {"basmati rice"}},
+           Case{{{"filters", {{"search", "0000001"}}}}, {"Assam Tea"}},
+           Case{{{"filters", {{"search", "r1"}}}}, {"basmati rice"}},
+           Case{{{"filters", {{"search", "cof_"}}}}, {"Coffee 100%"}},
+           // "%" and "_" keep their wildcard meaning.
+           Case{{{"filters", {{"search", "_"}}}}, {"Assam Tea", "Coffee 100%", "basmati rice"}},
+           Case{{{"filters", {{"search", "%"}}}}, active},
+           Case{{{"filters", {{"search", "a%a"}}}}, {"Assam Tea", "basmati rice"}},
+           Case{{{"filters", {{"search", "0_%"}}}}, {"Assam Tea", "Coffee 100%", "basmati rice"}},
+           Case{{{"filters", {{"search", "ASSAM"}, {"category_id", bev}}}}, {"Assam Tea"}},
+           Case{{{"filters", {{"search", "rice"}, {"category_id", bev}}}}, {}},
+           Case{{{"filters", {{"search", "no such thing"}}}}, {}},
+       }) {
+    EXPECT_EQ(names(c.args.dump()), c.names) << c.args.dump();
+  }
+  EXPECT_EQ(refused("products_get_all", R"({"filters":{"search":5}})"),
+            "invalid args `filters` for command `products_get_all`: invalid type: integer `5`, expected a string for "
+            "field `search`");
+  for (const auto& p : list("{}")) EXPECT_EQ(p.size(), kProductKeys.size());
+}
+
+TEST_F(ProductListTest, RowsThatCannotBeReadAreLeftOut) {
+  exec("UPDATE products SET price = 'free' WHERE name = 'Assam Tea'");
+  exec("UPDATE products SET is_bar = 1.5 WHERE name = 'Coffee 100%'");
+  exec("UPDATE products SET unit = CAST('pcs' AS BLOB) WHERE name = ''");
+  EXPECT_EQ(names("{}"), (Names{"basmati rice"}));
+  EXPECT_EQ(ok("products_get_by_id", R"({"id":1})"), nullptr);
+}
+
+TEST_F(ProductListTest, BarcodeLookupMatchesTheBarcodeOrItemCodeExactly) {
+  struct Case {
+    const char* code;
+    json name;
+  };
+  for (const Case& c : {
+           Case{"8901000000011", "Assam Tea"},
+           Case{"T1", "Assam Tea"},
+           Case{"R1", "basmati rice"},
+           Case{"r1", nullptr},
+           Case{" 8901000000011", nullptr},
+           Case{"8901000000011 ", nullptr},
+           Case{"TEA-001", nullptr},  // not the SKU
+           Case{"890%", nullptr},
+           Case{"", nullptr},
+       }) {
+    auto found = by_barcode(c.code);
+    EXPECT_EQ(found.is_null() ? json(nullptr) : found["name"], c.name) << c.code;
+  }
+  add_product({{"name", "Retired"}, {"barcode", "4000"}});
+  ok("products_delete", R"({"id":6})");
+  EXPECT_EQ(by_barcode("4000"), nullptr);
+  EXPECT_EQ(keys_of(ok_ordered("products_get_by_barcode", R"({"barcode":"T1"})")), kProductKeys);
+}
+
+TEST_F(ProductsTest, CodeSearchIsAPrefixOfTheThreeCodesForSaleableActiveProducts) {
+  for (int i = 1; i <= 12; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "A%02d", i);
+    add_product({{"name", std::string("Item ") + code}, {"item_code", code}});
+  }
+  add_product({{"name", "Sku only"}, {"sku", "a-sku"}});
+  add_product({{"name", "By barcode"}, {"item_code", "Z9"}, {"barcode", "A-900"}});
+  add_product({{"name", "Flour (raw)"}, {"item_code", "A00"}, {"is_raw_material", true}});
+  const auto gone = add_product({{"name", "Gone"}, {"item_code", "A000"}});
+  ok("products_delete", json{{"id", gone}}.dump());
+  add_product({{"name", "No codes"}});
+  add_product({{"name", "Bread"}, {"item_code", "B1"}, {"barcode", "A-B1"}});
+
+  struct Case {
+    const char* code;
+    Names names;
+  };
+  for (const Case& c : {
+           // Products without an item code sort first; at most ten.
+           Case{"a", {"Sku only", "Item A01", "Item A02", "Item A03", "Item A04", "Item A05", "Item A06",
+                      "Item A07", "Item A08", "Item A09"}},
+           Case{"", {"Sku only", "Item A01", "Item A02", "Item A03", "Item A04", "Item A05", "Item A06",
+                     "Item A07", "Item A08", "Item A09"}},
+           Case{"A1", {"Item A10", "Item A11", "Item A12"}},
+           Case{"a-", {"Sku only", "Bread", "By barcode"}},
+           Case{"A_1", {"Item A01", "Item A11"}},
+           Case{"%9", {"Item A09", "By barcode"}},
+           Case{"A00", {}},  // the raw material and the deleted product
+           Case{"Item", {}},  // names are not codes
+           Case{"B1", {"Bread"}},
+       }) {
+    EXPECT_EQ(codes(c.code), c.names) << c.code;
+  }
+}
+
+// ---- categories ------------------------------------------------------------------------
+
+TEST_F(ProductsTest, CategoriesListActiveOnesBySortOrderThenName) {
+  EXPECT_EQ(ok("categories_get_all"), json::array());
+  const auto snacks = add_category({{"name", "snacks"}, {"sort_order", 1}});
+  const auto dairy = add_category({{"name", "Dairy"}, {"sort_order", 1}, {"color", "#fff"}, {"description", "Milk"}});
+  const auto bakery = add_category({{"name", "Bakery"}, {"sort_order", 2}});
+  const auto frozen = add_category({{"name", "Frozen"}});
+  const auto gone = add_category({{"name", "Gone"}, {"sort_order", -1}});
+  ok("categories_delete", json{{"id", gone}}.dump());
+  auto reply = ok_ordered("categories_get_all");
+  ASSERT_EQ(reply.size(), 4u);
+  EXPECT_EQ(keys_of(reply[0]), (std::vector<std::string>{"id", "name", "description", "color", "sort_order", "is_active"}));
+  EXPECT_EQ(column(plain(reply), "id"), (Names{frozen, dairy, snacks, bakery}));
+  EXPECT_EQ(plain(reply[0]), (json{{"id", frozen}, {"name", "Frozen"}, {"description", nullptr}, {"color", nullptr},
+                                   {"sort_order", 0}, {"is_active", true}}));
+  EXPECT_EQ(plain(reply[1]), (json{{"id", dairy}, {"name", "Dairy"}, {"description", "Milk"}, {"color", "#fff"},
+                                   {"sort_order", 1}, {"is_active", true}}));
+}
+
+TEST_F(ProductsTest, CategoryWritesOverwriteWithDefaultsAndReportTheEngine) {
+  const auto dairy = add_category({{"name", "Dairy"}, {"color", "#fff"}, {"description", "Milk"}, {"sort_order", 4}});
+  const auto gone = add_category({{"name", "Gone"}});
+  ok("categories_delete", json{{"id", gone}}.dump());
+  struct Case {
+    const char* command;
+    json args;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{"categories_create", {{"data", {{"name", "Gone"}}}}, "UNIQUE constraint failed: categories.name"},
+           Case{"categories_create", {{"data", {{"name", "Dairy"}}}}, "UNIQUE constraint failed: categories.name"},
+           Case{"categories_create", {{"data", {{"color", "#000"}}}},
+                "invalid args `data` for command `categories_create`: missing field `name`"},
+           Case{"categories_create", {{"data", {{"name", "X"}, {"sort_order", 1.5}}}},
+                "invalid args `data` for command `categories_create`: invalid type: floating point `1.5`, expected "
+                "i64 for field `sort_order`"},
+           Case{"categories_update", {{"id", dairy}, {"data", {{"name", "Gone"}}}},
+                "UNIQUE constraint failed: categories.name"},
+       }) {
+    EXPECT_EQ(refused(c.command, c.args.dump()), c.error) << c.args.dump();
+  }
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM categories"), 2);
+
+  EXPECT_TRUE(ok("categories_update", json{{"id", dairy}, {"data", {{"name", "Milk & Curd"}}}}.dump()).is_null());
+  EXPECT_EQ(ok("categories_get_all"), (json{{{"id", dairy}, {"name", "Milk & Curd"}, {"description", nullptr},
+                                             {"color", nullptr}, {"sort_order", 0}, {"is_active", true}}}));
+  // An update never brings a deleted category back; an unknown id is no error.
+  EXPECT_TRUE(ok("categories_update", json{{"id", gone}, {"data", {{"name", "Back"}}}}.dump()).is_null());
+  EXPECT_TRUE(ok("categories_update", R"({"id":999,"data":{"name":"Ghost"}})").is_null());
+  EXPECT_TRUE(ok("categories_delete", R"({"id":999})").is_null());
+  EXPECT_EQ(ok("categories_get_all").size(), 1u);
+  EXPECT_EQ(scalar_text("SELECT name || is_active FROM categories WHERE id = " + std::to_string(gone)), "Back0");
+}
+
+TEST_F(ProductsTest, DeletingACategoryLeavesItsProductsUncategorised) {
+  const auto tea = add_category({{"name", "Tea"}});
+  const auto snacks = add_category({{"name", "Snacks"}});
+  const auto assam = add_product({{"name", "Assam"}, {"category_id", tea}, {"stock_quantity", 3}});
+  const auto old = add_product({{"name", "Old Darjeeling"}, {"category_id", tea}});
+  ok("products_delete", json{{"id", old}}.dump());
+  const auto chips = add_product({{"name", "Chips"}, {"category_id", snacks}});
+  exec("UPDATE products SET updated_at = '2000-01-01 00:00:00'");
+
+  EXPECT_TRUE(ok("categories_delete", json{{"id", tea}}.dump()).is_null());
+  for (auto id : {assam, old}) {
+    auto p = product(id);
+    EXPECT_EQ(p["category_id"], nullptr) << id;
+    EXPECT_EQ(p["category_name"], nullptr) << id;
+    EXPECT_NE(scalar_text("SELECT updated_at FROM products WHERE id = " + std::to_string(id)), "2000-01-01 00:00:00");
+  }
+  EXPECT_EQ(product(assam)["stock_quantity"], 3.0);
+  EXPECT_EQ(product(chips)["category_name"], "Snacks");
+  EXPECT_EQ(scalar_text("SELECT updated_at FROM products WHERE id = " + std::to_string(chips)), "2000-01-01 00:00:00");
+  EXPECT_EQ(names(json{{"filters", {{"category_id", tea}, {"active_only", false}}}}.dump()), Names{});
+  EXPECT_EQ(column(ok("categories_get_all"), "name"), (Names{"Snacks"}));
+}
+
+TEST_F(ProductsTest, ACategoryDeleteThatCannotDetachItsProductsDeletesNothing) {
+  const auto snacks = add_category({{"name", "Snacks"}});
+  const auto chips = add_product({{"name", "Chips"}, {"category_id", snacks}});
+  exec("CREATE TRIGGER keep_category BEFORE UPDATE OF category_id ON products "
+       "BEGIN SELECT RAISE(ABORT, 'products keep their category'); END");
+  EXPECT_EQ(refused("categories_delete", json{{"id", snacks}}.dump()), "products keep their category");
+  EXPECT_EQ(column(ok("categories_get_all"), "name"), (Names{"Snacks"}));
+  EXPECT_EQ(product(chips)["category_id"], snacks);
+}
+
+}  // namespace
+}  // namespace ostrivel::testing
