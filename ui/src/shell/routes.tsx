@@ -16,6 +16,7 @@ import {
   useAuth,
 } from '../accounts';
 import { SettingsPage } from '../accounts/SettingsPage';
+import { PartiesPage, PartyDetailPage, ServicesPage } from '../catalogue';
 import { SampleDataNotice } from '../setup/SampleDataNotice';
 import { SetupWizard } from '../setup/SetupWizard';
 import { ScreenErrorBoundary } from './ErrorBoundary';
@@ -31,6 +32,9 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   UsersPage,
   ProfilePage,
   SettingsPage,
+  ServicesPage,
+  PartiesPage,
+  PartyDetailPage,
   ErrorPage,
 };
 

@@ -1,0 +1,3 @@
+// The catalogue, stock, service and party screens.
+export { PartiesPage, PartyDetailPage } from './PartiesPage';
+export { ServicesPage } from './ServicesPage';
