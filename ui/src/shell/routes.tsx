@@ -16,7 +16,14 @@ import {
   useAuth,
 } from '../accounts';
 import { SettingsPage } from '../accounts/SettingsPage';
-import { PartiesPage, PartyDetailPage, ServicesPage } from '../catalogue';
+import {
+  InventoryPage,
+  PartiesPage,
+  PartyDetailPage,
+  ProductDetailPage,
+  ProductsPage,
+  ServicesPage,
+} from '../catalogue';
 import { SampleDataNotice } from '../setup/SampleDataNotice';
 import { SetupWizard } from '../setup/SetupWizard';
 import { ScreenErrorBoundary } from './ErrorBoundary';
@@ -32,6 +39,9 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   UsersPage,
   ProfilePage,
   SettingsPage,
+  ProductsPage,
+  ProductDetailPage,
+  InventoryPage,
   ServicesPage,
   PartiesPage,
   PartyDetailPage,
