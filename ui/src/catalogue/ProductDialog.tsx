@@ -139,7 +139,10 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
                 fullWidth
                 autoFocus
                 {...text('item_code')}
-                slotProps={{ htmlInput: { style: { fontFamily: monoFont, textTransform: 'uppercase' } } }}
+                sx={{
+                  '& input': { fontFamily: monoFont, textTransform: 'uppercase' },
+                  '& input::placeholder': { textTransform: 'none' },
+                }}
               />
             </Grid>
             <Grid size={6}>

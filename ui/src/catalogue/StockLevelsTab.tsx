@@ -4,8 +4,8 @@
 import { useRef, useState } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import Box from '@mui/material/Box';
-import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
+import IconButton from '@mui/material/IconButton';
 import LinearProgress from '@mui/material/LinearProgress';
 import Paper from '@mui/material/Paper';
 import Table from '@mui/material/Table';
@@ -15,11 +15,15 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import ToggleButton from '@mui/material/ToggleButton';
 import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
+import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import useMediaQuery from '@mui/material/useMediaQuery';
 import { useTheme } from '@mui/material/styles';
+import EditIcon from '@mui/icons-material/Edit';
 import GridViewIcon from '@mui/icons-material/GridView';
+import QrCodeIcon from '@mui/icons-material/QrCode';
 import TableRowsIcon from '@mui/icons-material/TableRows';
+import TuneIcon from '@mui/icons-material/Tune';
 import { useAppSettings } from '../accounts';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
@@ -50,17 +54,20 @@ function FillBar({ level }: { level: StockLevel }) {
 }
 
 function LevelButtons({ level, actions }: { level: StockLevel; actions: LevelActions }) {
+  const buttons = [
+    { label: 'Edit', icon: <EditIcon fontSize="small" />, run: actions.edit },
+    { label: 'Adjust Stock', icon: <TuneIcon fontSize="small" />, run: actions.adjust },
+    { label: 'Print Barcode', icon: <QrCodeIcon fontSize="small" />, run: actions.printLabels },
+  ];
   return (
-    <Box sx={{ display: 'flex', gap: 0.5, flexWrap: 'wrap' }}>
-      <Button size="small" onClick={() => actions.edit(level)}>
-        Edit
-      </Button>
-      <Button size="small" onClick={() => actions.adjust(level)}>
-        Adjust Stock
-      </Button>
-      <Button size="small" onClick={() => actions.printLabels(level)}>
-        Print Barcode
-      </Button>
+    <Box sx={{ display: 'flex', gap: 0.5 }}>
+      {buttons.map((b) => (
+        <Tooltip key={b.label} title={b.label}>
+          <IconButton size="small" color="primary" aria-label={b.label} onClick={() => b.run(level)}>
+            {b.icon}
+          </IconButton>
+        </Tooltip>
+      ))}
     </Box>
   );
 }
@@ -94,7 +101,7 @@ function LevelCard({ level, actions, currency }: { level: StockLevel; actions: L
         </Typography>
       </Box>
       <Typography variant="caption" color="textSecondary" noWrap>
-        {(level.sku ?? '') + (level.category_name ? ` · ${level.category_name}` : '')}
+        {[level.sku, level.category_name].filter(Boolean).join(' · ') || '\u00a0'}
       </Typography>
       <LevelButtons level={level} actions={actions} />
     </Paper>
