@@ -13,7 +13,6 @@ import TableCell from '@mui/material/TableCell';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import DownloadIcon from '@mui/icons-material/Download';
 import { api } from '../shell/api';
@@ -29,8 +28,8 @@ import {
   movementsCsv,
   shownMovements,
 } from './inventoryRules';
-import { ListNotice } from './ListStates';
-import { countOf, signedChange, wholeNumber } from './numbers';
+import { ListCount, ListNotice } from './ListStates';
+import { signedChange, wholeNumber } from './numbers';
 import { listOf, type InventoryMovement } from './types';
 import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
 
@@ -176,9 +175,7 @@ export function AdjustmentsTab({ version, onNewAdjustment }: { version: number; 
           </TableBody>
         </Table>
       </VirtualTableContainer>
-      <Typography variant="body2" color="textSecondary" sx={{ mt: 1 }} data-testid="list-count">
-        {countOf(shown.length, 'record')}
-      </Typography>
+      <ListCount count={shown.length} word="record" />
     </Box>
   );
 }

@@ -32,6 +32,7 @@ import {
   type CategoryForm,
 } from './categories';
 import { listOf, type Category } from './types';
+import { useDialogSave } from './widgets';
 
 export interface CategoryCommands {
   getAll: () => Promise<unknown>;
@@ -58,7 +59,7 @@ export function CategoryManager({ heading, countWord, emptyText, deleteMessage, 
   const [dialogOpen, setDialogOpen] = useState(false);
   const [editing, setEditing] = useState<Category | null>(null);
   const [form, setForm] = useState<CategoryForm>(() => categoryFormFor(null, 0));
-  const [saving, setSaving] = useState(false);
+  const { saving, run } = useDialogSave('Failed to save category');
   const [toDelete, setToDelete] = useState<Category | null>(null);
   const live = useRef(true);
 
@@ -91,16 +92,9 @@ export function CategoryManager({ heading, countWord, emptyText, deleteMessage, 
   const save = async (event?: FormEvent) => {
     event?.preventDefault();
     if (!canSaveCategory(form, saving)) return;
-    setSaving(true);
-    try {
-      if (editing) await commands.update(editing.id, categoryRecord(form));
-      else await commands.create(categoryRecord(form));
-    } catch (reason) {
-      alertError(reason, 'Failed to save category');
-      return;
-    } finally {
-      if (live.current) setSaving(false);
-    }
+    const record = categoryRecord(form);
+    const saved = await run(() => (editing ? commands.update(editing.id, record) : commands.create(record)));
+    if (!saved) return;
     setDialogOpen(false);
     await load();
   };

@@ -3,6 +3,7 @@
 import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
+import { countOf } from './numbers';
 
 export function TableNotice({ columns, text, testId }: { columns: number; text: string; testId?: string }) {
   return (
@@ -32,3 +33,12 @@ export function ListNotice({
 }
 
 export const monoFont = "'Roboto Mono', monospace";
+
+/** The line under a list: "12 products". */
+export function ListCount({ count, word }: { count: number; word: string }) {
+  return (
+    <Typography variant="body2" color="textSecondary" sx={{ mt: 1 }} data-testid="list-count">
+      {countOf(count, word)}
+    </Typography>
+  );
+}

@@ -11,7 +11,6 @@ import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import Grid from '@mui/material/Grid';
-import IconButton from '@mui/material/IconButton';
 import MenuItem from '@mui/material/MenuItem';
 import Paper from '@mui/material/Paper';
 import Tab from '@mui/material/Tab';
@@ -23,18 +22,14 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import ArrowBackIcon from '@mui/icons-material/ArrowBack';
-import DeleteIcon from '@mui/icons-material/Delete';
-import EditIcon from '@mui/icons-material/Edit';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
-import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
-import { alertError } from './alerts';
+import { DeleteConfirm, RowActions, useDialogSave } from './widgets';
 import { ListNotice, TableNotice, monoFont } from './ListStates';
 import {
   PARTY_TABS,
@@ -65,7 +60,7 @@ interface PartyDialogProps {
 function PartyDialog({ open, party, onClose, onSaved }: PartyDialogProps) {
   const [form, setForm] = useState<PartyForm>(newPartyForm);
   const [gstinMessage, setGstinMessage] = useState('');
-  const [saving, setSaving] = useState(false);
+  const { saving, run } = useDialogSave('Failed to save party');
 
   useEffect(() => {
     if (!open) return;
@@ -81,16 +76,9 @@ function PartyDialog({ open, party, onClose, onSaved }: PartyDialogProps) {
   const save = async (event?: FormEvent) => {
     event?.preventDefault();
     if (!canSaveParty(form, saving)) return;
-    setSaving(true);
-    try {
-      if (party) await api.parties.update(party.id, partyRecord(form));
-      else await api.parties.create(partyRecord(form));
-    } catch (reason) {
-      alertError(reason, 'Failed to save party');
-      return;
-    } finally {
-      setSaving(false);
-    }
+    const record = partyRecord(form);
+    const saved = await run(() => (party ? api.parties.update(party.id, record) : api.parties.create(record)));
+    if (!saved) return;
     onClose();
     onSaved();
   };
@@ -261,30 +249,16 @@ export function PartiesPage() {
                   <TableCell align="right" sx={{ fontFamily: monoFont }}>
                     {formatAmount(partyBalance(party))}
                   </TableCell>
-                  <TableCell align="center" sx={{ whiteSpace: 'nowrap' }} onClick={(e) => e.stopPropagation()}>
-                    <Tooltip title="Edit">
-                      <IconButton size="small" aria-label="Edit" onClick={() => openDialog(party)}>
-                        <EditIcon fontSize="small" />
-                      </IconButton>
-                    </Tooltip>
-                    <Tooltip title="Delete">
-                      <IconButton size="small" color="error" aria-label="Delete" onClick={() => setToDelete(party)}>
-                        <DeleteIcon fontSize="small" />
-                      </IconButton>
-                    </Tooltip>
-                  </TableCell>
+                  <RowActions onEdit={() => openDialog(party)} onDelete={() => setToDelete(party)} />
                 </TableRow>
               ))}
           </TableBody>
         </Table>
       </TableContainer>
       <PartyDialog open={dialogOpen} party={editing} onClose={() => setDialogOpen(false)} onSaved={() => void load()} />
-      <ConfirmDialog
-        open={toDelete !== null}
+      <DeleteConfirm
         title="Delete Party"
-        message={`Are you sure you want to delete "${toDelete?.name ?? ''}"?`}
-        confirmLabel="Delete"
-        confirmColor="error"
+        name={toDelete?.name ?? null}
         onConfirm={() => void confirmDelete()}
         onCancel={() => setToDelete(null)}
       />

@@ -34,6 +34,7 @@ import {
 import { ingredientsOf, type Ingredient, type RecipeLine } from './recipe';
 import { RecipeEditor } from './RecipeEditor';
 import { listOf, type Category, type Product } from './types';
+import { CategorySelect } from './widgets';
 
 export interface ProductDialogProps {
   open: boolean;
@@ -124,7 +125,6 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
 
   const editing = editingId !== null;
   const rateLabel = form.tax_regime === 'vat' && controls.regime ? 'VAT Rate (%)' : 'GST Rate (%)';
-  const unknownCategory = form.category_id !== null && !categories.some((c) => c.id === form.category_id);
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
@@ -164,24 +164,13 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
               <TextField label="Barcode" fullWidth {...text('barcode')} />
             </Grid>
             <Grid size={4}>
-              <TextField
-                select
-                label="Category"
-                fullWidth
-                value={form.category_id === null ? '' : String(form.category_id)}
-                onChange={(e) => set('category_id', e.target.value === '' ? null : Number(e.target.value))}
-                slotProps={{ select: { displayEmpty: true }, inputLabel: { shrink: true } }}
-              >
-                <MenuItem value="">None</MenuItem>
-                {categories.map((c) => (
-                  <MenuItem key={c.id} value={String(c.id)}>
-                    {c.name}
-                  </MenuItem>
-                ))}
-                {unknownCategory && (
-                  <MenuItem value={String(form.category_id)}>{product?.category_name || `#${form.category_id}`}</MenuItem>
-                )}
-              </TextField>
+              <CategorySelect
+                noneLabel="None"
+                categories={categories}
+                value={form.category_id}
+                onChange={(id) => set('category_id', id)}
+                fallbackName={product?.category_name}
+              />
             </Grid>
             <Grid size={3}>
               <TextField label="Price" type="number" required fullWidth {...text('price')} />

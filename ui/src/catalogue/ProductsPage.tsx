@@ -6,33 +6,25 @@ import { useNavigate } from 'react-router-dom';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
-import IconButton from '@mui/material/IconButton';
-import MenuItem from '@mui/material/MenuItem';
-import Tab from '@mui/material/Tab';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
-import Tabs from '@mui/material/Tabs';
-import TextField from '@mui/material/TextField';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
-import DeleteIcon from '@mui/icons-material/Delete';
-import EditIcon from '@mui/icons-material/Edit';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
-import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
-import { ListNotice, monoFont } from './ListStates';
-import { countOf, shortDecimal } from './numbers';
+import { ListCount, ListNotice, monoFont } from './ListStates';
+import { shortDecimal } from './numbers';
 import { ProductDialog } from './ProductDialog';
 import { productFilters, stockChip } from './productForm';
 import { listOf, type Category, type Product } from './types';
 import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions } from './widgets';
 
 const categoryCommands: CategoryCommands = api.categories;
 const allProducts = () => api.products.getAll(null);
@@ -87,22 +79,7 @@ export function ProductListTab() {
     <Box>
       <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2, flexWrap: 'wrap' }}>
         <SearchField value={search} onChange={setSearch} placeholder="Search products..." />
-        <TextField
-          select
-          size="small"
-          label="Category"
-          sx={{ minWidth: 200 }}
-          value={categoryId === null ? '' : String(categoryId)}
-          onChange={(e) => setCategoryId(e.target.value === '' ? null : Number(e.target.value))}
-          slotProps={{ select: { displayEmpty: true }, inputLabel: { shrink: true } }}
-        >
-          <MenuItem value="">All Categories</MenuItem>
-          {categories.map((c) => (
-            <MenuItem key={c.id} value={String(c.id)}>
-              {c.name}
-            </MenuItem>
-          ))}
-        </TextField>
+        <CategorySelect filter noneLabel="All Categories" categories={categories} value={categoryId} onChange={setCategoryId} />
         <Box sx={{ flexGrow: 1 }} />
         <Button variant="contained" startIcon={<AddIcon />} onClick={() => openDialog(null)}>
           Add Product
@@ -167,18 +144,7 @@ export function ProductListTab() {
                         data-testid="stock-chip"
                       />
                     </TableCell>
-                    <TableCell align="center" sx={{ whiteSpace: 'nowrap' }} onClick={(e) => e.stopPropagation()}>
-                      <Tooltip title="Edit">
-                        <IconButton size="small" aria-label="Edit" onClick={() => openDialog(product)}>
-                          <EditIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                      <Tooltip title="Delete">
-                        <IconButton size="small" color="error" aria-label="Delete" onClick={() => setToDelete(product)}>
-                          <DeleteIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                    </TableCell>
+                    <RowActions onEdit={() => openDialog(product)} onDelete={() => setToDelete(product)} />
                   </TableRow>
                 );
               })}
@@ -186,16 +152,11 @@ export function ProductListTab() {
           </TableBody>
         </Table>
       </VirtualTableContainer>
-      <Typography variant="body2" color="textSecondary" sx={{ mt: 1 }} data-testid="list-count">
-        {countOf(products.length, 'product')}
-      </Typography>
+      <ListCount count={products.length} word="product" />
       <ProductDialog open={dialogOpen} product={editing} onClose={() => setDialogOpen(false)} onSaved={() => void load()} />
-      <ConfirmDialog
-        open={toDelete !== null}
+      <DeleteConfirm
         title="Delete Product"
-        message={`Are you sure you want to delete "${toDelete?.name ?? ''}"?`}
-        confirmLabel="Delete"
-        confirmColor="error"
+        name={toDelete?.name ?? null}
         onConfirm={() => void confirmDelete()}
         onCancel={() => setToDelete(null)}
       />
@@ -204,19 +165,13 @@ export function ProductListTab() {
 }
 
 export function ProductsPage() {
-  const [tab, setTab] = useState(0);
   return (
-    <Box data-testid="products-page">
-      <Typography variant="h5" component="h1" sx={{ fontWeight: 600, mb: 1 }}>
-        Products & Categories
-      </Typography>
-      <Tabs value={tab} onChange={(_, value: number) => setTab(value)} sx={{ mb: 2 }}>
-        <Tab label="Products" />
-        <Tab label="Categories" />
-      </Tabs>
-      {tab === 0 ? (
-        <ProductListTab />
-      ) : (
+    <ListAndCategoriesPage
+      title="Products & Categories"
+      testId="products-page"
+      listLabel="Products"
+      list={() => <ProductListTab />}
+      categories={() => (
         <CategoryManager
           heading="Categories"
           countWord="items"
@@ -226,6 +181,6 @@ export function ProductsPage() {
           loadItems={allProducts}
         />
       )}
-    </Box>
+    />
   );
 }

@@ -10,32 +10,26 @@ import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import Grid from '@mui/material/Grid';
-import IconButton from '@mui/material/IconButton';
 import MenuItem from '@mui/material/MenuItem';
 import Paper from '@mui/material/Paper';
-import Tab from '@mui/material/Tab';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
-import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
-import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
-import DeleteIcon from '@mui/icons-material/Delete';
-import EditIcon from '@mui/icons-material/Edit';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
-import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { alertError } from './alerts';
+import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions, useDialogSave } from './widgets';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
-import { ListNotice, monoFont } from './ListStates';
-import { countOf, shortDecimal } from './numbers';
+import { ListCount, ListNotice, monoFont } from './ListStates';
+import { shortDecimal } from './numbers';
 import {
   SERVICE_STATUSES,
   SERVICE_UNITS,
@@ -62,7 +56,7 @@ interface ServiceDialogProps {
 export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialogProps) {
   const [form, setForm] = useState<ServiceForm>(newServiceForm);
   const [categories, setCategories] = useState<Category[]>([]);
-  const [saving, setSaving] = useState(false);
+  const { saving, run } = useDialogSave('Failed to save service');
 
   // The category choices are read once, when the dialog is mounted.
   useEffect(() => {
@@ -84,16 +78,9 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
   const save = async (event?: FormEvent) => {
     event?.preventDefault();
     if (!canSaveService(form, saving)) return;
-    setSaving(true);
-    try {
-      if (service) await api.services.update(service.id, serviceRecord(form));
-      else await api.services.create(serviceRecord(form));
-    } catch (reason) {
-      alertError(reason, 'Failed to save service');
-      return;
-    } finally {
-      setSaving(false);
-    }
+    const record = serviceRecord(form);
+    const saved = await run(() => (service ? api.services.update(service.id, record) : api.services.create(record)));
+    if (!saved) return;
     onSaved();
     onClose();
   };
@@ -125,24 +112,13 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
               />
             </Grid>
             <Grid size={3}>
-              <TextField
-                select
-                label="Category"
-                fullWidth
-                value={form.category_id === null ? '' : String(form.category_id)}
-                onChange={(e) => set('category_id', e.target.value === '' ? null : Number(e.target.value))}
-                slotProps={{ select: { displayEmpty: true }, inputLabel: { shrink: true } }}
-              >
-                <MenuItem value="">None</MenuItem>
-                {categories.map((c) => (
-                  <MenuItem key={c.id} value={String(c.id)}>
-                    {c.name}
-                  </MenuItem>
-                ))}
-                {form.category_id !== null && !categories.some((c) => c.id === form.category_id) && (
-                  <MenuItem value={String(form.category_id)}>{service?.category_name || `#${form.category_id}`}</MenuItem>
-                )}
-              </TextField>
+              <CategorySelect
+                noneLabel="None"
+                categories={categories}
+                value={form.category_id}
+                onChange={(id) => set('category_id', id)}
+                fallbackName={service?.category_name}
+              />
             </Grid>
             <Grid size={3}>
               <TextField
@@ -258,22 +234,7 @@ function ServiceListTab() {
     <Box>
       <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2, flexWrap: 'wrap' }}>
         <SearchField value={search} onChange={setSearch} placeholder="Search services..." debounceMs={300} />
-        <TextField
-          select
-          size="small"
-          label="Category"
-          sx={{ minWidth: 200 }}
-          value={categoryId === null ? '' : String(categoryId)}
-          onChange={(e) => setCategoryId(e.target.value === '' ? null : Number(e.target.value))}
-          slotProps={{ select: { displayEmpty: true }, inputLabel: { shrink: true } }}
-        >
-          <MenuItem value="">All Categories</MenuItem>
-          {categories.map((c) => (
-            <MenuItem key={c.id} value={String(c.id)}>
-              {c.name}
-            </MenuItem>
-          ))}
-        </TextField>
+        <CategorySelect filter noneLabel="All Categories" categories={categories} value={categoryId} onChange={setCategoryId} />
         <Box sx={{ flexGrow: 1 }} />
         <Button
           variant="contained"
@@ -329,41 +290,24 @@ function ServiceListTab() {
                     <TableCell>
                       <Chip size="small" label={service.status} color={chip.color} variant={chip.variant} data-testid="status-chip" />
                     </TableCell>
-                    <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
-                      <Tooltip title="Edit">
-                        <IconButton
-                          size="small"
-                          aria-label="Edit"
-                          onClick={() => {
-                            setEditing(service);
-                            setDialogOpen(true);
-                          }}
-                        >
-                          <EditIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                      <Tooltip title="Delete">
-                        <IconButton size="small" color="error" aria-label="Delete" onClick={() => setToDelete(service)}>
-                          <DeleteIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                    </TableCell>
+                    <RowActions
+                      onEdit={() => {
+                        setEditing(service);
+                        setDialogOpen(true);
+                      }}
+                      onDelete={() => setToDelete(service)}
+                    />
                   </TableRow>
                 );
               })}
           </TableBody>
         </Table>
       </TableContainer>
-      <Typography variant="body2" color="textSecondary" sx={{ mt: 1 }} data-testid="list-count">
-        {countOf(services.length, 'service')}
-      </Typography>
+      <ListCount count={services.length} word="service" />
       <ServiceDialog open={dialogOpen} service={editing} onClose={() => setDialogOpen(false)} onSaved={() => void load()} />
-      <ConfirmDialog
-        open={toDelete !== null}
+      <DeleteConfirm
         title="Delete Service"
-        message={`Are you sure you want to delete "${toDelete?.name ?? ''}"?`}
-        confirmLabel="Delete"
-        confirmColor="error"
+        name={toDelete?.name ?? null}
         onConfirm={() => void confirmDelete()}
         onCancel={() => setToDelete(null)}
       />
@@ -372,19 +316,13 @@ function ServiceListTab() {
 }
 
 export function ServicesPage() {
-  const [tab, setTab] = useState(0);
   return (
-    <Box data-testid="services-page">
-      <Typography variant="h5" component="h1" sx={{ fontWeight: 600, mb: 1 }}>
-        Services & Categories
-      </Typography>
-      <Tabs value={tab} onChange={(_, value: number) => setTab(value)} sx={{ mb: 2 }}>
-        <Tab label="Services" />
-        <Tab label="Categories" />
-      </Tabs>
-      {tab === 0 ? (
-        <ServiceListTab />
-      ) : (
+    <ListAndCategoriesPage
+      title="Services & Categories"
+      testId="services-page"
+      listLabel="Services"
+      list={() => <ServiceListTab />}
+      categories={() => (
         <CategoryManager
           heading="Service Categories"
           countWord="services"
@@ -394,6 +332,6 @@ export function ServicesPage() {
           loadItems={allServices}
         />
       )}
-    </Box>
+    />
   );
 }
