@@ -4,11 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <unistd.h>
 #include <string>
 
-#include "lib.hpp"
+#include "bench_support.hpp"
 
 using namespace ostrivel;
 using Clock = std::chrono::steady_clock;
@@ -23,13 +21,8 @@ double nanos_per_call(int rounds, F&& f) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::stoi(argv[1]) : 200000;
-  auto dir = std::filesystem::temp_directory_path() / ("ostrivel-bench-" + std::to_string(::getpid()));
-  auto state = app_setup(dir);
-  if (!state) {
-    std::fprintf(stderr, "%s\n", state.error().c_str());
-    return 1;
-  }
-  DbState& db = **state;
+  bench::BenchDatabase database("ostrivel-bench");
+  DbState& db = database.db();
   const CommandTable& table = command_table();
   std::size_t sink = 0;
 
@@ -49,7 +42,5 @@ int main(int argc, char** argv) {
   std::printf("settings_get through dispatch_command: %.0f ns/call\n", through_dispatch);
   std::printf("same SQL run directly:                 %.0f ns/call\n", direct);
   std::printf("ratio: %.2f  (%d rounds, checksum %zu)\n", through_dispatch / direct, rounds, sink);
-  state->reset();
-  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -42,6 +42,10 @@ std::optional<Product> product_from_row(SQLite::Statement& query) {
 
 namespace {
 
+constexpr std::size_t kCodeSearchLimit = 10;
+// How many rows in item-code order the code search looks at before it asks the indexes.
+constexpr int kCodeSearchWalk = 1000;
+
 // The first product of kProductSelect + `where` with ?1 bound, or none: a missing row
 // and any failure alike.
 template <class T>
@@ -144,11 +148,47 @@ Result<std::optional<Product>> products_get_by_barcode(DbState& db, std::string 
 
 Result<std::vector<Product>> products_search_by_code(DbState& db, std::string code) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
-    SQLite::Statement query(conn, std::string(kProductSelect) +
-                                      " WHERE p.is_active = 1 AND p.is_raw_material = 0 AND (p.item_code LIKE ?1 OR "
-                                      "p.barcode LIKE ?1 OR p.sku LIKE ?1) ORDER BY p.item_code LIMIT 10");
-    query.bind(1, code + "%");
-    return read_list(query, product_from_row);
+    const std::string pattern = code + "%";
+    const std::string matches =
+        "p.is_active = 1 AND p.is_raw_material = 0 AND (p.item_code LIKE ?1 OR p.barcode LIKE ?1 OR p.sku LIKE ?1)";
+    // Code entry searches on every keystroke. A short prefix (a scanner's first digits)
+    // matches thousands, found at once among the first rows in item-code order; a long
+    // one matches few, found at once through the NOCASE indexes of the three codes. So
+    // the first rows are tried first, and the indexes only when they hold fewer than
+    // ten matches. Either way the answer is the first ten matches in item-code order.
+    SQLite::Statement walk(conn, "SELECT p.id, " + matches + " FROM products p ORDER BY p.item_code LIMIT ?2");
+    walk.bind(1, pattern);
+    walk.bind(2, kCodeSearchWalk);
+    std::vector<std::int64_t> hits;
+    int walked = 0;
+    bool ended = false;
+    try {
+      while (hits.size() < kCodeSearchLimit && walk.executeStep()) {
+        ++walked;
+        auto hit = walk.getColumn(1);
+        if (hit.isInteger() && hit.getInt64() != 0) hits.push_back(walk.getColumn(0).getInt64());
+      }
+    } catch (const SQLite::Exception&) {
+      ended = true;  // the list ends with what was found
+    }
+    if (!ended && hits.size() < kCodeSearchLimit && walked == kCodeSearchWalk) {
+      SQLite::Statement query(conn, std::string(kProductSelect) + " WHERE " + matches +
+                                        " ORDER BY p.item_code LIMIT " + std::to_string(kCodeSearchLimit));
+      query.bind(1, pattern);
+      return read_list(query, product_from_row);
+    }
+    SQLite::Statement one(conn, std::string(kProductSelect) + " WHERE p.id = ?1");
+    std::vector<Product> found;
+    try {
+      for (auto id : hits) {
+        one.reset();
+        one.bind(1, id);
+        if (!one.executeStep()) continue;
+        if (auto product = product_from_row(one)) found.push_back(std::move(*product));
+      }
+    } catch (const SQLite::Exception&) {
+    }
+    return found;
   });
 }
 

@@ -359,6 +359,25 @@ const std::vector<const char*> kWidenTableOrders = {
     "CREATE UNIQUE INDEX IF NOT EXISTS idx_table_orders_one_open ON table_orders(table_id) WHERE status = 'open'",
 };
 
+// Step 15: the indexes that keep code entry and the stock ledger quick at shop scale.
+// The code search ignores ASCII case, which only an index in NOCASE order can serve; the
+// ledger is read per product and overall, newest first.
+struct SpeedIndex {
+  const char* name;
+  const char* create_sql;
+};
+const SpeedIndex kSpeedIndexes[] = {
+    {"idx_products_item_code_nocase",
+     "CREATE INDEX IF NOT EXISTS idx_products_item_code_nocase ON products(item_code COLLATE NOCASE)"},
+    {"idx_products_barcode_nocase",
+     "CREATE INDEX IF NOT EXISTS idx_products_barcode_nocase ON products(barcode COLLATE NOCASE)"},
+    {"idx_products_sku_nocase", "CREATE INDEX IF NOT EXISTS idx_products_sku_nocase ON products(sku COLLATE NOCASE)"},
+    {"idx_inventory_movements_product_created",
+     "CREATE INDEX IF NOT EXISTS idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)"},
+    {"idx_inventory_movements_created",
+     "CREATE INDEX IF NOT EXISTS idx_inventory_movements_created ON inventory_movements(created_at)"},
+};
+
 // ---- helpers -----------------------------------------------------------------------
 
 std::shared_ptr<spdlog::logger> logger() { return log::target(log::kSchema); }
@@ -681,6 +700,16 @@ void held_bills_to_table_orders(SQLite::Database& conn) {
   }
 }
 
+void speed_indexes(SQLite::Database& conn) {
+  for (const auto& index : kSpeedIndexes) {
+    if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2", {"index", index.name})) continue;
+    if (auto error = run(conn, index.create_sql))
+      logger()->error("Could not create {}: {}", index.name, *error);
+    else
+      logger()->info("Created {}", index.name);
+  }
+}
+
 }  // namespace
 
 std::string financial_year_start(const clock::LocalDate& date) {
@@ -717,6 +746,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   } catch (const SQLite::Exception& e) {
     return fail(std::string("Failed to run v2 migrations: ") + e.what());
   }
+  speed_indexes(conn);                                                                      // 15
   return nullptr;
 }
 

@@ -13,8 +13,9 @@ namespace ostrivel::db {
 // chat, integrations) and their indexes, all IF NOT EXISTS.
 extern const char* const V2_SCHEMA;
 
-// Runs every step in order. A failing step is logged and skipped; only the last one,
-// the second schema batch, fails outward, with "Failed to run v2 migrations: …".
+// Runs every step in order. A failing step is logged and skipped; only the second schema
+// batch (step 14) fails outward, with "Failed to run v2 migrations: …", and the steps
+// after it then wait for the next start.
 Result<Null> migrate(SQLite::Database& conn);
 
 // Adds `definition` (the column name, its type and constraints) to `table` unless the

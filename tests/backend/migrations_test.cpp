@@ -219,7 +219,8 @@ const std::set<std::string> kMigrationIndexes = {
     "idx_parties_type", "idx_parties_mobile", "idx_parties_gstin", "idx_services_category", "idx_amc_party",
     "idx_amc_end_date", "idx_amc_status", "idx_po_party", "idx_po_status", "idx_po_items_po",
     "idx_preturns_purchase", "idx_preturn_items_return", "idx_tasks_status", "idx_tasks_assignee",
-    "idx_chat_pair", "idx_chat_created"};
+    "idx_chat_pair", "idx_chat_created", "idx_products_item_code_nocase", "idx_products_barcode_nocase",
+    "idx_products_sku_nocase", "idx_inventory_movements_product_created", "idx_inventory_movements_created"};
 
 class MigrationTest : public AppTest {
  protected:
@@ -249,7 +250,9 @@ TEST_F(MigrationTest, AFreshFileGetsEveryTableAndOnlyTheExpectedRecords) {
                                 "Added products.tax_regime", "Added table_order_items.tax_regime",
                                 "Added sale_items.tax_regime", "Added sale_items.vat_amount",
                                 "Added sales.vat_amount", "Added sales.service_charge",
-                                "Database migrations completed"}));
+                                "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
+                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_product_created",
+                                "Created idx_inventory_movements_created", "Database migrations completed"}));
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);
   auto indexes = names_of(conn, "index");
@@ -331,7 +334,9 @@ TEST_F(MigrationTest, AnOlderDatabaseIsBroughtUpToDateKeepingEveryRowAndLine) {
                                 "Added sale_items.vat_amount", "Added sales.vat_amount",
                                 "Added sales.service_charge",
                                 "table_orders status widened to open/closed/cancelled",
-                                "Database migrations completed"}));
+                                "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
+                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_product_created",
+                                "Created idx_inventory_movements_created", "Database migrations completed"}));
 
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);
@@ -455,6 +460,31 @@ TEST_F(MigrationTest, AFailingStepIsLoggedSkippedAndTriedAgainAtTheNextStart) {
   auto conn = raw();
   EXPECT_TRUE(names_of(conn, "table").count("recipe_items"));
   EXPECT_TRUE(names_of(conn, "index").count("idx_recipe_items_product"));
+}
+
+TEST_F(MigrationTest, ASpeedIndexThatCannotBeMadeIsLoggedAndMadeAtALaterStart) {
+  start();
+  {
+    auto conn = raw();
+    conn.exec("DROP INDEX idx_products_sku_nocase");
+    conn.exec("CREATE TABLE idx_products_sku_nocase (id INTEGER)");
+  }
+  {
+    CapturedLog schema(log::kSchema);
+    start();
+    EXPECT_EQ(schema.errors(), (std::vector<std::string>{"Could not create idx_products_sku_nocase: there is already a "
+                                                         "table named idx_products_sku_nocase"}));
+    EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
+    raw().exec("DROP TABLE idx_products_sku_nocase");
+  }
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_TRUE(schema.errors().empty());
+  EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Created idx_products_sku_nocase", "Database migrations completed"}));
+  auto conn = raw();
+  EXPECT_NE(conn.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'idx_products_sku_nocase'").getString().find(
+                "COLLATE NOCASE"),
+            std::string::npos);
 }
 
 TEST_F(MigrationTest, AFailingSecondBatchEndsTheStartBeforeTheDefaults) {

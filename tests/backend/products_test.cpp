@@ -1,12 +1,15 @@
 // Products and categories: the records and their defaults, the list's filters and
 // search, the barcode and code lookups, writes with the engine's constraint texts, soft
 // deletes, and a deleted category taking its products' link with it.
+#include <algorithm>
+
 #include "catalogue_support.hpp"
 
 namespace ostrivel::testing {
 namespace {
 
 using Names = std::vector<json>;
+using Values = std::vector<json>;
 
 class ProductsTest : public CatalogueTest {
  protected:
@@ -301,6 +304,42 @@ TEST_F(ProductsTest, CodeSearchIsAPrefixOfTheThreeCodesForSaleableActiveProducts
            Case{"B1", {"Bread"}},
        }) {
     EXPECT_EQ(codes(c.code), c.names) << c.code;
+  }
+}
+
+TEST_F(ProductsTest, CodeSearchOnALargeCatalogueGivesTheFirstTenMatchesInItemCodeOrder) {
+  // 1,500 products: every barcode starts alike, the late ones carry their own SKUs, a few
+  // have no item code; some are deleted, some are raw materials.
+  exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+       "INSERT INTO products (item_code, name, sku, barcode, price, is_active, is_raw_material) "
+       "SELECT printf('C%04d', i), 'Item ' || i, CASE WHEN i > 1200 THEN printf('LATE-%04d', i) WHEN i % 3 = 0 THEN "
+       "printf('sku-%04d', i) END, printf('890%010d', i * 7), 10, i % 50 != 0, i % 97 = 0 FROM n");
+  exec("INSERT INTO products (name, sku, barcode, price) VALUES ('Loose A', 'LATE-A', '5550001', 1), "
+       "('Loose B', NULL, '5550002', 1), ('Loose C', 'c-loose', NULL, 1)");
+  const std::string reference =
+      "SELECT p.id, COALESCE(p.item_code, '') FROM products p WHERE p.is_active = 1 AND p.is_raw_material = 0 AND "
+      "(p.item_code LIKE ?1 OR p.barcode LIKE ?1 OR p.sku LIKE ?1) ORDER BY p.item_code LIMIT 10";
+  for (const char* code : {"", "8", "890", "8900000", "89000001", "8900000104", "C", "c0", "C1", "C14", "C149", "C1500",
+                           "C150", "late", "LATE-14", "late-1499", "LATE-A", "sku-0", "SKU-12", "555", "c-", "%5",
+                           "_9", "%0003", "C0050", "C0097", "Item", "zz"}) {
+    auto conn = raw();
+    SQLite::Statement q(conn, reference);
+    q.bind(1, std::string(code) + "%");
+    Values ids, item_codes;
+    while (q.executeStep()) {
+      ids.push_back(q.getColumn(0).getInt64());
+      item_codes.push_back(q.getColumn(1).getString());
+    }
+    const json found = ok("products_search_by_code", json{{"code", code}}.dump());
+    Values found_ids, found_codes;
+    for (const auto& p : found) {
+      found_ids.push_back(p["id"]);
+      found_codes.push_back(p["item_code"].is_null() ? json("") : p["item_code"]);
+    }
+    EXPECT_EQ(found_codes, item_codes) << code;
+    std::sort(ids.begin(), ids.end());
+    std::sort(found_ids.begin(), found_ids.end());
+    EXPECT_EQ(found_ids, ids) << code;  // products without an item code tie among themselves
   }
 }
 
