@@ -96,6 +96,7 @@ test('a product is created, a duplicate barcode is refused with its message, the
 
   await field(dialog(), 'Barcode').fill('');
   await field(dialog(), 'Stock Qty').fill('12');
+  await field(dialog(), 'Cost Price').fill('17.25');
   await create.click();
   await dialog().waitFor({ state: 'detached', ...WAIT });
   await row('Lemon soda').waitFor(WAIT);
@@ -108,7 +109,7 @@ test('a product is created, a duplicate barcode is refused with its message, the
       hsn_code: null,
       category_id: drinks,
       price: 25,
-      cost_price: 0,
+      cost_price: 17.25,
       gst_rate: 0,
       cess_rate: 0,
       unit: 'pcs',

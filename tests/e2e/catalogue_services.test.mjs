@@ -83,7 +83,7 @@ test('a service added with a name and a rate is stored fixed, GST 18, active; an
   assert.equal(await create.isDisabled(), true, 'no rate yet');
   await field(dialog(), 'Rate').fill('0');
   assert.equal(await create.isDisabled(), false, 'a rate of 0 is a rate');
-  await field(dialog(), 'Rate').fill('450');
+  await field(dialog(), 'Rate').fill('450.5');
   await field(dialog(), 'Rate').press('Enter');
   await dialog().waitFor({ state: 'detached', ...WAIT });
   await row('Geyser check').waitFor(WAIT);
@@ -91,7 +91,7 @@ test('a service added with a name and a rate is stored fixed, GST 18, active; an
     name: 'Geyser check',
     category_id: null,
     sac_code: null,
-    rate: 450,
+    rate: 450.5,
     unit: 'fixed',
     gst_rate: 18,
     status: 'active',
@@ -101,7 +101,7 @@ test('a service added with a name and a rate is stored fixed, GST 18, active; an
 
   await row('Geyser check').getByRole('button', { name: 'Edit' }).click();
   await dialog().getByRole('heading', { name: 'Edit Service' }).waitFor(WAIT);
-  assert.equal(await field(dialog(), 'Rate').inputValue(), '450');
+  assert.equal(await field(dialog(), 'Rate').inputValue(), '450.5');
   await field(dialog(), 'GST Rate (%)').fill('');
   await field(dialog(), 'SAC Code').fill('998719');
   await choose(page, dialog(), 'Category', 'Repairs');
@@ -115,7 +115,7 @@ test('a service added with a name and a rate is stored fixed, GST 18, active; an
     name: 'Geyser check',
     category_id: repairs,
     sac_code: '998719',
-    rate: 450,
+    rate: 450.5,
     unit: 'visit',
     gst_rate: 0,
     status: 'discontinued',

@@ -186,7 +186,7 @@ export function CategoryManager({ heading, countWord, emptyText, deleteMessage, 
       </Box>
 
       <Dialog open={dialogOpen} onClose={() => setDialogOpen(false)} maxWidth="xs" fullWidth>
-        <form onSubmit={(event) => void save(event)}>
+        <form noValidate onSubmit={(event) => void save(event)}>
           <DialogTitle>{editing ? 'Edit Category' : 'New Category'}</DialogTitle>
           <DialogContent sx={{ display: 'flex', flexDirection: 'column', gap: 2, pt: '8px !important' }}>
             <TextField

@@ -85,7 +85,7 @@ function PartyDialog({ open, party, onClose, onSaved }: PartyDialogProps) {
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
-      <form onSubmit={(event) => void save(event)}>
+      <form noValidate onSubmit={(event) => void save(event)}>
         <DialogTitle>{party ? 'Edit Party' : 'Add Party'}</DialogTitle>
         <DialogContent>
           <Grid container spacing={2} sx={{ pt: 1 }}>

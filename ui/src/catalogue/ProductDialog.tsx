@@ -128,7 +128,7 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
-      <form onSubmit={(event) => void save(event)}>
+      <form noValidate onSubmit={(event) => void save(event)}>
         <DialogTitle>{editing ? 'Edit Product' : 'Add Product'}</DialogTitle>
         <DialogContent>
           <Grid container spacing={2} sx={{ pt: 1 }}>

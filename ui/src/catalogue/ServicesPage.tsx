@@ -87,7 +87,7 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth>
-      <form onSubmit={(event) => void save(event)}>
+      <form noValidate onSubmit={(event) => void save(event)}>
         <DialogTitle>{service ? 'Edit Service' : 'Add Service'}</DialogTitle>
         <DialogContent>
           <Grid container spacing={2} sx={{ pt: 1 }}>

@@ -57,7 +57,7 @@ export function StockAdjustmentDialog({ open, product, values, onValues, onClose
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="xs" fullWidth>
-      <form onSubmit={(event) => void apply(event)}>
+      <form noValidate onSubmit={(event) => void apply(event)}>
         <DialogTitle>Stock Adjustment</DialogTitle>
         <DialogContent sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
           {product ? (
