@@ -27,6 +27,13 @@ import { themeFor } from './theme';
 import { showWindowAfterDelay } from './windowFit';
 
 // Screens that load with their route.
+const catalogue = () => import('../catalogue');
+const ProductsPage = lazy(() => catalogue().then((m) => ({ default: m.ProductsPage })));
+const ProductDetailPage = lazy(() => catalogue().then((m) => ({ default: m.ProductDetailPage })));
+const InventoryPage = lazy(() => catalogue().then((m) => ({ default: m.InventoryPage })));
+const ServicesPage = lazy(() => catalogue().then((m) => ({ default: m.ServicesPage })));
+const PartiesPage = lazy(() => catalogue().then((m) => ({ default: m.PartiesPage })));
+const PartyDetailPage = lazy(() => catalogue().then((m) => ({ default: m.PartyDetailPage })));
 const PurchasesPage = lazy(() => import('../purchasing').then((m) => ({ default: m.PurchasesPage })));
 const TasksPage = lazy(() => import('../team').then((m) => ({ default: m.TasksPage })));
 const ChatsPage = lazy(() => import('../team').then((m) => ({ default: m.ChatsPage })));
@@ -38,6 +45,12 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   UsersPage,
   ProfilePage,
   SettingsPage,
+  ProductsPage,
+  ProductDetailPage,
+  InventoryPage,
+  ServicesPage,
+  PartiesPage,
+  PartyDetailPage,
   ErrorPage,
   TasksPage,
   ChatsPage,

@@ -1,0 +1,129 @@
+// The inventory screen: the stock of every tracked product as cards or a table, the
+// reorder view of what runs low, and the movement ledger with its CSV export; stock
+// is adjusted by hand and labels printed from here. Every long list draws only the
+// rows in view.
+
+import { useCallback, useEffect, useRef, useState } from 'react';
+import Box from '@mui/material/Box';
+import Tab from '@mui/material/Tab';
+import Tabs from '@mui/material/Tabs';
+import Typography from '@mui/material/Typography';
+import { api } from '../shell/api';
+import { AdjustmentsTab } from './AdjustmentsTab';
+import { BarcodeLabelDialog } from './BarcodeLabelDialog';
+import { levelFigures, type LevelChoice } from './inventoryRules';
+import { LowStockTab } from './LowStockTab';
+import { ProductDialog } from './ProductDialog';
+import { StockAdjustmentDialog, type AdjustmentValues } from './StockAdjustmentDialog';
+import { StockLevelsTab } from './StockLevelsTab';
+import { listOf, type Product, type StockLevel } from './types';
+
+/** The whole product behind a level, found again by its name. */
+async function productOfLevel(level: StockLevel): Promise<Product | null> {
+  const reply = await api.products.getAll({ search: level.name });
+  return listOf<Product>(reply).find((p) => p.id === level.id) ?? null;
+}
+
+export interface LevelActions {
+  edit: (level: StockLevel) => void;
+  adjust: (level: StockLevel) => void;
+  printLabels: (level: StockLevel) => void;
+}
+
+export function InventoryPage() {
+  const [tab, setTab] = useState(0);
+  const [levels, setLevels] = useState<StockLevel[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [choice, setChoice] = useState<LevelChoice>('all');
+  const [adjustOpen, setAdjustOpen] = useState(false);
+  const [adjusted, setAdjusted] = useState<StockLevel | null>(null);
+  const [values, setValues] = useState<AdjustmentValues>({ type: 'purchase', quantity: '', reason: '' });
+  const [editing, setEditing] = useState<Product | null>(null);
+  const [editOpen, setEditOpen] = useState(false);
+  const [labelled, setLabelled] = useState<Product | null>(null);
+  const [labelOpen, setLabelOpen] = useState(false);
+  const [movementsVersion, setMovementsVersion] = useState(0);
+  const request = useRef(0);
+
+  const loadLevels = useCallback(async () => {
+    const ticket = ++request.current;
+    try {
+      const reply = await api.inventory.getLevels(choice !== 'all');
+      if (ticket === request.current) setLevels(listOf<StockLevel>(reply));
+    } finally {
+      if (ticket === request.current) setLoading(false);
+    }
+  }, [choice]);
+
+  useEffect(() => {
+    void loadLevels();
+  }, [loadLevels]);
+  useEffect(() => () => void (request.current += 1), []);
+
+  const actions: LevelActions = {
+    edit: (level) => {
+      void productOfLevel(level).then((product) => {
+        if (!product) return;
+        setEditing(product);
+        setEditOpen(true);
+      });
+    },
+    adjust: (level) => {
+      setAdjusted(level);
+      setValues({ type: 'purchase', quantity: '', reason: '' });
+      setAdjustOpen(true);
+    },
+    printLabels: (level) => {
+      void productOfLevel(level).then((product) => {
+        if (!product) return;
+        setLabelled(product);
+        setLabelOpen(true);
+      });
+    },
+  };
+
+  const newAdjustment = () => {
+    setAdjusted(null);
+    setAdjustOpen(true);
+  };
+
+  const figures = levelFigures(levels);
+
+  return (
+    <Box data-testid="inventory-page">
+      <Typography variant="h5" component="h1" sx={{ fontWeight: 600, mb: 1 }}>
+        Inventory
+      </Typography>
+      <Tabs value={tab} onChange={(_, value: number) => setTab(value)} sx={{ mb: 2 }}>
+        <Tab label="Stock Levels" />
+        <Tab label={`Low Stock (${figures.low + figures.out})`} />
+        <Tab label="Adjustments" />
+      </Tabs>
+      {tab === 0 && (
+        <StockLevelsTab levels={levels} loading={loading} choice={choice} onChoice={setChoice} actions={actions} />
+      )}
+      {tab === 1 && <LowStockTab levels={levels} loading={loading} onAdjust={actions.adjust} />}
+      {tab === 2 && <AdjustmentsTab version={movementsVersion} onNewAdjustment={newAdjustment} />}
+
+      <StockAdjustmentDialog
+        open={adjustOpen}
+        product={adjusted}
+        values={values}
+        onValues={setValues}
+        onClose={() => setAdjustOpen(false)}
+        onApplied={() => {
+          setAdjustOpen(false);
+          void loadLevels();
+          setMovementsVersion((v) => v + 1);
+        }}
+      />
+      <ProductDialog
+        open={editOpen}
+        product={editing}
+        onClose={() => setEditOpen(false)}
+        onSaved={() => void loadLevels()}
+      />
+      <BarcodeLabelDialog open={labelOpen} product={labelled} onClose={() => setLabelOpen(false)} />
+    </Box>
+  );
+}

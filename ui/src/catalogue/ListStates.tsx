@@ -1,0 +1,44 @@
+// The loading and empty lines of a catalogue table.
+
+import TableCell from '@mui/material/TableCell';
+import TableRow from '@mui/material/TableRow';
+import Typography from '@mui/material/Typography';
+import { countOf } from './numbers';
+
+export function TableNotice({ columns, text, testId }: { columns: number; text: string; testId?: string }) {
+  return (
+    <TableRow>
+      <TableCell colSpan={columns} align="center" sx={{ py: 4 }} data-testid={testId}>
+        <Typography color="textSecondary">{text}</Typography>
+      </TableCell>
+    </TableRow>
+  );
+}
+
+/** The loading line while `loading`, the empty line when there are no rows, else nothing. */
+export function ListNotice({
+  loading,
+  empty,
+  columns,
+  emptyText,
+}: {
+  loading: boolean;
+  empty: boolean;
+  columns: number;
+  emptyText: string;
+}) {
+  if (loading) return <TableNotice columns={columns} text="Loading..." />;
+  if (empty) return <TableNotice columns={columns} text={emptyText} testId="empty-row" />;
+  return null;
+}
+
+export const monoFont = "'Roboto Mono', monospace";
+
+/** The line under a list: "12 products". */
+export function ListCount({ count, word }: { count: number; word: string }) {
+  return (
+    <Typography variant="body2" color="textSecondary" sx={{ mt: 1 }} data-testid="list-count">
+      {countOf(count, word)}
+    </Typography>
+  );
+}

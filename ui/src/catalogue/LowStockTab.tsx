@@ -1,0 +1,119 @@
+// The Low Stock tab: what is at or below its threshold, the emptiest first, with the
+// shortage and what reordering it would cost.
+
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import Tooltip from '@mui/material/Tooltip';
+import { useAppSettings } from '../accounts';
+import { formatAmount } from '../shell/format';
+import { FigureCard, FigureRow } from './FigureCard';
+import { levelFigures, lowStockRows, reorderValue, shortage, stockStatus } from './inventoryRules';
+import { ListNotice } from './ListStates';
+import { shortDecimal, wholeNumber } from './numbers';
+import type { StockLevel } from './types';
+import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+
+const COLUMNS = 9;
+
+export function LowStockTab({
+  levels,
+  loading,
+  onAdjust,
+}: {
+  levels: StockLevel[];
+  loading: boolean;
+  onAdjust: (level: StockLevel) => void;
+}) {
+  const { settings } = useAppSettings();
+  const currency = settings.currency_symbol ?? '';
+  const rows = lowStockRows(levels);
+  const figures = levelFigures(levels);
+  const virtual = useVirtualRows(rows.length, 49);
+
+  return (
+    <Box>
+      <FigureRow>
+        <FigureCard label="Low Stock Items" value={String(figures.low)} colour="#E65100" testId="figure-low" />
+        <FigureCard label="Out of Stock" value={String(figures.out)} colour="#C62828" testId="figure-out" />
+        <FigureCard
+          label="Est. Reorder Value"
+          value={currency + wholeNumber(reorderValue(rows))}
+          colour="#6A1B9A"
+          testId="figure-reorder"
+        />
+      </FigureRow>
+      <VirtualTableContainer rows={virtual} maxHeight="calc(100vh - 330px)" testId="low-scroll">
+        <Table size="small" stickyHeader data-testid="low-table">
+          <TableHead>
+            <TableRow>
+              <TableCell>Product</TableCell>
+              <TableCell>SKU</TableCell>
+              <TableCell>Category</TableCell>
+              <TableCell>Current Qty</TableCell>
+              <TableCell align="right">Reorder Level</TableCell>
+              <TableCell>Shortage</TableCell>
+              <TableCell align="right">{`Unit Cost (${currency})`}</TableCell>
+              <TableCell align="right">{`Reorder Cost (${currency})`}</TableCell>
+              <TableCell>Actions</TableCell>
+            </TableRow>
+          </TableHead>
+          <TableBody>
+            <ListNotice loading={loading} empty={rows.length === 0} columns={COLUMNS} emptyText="All items are well stocked" />
+            <SpacerRow height={virtual.before} columns={COLUMNS} />
+            {!loading &&
+              virtual.items.map((item) => {
+                const level = rows[item.index];
+                if (!level) return null;
+                const out = stockStatus(level) === 'out';
+                const short = shortage(level);
+                return (
+                  <TableRow
+                    key={level.id}
+                    ref={virtual.measure}
+                    data-index={item.index}
+                    data-testid="low-row"
+                    data-product={level.name}
+                    sx={{ bgcolor: out ? 'rgba(198, 40, 40, 0.04)' : 'rgba(230, 81, 0, 0.04)' }}
+                  >
+                    <TableCell sx={{ fontWeight: 500 }}>{level.name}</TableCell>
+                    <TableCell>{level.sku || '—'}</TableCell>
+                    <TableCell>{level.category_name || '—'}</TableCell>
+                    <TableCell sx={{ color: out ? 'error.main' : 'warning.main', fontWeight: 600 }}>
+                      {`${shortDecimal(level.stock_quantity)} ${level.unit}`}
+                    </TableCell>
+                    <TableCell align="right">{shortDecimal(level.low_stock_threshold)}</TableCell>
+                    <TableCell>
+                      <Chip size="small" color={out ? 'error' : 'warning'} label={`-${shortDecimal(short)}`} data-testid="shortage" />
+                    </TableCell>
+                    <TableCell align="right">{formatAmount(level.cost_price)}</TableCell>
+                    <TableCell align="right" data-testid="reorder-cost">
+                      {formatAmount(short * level.cost_price)}
+                    </TableCell>
+                    <TableCell sx={{ whiteSpace: 'nowrap' }}>
+                      <Button size="small" onClick={() => onAdjust(level)}>
+                        Adjust Stock
+                      </Button>
+                      <Tooltip title="Create Purchase Order (coming soon)">
+                        <span>
+                          <Button size="small" disabled aria-label="Create Purchase Order (coming soon)">
+                            Order
+                          </Button>
+                        </span>
+                      </Tooltip>
+                    </TableCell>
+                  </TableRow>
+                );
+              })}
+            <SpacerRow height={virtual.after} columns={COLUMNS} />
+          </TableBody>
+        </Table>
+      </VirtualTableContainer>
+    </Box>
+  );
+}

@@ -1,0 +1,284 @@
+// The Stock Levels tab: figures over the loaded levels, the All/Low/Out choice, a
+// search, and the levels as cards or as a table, drawn only where in view.
+
+import { useRef, useState } from 'react';
+import { useVirtualizer } from '@tanstack/react-virtual';
+import Box from '@mui/material/Box';
+import Chip from '@mui/material/Chip';
+import IconButton from '@mui/material/IconButton';
+import LinearProgress from '@mui/material/LinearProgress';
+import Paper from '@mui/material/Paper';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import ToggleButton from '@mui/material/ToggleButton';
+import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import useMediaQuery from '@mui/material/useMediaQuery';
+import { useTheme } from '@mui/material/styles';
+import EditIcon from '@mui/icons-material/Edit';
+import GridViewIcon from '@mui/icons-material/GridView';
+import QrCodeIcon from '@mui/icons-material/QrCode';
+import TableRowsIcon from '@mui/icons-material/TableRows';
+import TuneIcon from '@mui/icons-material/Tune';
+import { useAppSettings } from '../accounts';
+import { formatAmount } from '../shell/format';
+import { SearchField } from '../shell/SearchField';
+import { FigureCard, FigureRow } from './FigureCard';
+import type { LevelActions } from './InventoryPage';
+import { STOCK_STATUS, fillLevel, levelFigures, shownLevels, stockStatus, type LevelChoice } from './inventoryRules';
+import { TableNotice } from './ListStates';
+import { shortDecimal, wholeNumber } from './numbers';
+import type { StockLevel } from './types';
+import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+
+const SCROLL_HEIGHT = 'calc(100vh - 360px)';
+
+function StatusChip({ level }: { level: StockLevel }) {
+  const status = STOCK_STATUS[stockStatus(level)];
+  return <Chip size="small" label={status.chip} color={status.color} variant={status.variant} data-testid="status-chip" />;
+}
+
+function FillBar({ level }: { level: StockLevel }) {
+  const status = STOCK_STATUS[stockStatus(level)];
+  return (
+    <LinearProgress
+      variant="determinate"
+      value={fillLevel(level)}
+      sx={{ height: 6, borderRadius: 3, bgcolor: 'action.hover', '& .MuiLinearProgress-bar': { bgcolor: status.hex } }}
+    />
+  );
+}
+
+function LevelButtons({ level, actions }: { level: StockLevel; actions: LevelActions }) {
+  const buttons = [
+    { label: 'Edit', icon: <EditIcon fontSize="small" />, run: actions.edit },
+    { label: 'Adjust Stock', icon: <TuneIcon fontSize="small" />, run: actions.adjust },
+    { label: 'Print Barcode', icon: <QrCodeIcon fontSize="small" />, run: actions.printLabels },
+  ];
+  return (
+    <Box sx={{ display: 'flex', gap: 0.5 }}>
+      {buttons.map((b) => (
+        <Tooltip key={b.label} title={b.label}>
+          <IconButton size="small" color="primary" aria-label={b.label} onClick={() => b.run(level)}>
+            {b.icon}
+          </IconButton>
+        </Tooltip>
+      ))}
+    </Box>
+  );
+}
+
+function LevelCard({ level, actions, currency }: { level: StockLevel; actions: LevelActions; currency: string }) {
+  const status = STOCK_STATUS[stockStatus(level)];
+  return (
+    <Paper
+      variant="outlined"
+      data-testid="level-card"
+      data-product={level.name}
+      sx={{ p: 1.5, borderLeft: `3px solid ${status.hex}`, display: 'flex', flexDirection: 'column', gap: 0.75, minWidth: 0 }}
+    >
+      <Box sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
+        <Typography noWrap sx={{ fontWeight: 600, flexGrow: 1, minWidth: 0 }}>
+          {level.name}
+        </Typography>
+        <StatusChip level={level} />
+      </Box>
+      <FillBar level={level} />
+      <Box sx={{ display: 'flex', alignItems: 'baseline', gap: 0.5 }}>
+        <Typography sx={{ fontWeight: 700, color: status.hex }} data-testid="level-quantity">
+          {shortDecimal(level.stock_quantity)}
+        </Typography>
+        <Typography variant="caption" color="textSecondary">
+          {level.unit}
+        </Typography>
+        <Box sx={{ flexGrow: 1 }} />
+        <Typography variant="body2" color="textSecondary">
+          {currency + wholeNumber(level.stock_quantity * level.cost_price)}
+        </Typography>
+      </Box>
+      <Typography variant="caption" color="textSecondary" noWrap>
+        {[level.sku, level.category_name].filter(Boolean).join(' · ') || '\u00a0'}
+      </Typography>
+      <LevelButtons level={level} actions={actions} />
+    </Paper>
+  );
+}
+
+/** Cards in rows of `columns`; only the rows in view are drawn. */
+function LevelCards({ levels, actions, currency }: { levels: StockLevel[]; actions: LevelActions; currency: string }) {
+  const theme = useTheme();
+  const lg = useMediaQuery(theme.breakpoints.up('lg'));
+  const md = useMediaQuery(theme.breakpoints.up('md'));
+  const sm = useMediaQuery(theme.breakpoints.up('sm'));
+  const columns = lg ? 6 : md ? 4 : sm ? 3 : 2;
+  const scrollRef = useRef<HTMLDivElement | null>(null);
+  const rowCount = Math.ceil(levels.length / columns);
+  const virtualizer = useVirtualizer({
+    count: rowCount,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => 190,
+    overscan: 4,
+  });
+  if (levels.length === 0) {
+    return (
+      <Typography color="textSecondary" sx={{ py: 4, textAlign: 'center' }} data-testid="empty-levels">
+        No items found
+      </Typography>
+    );
+  }
+  return (
+    <Box ref={scrollRef} sx={{ maxHeight: SCROLL_HEIGHT, minHeight: 240, overflow: 'auto' }} data-testid="levels-scroll">
+      <Box sx={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
+        {virtualizer.getVirtualItems().map((row) => (
+          <Box
+            key={row.key}
+            ref={virtualizer.measureElement}
+            data-index={row.index}
+            sx={{
+              position: 'absolute',
+              top: 0,
+              left: 0,
+              width: '100%',
+              transform: `translateY(${row.start}px)`,
+              display: 'grid',
+              gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`,
+              gap: 1.5,
+              pb: 1.5,
+            }}
+          >
+            {levels.slice(row.index * columns, row.index * columns + columns).map((level) => (
+              <LevelCard key={level.id} level={level} actions={actions} currency={currency} />
+            ))}
+          </Box>
+        ))}
+      </Box>
+    </Box>
+  );
+}
+
+const TABLE_COLUMNS = 8;
+
+function LevelTable({ levels, actions }: { levels: StockLevel[]; actions: LevelActions }) {
+  const rows = useVirtualRows(levels.length, 49);
+  return (
+    <VirtualTableContainer rows={rows} maxHeight={SCROLL_HEIGHT} testId="levels-scroll">
+      <Table size="small" stickyHeader data-testid="levels-table">
+        <TableHead>
+          <TableRow>
+            {['PRODUCT', 'SKU', 'CATEGORY', 'STOCK', 'QTY', 'COST', 'VALUE', 'ACTIONS'].map((h) => (
+              <TableCell key={h} align={h === 'COST' || h === 'VALUE' ? 'right' : 'left'}>
+                {h}
+              </TableCell>
+            ))}
+          </TableRow>
+        </TableHead>
+        <TableBody>
+          <SpacerRow height={rows.before} columns={TABLE_COLUMNS} />
+          {rows.items.map((item) => {
+            const level = levels[item.index];
+            if (!level) return null;
+            const status = STOCK_STATUS[stockStatus(level)];
+            return (
+              <TableRow key={level.id} ref={rows.measure} data-index={item.index} data-testid="level-row" data-product={level.name}>
+                <TableCell sx={{ fontWeight: 500 }}>{level.name}</TableCell>
+                <TableCell>{level.sku || '—'}</TableCell>
+                <TableCell>{level.category_name ? <Chip size="small" variant="outlined" label={level.category_name} /> : '—'}</TableCell>
+                <TableCell sx={{ minWidth: 140 }}>
+                  <Box sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
+                    <Box sx={{ flexGrow: 1 }}>
+                      <FillBar level={level} />
+                    </Box>
+                    <StatusChip level={level} />
+                  </Box>
+                </TableCell>
+                <TableCell sx={{ color: status.hex, fontWeight: 600 }}>{`${shortDecimal(level.stock_quantity)} ${level.unit}`}</TableCell>
+                <TableCell align="right">{formatAmount(level.cost_price)}</TableCell>
+                <TableCell align="right">{formatAmount(level.stock_quantity * level.cost_price)}</TableCell>
+                <TableCell>
+                  <LevelButtons level={level} actions={actions} />
+                </TableCell>
+              </TableRow>
+            );
+          })}
+          <SpacerRow height={rows.after} columns={TABLE_COLUMNS} />
+        </TableBody>
+      </Table>
+    </VirtualTableContainer>
+  );
+}
+
+export interface StockLevelsTabProps {
+  levels: StockLevel[];
+  loading: boolean;
+  choice: LevelChoice;
+  onChoice: (choice: LevelChoice) => void;
+  actions: LevelActions;
+}
+
+export function StockLevelsTab({ levels, loading, choice, onChoice, actions }: StockLevelsTabProps) {
+  const { settings } = useAppSettings();
+  const currency = settings.currency_symbol ?? '';
+  const [search, setSearch] = useState('');
+  const [view, setView] = useState<'cards' | 'table'>('cards');
+  const figures = levelFigures(levels);
+  const shown = shownLevels(levels, choice, search);
+
+  return (
+    <Box>
+      <FigureRow>
+        <FigureCard label="Total Items" value={String(figures.total)} colour="#1565C0" testId="figure-total" />
+        <FigureCard label="Healthy" value={String(figures.healthy)} colour="#2E7D32" testId="figure-healthy" />
+        <FigureCard label="Low Stock" value={String(figures.low)} colour="#E65100" testId="figure-low" />
+        <FigureCard label="Out of Stock" value={String(figures.out)} colour="#C62828" testId="figure-out" />
+        <FigureCard label="Cost Value" value={currency + wholeNumber(figures.costValue)} colour="#6A1B9A" testId="figure-cost" />
+        <FigureCard label="Retail Value" value={currency + wholeNumber(figures.retailValue)} colour="#00695C" testId="figure-retail" />
+      </FigureRow>
+      <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2, flexWrap: 'wrap' }}>
+        <ToggleButtonGroup
+          size="small"
+          exclusive
+          value={choice}
+          onChange={(_, value: LevelChoice | null) => {
+            if (value) onChoice(value);
+          }}
+        >
+          <ToggleButton value="all">{`All (${figures.total})`}</ToggleButton>
+          <ToggleButton value="low">{`Low (${figures.low + figures.out})`}</ToggleButton>
+          <ToggleButton value="out">{`Out (${figures.out})`}</ToggleButton>
+        </ToggleButtonGroup>
+        <SearchField value={search} onChange={setSearch} />
+        <Box sx={{ flexGrow: 1 }} />
+        <ToggleButtonGroup
+          size="small"
+          exclusive
+          value={view}
+          onChange={(_, value: 'cards' | 'table' | null) => {
+            if (value) setView(value);
+          }}
+        >
+          <ToggleButton value="cards" aria-label="Card view">
+            <GridViewIcon fontSize="small" />
+          </ToggleButton>
+          <ToggleButton value="table" aria-label="Table view">
+            <TableRowsIcon fontSize="small" />
+          </ToggleButton>
+        </ToggleButtonGroup>
+      </Box>
+      {loading ? (
+        <Table>
+          <TableBody>
+            <TableNotice columns={1} text="Loading..." />
+          </TableBody>
+        </Table>
+      ) : view === 'cards' ? (
+        <LevelCards levels={shown} actions={actions} currency={currency} />
+      ) : (
+        <LevelTable levels={shown} actions={actions} />
+      )}
+    </Box>
+  );
+}

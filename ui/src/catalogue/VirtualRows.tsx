@@ -1,0 +1,68 @@
+// Long lists (a catalogue may hold 100,000 products) draw only the rows in view: the
+// table scrolls inside its own box and two spacer rows stand in for the rest.
+
+import { useRef, type ReactNode, type RefObject } from 'react';
+import { useVirtualizer, type VirtualItem } from '@tanstack/react-virtual';
+import TableContainer from '@mui/material/TableContainer';
+import TableRow from '@mui/material/TableRow';
+import Paper from '@mui/material/Paper';
+
+export interface VirtualRows {
+  scrollRef: RefObject<HTMLDivElement | null>;
+  items: VirtualItem[];
+  /** Height of the rows above and below those drawn. */
+  before: number;
+  after: number;
+  /** Hand to each drawn row's `ref` so rows of other heights are measured. */
+  measure: (element: Element | null) => void;
+}
+
+export function useVirtualRows(count: number, rowHeight: number, overscan = 12): VirtualRows {
+  const scrollRef = useRef<HTMLDivElement | null>(null);
+  const virtualizer = useVirtualizer({
+    count,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => rowHeight,
+    overscan,
+  });
+  const items = virtualizer.getVirtualItems();
+  const total = virtualizer.getTotalSize();
+  const before = items.length > 0 ? items[0].start : 0;
+  const after = items.length > 0 ? total - items[items.length - 1].end : 0;
+  return { scrollRef, items, before, after, measure: virtualizer.measureElement };
+}
+
+/** The table's scrolling box: as tall as the screen allows, at least a few rows. */
+export function VirtualTableContainer({
+  rows,
+  maxHeight = 'calc(100vh - 300px)',
+  children,
+  testId,
+}: {
+  rows: VirtualRows;
+  maxHeight?: string;
+  children: ReactNode;
+  testId?: string;
+}) {
+  return (
+    <TableContainer
+      component={Paper}
+      variant="outlined"
+      ref={rows.scrollRef}
+      data-testid={testId}
+      sx={{ maxHeight, minHeight: 240, overflow: 'auto' }}
+    >
+      {children}
+    </TableContainer>
+  );
+}
+
+/** A spacer row standing in for rows that are not drawn. */
+export function SpacerRow({ height, columns }: { height: number; columns: number }) {
+  if (height <= 0) return null;
+  return (
+    <TableRow aria-hidden sx={{ height }}>
+      <td colSpan={columns} style={{ padding: 0, border: 0 }} />
+    </TableRow>
+  );
+}
