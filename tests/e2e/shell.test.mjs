@@ -146,7 +146,7 @@ test('routes: guarded roles, screens still to come, detail pages and unknown pat
   assert.deepEqual(await page.getByTestId('sidebar').locator('.Mui-selected').allInnerTexts(), ['Billing']);
 
   await page.goto(new URL('#/parties/7', server.url).href);
-  await page.getByText('This screen is not available yet.').waitFor(WAIT);
+  await page.getByTestId('party-detail').waitFor(WAIT);
   assert.equal(await page.getByTestId('sidebar').locator('.Mui-selected').count(), 0, 'a detail page selects no entry');
 
   for (const path of ['#/parties/7/extra', '#/no-such-screen']) {
