@@ -54,7 +54,7 @@ check "the X window's content is ${ew} x ${eh} (card + 48 + frame)" wait_until 1
 # Right after the window first maps, the window manager sometimes places the centred
 # window some pixels higher (a race between its own placement and our move); the
 # re-fit after sign-out below checks the centring both ways.
-check "the fitted window is centred across the screen" centred "$win" across
+check "the fitted window is centred across the screen" wait_until 10 centred "$win" across
 screenshot fitting-sign-in.png
 say "screenshot $artifacts/fitting-sign-in.png ($(geometry "$win"))"
 go_ahead card-seen
@@ -83,7 +83,8 @@ check "signing out unmaximises the window and fits it around the card again" \
 ew="$(json_get "$reply" "round(j['expected']['width'])")"
 eh="$(json_get "$reply" "round(j['expected']['height'])")"
 check "the X window's content is ${ew} x ${eh} again" wait_until 10 content_is "$win" "$ew" "$eh"
-check "and it is centred on the screen" centred "$win" both
+# The window manager applies the move after the resize; wait for it to settle.
+check "and it is centred on the screen" wait_until 10 centred "$win" both
 screenshot fitting-signed-out.png
 
 finish
