@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3_value;
+
 namespace ostrivel {
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
@@ -40,6 +42,28 @@ class RowReader {
  private:
   bool is_null(int column);
   SQLite::Statement& query_;
+  bool ok_ = true;
+};
+
+// The arguments the engine hands an application-defined SQL function (an aggregate that
+// adds up rows inside the engine), read by the same rules as result rows. Texts are read
+// in place: they stay valid while the function runs.
+class ValueReader {
+ public:
+  explicit ValueReader(sqlite3_value** values) : values_(values) {}
+
+  std::int64_t integer(int index);
+  double number(int index);
+  std::string_view text(int index);
+
+  std::optional<std::int64_t> optional_integer(int index);
+  std::optional<double> optional_number(int index);
+  std::optional<std::string_view> optional_text(int index);
+
+  bool ok() const { return ok_; }
+
+ private:
+  sqlite3_value** values_;
   bool ok_ = true;
 };
 

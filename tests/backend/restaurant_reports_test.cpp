@@ -117,10 +117,9 @@ TEST_F(RestaurantReportTest, AFailedSummaryFailsTheReport) {
     const char* table;
     const char* column;
   };
-  for (const Case& c : {Case{"sale_payments", "amount"},      // the takings
-                        Case{"recipe_items", "quantity"},     // the plates and food cost
-                        Case{"table_order_items", "voided_at"},  // the voids
-                        Case{"sales", "payment_method"}}) {    // the payment methods
+  // What is owed, the voids, the takings, the recipe costs.
+  for (const Case& c : {Case{"sale_payments", "amount"}, Case{"table_order_items", "voided_at"},
+                        Case{"sales", "payment_method"}, Case{"recipe_items", "quantity"}}) {
     RefusedStatements refusal(db(), SQLITE_READ, c.table, c.column);
     EXPECT_EQ(refused("restaurant_report", R"({"from":"2025-07-14","to":"2025-07-14"})"),
               std::string("access to ") + c.table + "." + c.column + " is prohibited");
