@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/clock.hpp"
 #include "core/local_days.hpp"
 #include "core/rows.hpp"
 
@@ -87,7 +89,16 @@ class LocalHours {
     return true;
   }
   std::unordered_map<std::int64_t, std::optional<long>> offsets_;
+
+  friend std::optional<std::int64_t> seconds_of(std::string_view utc);
 };
+
+// Seconds since 1970 of a stored UTC time; none when it is not one.
+std::optional<std::int64_t> seconds_of(std::string_view utc) {
+  std::int64_t day = 0, seconds = 0;
+  if (!LocalHours::parse(utc, day, seconds)) return std::nullopt;
+  return day * 86'400 + seconds;
+}
 
 struct DishTally {
   std::string name;
@@ -169,45 +180,47 @@ class Takings {
   HourlyServiceRow* hour_ = nullptr;
 };
 
-constexpr const char* kTakingsFunction = "restaurant_takings";
-
-void takings_step(sqlite3_context* context, int, sqlite3_value** values) {
-  try {
-    static_cast<Takings*>(sqlite3_user_data(context))->add(values);
-  } catch (const std::exception& e) {
-    sqlite3_result_error(context, e.what(), -1);
-  }
-}
-
-void takings_final(sqlite3_context* context) { sqlite3_result_null(context); }
-
-// The takings aggregate exists on the connection for one report.
-class TakingsFunction {
+// An aggregate of this report's own on the connection for the length of one statement:
+// the engine hands every row of the statement to `tally.add`, so the rows are added up
+// without each being stepped out of the engine and read back.
+template <class Tally>
+class ReportAggregate {
  public:
-  TakingsFunction(SQLite::Database& conn, Takings& takings) : conn_(conn) {
-    conn_.createFunction(kTakingsFunction, 8, false, &takings, nullptr, takings_step, takings_final);
+  ReportAggregate(SQLite::Database& conn, const char* name, int arguments, Tally& tally)
+      : conn_(conn), name_(name), arguments_(arguments) {
+    conn_.createFunction(name_, arguments_, false, &tally, nullptr, &step, &final);
   }
-  ~TakingsFunction() {
+  ~ReportAggregate() {
     try {
-      conn_.createFunction(kTakingsFunction, 8, false, nullptr, nullptr, nullptr, nullptr);
+      conn_.createFunction(name_, arguments_, false, nullptr, nullptr, nullptr, nullptr);
     } catch (const SQLite::Exception&) {
     }
   }
-  TakingsFunction(const TakingsFunction&) = delete;
-  TakingsFunction& operator=(const TakingsFunction&) = delete;
+  ReportAggregate(const ReportAggregate&) = delete;
+  ReportAggregate& operator=(const ReportAggregate&) = delete;
 
  private:
+  static void step(sqlite3_context* context, int, sqlite3_value** values) {
+    try {
+      static_cast<Tally*>(sqlite3_user_data(context))->add(values);
+    } catch (const std::exception& e) {
+      sqlite3_result_error(context, e.what(), -1);
+    }
+  }
+  static void final(sqlite3_context* context) { sqlite3_result_null(context); }
+
   SQLite::Database& conn_;
+  const char* name_;
+  int arguments_;
 };
 
 // Reads the sales of the range with their lines in one pass inside the engine.
 void read_takings(SQLite::Database& conn, const std::string& from, const std::string& to, Takings& t) {
-  TakingsFunction function(conn, t);
+  ReportAggregate<Takings> aggregate(conn, "restaurant_takings", 8, t);
   SQLite::Statement query = ranged(conn,
-                                   std::string("SELECT ") + kTakingsFunction +
-                                       "(s.id, s.created_at, s.total, s.payment_method, si.product_id, "
-                                       "si.product_name, si.quantity, si.line_total) FROM sales s "
-                                       "LEFT JOIN sale_items si ON si.sale_id = s.id WHERE " +
+                                   "SELECT restaurant_takings(s.id, s.created_at, s.total, s.payment_method, "
+                                   "si.product_id, si.product_name, si.quantity, si.line_total) FROM sales s "
+                                   "LEFT JOIN sale_items si ON si.sale_id = s.id WHERE " +
                                        sales_in_range("s"),
                                    from, to);
   query.executeStep();
@@ -260,79 +273,102 @@ double credit_outstanding(SQLite::Database& conn, const std::string& from, const
 }
 
 // The table orders opened in the range: the closed ones table by table, with the completed
-// sales they became (an order still without a closing time is timed up to now), and the
-// voided lines of them all, sent to the kitchen or not.
-void table_orders_of_range(SQLite::Database& conn, const std::string& from, const std::string& to,
-                           const Takings& t, RestaurantReport& r) {
+// sales they became, timed from opening to closing (an order still without a closing time
+// up to now), and every order's id for its voided lines.
+class OrdersOfRange {
+ public:
   struct Tally {
     std::int64_t turns = 0;
     double revenue = 0;
     double minutes = 0;
     std::int64_t timed = 0;
+    std::vector<std::int64_t> sales;  // the sales the orders became
   };
-  std::map<std::int64_t, Tally> by_table;
-  std::unordered_set<std::int64_t> orders_in_range;
-  std::int64_t first = 0, last = -1;
-  SQLite::Statement orders = ranged(
-      conn,
-      "SELECT o.id, o.status = 'closed', o.table_id, o.sale_id, CASE WHEN o.status = 'closed' THEN "
-      "(julianday(COALESCE(o.closed_at, 'now')) - julianday(o.opened_at)) * 24 * 60 END "
-      "FROM table_orders o WHERE " + in_local_days("o.opened_at", 1, 2),
-      from, to);
-  // A sale the range's takings do not hold is looked up on its own.
-  SQLite::Statement sale(conn, "SELECT total FROM sales WHERE id = ?1 AND status = 'completed'");
-  while (orders.executeStep()) {
-    RowReader row(orders);
+
+  explicit OrdersOfRange(std::int64_t now_seconds) : now_(now_seconds) {}
+
+  // Arguments: the order's id, whether it is closed, its table, its sale, when it was
+  // opened and closed.
+  void add(sqlite3_value** values) {
+    ValueReader row(values);
     const std::int64_t order_id = row.integer(0);
-    const bool closed = row.flag(1);
-    if (!row.ok()) continue;
-    orders_in_range.insert(order_id);
+    const bool closed = row.integer(1) != 0;
+    if (!row.ok()) return;
+    ids.insert(order_id);
     if (last < first) first = last = order_id;
     first = std::min(first, order_id);
     last = std::max(last, order_id);
-    if (!closed) continue;
+    if (!closed) return;
     const std::int64_t table_id = row.integer(2);
     const auto sale_id = row.optional_integer(3);
-    const auto minutes = row.optional_number(4);
-    if (!row.ok()) continue;
+    const std::string_view opened_at = row.text(4);
+    const auto closed_at = row.optional_text(5);
+    if (!row.ok()) return;
     Tally& tally = by_table[table_id];
     ++tally.turns;
-    if (minutes) {
-      tally.minutes += *minutes;
+    if (sale_id) tally.sales.push_back(*sale_id);
+    const auto opened = seconds_of(opened_at);
+    const auto ended = closed_at ? seconds_of(*closed_at) : std::optional<std::int64_t>(now_);
+    if (opened && ended) {
+      tally.minutes += static_cast<double>(*ended - *opened) / 60.0;
       ++tally.timed;
     }
-    if (!sale_id) continue;
-    if (auto known = t.sale_totals.find(*sale_id); known != t.sale_totals.end()) {
-      tally.revenue += known->second;
-      continue;
-    }
-    sale.reset();
-    sale.bind(1, *sale_id);
-    if (sale.executeStep()) {
-      RowReader total(sale);
-      const double value = total.number(0);
-      if (total.ok()) tally.revenue += value;
-    }
+  }
+
+  std::map<std::int64_t, Tally> by_table;
+  std::unordered_set<std::int64_t> ids;
+  std::int64_t first = 0, last = -1;
+
+ private:
+  std::int64_t now_;
+};
+
+void table_orders_of_range(SQLite::Database& conn, const std::string& from, const std::string& to,
+                           const Takings& t, RestaurantReport& r) {
+  OrdersOfRange orders(std::chrono::duration_cast<std::chrono::seconds>(clock::now().time_since_epoch()).count());
+  {
+    ReportAggregate<OrdersOfRange> aggregate(conn, "restaurant_orders", 6, orders);
+    SQLite::Statement query = ranged(conn,
+                                     "SELECT restaurant_orders(o.id, o.status = 'closed', o.table_id, o.sale_id, "
+                                     "o.opened_at, o.closed_at) FROM table_orders o WHERE " +
+                                         in_local_days("o.opened_at", 1, 2),
+                                     from, to);
+    query.executeStep();
   }
 
   // The voided lines of the orders' id span, kept when their order is one of the range's.
   SQLite::Statement voided(conn,
                            "SELECT order_id, price * quantity, quantity FROM table_order_items "
                            "WHERE voided_at IS NOT NULL AND order_id BETWEEN ?1 AND ?2");
-  voided.bind(1, first);
-  voided.bind(2, last);
+  voided.bind(1, orders.first);
+  voided.bind(2, orders.last);
   while (voided.executeStep()) {
     RowReader row(voided);
     const std::int64_t order_id = row.integer(0);
     const double value = row.number(1);
     const double quantity = row.number(2);
-    if (!row.ok() || !orders_in_range.contains(order_id)) continue;
+    if (!row.ok() || !orders.ids.contains(order_id)) continue;
     r.voided_value += value;
     r.voided_plates += quantity;
   }
 
+  // A sale the range's takings do not hold is looked up on its own.
+  SQLite::Statement sale(conn, "SELECT total FROM sales WHERE id = ?1 AND status = 'completed'");
   SQLite::Statement table(conn, "SELECT name, capacity FROM tables_restaurant WHERE id = ?1");
-  for (const auto& [table_id, tally] : by_table) {
+  for (auto& [table_id, tally] : orders.by_table) {
+    for (const std::int64_t sale_id : tally.sales) {
+      if (auto known = t.sale_totals.find(sale_id); known != t.sale_totals.end()) {
+        tally.revenue += known->second;
+        continue;
+      }
+      sale.reset();
+      sale.bind(1, sale_id);
+      if (sale.executeStep()) {
+        RowReader total(sale);
+        const double value = total.number(0);
+        if (total.ok()) tally.revenue += value;
+      }
+    }
     TableTurnoverRow out{std::to_string(table_id), 0, tally.turns, tally.revenue, 0, 0};
     table.reset();
     table.bind(1, table_id);

@@ -82,6 +82,10 @@ TEST_F(RestaurantReportTest, TablesAndTurnsComeFromTheClosedOrders) {
   EXPECT_EQ(tables[2]["covers"], 0);
   EXPECT_EQ(tables[2]["revenue"], 50.0);
 
+  // A closed order without a closing time is timed up to now (the clock: 06:30 UTC).
+  exec("UPDATE table_orders SET closed_at = NULL, opened_at = '2025-07-14 06:00:00' WHERE id = 8");
+  EXPECT_NEAR(report("2025-07-14", "2025-07-14")["tables"][2]["average_minutes"].get<double>(), 30.0, 1e-9);
+
   // No table closed an order opened in the range: no turns, however many bills.
   exec("UPDATE table_orders SET status = 'cancelled'");
   const json without = report("2025-07-14", "2025-07-14");
