@@ -134,17 +134,8 @@ Result<std::int64_t> order_table_id(SQLite::Database& conn, std::int64_t order_i
 // The table's open order; none when it has none or the lookup fails (the one-open-order
 // index then refuses a second one).
 std::optional<std::int64_t> open_order_of_table(SQLite::Database& conn, std::int64_t table_id) {
-  try {
-    SQLite::Statement query(conn, "SELECT id FROM table_orders WHERE table_id = ?1 AND status = 'open'");
-    query.bind(1, table_id);
-    if (!query.executeStep()) return std::nullopt;
-    RowReader row(query);
-    const std::int64_t id = row.integer(0);
-    if (!row.ok()) return std::nullopt;
-    return id;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+  return first_integer(conn, "SELECT id FROM table_orders WHERE table_id = ?1 AND status = 'open'",
+                       [&](SQLite::Statement& query) { query.bind(1, table_id); });
 }
 
 // The one order a query selects (the five order columns, ?1 bound to `key`), with its

@@ -5,6 +5,7 @@
 // failed read. Whole numbers read as numbers; numbers with a fraction never read as
 // whole numbers.
 #include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -95,6 +96,23 @@ std::vector<T> list_rows(SQLite::Database& conn, const char* sql, Bind&& bind, R
     return readable_rows<T>(query, read);
   } catch (const SQLite::Exception&) {
     return {};
+  }
+}
+
+// The whole number in the first column of a query's first row (`sql` bound with
+// `bind(statement)`); none when there is no row, it cannot be read, or the statement fails.
+template <class Bind>
+std::optional<std::int64_t> first_integer(SQLite::Database& conn, const char* sql, Bind&& bind) {
+  try {
+    SQLite::Statement query(conn, sql);
+    bind(query);
+    if (!query.executeStep()) return std::nullopt;
+    RowReader row(query);
+    const std::int64_t value = row.integer(0);
+    if (!row.ok()) return std::nullopt;
+    return value;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
   }
 }
 
