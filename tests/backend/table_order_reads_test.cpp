@@ -130,11 +130,13 @@ TEST_F(TableOrderReadsTest, TheListGivesEachOrdersFiguresAndItsSale) {
   EXPECT_TRUE(closed["closed_at"].is_string());
   closed.erase("closed_at");
   EXPECT_EQ(open, json::parse(R"({"id":1,"order_no":1,"kot_numbers":[1],"table_id":1,"table_name":"T1",
-      "status":"open","opened_at":"2025-07-14 06:00:00","closed_at":null,"notes":null,"items":1,"plates":4.0,"value":120.0,"pending":1,
+      "status":"open","opened_at":"2025-07-14 06:00:00","closed_at":null,"notes":null,"items":1,"plates":4.0,
+      "value":120.0,"pending":1,
       "voided_value":100.0,"invoice_number":"T1-RES","sale_total":null,"payment_status":null,"payment_method":null,
       "sale_id":null,"due":null})"));
   EXPECT_EQ(closed, json::parse(R"({"id":2,"order_no":2,"kot_numbers":[2],"table_id":2,"table_name":"T2",
-      "status":"closed","opened_at":"2025-07-14 06:10:00","notes":null,"items":1,"plates":2.0,"value":40.0,"pending":0,"voided_value":0,
+      "status":"closed","opened_at":"2025-07-14 06:10:00","notes":null,"items":1,"plates":2.0,"value":40.0,
+      "pending":0,"voided_value":0,
       "invoice_number":"INV/25-26/0001","sale_total":500.0,"payment_status":"partial","payment_method":"upi",
       "sale_id":)" + std::to_string(sale_id) + R"(,"due":300.0})"));
 

@@ -454,7 +454,8 @@ TEST_F(TableOrdersTest, AUseCountThatCannotRunKeepsTheNumberOff) {
   const std::int64_t order = save(1, "[" + dish(1, "Dal", 100, 1) + "]");
   {
     auto refusal = RefusedStatements::function(db(), "count");
-    EXPECT_EQ(refused("table_orders_set_invoice", order_args(order, R"(,"invoiceNumber":"A-1")")), "not authorized to use function: COUNT");
+    EXPECT_EQ(refused("table_orders_set_invoice", order_args(order, R"(,"invoiceNumber":"A-1")")),
+              "not authorized to use function: COUNT");
   }
   EXPECT_EQ(scalar_text("SELECT COALESCE(invoice_number, 'none') FROM table_orders"), "none");
 }
@@ -545,7 +546,8 @@ TEST_F(TableOrdersTest, ACancelWhoseKitchenCountFailsIsRefused) {
   send(order);
   {
     auto refusal = RefusedStatements::function(db(), "count");
-    EXPECT_EQ(refused("table_orders_close", order_args(order, R"(,"status":"cancelled")")), "not authorized to use function: COUNT");
+    EXPECT_EQ(refused("table_orders_close", order_args(order, R"(,"status":"cancelled")")),
+              "not authorized to use function: COUNT");
   }
   EXPECT_EQ(order_row(order), "open|1|1|NULL|NULL|0");
 }
