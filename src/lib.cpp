@@ -21,8 +21,11 @@
 #include "commands/sales.hpp"
 #include "commands/sales_returns.hpp"
 #include "commands/services.hpp"
+#include "commands/restaurant_reports.hpp"
 #include "commands/settings.hpp"
 #include "commands/setup.hpp"
+#include "commands/table_orders.hpp"
+#include "commands/tables.hpp"
 #include "commands/tasks.hpp"
 #include "commands/users.hpp"
 #include "db/mod.hpp"
@@ -38,6 +41,9 @@ CommandTable build_command_table() {
   commands::register_users_commands(table);
   commands::register_parties_commands(table);
   commands::register_services_commands(table);
+  commands::register_tables_commands(table);
+  commands::register_table_orders_commands(table);
+  commands::register_restaurant_reports_commands(table);
   commands::register_purchases_commands(table);
   commands::register_purchase_orders_commands(table);
   commands::register_purchase_returns_commands(table);

@@ -38,17 +38,8 @@ std::optional<PartyDetails> read_party(SQLite::Database& conn, std::int64_t part
 }
 
 std::optional<std::int64_t> supplier_named(SQLite::Database& conn, const std::string& name) {
-  try {
-    SQLite::Statement query(conn, "SELECT id FROM suppliers WHERE name = ?1 LIMIT 1");
-    query.bind(1, name);
-    if (!query.executeStep()) return std::nullopt;
-    RowReader row(query);
-    const std::int64_t id = row.integer(0);
-    if (!row.ok()) return std::nullopt;
-    return id;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+  return first_integer(conn, "SELECT id FROM suppliers WHERE name = ?1 LIMIT 1",
+                       [&](SQLite::Statement& query) { query.bind(1, name); });
 }
 
 // The five fields a supplier row is written from, by `suppliers_create` and `supplier_for_party` alike.

@@ -205,7 +205,9 @@ Result<T> read_json(const json& value) {
   } else if constexpr (RecordType<T>) {
     if (value.is_array()) {
       const std::size_t wanted = record_field_count<T>();
-      if (value.size() != wanted)
+      if (value.size() > wanted)
+        return fail("invalid length " + std::to_string(value.size()) + ", expected fewer elements in array");
+      if (value.size() < wanted)
         return fail("invalid length " + std::to_string(value.size()) + ", expected " + expected_name<T>() + " with " +
                     std::to_string(wanted) + (wanted == 1 ? " element" : " elements"));
       T out{};

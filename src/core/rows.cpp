@@ -57,7 +57,7 @@ double RowReader::number(int column) {
 std::string RowReader::text(int column) {
   auto value = optional_text(column);
   if (!value) ok_ = false;
-  return value.value_or(std::string());
+  return std::move(value).value_or(std::string());
 }
 
 bool RowReader::flag(int column) {
@@ -66,10 +66,12 @@ bool RowReader::flag(int column) {
   return value.value_or(false);
 }
 
+// Each read asks the column its type once.
 std::optional<std::int64_t> RowReader::optional_integer(int column) {
-  auto c = query_.getColumn(column);
-  if (c.isNull()) return std::nullopt;
-  if (c.getType() != SQLITE_INTEGER) {
+  const auto c = query_.getColumn(column);
+  const int type = c.getType();
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_INTEGER) {
     ok_ = false;
     return std::nullopt;
   }
@@ -77,9 +79,10 @@ std::optional<std::int64_t> RowReader::optional_integer(int column) {
 }
 
 std::optional<double> RowReader::optional_number(int column) {
-  auto c = query_.getColumn(column);
-  if (c.isNull()) return std::nullopt;
-  if (c.getType() != SQLITE_INTEGER && c.getType() != SQLITE_FLOAT) {
+  const auto c = query_.getColumn(column);
+  const int type = c.getType();
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
     ok_ = false;
     return std::nullopt;
   }
@@ -87,24 +90,83 @@ std::optional<double> RowReader::optional_number(int column) {
 }
 
 std::optional<std::string> RowReader::optional_text(int column) {
-  auto c = query_.getColumn(column);
-  if (c.isNull()) return std::nullopt;
-  if (c.getType() != SQLITE_TEXT) {
+  const auto c = query_.getColumn(column);
+  const int type = c.getType();
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_TEXT) {
     ok_ = false;
     return std::nullopt;
   }
-  std::string value(static_cast<const char*>(c.getBlob()), static_cast<std::size_t>(c.getBytes()));
+  const char* bytes = static_cast<const char*>(c.getBlob());
+  std::string_view value(bytes ? bytes : "", static_cast<std::size_t>(c.getBytes()));
   if (!is_valid_utf8(value)) {
     ok_ = false;
     return std::nullopt;
   }
-  return value;
+  return std::string(value);
 }
 
 std::optional<bool> RowReader::optional_flag(int column) {
   auto value = optional_integer(column);
   if (!value) return std::nullopt;
   return *value != 0;
+}
+
+std::optional<std::int64_t> ValueReader::optional_integer(int index) {
+  sqlite3_value* value = values_[index];
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_INTEGER) {
+    ok_ = false;
+    return std::nullopt;
+  }
+  return sqlite3_value_int64(value);
+}
+
+std::optional<double> ValueReader::optional_number(int index) {
+  sqlite3_value* value = values_[index];
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+    ok_ = false;
+    return std::nullopt;
+  }
+  return sqlite3_value_double(value);
+}
+
+std::optional<std::string_view> ValueReader::optional_text(int index) {
+  sqlite3_value* value = values_[index];
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_TEXT) {
+    ok_ = false;
+    return std::nullopt;
+  }
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  std::string_view text(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  if (!is_valid_utf8(text)) {
+    ok_ = false;
+    return std::nullopt;
+  }
+  return text;
+}
+
+std::int64_t ValueReader::integer(int index) {
+  auto value = optional_integer(index);
+  if (!value) ok_ = false;
+  return value.value_or(0);
+}
+
+double ValueReader::number(int index) {
+  auto value = optional_number(index);
+  if (!value) ok_ = false;
+  return value.value_or(0.0);
+}
+
+std::string_view ValueReader::text(int index) {
+  auto value = optional_text(index);
+  if (!value) ok_ = false;
+  return value.value_or(std::string_view());
 }
 
 }  // namespace ostrivel

@@ -5,6 +5,7 @@
 // failed read. Whole numbers read as numbers; numbers with a fraction never read as
 // whole numbers.
 #include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -15,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+struct sqlite3_value;
 
 namespace ostrivel {
 
@@ -41,6 +44,28 @@ class RowReader {
  private:
   bool is_null(int column);
   SQLite::Statement& query_;
+  bool ok_ = true;
+};
+
+// The arguments the engine hands an application-defined SQL function (an aggregate that
+// adds up rows inside the engine), read by the same rules as result rows. Texts are read
+// in place: they stay valid while the function runs.
+class ValueReader {
+ public:
+  explicit ValueReader(sqlite3_value** values) : values_(values) {}
+
+  std::int64_t integer(int index);
+  double number(int index);
+  std::string_view text(int index);
+
+  std::optional<std::int64_t> optional_integer(int index);
+  std::optional<double> optional_number(int index);
+  std::optional<std::string_view> optional_text(int index);
+
+  bool ok() const { return ok_; }
+
+ private:
+  sqlite3_value** values_;
   bool ok_ = true;
 };
 
@@ -84,6 +109,23 @@ std::vector<T> list_rows(SQLite::Database& conn, const char* sql, Bind&& bind, R
     return readable_rows<T>(query, read);
   } catch (const SQLite::Exception&) {
     return {};
+  }
+}
+
+// The whole number in the first column of a query's first row (`sql` bound with
+// `bind(statement)`); none when there is no row, it cannot be read, or the statement fails.
+template <class Bind>
+std::optional<std::int64_t> first_integer(SQLite::Database& conn, const char* sql, Bind&& bind) {
+  try {
+    SQLite::Statement query(conn, sql);
+    bind(query);
+    if (!query.executeStep()) return std::nullopt;
+    RowReader row(query);
+    const std::int64_t value = row.integer(0);
+    if (!row.ok()) return std::nullopt;
+    return value;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
   }
 }
 

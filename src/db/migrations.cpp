@@ -739,6 +739,31 @@ void sales_indexes(SQLite::Database& conn) {
     if (auto error = run(conn, index.create_sql)) logger()->error("Could not create {}: {}", index.name, *error);
 }
 
+// Step 18: the restaurant's reads over a range of days: table orders by their opening time,
+// a sale's lines with what the report sums, sales by their time with what they add up to,
+// the sales still owed on, and the voided lines of an order.
+const char* const kRestaurantIndexes[][2] = {
+    {"idx_table_orders_opened",
+     "CREATE INDEX IF NOT EXISTS idx_table_orders_opened ON table_orders(opened_at, status, table_id, sale_id, "
+     "closed_at)"},
+    {"idx_sale_items_sale_lines",
+     "CREATE INDEX IF NOT EXISTS idx_sale_items_sale_lines ON sale_items(sale_id, product_id, quantity, line_total, "
+     "product_name)"},
+    {"idx_sales_created_takings",
+     "CREATE INDEX IF NOT EXISTS idx_sales_created_takings ON sales(created_at, status, payment_method, total)"},
+    {"idx_sales_owed",
+     "CREATE INDEX IF NOT EXISTS idx_sales_owed ON sales(payment_status, created_at, status, total) "
+     "WHERE payment_status IN ('pending', 'partial')"},
+    {"idx_table_order_items_voided",
+     "CREATE INDEX IF NOT EXISTS idx_table_order_items_voided ON table_order_items(order_id, voided_at, price, "
+     "quantity) WHERE voided_at IS NOT NULL"},
+};
+
+void index_restaurant_reads(SQLite::Database& conn) {
+  for (const auto& [name, sql] : kRestaurantIndexes)
+    if (auto error = run(conn, sql)) logger()->error("Could not create {}: {}", name, *error);
+}
+
 }  // namespace
 
 std::string financial_year_start(const clock::LocalDate& date) {
@@ -778,6 +803,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   speed_indexes(conn);                                                                      // 15
   index_converted_purchases(conn);                                                          // 16
   sales_indexes(conn);                                                                      // 17
+  index_restaurant_reads(conn);                                                             // 18
   return nullptr;
 }
 

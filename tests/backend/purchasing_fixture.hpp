@@ -23,31 +23,6 @@ class PurchasingTest : public AppTest {
     )SQL");
   }
 
-  // Statements run behind the commands' back (foreign keys are not enforced here).
-  void exec(const std::string& sql) {
-    auto conn = raw();
-    conn.exec(sql);
-  }
-  double number(const std::string& sql) {
-    auto conn = raw();
-    SQLite::Statement q(conn, sql);
-    return q.executeStep() ? q.getColumn(0).getDouble() : -1.0;
-  }
-  // One column of every row, as "a|b|c" per row.
-  std::vector<std::string> rows(const std::string& sql) {
-    auto conn = raw();
-    SQLite::Statement q(conn, sql);
-    std::vector<std::string> out;
-    while (q.executeStep()) {
-      std::string row;
-      for (int i = 0; i < q.getColumnCount(); ++i) {
-        if (i) row += "|";
-        row += q.getColumn(i).isNull() ? "NULL" : q.getColumn(i).getString();
-      }
-      out.push_back(row);
-    }
-    return out;
-  }
   double stock_of(int product_id) {
     return number("SELECT stock_quantity FROM products WHERE id = " + std::to_string(product_id));
   }

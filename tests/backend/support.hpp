@@ -129,6 +129,31 @@ class AppTest : public ::testing::Test {
     SQLite::Statement q(conn, sql);
     return q.executeStep() ? q.getColumn(0).getInt64() : -1;
   }
+  double number(const std::string& sql) {
+    auto conn = raw();
+    SQLite::Statement q(conn, sql);
+    return q.executeStep() ? q.getColumn(0).getDouble() : -1.0;
+  }
+  // Statements run behind the commands' back (foreign keys are not enforced here).
+  void exec(const std::string& sql) {
+    auto conn = raw();
+    conn.exec(sql);
+  }
+  // Every row of a query, as "a|b|c" (NULL for a null).
+  std::vector<std::string> rows(const std::string& sql) {
+    auto conn = raw();
+    SQLite::Statement q(conn, sql);
+    std::vector<std::string> out;
+    while (q.executeStep()) {
+      std::string row;
+      for (int i = 0; i < q.getColumnCount(); ++i) {
+        if (i) row += "|";
+        row += q.getColumn(i).isNull() ? "NULL" : q.getColumn(i).getString();
+      }
+      out.push_back(row);
+    }
+    return out;
+  }
 
   TempDir dir_;
   std::unique_ptr<DbState> state_;
