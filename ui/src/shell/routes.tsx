@@ -16,6 +16,7 @@ import {
   useAuth,
 } from '../accounts';
 import { SettingsPage } from '../accounts/SettingsPage';
+import { BillingPage, CartProvider } from '../sales';
 import { SampleDataNotice } from '../setup/SampleDataNotice';
 import { SetupWizard } from '../setup/SetupWizard';
 import { AmcPage, AppsPage, ChatsPage, TasksPage } from '../team';
@@ -32,6 +33,7 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   UsersPage,
   ProfilePage,
   SettingsPage,
+  BillingPage,
   ErrorPage,
   TasksPage,
   ChatsPage,
@@ -47,8 +49,10 @@ const SetupScreen: ComponentType = SetupWizard;
 function LayoutRoute() {
   return (
     <ProtectedRoute>
-      {/* The cart and the restaurant order contexts wrap the layout here when their screens arrive. */}
-      <MainLayout />
+      {/* The restaurant order context joins the cart here when its screens arrive. */}
+      <CartProvider>
+        <MainLayout />
+      </CartProvider>
     </ProtectedRoute>
   );
 }
