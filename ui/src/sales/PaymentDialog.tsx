@@ -78,7 +78,9 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
             </Typography>
           </Box>
           <Divider />
-          <Typography variant="subtitle2">Payment Method</Typography>
+          <Typography variant="subtitle2" component="div">
+            Payment Method
+          </Typography>
           <ToggleButtonGroup
             exclusive
             fullWidth

@@ -89,7 +89,7 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice }: ReceiptDi
   return (
     <Dialog open={open} onClose={() => onClose()} maxWidth="sm" fullWidth>
       <DialogTitle sx={{ display: 'flex', alignItems: 'center', gap: 2 }}>
-        <Typography variant="h6" component="span" sx={{ flexGrow: 1, fontWeight: 600 }}>
+        <Typography variant="h6" component="span" sx={{ flexGrow: 1, fontWeight: 600 }} data-testid="receipt-title">
           Receipt — {data.invoiceNumber}
         </Typography>
         {printButton}
