@@ -1,7 +1,7 @@
 // The code strip of the billing screen: type or scan a code, Enter or Tab to the
 // quantity, Enter to add. The keyboard alone fills a bill.
 
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import Box from '@mui/material/Box';
 import List from '@mui/material/List';
 import ListItemButton from '@mui/material/ListItemButton';
@@ -19,7 +19,7 @@ export interface CodeEntryProps {
   onAddProduct: (product: Product) => void;
 }
 
-export function CodeEntry({ onAddProduct }: CodeEntryProps) {
+export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProps) {
   const [code, setCode] = useState('');
   const [qty, setQty] = useState('1');
   const [suggestions, setSuggestions] = useState<Product[]>([]);
@@ -174,4 +174,4 @@ export function CodeEntry({ onAddProduct }: CodeEntryProps) {
       </Box>
     </Box>
   );
-}
+});

@@ -75,7 +75,8 @@ const ProductCard = memo(function ProductCard({
   );
 });
 
-export function ProductGrid({ currencySymbol, onAddProduct }: ProductGridProps) {
+// Drawn again only when its own inputs change, not with every change of the cart.
+export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProduct }: ProductGridProps) {
   const [categories, setCategories] = useState<Category[]>([]);
   const [categoryId, setCategoryId] = useState<number | null>(null);
   const [search, setSearch] = useState('');
@@ -171,4 +172,4 @@ export function ProductGrid({ currencySymbol, onAddProduct }: ProductGridProps) 
       </Box>
     </Box>
   );
-}
+});
