@@ -19,7 +19,7 @@ import {
   lineFromProduct,
   receiptData,
   salePayload,
-  type BillSnapshot,
+  snapshotOf,
   type HeldBill,
   type Payment,
   type Product,
@@ -112,26 +112,7 @@ export function BillingPage() {
 
   const complete = async (payment: Payment) => {
     if (!user || cart.items.length === 0) return;
-    const bill: BillSnapshot = {
-      items: cart.items,
-      customer: cart.customer,
-      discountAmount: cart.discountAmount,
-      discountType: cart.discountType,
-      notes: cart.notes,
-      isInterstate: cart.isInterstate,
-      priceIncludesGst: cart.priceIncludesGst,
-      subtotal: cart.subtotal,
-      cgstTotal: cart.cgstTotal,
-      sgstTotal: cart.sgstTotal,
-      igstTotal: cart.igstTotal,
-      cessTotal: cart.cessTotal,
-      taxTotal: cart.taxTotal,
-      discountValue: cart.discountValue,
-      roundOffAmount: cart.roundOffAmount,
-      grandTotal: cart.grandTotal,
-      itemCount: cart.itemCount,
-      hsnSummary: cart.hsnSummary,
-    };
+    const bill = snapshotOf(cart);
     // A sale names the customers row of the chosen party.
     const customerId = bill.customer ? await customerIdForParty(contactOfCartCustomer(bill.customer), api.customers) : null;
     const reply = (await api.sales.create(salePayload(bill, gstEnabled, payment.method, user.id, customerId))) as {

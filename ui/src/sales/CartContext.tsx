@@ -3,7 +3,8 @@
 
 import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
 import { useAppSettings } from '../accounts';
-import { billTotals, type BillTotals, type CartItem, type CartLineInput, type DiscountType } from './bill';
+import { billTotals, type BillTotals, type CartLineInput, type DiscountType } from './bill';
+import type { BillInputs } from './billingRules';
 import {
   cartStateText,
   parseCartState,
@@ -14,14 +15,7 @@ import {
 } from './cartState';
 import type { CartCustomer } from './partyCustomer';
 
-interface CartFields {
-  items: CartItem[];
-  customer: CartCustomer | null;
-  discountAmount: number;
-  discountType: DiscountType;
-  notes: string;
-  isInterstate: boolean;
-  priceIncludesGst: boolean;
+interface CartFields extends BillInputs {
   autoRoundOff: boolean;
   orderType: string;
   tableId: number | null;
@@ -81,14 +75,11 @@ export function CartProvider({ children }: { children: ReactNode }) {
       removeItem: (productId: number) => change((c) => ({ items: withoutItem(c.items, productId) })),
       // The price and round-off flags and the order type stay: they follow the settings.
       clearCart: () =>
-        change(() => ({
-          items: [],
-          customer: null,
-          discountAmount: 0,
-          discountType: 'flat',
-          notes: '',
-          isInterstate: false,
-          tableId: null,
+        change((c) => ({
+          ...initialFields,
+          priceIncludesGst: c.priceIncludesGst,
+          autoRoundOff: c.autoRoundOff,
+          orderType: c.orderType,
         })),
       setCustomer: (customer: CartCustomer | null) => change(() => ({ customer })),
       setDiscount: (discountAmount: number, discountType: DiscountType) =>

@@ -20,7 +20,7 @@ import type { DiscountType } from './bill';
 import { discountEntry } from './billingRules';
 import { useCart } from './CartContext';
 import { CustomerPicker } from './CustomerPicker';
-import { money, plain, roundOffText } from './documentText';
+import { money, plain, totalsLines } from './documentText';
 
 const monospace = "'Roboto Mono', monospace";
 
@@ -177,17 +177,9 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
       {hasLines && <DiscountField sym={sym} />}
 
       <Box sx={{ display: 'flex', flexDirection: 'column', gap: 0.25 }} data-testid="cart-totals">
-        <TotalLine label="Subtotal" value={money(cart.subtotal, sym)} />
-        {gstEnabled && cart.isInterstate && <TotalLine label="IGST" value={money(cart.igstTotal, sym)} />}
-        {gstEnabled && !cart.isInterstate && (
-          <>
-            <TotalLine label="CGST" value={money(cart.cgstTotal, sym)} />
-            <TotalLine label="SGST" value={money(cart.sgstTotal, sym)} />
-          </>
-        )}
-        {gstEnabled && cart.cessTotal > 0 && <TotalLine label="Cess" value={money(cart.cessTotal, sym)} />}
-        {cart.discountValue > 0 && <TotalLine label="Discount" value={'-' + money(cart.discountValue, sym)} color="error.main" />}
-        {cart.roundOffAmount !== 0 && <TotalLine label="Round Off" value={roundOffText(cart.roundOffAmount, sym)} />}
+        {totalsLines(cart, gstEnabled, sym).map((line) => (
+          <TotalLine key={line.label} label={line.label} value={line.value} color={line.label === 'Discount' ? 'error.main' : undefined} />
+        ))}
         <Divider sx={{ my: 0.5 }} />
         <Box sx={{ display: 'flex', justifyContent: 'space-between' }}>
           <Typography variant="h6" sx={{ fontWeight: 700 }}>

@@ -12,12 +12,11 @@ import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import Divider from '@mui/material/Divider';
 import TextField from '@mui/material/TextField';
-import ToggleButton from '@mui/material/ToggleButton';
-import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
 import Typography from '@mui/material/Typography';
 import { rejectionText } from '../shell/errors';
 import { formatAmount } from '../shell/format';
-import { itemsCaption, paymentMethods, quickCashAmounts, tenderOf, type Payment, type PaymentMethod } from './billingRules';
+import { itemsCaption, quickCashAmounts, tenderOf, type Payment, type PaymentMethod } from './billingRules';
+import { PaymentMethodChoice } from './PaymentMethodChoice';
 import { money } from './documentText';
 
 export interface PaymentDialogProps {
@@ -81,20 +80,7 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
           <Typography variant="subtitle2" component="div">
             Payment Method
           </Typography>
-          <ToggleButtonGroup
-            exclusive
-            fullWidth
-            value={method}
-            onChange={(_event, value: PaymentMethod | null) => {
-              if (value) setMethod(value);
-            }}
-          >
-            {paymentMethods.map((m) => (
-              <ToggleButton key={m.value} value={m.value}>
-                {m.label}
-              </ToggleButton>
-            ))}
-          </ToggleButtonGroup>
+          <PaymentMethodChoice value={method} onChange={setMethod} />
           {cash && (
             <>
               <TextField

@@ -15,7 +15,7 @@ import { useAppSettings } from '../accounts';
 import { printDocument, printInPopup } from '../shell/print';
 import { upiQrDataUrl } from '../shell/upi';
 import type { ReceiptData } from './billingRules';
-import { money, plain, rateText, roundOffText, textLines } from './documentText';
+import { money, plain, rateText, textLines, totalsLines } from './documentText';
 
 export interface ReceiptDialogProps {
   open: boolean;
@@ -156,17 +156,9 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice }: ReceiptDi
           <div style={dashed} />
 
           <div data-testid="receipt-totals">
-            <Line label="Subtotal" value={money(data.subtotal, sym)} />
-            {gstEnabled && data.isInterstate && <Line label="IGST" value={money(data.igstTotal, sym)} />}
-            {gstEnabled && !data.isInterstate && (
-              <>
-                <Line label="CGST" value={money(data.cgstTotal, sym)} />
-                <Line label="SGST" value={money(data.sgstTotal, sym)} />
-              </>
-            )}
-            {gstEnabled && data.cessTotal > 0 && <Line label="Cess" value={money(data.cessTotal, sym)} />}
-            {data.discountValue > 0 && <Line label="Discount" value={'-' + money(data.discountValue, sym)} />}
-            {!!data.roundOffAmount && <Line label="Round Off" value={roundOffText(data.roundOffAmount, sym)} />}
+            {totalsLines(data, gstEnabled, sym).map((line) => (
+              <Line key={line.label} label={line.label} value={line.value} />
+            ))}
           </div>
           <div style={{ borderTop: '2px solid #000', margin: '6px 0' }} />
           <div style={{ ...row, fontWeight: 700, fontSize: '16px' }} data-testid="receipt-total">

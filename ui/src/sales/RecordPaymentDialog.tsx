@@ -16,14 +16,13 @@ import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import ToggleButton from '@mui/material/ToggleButton';
-import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
 import Typography from '@mui/material/Typography';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatAmount, formatDateTime } from '../shell/format';
-import { paymentMethods, type PaymentMethod } from './billingRules';
+import type { PaymentMethod } from './billingRules';
+import { PaymentMethodChoice } from './PaymentMethodChoice';
 import {
   amountHelp,
   amountTyped,
@@ -215,21 +214,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
                 htmlInput: { inputMode: 'decimal', autoComplete: 'off' },
               }}
             />
-            <ToggleButtonGroup
-              exclusive
-              fullWidth
-              size="small"
-              value={method}
-              onChange={(_event, value: PaymentMethod | null) => {
-                if (value) setMethod(value);
-              }}
-            >
-              {paymentMethods.map((m) => (
-                <ToggleButton key={m.value} value={m.value}>
-                  {m.label}
-                </ToggleButton>
-              ))}
-            </ToggleButtonGroup>
+            <PaymentMethodChoice value={method} onChange={setMethod} size="small" />
             {method !== 'cash' && (
               <TextField
                 label="Reference"

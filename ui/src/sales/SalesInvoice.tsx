@@ -1,12 +1,12 @@
 // The printable tax invoice of a sale on A4 or A5. Styled inline only, so that the
 // invoice preview can copy its markup into the print window as it stands.
 
-import type { CSSProperties, ReactNode } from 'react';
+import type { CSSProperties } from 'react';
 import { amountInWords } from '../shell/amountInWords';
 import type { InvoicePageProps } from '../shell/invoicePages';
 import type { PaperSize } from '../shell/print';
 import type { SalesInvoiceData } from './billingRules';
-import { halfRateText, money, plain, rateText, roundOffText, stateText, textLines } from './documentText';
+import { halfRateText, money, plain, rateText, stateText, textLines, totalsLines } from './documentText';
 
 interface PaperStyle {
   base: string;
@@ -84,14 +84,7 @@ export function SalesInvoice({ data, paperSize = 'A4' }: SalesInvoiceProps) {
   }
   heads.push(gst ? `Total (${sym})` : `Amount (${sym})`);
 
-  const totals: [ReactNode, string, CSSProperties?][] = [[<span style={{ fontWeight: 600 }}>Subtotal</span>, money(data.subtotal, sym)]];
-  if (gst) {
-    if (inter) totals.push(['IGST', money(data.igstTotal, sym)]);
-    else totals.push(['CGST', money(data.cgstTotal, sym)], ['SGST', money(data.sgstTotal, sym)]);
-    if (showCess) totals.push(['Cess', money(data.cessTotal, sym)]);
-  }
-  if (showDisc) totals.push(['Discount', '-' + money(data.discountValue, sym)]);
-  if (data.roundOffAmount) totals.push(['Round Off', roundOffText(data.roundOffAmount, sym)]);
+  const totals = totalsLines(data, gst, sym);
 
   return (
     <div
@@ -196,10 +189,10 @@ export function SalesInvoice({ data, paperSize = 'A4' }: SalesInvoiceProps) {
       <div style={{ display: 'flex', justifyContent: 'flex-end', marginTop: '8px' }}>
         <table style={{ ...table, width: p.totalsWidth }} data-testid="invoice-totals">
           <tbody>
-            {totals.map(([label, amount], index) => (
-              <tr key={index}>
-                <td style={cell('left')}>{label}</td>
-                <td style={cell('right')}>{amount}</td>
+            {totals.map(({ label, value }) => (
+              <tr key={label}>
+                <td style={cell('left', label === 'Subtotal' ? { fontWeight: 600 } : {})}>{label}</td>
+                <td style={cell('right')}>{value}</td>
               </tr>
             ))}
             <tr>

@@ -62,7 +62,8 @@ export interface LineFigures {
   line_total: number;
 }
 
-export interface BillTotals {
+/** The sums of a bill that every printed form carries. */
+export interface BillSums {
   subtotal: number;
   cgstTotal: number;
   sgstTotal: number;
@@ -71,8 +72,11 @@ export interface BillTotals {
   taxTotal: number;
   /** The bill discount in money. */
   discountValue: number;
-  roundOffAmount: number;
   grandTotal: number;
+}
+
+export interface BillTotals extends BillSums {
+  roundOffAmount: number;
   /** The sum of the quantities, not the number of lines. */
   itemCount: number;
   hsnSummary: HsnSummaryRow[];

@@ -6,7 +6,7 @@
 import type { SettingsMap } from '../accounts';
 import { formatDateTime, toDate } from '../shell/format';
 import { isInterstateSupply, stateCodeFromGstin, type HsnSummaryRow } from '../shell/gst';
-import { lineFigures, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
+import { lineFigures, type BillSums, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
 import { savedLineCount } from './cartState';
 import type { CartCustomer } from './partyCustomer';
 
@@ -210,8 +210,8 @@ export function heldBillCaption(bill: Pick<HeldBill, 'items_json' | 'created_at'
 
 // ---- what a sale becomes ----------------------------------------------------------
 
-/** The cart as the sale is completed. */
-export interface BillSnapshot extends BillTotals {
+/** What a bill is made of: its lines, customer, discount, note and tax flags. */
+export interface BillInputs {
   items: CartItem[];
   customer: CartCustomer | null;
   discountAmount: number;
@@ -219,6 +219,24 @@ export interface BillSnapshot extends BillTotals {
   notes: string;
   isInterstate: boolean;
   priceIncludesGst: boolean;
+}
+
+/** The cart as the sale is completed. */
+export interface BillSnapshot extends BillInputs, BillTotals {}
+
+/** The bill of a cart, taken before the cart is cleared. */
+export function snapshotOf(cart: BillSnapshot): BillSnapshot {
+  return {
+    items: cart.items,
+    customer: cart.customer,
+    discountAmount: cart.discountAmount,
+    discountType: cart.discountType,
+    notes: cart.notes,
+    isInterstate: cart.isInterstate,
+    priceIncludesGst: cart.priceIncludesGst,
+    ...sumsOf(cart),
+    itemCount: cart.itemCount,
+  };
 }
 
 /** The sale's payload for `sales_create`. `customerId` is the customers row of the chosen party. */
@@ -273,7 +291,7 @@ function taxFlags(bill: Pick<BillSnapshot, 'priceIncludesGst' | 'isInterstate'>,
   return { gstEnabled, priceIncludesGst: bill.priceIncludesGst, isInterstate: bill.isInterstate };
 }
 
-export interface ReceiptData {
+export interface ReceiptData extends BillSums {
   invoiceNumber: string;
   date: string;
   businessName: string;
@@ -283,15 +301,7 @@ export interface ReceiptData {
   customerName?: string;
   customerGstin?: string;
   items: CartItem[];
-  subtotal: number;
-  cgstTotal: number;
-  sgstTotal: number;
-  igstTotal: number;
-  cessTotal: number;
-  taxTotal: number;
-  discountValue: number;
   roundOffAmount?: number;
-  grandTotal: number;
   isInterstate: boolean;
   hsnSummary: HsnSummaryRow[];
   paymentMethod: string;
@@ -320,7 +330,7 @@ export interface SalesInvoiceLine {
   line_total: number;
 }
 
-export interface SalesInvoiceData {
+export interface SalesInvoiceData extends BillSums {
   invoiceNumber: string;
   date: string;
   placeOfSupply?: string;
@@ -338,15 +348,7 @@ export interface SalesInvoiceData {
   customerStateCode?: string;
   items: SalesInvoiceLine[];
   hsnSummary: HsnSummaryRow[];
-  subtotal: number;
-  cgstTotal: number;
-  sgstTotal: number;
-  igstTotal: number;
-  cessTotal: number;
-  taxTotal: number;
-  discountValue: number;
   roundOffAmount?: number;
-  grandTotal: number;
   paymentMethod?: string;
   currencySymbol: string;
   termsAndConditions?: string;
@@ -364,6 +366,22 @@ export interface Payment {
 }
 
 const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
+
+/** The bill's sums, as the receipt and the invoice print them. */
+function sumsOf(bill: BillSnapshot): BillSums & { roundOffAmount: number; hsnSummary: HsnSummaryRow[] } {
+  return {
+    subtotal: bill.subtotal,
+    cgstTotal: bill.cgstTotal,
+    sgstTotal: bill.sgstTotal,
+    igstTotal: bill.igstTotal,
+    cessTotal: bill.cessTotal,
+    taxTotal: bill.taxTotal,
+    discountValue: bill.discountValue,
+    roundOffAmount: bill.roundOffAmount,
+    grandTotal: bill.grandTotal,
+    hsnSummary: bill.hsnSummary,
+  };
+}
 
 /** The receipt of a completed sale. */
 export function receiptData(
@@ -383,17 +401,8 @@ export function receiptData(
     customerName: bill.customer ? bill.customer.name : undefined,
     customerGstin: given(bill.customer?.gstin),
     items: bill.items,
-    subtotal: bill.subtotal,
-    cgstTotal: bill.cgstTotal,
-    sgstTotal: bill.sgstTotal,
-    igstTotal: bill.igstTotal,
-    cessTotal: bill.cessTotal,
-    taxTotal: bill.taxTotal,
-    discountValue: bill.discountValue,
-    roundOffAmount: bill.roundOffAmount,
-    grandTotal: bill.grandTotal,
+    ...sumsOf(bill),
     isInterstate: bill.isInterstate,
-    hsnSummary: bill.hsnSummary,
     paymentMethod: payment.method,
     currencySymbol: settings.currency_symbol ?? '',
     termsAndConditions: settings.invoice_terms || '',
@@ -447,16 +456,7 @@ export function invoiceData(
       cess_rate: item.cess_rate,
       ...lineFigures(item, flags),
     })),
-    hsnSummary: bill.hsnSummary,
-    subtotal: bill.subtotal,
-    cgstTotal: bill.cgstTotal,
-    sgstTotal: bill.sgstTotal,
-    igstTotal: bill.igstTotal,
-    cessTotal: bill.cessTotal,
-    taxTotal: bill.taxTotal,
-    discountValue: bill.discountValue,
-    roundOffAmount: bill.roundOffAmount,
-    grandTotal: bill.grandTotal,
+    ...sumsOf(bill),
     paymentMethod: payment.method,
     currencySymbol: settings.currency_symbol ?? '',
     termsAndConditions: given(settings.invoice_terms),

@@ -38,3 +38,31 @@ export function stateText(code: string | null | undefined): string {
 export function textLines(text: string | null | undefined): string[] {
   return text ? text.split(/\r?\n/) : [];
 }
+
+export interface TotalsSource {
+  subtotal: number;
+  cgstTotal: number;
+  sgstTotal: number;
+  igstTotal: number;
+  cessTotal: number;
+  discountValue: number;
+  roundOffAmount?: number;
+  isInterstate: boolean;
+}
+
+/**
+ * The lines above a bill's total, each a label and its amount: the subtotal; with GST
+ * the IGST, or the CGST and SGST, and the cess when there is any; the discount and
+ * the round-off when they are not 0.
+ */
+export function totalsLines(bill: TotalsSource, gstEnabled: boolean, symbol: string): { label: string; value: string }[] {
+  const lines = [{ label: 'Subtotal', value: money(bill.subtotal, symbol) }];
+  if (gstEnabled) {
+    if (bill.isInterstate) lines.push({ label: 'IGST', value: money(bill.igstTotal, symbol) });
+    else lines.push({ label: 'CGST', value: money(bill.cgstTotal, symbol) }, { label: 'SGST', value: money(bill.sgstTotal, symbol) });
+    if (bill.cessTotal > 0) lines.push({ label: 'Cess', value: money(bill.cessTotal, symbol) });
+  }
+  if (bill.discountValue > 0) lines.push({ label: 'Discount', value: '-' + money(bill.discountValue, symbol) });
+  if (bill.roundOffAmount) lines.push({ label: 'Round Off', value: roundOffText(bill.roundOffAmount, symbol) });
+  return lines;
+}

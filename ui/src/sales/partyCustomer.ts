@@ -53,7 +53,7 @@ export interface PartyContact {
 /** The two customers commands the helper needs (the `customers` group of `api`). */
 export interface CustomerCommands {
   getAll(search?: string | null): Promise<unknown>;
-  create(data: Record<string, unknown>): Promise<unknown>;
+  create(data: CustomerData): Promise<unknown>;
 }
 
 const orNull = (text: string | null | undefined): string | null => (text ? text : null);
@@ -63,12 +63,7 @@ const orEmpty = (text: string | null | undefined): string => text ?? '';
 export function cartCustomerFromParty(party: Party): CartCustomer {
   return {
     id: party.id,
-    name: party.name,
-    phone: orNull(party.mobile),
-    email: orNull(party.email),
-    gstin: orNull(party.gstin),
-    state_code: orNull(party.state_code),
-    address: orNull(party.billing_address),
+    ...customerDataFromParty(party),
     notes: orNull(party.notes),
     total_purchases: party.total_purchases ?? 0,
     created_at: party.created_at,
@@ -97,7 +92,9 @@ export function customerMatchesParty(customer: Pick<Customer, 'name' | 'phone' |
 }
 
 /** The `customers_create` data of a party's new row. */
-export function customerDataFromParty(party: PartyContact): Record<string, unknown> {
+export type CustomerData = Pick<Customer, 'name' | 'phone' | 'email' | 'gstin' | 'state_code' | 'address'>;
+
+export function customerDataFromParty(party: PartyContact): CustomerData {
   return {
     name: party.name,
     phone: orNull(party.mobile),
