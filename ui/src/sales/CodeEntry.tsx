@@ -23,6 +23,8 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
   const [code, setCode] = useState('');
   const [qty, setQty] = useState('1');
   const [suggestions, setSuggestions] = useState<Product[]>([]);
+  // The text the suggestions shown were found for.
+  const [suggestedFor, setSuggestedFor] = useState('');
   const [selected, setSelected] = useState<Product | null>(null);
   const codeRef = useRef<HTMLInputElement | null>(null);
   const qtyRef = useRef<HTMLInputElement | null>(null);
@@ -68,6 +70,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
       if (latest.current !== text) return;
       const found = Array.isArray(reply) ? (reply as Product[]) : [];
       setSuggestions(found);
+      setSuggestedFor(text);
       const exact = exactCodeMatch(found, text);
       if (exact) setSelected(exact);
     });
@@ -78,7 +81,8 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     event.preventDefault();
     if (selected) {
       toQty();
-    } else if (suggestions.length === 1) {
+    } else if (suggestions.length === 1 && suggestedFor === code) {
+      // Only a suggestion for the code as it stands now: a scanner may be quicker than the search.
       choose(suggestions[0]);
     } else if (code !== '') {
       const text = code;
