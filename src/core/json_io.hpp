@@ -236,7 +236,10 @@ class FieldWriter {
  public:
   template <class T>
   void operator()(const char* name, const T& value) {
-    out[name] = to_json_value(value);
+    // A record's field names are distinct, so each is appended without looking it up
+    // among those before it (a list of 100,000 records spends most of its time there).
+    auto& fields = out.get_ref<reply_json::object_t&>();
+    fields.reply_json::object_t::Container::emplace_back(name, to_json_value(value));
   }
   reply_json out = reply_json::object();
 };
@@ -266,6 +269,7 @@ reply_json to_json_value(const T& value) {
     return to_json_value(*value);
   } else if constexpr (is_vector<T>::value) {
     reply_json array = reply_json::array();
+    array.get_ref<reply_json::array_t&>().reserve(value.size());
     for (const auto& element : value) array.push_back(to_json_value(element));
     return array;
   } else if constexpr (RecordType<T>) {

@@ -111,6 +111,9 @@ CommandReply plugin_operation(const std::string& name, const json& args) {
 Server::Server(const CommandTable& table, DbState& db) : impl_(new Impl(table, db)) {
   auto& http = impl_->http;
   Impl* self = impl_;
+  // Replies are written as headers and then body; without this the body waits for the
+  // browser's delayed acknowledgement (tens of milliseconds per command on loopback).
+  http.set_tcp_nodelay(true);
 
   http.set_pre_routing_handler([self](const httplib::Request& req, httplib::Response& res) {
     if (!self->host_is_ours(req.get_header_value("Host"))) {

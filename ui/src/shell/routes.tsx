@@ -16,6 +16,7 @@ import {
   useAuth,
 } from '../accounts';
 import { SettingsPage } from '../accounts/SettingsPage';
+import { CartProvider } from '../sales/CartContext';
 import { SampleDataNotice } from '../setup/SampleDataNotice';
 import { SetupWizard } from '../setup/SetupWizard';
 import { ScreenErrorBoundary } from './ErrorBoundary';
@@ -27,6 +28,7 @@ import { themeFor } from './theme';
 import { showWindowAfterDelay } from './windowFit';
 
 // Screens that load with their route.
+const BillingPage = lazy(() => import('../sales').then((m) => ({ default: m.BillingPage })));
 const catalogue = () => import('../catalogue');
 const ProductsPage = lazy(() => catalogue().then((m) => ({ default: m.ProductsPage })));
 const ProductDetailPage = lazy(() => catalogue().then((m) => ({ default: m.ProductDetailPage })));
@@ -51,6 +53,7 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   ServicesPage,
   PartiesPage,
   PartyDetailPage,
+  BillingPage,
   ErrorPage,
   TasksPage,
   ChatsPage,
@@ -67,8 +70,10 @@ const SetupScreen: ComponentType = SetupWizard;
 function LayoutRoute() {
   return (
     <ProtectedRoute>
-      {/* The cart and the restaurant order contexts wrap the layout here when their screens arrive. */}
-      <MainLayout />
+      {/* The restaurant order context joins the cart here when its screens arrive. */}
+      <CartProvider>
+        <MainLayout />
+      </CartProvider>
     </ProtectedRoute>
   );
 }

@@ -1,0 +1,195 @@
+// The counter screen: codes and product cards on the left, the bill on the right; hold
+// and resume bills, take the payment, and hand over the receipt or the tax invoice.
+
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useSearchParams } from 'react-router-dom';
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Snackbar from '@mui/material/Snackbar';
+import { useAppSettings, useAuth } from '../accounts';
+import { api } from '../shell/api';
+import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
+import {
+  AUTO_HELD_LABEL,
+  canAddProduct,
+  counterHeldBills,
+  holdLabel,
+  interstateFor,
+  invoiceData,
+  lineFromProduct,
+  receiptData,
+  salePayload,
+  snapshotOf,
+  type HeldBill,
+  type Payment,
+  type Product,
+  type ReceiptData,
+  type SalesInvoiceData,
+} from './billingRules';
+import { CartPanel } from './CartPanel';
+import { useCart } from './CartContext';
+import { CodeEntry } from './CodeEntry';
+import { HeldBillsDialog, HeldBillStrip, HoldDialog } from './HeldBills';
+import { contactOfCartCustomer, customerIdForParty } from './partyCustomer';
+import { PaymentDialog } from './PaymentDialog';
+import { ProductGrid } from './ProductGrid';
+import { ReceiptDialog } from './ReceiptDialog';
+
+type Receipt = ReceiptData & { invoice: SalesInvoiceData };
+
+export function BillingPage() {
+  const { settings, gstEnabled } = useAppSettings();
+  const { user } = useAuth();
+  const cart = useCart();
+  const [searchParams] = useSearchParams();
+  const [heldBills, setHeldBills] = useState<HeldBill[]>([]);
+  const [paymentOpen, setPaymentOpen] = useState(false);
+  const [receipt, setReceipt] = useState<Receipt | null>(null);
+  const [receiptOpen, setReceiptOpen] = useState(false);
+  const [invoice, setInvoice] = useState<SalesInvoiceData | null>(null);
+  const [holdOpen, setHoldOpen] = useState(false);
+  const [heldListOpen, setHeldListOpen] = useState(false);
+  const [message, setMessage] = useState('');
+  const sym = settings.currency_symbol ?? '';
+
+  const { addItem, setPriceIncludesGst, setAutoRoundOff, setIsInterstate } = cart;
+  const customerRef = useRef(cart.customer);
+  customerRef.current = cart.customer;
+
+  const loadHeldBills = useCallback(() => {
+    return api.heldBills.getAll().then((rows) => setHeldBills(counterHeldBills(rows)));
+  }, []);
+
+  useEffect(() => {
+    void loadHeldBills();
+  }, [loadHeldBills]);
+
+  // The flags follow the settings; the interstate flag is worked out again for the
+  // customer who stays chosen while the screen was away.
+  useEffect(() => {
+    setPriceIncludesGst(settings.price_includes_gst === 'true');
+    setAutoRoundOff(settings.auto_round_off !== 'false');
+    setIsInterstate(interstateFor(settings, customerRef.current));
+  }, [settings, setPriceIncludesGst, setAutoRoundOff, setIsInterstate]);
+
+  const addProduct = useCallback(
+    (product: Product) => {
+      if (!canAddProduct(product)) return;
+      addItem(lineFromProduct(product), 1);
+    },
+    [addItem],
+  );
+
+  const hold = async (label: string) => {
+    if (!user) return;
+    await api.heldBills.create({ label, user_id: user.id, items_json: cart.getCartState() });
+  };
+
+  const holdCurrent = async (typed: string) => {
+    if (!user) return;
+    await hold(holdLabel(typed, Date.now()));
+    cart.clearCart();
+    setHoldOpen(false);
+    void loadHeldBills();
+    setMessage('Bill held successfully');
+  };
+
+  const resume = async (bill: HeldBill) => {
+    if (cart.items.length > 0) {
+      if (!user) return;
+      await hold(AUTO_HELD_LABEL);
+    }
+    cart.restoreCartState(bill.items_json);
+    await api.heldBills.delete(bill.id);
+    setHeldListOpen(false);
+    void loadHeldBills();
+  };
+
+  const remove = async (bill: HeldBill) => {
+    await api.heldBills.delete(bill.id);
+    void loadHeldBills();
+  };
+
+  const complete = async (payment: Payment) => {
+    if (!user || cart.items.length === 0) return;
+    const bill = snapshotOf(cart);
+    // A sale names the customers row of the chosen party.
+    const customerId = bill.customer ? await customerIdForParty(contactOfCartCustomer(bill.customer), api.customers) : null;
+    const reply = (await api.sales.create(salePayload(bill, gstEnabled, payment.method, user.id, customerId))) as {
+      id: number;
+      invoice_number: string;
+    };
+    const now = new Date();
+    const invoiceForSale = invoiceData(bill, reply.invoice_number, payment, settings, gstEnabled, now);
+    setPaymentOpen(false);
+
+    const tableOrderId = searchParams.get('tableOrderId');
+    if (tableOrderId !== null) {
+      try {
+        await api.tableOrders.close(Number(tableOrderId), 'closed', reply.id);
+        window.dispatchEvent(new Event('orders:changed'));
+      } catch (error) {
+        console.error('Sale completed but the table could not be released:', error);
+      }
+    }
+    cart.clearCart();
+    setReceipt({ ...receiptData(bill, reply.invoice_number, payment, settings, now), invoice: invoiceForSale });
+    setReceiptOpen(true);
+    void loadHeldBills();
+  };
+
+  return (
+    <Box sx={{ display: 'flex', gap: 2, height: '100%', minHeight: 0 }} data-testid="billing-page">
+      <Box sx={{ flex: '1 1 60%', minWidth: 0, display: 'flex', flexDirection: 'column', gap: 1.5, minHeight: 0 }}>
+        <CodeEntry onAddProduct={addProduct} />
+        <HeldBillStrip
+          bills={heldBills}
+          onOpenList={() => setHeldListOpen(true)}
+          onResume={(bill) => void resume(bill)}
+          onDelete={(bill) => void remove(bill)}
+        />
+        <ProductGrid currencySymbol={sym} onAddProduct={addProduct} />
+      </Box>
+      <Box sx={{ width: 380, flexShrink: 0, border: 1, borderColor: 'divider', borderRadius: 2, minHeight: 0, bgcolor: 'background.paper' }}>
+        <CartPanel onHold={() => setHoldOpen(true)} onCharge={() => setPaymentOpen(true)} />
+      </Box>
+
+      <PaymentDialog
+        open={paymentOpen}
+        onClose={() => setPaymentOpen(false)}
+        grandTotal={cart.grandTotal}
+        lineCount={cart.items.length}
+        currencySymbol={sym}
+        onComplete={complete}
+      />
+      <ReceiptDialog
+        open={receiptOpen}
+        onClose={() => setReceiptOpen(false)}
+        data={receipt}
+        onPrintInvoice={() => {
+          setReceiptOpen(false);
+          setInvoice(receipt ? receipt.invoice : null);
+        }}
+      />
+      <InvoicePreviewDialog open={invoice !== null} onClose={() => setInvoice(null)} type="sales" salesData={invoice ?? undefined} />
+      <HoldDialog open={holdOpen} heldCount={heldBills.length} onCancel={() => setHoldOpen(false)} onHold={holdCurrent} />
+      <HeldBillsDialog
+        open={heldListOpen}
+        bills={heldBills}
+        onClose={() => setHeldListOpen(false)}
+        onResume={(bill) => void resume(bill)}
+        onDelete={(bill) => void remove(bill)}
+      />
+      <Snackbar
+        open={message !== ''}
+        autoHideDuration={4000}
+        onClose={() => setMessage('')}
+        anchorOrigin={{ vertical: 'bottom', horizontal: 'center' }}
+      >
+        <Alert severity="success" variant="filled" onClose={() => setMessage('')}>
+          {message}
+        </Alert>
+      </Snackbar>
+    </Box>
+  );
+}

@@ -1,0 +1,198 @@
+// The bill on the right of the billing screen: customer, lines, discount, totals and Charge.
+
+import { useEffect, useRef, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import Divider from '@mui/material/Divider';
+import IconButton from '@mui/material/IconButton';
+import Paper from '@mui/material/Paper';
+import TextField from '@mui/material/TextField';
+import ToggleButton from '@mui/material/ToggleButton';
+import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
+import Typography from '@mui/material/Typography';
+import AddIcon from '@mui/icons-material/Add';
+import DeleteIcon from '@mui/icons-material/Delete';
+import RemoveIcon from '@mui/icons-material/Remove';
+import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
+import { useAppSettings } from '../accounts';
+import type { DiscountType } from './bill';
+import { discountEntry } from './billingRules';
+import { useCart } from './CartContext';
+import { CustomerPicker } from './CustomerPicker';
+import { money, plain, totalsLines } from './documentText';
+
+const monospace = "'Roboto Mono', monospace";
+
+export interface CartPanelProps {
+  onHold: () => void;
+  onCharge: () => void;
+}
+
+function TotalLine({ label, value, color }: { label: string; value: string; color?: string }) {
+  return (
+    <Box sx={{ display: 'flex', justifyContent: 'space-between', color }} data-testid={`cart-${label.toLowerCase().replace(/ /g, '-')}`}>
+      <Typography variant="body2">{label}</Typography>
+      <Typography variant="body2" sx={{ fontFamily: monospace }}>
+        {value}
+      </Typography>
+    </Box>
+  );
+}
+
+/** The bill discount: the typed text stays while it is a valid discount; a refused one leaves 0 and says why. */
+function DiscountField({ sym }: { sym: string }) {
+  const { discountAmount, discountType, setDiscount } = useCart();
+  const [text, setText] = useState(discountAmount ? String(discountAmount) : '');
+  const [error, setError] = useState('');
+  const own = useRef(discountAmount);
+
+  // A discount set from elsewhere (a resumed bill, a cleared cart) shows here.
+  useEffect(() => {
+    if (discountAmount !== own.current) {
+      own.current = discountAmount;
+      setText(discountAmount ? String(discountAmount) : '');
+      setError('');
+    }
+  }, [discountAmount]);
+
+  const apply = (typed: string, type: DiscountType) => {
+    const entry = discountEntry(typed, type);
+    own.current = entry.amount;
+    setText(entry.error ? '' : typed);
+    setError(entry.error);
+    setDiscount(entry.amount, type);
+  };
+
+  return (
+    <Box sx={{ display: 'flex', gap: 1, alignItems: 'flex-start' }}>
+      <TextField
+        label="Discount"
+        type="number"
+        size="small"
+        fullWidth
+        value={text}
+        error={!!error}
+        helperText={error || undefined}
+        onChange={(event) => apply(event.target.value, discountType)}
+        slotProps={{ htmlInput: { min: 0 } }}
+      />
+      <ToggleButtonGroup
+        size="small"
+        exclusive
+        value={discountType}
+        onChange={(_event, value: DiscountType | null) => {
+          if (value) apply(text, value);
+        }}
+        sx={{ width: 80, flexShrink: 0 }}
+      >
+        <ToggleButton value="flat" sx={{ flex: 1 }} aria-label="Discount in money">
+          {sym}
+        </ToggleButton>
+        <ToggleButton value="percent" sx={{ flex: 1 }} aria-label="Discount in percent">
+          %
+        </ToggleButton>
+      </ToggleButtonGroup>
+    </Box>
+  );
+}
+
+export function CartPanel({ onHold, onCharge }: CartPanelProps) {
+  const { settings, gstEnabled } = useAppSettings();
+  const cart = useCart();
+  const sym = settings.currency_symbol ?? '';
+  const hasLines = cart.items.length > 0;
+
+  return (
+    <Box sx={{ display: 'flex', flexDirection: 'column', height: '100%', p: 1.5, gap: 1.5 }} data-testid="cart-panel">
+      <Box sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
+        <ShoppingCartIcon color="primary" />
+        <Typography variant="h6" sx={{ fontWeight: 600 }} data-testid="cart-title">
+          Cart ({plain(cart.itemCount)})
+        </Typography>
+        {gstEnabled && cart.isInterstate && <Chip size="small" color="secondary" label="IGST" data-testid="igst-chip" />}
+        <Box sx={{ flexGrow: 1 }} />
+        {hasLines && (
+          <>
+            <Button size="small" onClick={onHold}>
+              Hold
+            </Button>
+            <Button size="small" color="error" onClick={() => cart.clearCart()}>
+              Clear
+            </Button>
+          </>
+        )}
+      </Box>
+      <CustomerPicker />
+      <Divider />
+
+      <Box sx={{ flexGrow: 1, minHeight: 0, overflow: 'auto', display: 'flex', flexDirection: 'column', gap: 1 }} data-testid="cart-lines">
+        {!hasLines ? (
+          <Typography color="text.secondary" variant="body2" sx={{ textAlign: 'center', py: 4 }}>
+            Cart is empty. Enter item code or select products.
+          </Typography>
+        ) : (
+          cart.items.map((item) => (
+            <Paper key={item.product_id} variant="outlined" sx={{ p: 1 }} data-testid="cart-line" data-product-id={item.product_id}>
+              <Box sx={{ display: 'flex', justifyContent: 'space-between', gap: 1 }}>
+                <Box sx={{ minWidth: 0 }}>
+                  <Typography variant="body2" noWrap sx={{ fontWeight: 600 }}>
+                    {item.product_name}
+                  </Typography>
+                  <Typography variant="caption" color="text.secondary" component="div">
+                    <Box component="span" sx={{ fontFamily: monospace }}>
+                      {item.item_code}
+                    </Box>
+                    {gstEnabled && item.hsn_code && ` HSN:${item.hsn_code}`}
+                    {gstEnabled && ` GST:${plain(item.gst_rate)}%`}
+                  </Typography>
+                </Box>
+                <Typography variant="body2" sx={{ fontFamily: monospace, fontWeight: 600 }} data-testid="line-amount">
+                  {money(item.unit_price * item.quantity, sym)}
+                </Typography>
+              </Box>
+              <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5 }}>
+                <IconButton size="small" aria-label="One less" onClick={() => cart.updateItemQuantity(item.product_id, item.quantity - 1)}>
+                  <RemoveIcon fontSize="small" />
+                </IconButton>
+                <Typography variant="body2" sx={{ minWidth: 24, textAlign: 'center' }} data-testid="line-quantity">
+                  {plain(item.quantity)}
+                </Typography>
+                <IconButton size="small" aria-label="One more" onClick={() => cart.updateItemQuantity(item.product_id, item.quantity + 1)}>
+                  <AddIcon fontSize="small" />
+                </IconButton>
+                <Typography variant="caption" color="text.secondary">
+                  @ {money(item.unit_price, sym)}
+                </Typography>
+                <Box sx={{ flexGrow: 1 }} />
+                <IconButton size="small" aria-label="Remove line" onClick={() => cart.removeItem(item.product_id)}>
+                  <DeleteIcon fontSize="small" />
+                </IconButton>
+              </Box>
+            </Paper>
+          ))
+        )}
+      </Box>
+
+      {hasLines && <DiscountField sym={sym} />}
+
+      <Box sx={{ display: 'flex', flexDirection: 'column', gap: 0.25 }} data-testid="cart-totals">
+        {totalsLines(cart, gstEnabled, sym).map((line) => (
+          <TotalLine key={line.label} label={line.label} value={line.value} color={line.label === 'Discount' ? 'error.main' : undefined} />
+        ))}
+        <Divider sx={{ my: 0.5 }} />
+        <Box sx={{ display: 'flex', justifyContent: 'space-between' }}>
+          <Typography variant="h6" sx={{ fontWeight: 700 }}>
+            Total
+          </Typography>
+          <Typography variant="h6" sx={{ fontWeight: 700, fontFamily: monospace }} data-testid="cart-total">
+            {money(cart.grandTotal, sym)}
+          </Typography>
+        </Box>
+      </Box>
+      <Button variant="contained" size="large" disabled={!hasLines} onClick={onCharge} sx={{ py: 1.5, fontSize: 18 }}>
+        Charge {money(cart.grandTotal, sym)}
+      </Button>
+    </Box>
+  );
+}

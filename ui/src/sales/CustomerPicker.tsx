@@ -1,0 +1,223 @@
+// The customer of the bill: search the party ledger, pick one, or create one on the spot.
+
+import { useRef, useState, type FormEvent } from 'react';
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import IconButton from '@mui/material/IconButton';
+import List from '@mui/material/List';
+import ListItemButton from '@mui/material/ListItemButton';
+import MenuItem from '@mui/material/MenuItem';
+import Paper from '@mui/material/Paper';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import AddIcon from '@mui/icons-material/Add';
+import CloseIcon from '@mui/icons-material/Close';
+import { useAppSettings } from '../accounts';
+import { api } from '../shell/api';
+import { rejectionText } from '../shell/errors';
+import { interstateFor } from './billingRules';
+import { useCart } from './CartContext';
+import { newPartyData, gstinHelper, type NewPartyForm } from './customerRules';
+import { cartCustomerFromParty, type Party } from './partyCustomer';
+
+const monospace = "'Roboto Mono', monospace";
+const TYPE_WORD = 'Customer';
+
+const emptyForm: NewPartyForm = { name: '', mobile: '', email: '', gstin: '', billing_address: '', type: 'customer' };
+
+export function CustomerPicker() {
+  const { settings } = useAppSettings();
+  const { customer, setCustomer, setIsInterstate } = useCart();
+  const [text, setText] = useState('');
+  const [results, setResults] = useState<Party[]>([]);
+  const [listOpen, setListOpen] = useState(false);
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [form, setForm] = useState<NewPartyForm>(emptyForm);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+  const latest = useRef('');
+
+  const search = (typed: string) => {
+    setText(typed);
+    latest.current = typed;
+    if (typed.length < 2) {
+      setResults([]);
+      setListOpen(false);
+      return;
+    }
+    api.parties.getAll(typed, 'customer').then((reply) => {
+      if (latest.current !== typed) return;
+      setResults(Array.isArray(reply) ? (reply as Party[]) : []);
+      setListOpen(true);
+    });
+  };
+
+  const choose = (party: Party) => {
+    const chosen = cartCustomerFromParty(party);
+    setCustomer(chosen);
+    setIsInterstate(interstateFor(settings, chosen));
+    setText('');
+    latest.current = '';
+    setResults([]);
+    setListOpen(false);
+  };
+
+  const openDialog = () => {
+    setForm({ ...emptyForm, name: text });
+    setError('');
+    setListOpen(false);
+    setDialogOpen(true);
+  };
+
+  const create = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (form.name.trim() === '' || busy) return;
+    setBusy(true);
+    setError('');
+    try {
+      const id = await api.parties.create(newPartyData(form));
+      const rows = await api.parties.getAll(form.name, 'customer');
+      // Only the party just made is chosen, never another row of the search.
+      let party = Array.isArray(rows) ? (rows as Party[]).find((row) => row.id === id) : undefined;
+      if (!party) party = ((await api.parties.getById(id as number)) as Party | null) ?? undefined;
+      if (party) choose(party);
+      setDialogOpen(false);
+      setForm(emptyForm);
+    } catch (reason) {
+      setError(rejectionText(reason, 'Could not create the customer.'));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const field = (key: keyof NewPartyForm) => ({
+    value: form[key],
+    onChange: (event: { target: { value: string } }) =>
+      setForm((current) => ({ ...current, [key]: key === 'gstin' ? event.target.value.toUpperCase() : event.target.value })),
+  });
+
+  return (
+    <Box sx={{ position: 'relative' }} data-testid="customer-picker">
+      {customer ? (
+        <Paper variant="outlined" sx={{ p: 1, display: 'flex', alignItems: 'center', gap: 1 }} data-testid="chosen-customer">
+          <Box sx={{ flexGrow: 1, minWidth: 0 }}>
+            <Typography variant="body2" sx={{ fontWeight: 700 }} noWrap>
+              {customer.name}
+            </Typography>
+            {customer.phone && (
+              <Typography variant="caption" color="text.secondary" component="div">
+                {customer.phone}
+              </Typography>
+            )}
+            {customer.gstin && <Chip size="small" label={`GSTIN: ${customer.gstin}`} sx={{ mt: 0.5, fontFamily: monospace }} />}
+          </Box>
+          <IconButton
+            size="small"
+            aria-label="Remove customer"
+            onClick={() => {
+              setCustomer(null);
+              setIsInterstate(false);
+              setText('');
+            }}
+          >
+            <CloseIcon fontSize="small" />
+          </IconButton>
+        </Paper>
+      ) : (
+        <Box sx={{ display: 'flex', gap: 1, alignItems: 'center' }}>
+          <TextField
+            size="small"
+            fullWidth
+            placeholder={`${TYPE_WORD} name or phone...`}
+            value={text}
+            onChange={(event) => search(event.target.value)}
+            onFocus={() => {
+              if (text.length >= 2) setListOpen(true);
+            }}
+            onBlur={() => setListOpen(false)}
+            slotProps={{ htmlInput: { autoComplete: 'off', 'aria-label': 'Customer search' } }}
+          />
+          <IconButton size="small" aria-label={`New ${TYPE_WORD}`} onClick={openDialog}>
+            <AddIcon />
+          </IconButton>
+        </Box>
+      )}
+      {!customer && listOpen && (
+        <Paper
+          elevation={6}
+          sx={{ position: 'absolute', top: '100%', left: 0, right: 0, zIndex: 20, maxHeight: 200, overflow: 'auto', mt: 0.5 }}
+          data-testid="customer-suggestions"
+          onMouseDown={(event) => event.preventDefault()}
+        >
+          {results.length > 0 ? (
+            <List dense disablePadding>
+              {results.map((party) => (
+                <ListItemButton key={party.id} onClick={() => choose(party)} sx={{ display: 'block' }}>
+                  <Typography variant="body2" sx={{ fontWeight: 600 }}>
+                    {party.name}
+                  </Typography>
+                  <Typography variant="caption" color="text.secondary" component="div">
+                    {party.mobile}
+                    {party.gstin && (
+                      <Box component="span" sx={{ fontFamily: monospace, ml: 1 }}>
+                        {party.gstin}
+                      </Box>
+                    )}
+                  </Typography>
+                </ListItemButton>
+              ))}
+            </List>
+          ) : (
+            <Box sx={{ p: 1.5 }}>
+              <Typography variant="body2" color="text.secondary">
+                No {TYPE_WORD.toLowerCase()} found
+              </Typography>
+              <Button size="small" startIcon={<AddIcon />} onClick={openDialog} sx={{ mt: 0.5 }}>
+                Create "{text}"
+              </Button>
+            </Box>
+          )}
+        </Paper>
+      )}
+
+      <Dialog open={dialogOpen} onClose={() => !busy && setDialogOpen(false)} maxWidth="xs" fullWidth>
+        <form onSubmit={create}>
+          <DialogTitle>New {TYPE_WORD}</DialogTitle>
+          <DialogContent sx={{ display: 'flex', flexDirection: 'column', gap: 2, pt: '8px !important' }}>
+            {error && <Alert severity="error">{error}</Alert>}
+            <TextField label="Name" required autoFocus size="small" {...field('name')} />
+            <TextField label="Mobile Number" placeholder="9876543210" size="small" {...field('mobile')} />
+            <TextField label="Email" size="small" {...field('email')} />
+            <TextField
+              label="GSTIN (optional)"
+              size="small"
+              {...field('gstin')}
+              helperText={gstinHelper(form.gstin)}
+              slotProps={{ htmlInput: { maxLength: 15, style: { fontFamily: monospace } } }}
+            />
+            <TextField label="Address" size="small" multiline rows={2} {...field('billing_address')} />
+            <TextField select label="Type" size="small" {...field('type')}>
+              <MenuItem value="customer">Customer</MenuItem>
+              <MenuItem value="vendor">Vendor</MenuItem>
+              <MenuItem value="both">Both</MenuItem>
+            </TextField>
+          </DialogContent>
+          <DialogActions>
+            <Button onClick={() => setDialogOpen(false)} disabled={busy}>
+              Cancel
+            </Button>
+            <Button type="submit" variant="contained" disabled={form.name.trim() === '' || busy}>
+              Create &amp; Select
+            </Button>
+          </DialogActions>
+        </form>
+      </Dialog>
+    </Box>
+  );
+}

@@ -1,0 +1,125 @@
+// Taking the payment: the method, cash tendered with the change and quick amounts, and
+// Complete Sale. The dialog keeps its choices between openings while the screen is open.
+
+import { useState, type FormEvent } from 'react';
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import CircularProgress from '@mui/material/CircularProgress';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import Divider from '@mui/material/Divider';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import { rejectionText } from '../shell/errors';
+import { formatAmount } from '../shell/format';
+import { itemsCaption, quickCashAmounts, tenderOf, type Payment, type PaymentMethod } from './billingRules';
+import { PaymentMethodChoice } from './PaymentMethodChoice';
+import { money } from './documentText';
+
+export interface PaymentDialogProps {
+  open: boolean;
+  onClose: () => void;
+  grandTotal: number;
+  lineCount: number;
+  currencySymbol: string;
+  /** Sends the sale; rejects with the command's error. */
+  onComplete: (payment: Payment) => Promise<void>;
+}
+
+export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySymbol, onComplete }: PaymentDialogProps) {
+  const [method, setMethod] = useState<PaymentMethod>('cash');
+  const [tenderedText, setTenderedText] = useState('');
+  const [sending, setSending] = useState(false);
+  const [error, setError] = useState('');
+
+  const tender = tenderOf(tenderedText, grandTotal);
+  const cash = method === 'cash';
+  const canComplete = !sending && lineCount > 0 && (!cash || tender.acceptable);
+
+  const complete = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (!canComplete) return;
+    setError('');
+    setSending(true);
+    const payment: Payment = { method };
+    if (cash && tender.tendered !== null) {
+      payment.amountTendered = tender.tendered;
+      payment.change = Math.max(0, tender.tendered - grandTotal);
+    }
+    try {
+      await onComplete(payment);
+    } catch (reason) {
+      setError(rejectionText(reason, 'Failed to complete sale'));
+    } finally {
+      setSending(false);
+    }
+  };
+
+  return (
+    <Dialog open={open} onClose={() => !sending && onClose()} maxWidth="xs" fullWidth>
+      <form onSubmit={complete}>
+        <DialogTitle>Payment</DialogTitle>
+        <DialogContent sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
+          {error && (
+            <Alert severity="error" data-testid="payment-error">
+              {error}
+            </Alert>
+          )}
+          <Box sx={{ textAlign: 'center' }}>
+            <Typography variant="h3" sx={{ fontWeight: 700 }} data-testid="payment-total">
+              {money(grandTotal, currencySymbol)}
+            </Typography>
+            <Typography variant="body2" color="text.secondary">
+              {itemsCaption(lineCount)}
+            </Typography>
+          </Box>
+          <Divider />
+          <Typography variant="subtitle2" component="div">
+            Payment Method
+          </Typography>
+          <PaymentMethodChoice value={method} onChange={setMethod} />
+          {cash && (
+            <>
+              <TextField
+                label="Amount Tendered"
+                type="number"
+                autoFocus
+                placeholder={formatAmount(grandTotal)}
+                value={tenderedText}
+                onChange={(event) => setTenderedText(event.target.value)}
+              />
+              {tender.change !== null && (
+                <Box
+                  sx={{ bgcolor: 'success.light', color: 'success.contrastText', borderRadius: 1, p: 1.5, display: 'flex', justifyContent: 'space-between' }}
+                  data-testid="payment-change"
+                >
+                  <Typography sx={{ fontWeight: 600 }}>Change</Typography>
+                  <Typography sx={{ fontWeight: 700 }}>{money(tender.change, currencySymbol)}</Typography>
+                </Box>
+              )}
+              <Box sx={{ display: 'flex', gap: 1, flexWrap: 'wrap' }}>
+                {quickCashAmounts(grandTotal).map((amount) => (
+                  <Button key={amount} variant="outlined" size="small" onClick={() => setTenderedText(String(amount))}>
+                    {currencySymbol}
+                    {amount}
+                  </Button>
+                ))}
+              </Box>
+            </>
+          )}
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={() => onClose()} disabled={sending}>
+            Cancel
+          </Button>
+          <Button type="submit" variant="contained" size="large" disabled={!canComplete} sx={{ minWidth: 150 }}>
+            {sending ? <CircularProgress size={24} color="inherit" /> : 'Complete Sale'}
+          </Button>
+        </DialogActions>
+      </form>
+    </Dialog>
+  );
+}

@@ -1,0 +1,373 @@
+import { describe, expect, test } from 'vitest';
+import { billTotals, type CartItem } from './bill';
+import {
+  canAddProduct,
+  counterHeldBills,
+  heldBillCaption,
+  discountEntry,
+  exactCodeMatch,
+  gridColumns,
+  holdLabel,
+  interstateFor,
+  invoiceData,
+  NEGATIVE_DISCOUNT,
+  PERCENT_OVER_100,
+  quickCashAmounts,
+  receiptData,
+  salePayload,
+  stockLevel,
+  tenderOf,
+  unitsToAdd,
+  type BillSnapshot,
+} from './billingRules';
+import type { CartCustomer } from './partyCustomer';
+
+describe('quickCashAmounts', () => {
+  test.each([
+    [237.4, [238, 240, 250, 300]],
+    [1200, [1200, 2000]],
+    [432, [432, 440, 450, 500]],
+    [50, [50, 100, 500, 1000]],
+    [1999.5, [2000]],
+    [2500, [2500]],
+  ])('%s offers %j', (total, amounts) => {
+    expect(quickCashAmounts(total)).toEqual(amounts);
+  });
+});
+
+describe('tenderOf', () => {
+  test.each([
+    ['', 150, { tendered: null, acceptable: true, change: null }],
+    ['100', 150, { tendered: 100, acceptable: false, change: null }],
+    ['abc', 150, { tendered: null, acceptable: false, change: null }],
+    ['500', 432, { tendered: 500, acceptable: true, change: 68 }],
+    ['150', 150, { tendered: 150, acceptable: true, change: 0 }],
+  ])('%j on %s', (text, total, want) => {
+    expect(tenderOf(text, total)).toEqual(want);
+  });
+});
+
+describe('unitsToAdd', () => {
+  test.each([
+    ['3', 3],
+    ['2.5', 3],
+    ['0', 1],
+    ['', 1],
+    ['x', 1],
+    ['-2', 0],
+    [' 4 ', 4],
+  ])('"%s" adds %s units', (text, units) => {
+    expect(unitsToAdd(text)).toBe(units);
+  });
+});
+
+describe('products at the counter', () => {
+  test.each([
+    [{ track_inventory: true, stock_quantity: 0 }, false],
+    [{ track_inventory: true, stock_quantity: -3 }, false],
+    [{ track_inventory: true, stock_quantity: 0.5 }, true],
+    [{ track_inventory: false, stock_quantity: 0 }, true],
+  ])('%j may be added: %s', (product, allowed) => {
+    expect(canAddProduct(product)).toBe(allowed);
+  });
+
+  test('an exact code is the item code or the barcode, case and all', () => {
+    const products = [
+      { id: 1, item_code: 'ABC10', barcode: null },
+      { id: 2, item_code: 'ABC1', barcode: '8901' },
+    ];
+    expect(exactCodeMatch(products, 'ABC1')?.id).toBe(2);
+    expect(exactCodeMatch(products, '8901')?.id).toBe(2);
+    expect(exactCodeMatch(products, 'abc1')).toBeNull();
+  });
+
+  test.each([
+    [{ stock_quantity: 0, low_stock_threshold: 10 }, 'out'],
+    [{ stock_quantity: 10, low_stock_threshold: 10 }, 'low'],
+    [{ stock_quantity: 11, low_stock_threshold: 10 }, 'ok'],
+  ])('%j is %s', (product, level) => {
+    expect(stockLevel(product)).toBe(level);
+  });
+
+  test.each([
+    [900, 170, 12, 5],
+    [170, 170, 12, 1],
+    [100, 170, 12, 1],
+    [1000, 170, 12, 5],
+  ])('%s px hold %s px cards (gap %s) %s to a row', (width, min, gap, columns) => {
+    expect(gridColumns(width, min, gap)).toBe(columns);
+  });
+});
+
+describe('interstateFor', () => {
+  const customer = (state_code: string | null, gstin: string | null) => ({ state_code, gstin });
+  test.each([
+    [{ business_state_code: '29' }, customer(null, '27AABCU9603R1ZM'), true],
+    [{ business_gstin: '29AAACR5055K1Z5' }, customer(null, '27AABCU9603R1ZM'), true],
+    [{ business_state_code: '29' }, customer('29', '27AABCU9603R1ZM'), false],
+    [{ business_state_code: '27', business_gstin: '29AAACR5055K1Z5' }, customer('27', null), false],
+    [{ business_state_code: '29' }, customer(null, null), false],
+    [{}, customer('27', null), false],
+    [{ business_state_code: '29' }, null, false],
+  ])('shop %j, customer %j: %s', (settings, c, want) => {
+    expect(interstateFor(settings, c)).toBe(want);
+  });
+});
+
+describe('discountEntry', () => {
+  test.each([
+    ['10', 'flat', { amount: 10, error: '' }],
+    ['', 'flat', { amount: 0, error: '' }],
+    ['abc', 'percent', { amount: 0, error: '' }],
+    ['-5', 'flat', { amount: 0, error: NEGATIVE_DISCOUNT }],
+    ['-5', 'percent', { amount: 0, error: NEGATIVE_DISCOUNT }],
+    ['100', 'percent', { amount: 100, error: '' }],
+    ['100.5', 'percent', { amount: 0, error: PERCENT_OVER_100 }],
+    ['250', 'flat', { amount: 250, error: '' }],
+  ] as const)('"%s" as %s', (text, type, want) => {
+    expect(discountEntry(text, type)).toEqual(want);
+  });
+});
+
+describe('held bills', () => {
+  test('the counter keeps the bills that name no table', () => {
+    const rows = [
+      { id: 1, table_id: null },
+      { id: 2, table_id: 4 },
+      { id: 3 },
+    ];
+    expect(counterHeldBills(rows).map((b) => b.id)).toEqual([1, 3]);
+    expect(counterHeldBills('nonsense')).toEqual([]);
+  });
+
+  test.each([
+    ['Table 5', 'Table 5'],
+    ['', 'Bill #1700000000000'],
+  ])('held as "%s" gives "%s"', (typed, label) => {
+    expect(holdLabel(typed, 1700000000000)).toBe(label);
+  });
+});
+
+// ---- one sale, three records ------------------------------------------------------
+
+const items: CartItem[] = [
+  {
+    product_id: 11,
+    item_code: 'ABC1',
+    product_name: 'Basmati 1kg',
+    hsn_code: '1006',
+    unit_price: 118,
+    gst_rate: 18,
+    cess_rate: 0,
+    quantity: 3,
+    discount: 0,
+    notes: '',
+  },
+  {
+    product_id: 12,
+    item_code: '',
+    product_name: 'Loose sugar',
+    hsn_code: '',
+    unit_price: 45,
+    gst_rate: 5,
+    cess_rate: 0,
+    quantity: 1,
+    discount: 0,
+    notes: '',
+  },
+];
+
+const customer: CartCustomer = {
+  id: 7,
+  name: 'Rao Stores',
+  phone: '9845012345',
+  email: null,
+  gstin: '27AABCU9603R1ZM',
+  state_code: '27',
+  address: null,
+  notes: null,
+  total_purchases: 0,
+  created_at: '2025-03-01 10:00:00',
+};
+
+function snapshot(changes: Partial<BillSnapshot> = {}, gstEnabled = true): BillSnapshot {
+  const base = {
+    items,
+    customer,
+    discountAmount: 10,
+    discountType: 'flat' as const,
+    notes: '',
+    isInterstate: true,
+    priceIncludesGst: true,
+    ...changes,
+  };
+  const totals = billTotals(
+    base.items,
+    { discountAmount: base.discountAmount, discountType: base.discountType },
+    { gstEnabled, priceIncludesGst: base.priceIncludesGst, isInterstate: base.isInterstate, autoRoundOff: true },
+  );
+  return { ...base, ...totals };
+}
+
+const settings = {
+  business_name: 'Kiran Kirana',
+  business_address: '4 Market Rd',
+  business_phone: '080-2345',
+  business_email: '',
+  business_gstin: '29AAACR5055K1Z5',
+  business_state_code: '29',
+  currency_symbol: '₹',
+  invoice_terms: 'Goods once sold are not taken back.',
+  invoice_footer_note: '',
+  bank_details: 'SBI 0001',
+};
+
+describe('salePayload', () => {
+  test('the figures of the cart, each line with its own, keys in the order of the sale', () => {
+    const bill = snapshot();
+    const payload = salePayload(bill, true, 'cash', 1, 55);
+    expect(Object.keys(payload)).toEqual([
+      'order_type',
+      'customer_id',
+      'is_interstate',
+      'user_id',
+      'subtotal',
+      'tax_amount',
+      'cgst_amount',
+      'sgst_amount',
+      'igst_amount',
+      'cess_amount',
+      'discount_amount',
+      'discount_type',
+      'total',
+      'payment_method',
+      'notes',
+      'items',
+    ]);
+    expect(payload).toMatchObject({
+      order_type: 'standard',
+      customer_id: 55,
+      is_interstate: true,
+      user_id: 1,
+      subtotal: 342.86,
+      tax_amount: 56.14,
+      cgst_amount: 0,
+      sgst_amount: 0,
+      igst_amount: 56.14,
+      cess_amount: 0,
+      discount_amount: 10,
+      discount_type: 'flat',
+      total: 389,
+      payment_method: 'cash',
+      notes: null,
+    });
+    expect(payload.items).toEqual([
+      {
+        product_id: 11,
+        item_code: 'ABC1',
+        product_name: 'Basmati 1kg',
+        hsn_code: '1006',
+        quantity: 3,
+        unit_price: 118,
+        gst_rate: 18,
+        cess_rate: 0,
+        cgst_amount: 0,
+        sgst_amount: 0,
+        igst_amount: 54,
+        cess_amount: 0,
+        discount: 0,
+        taxable_amount: 300,
+        line_total: 354,
+      },
+      {
+        product_id: 12,
+        item_code: null,
+        product_name: 'Loose sugar',
+        hsn_code: null,
+        quantity: 1,
+        unit_price: 45,
+        gst_rate: 5,
+        cess_rate: 0,
+        cgst_amount: 0,
+        sgst_amount: 0,
+        igst_amount: 2.14,
+        cess_amount: 0,
+        discount: 0,
+        taxable_amount: 42.86,
+        line_total: 45,
+      },
+    ]);
+  });
+
+  test('no discount sends no discount type; GST off sends lines without tax', () => {
+    const payload = salePayload(snapshot({ discountAmount: 0 }, false), false, 'upi', 1, null);
+    expect(payload).toMatchObject({ discount_type: null, customer_id: null, tax_amount: 0, subtotal: 399, total: 399 });
+    for (const line of payload.items as Record<string, number>[]) {
+      expect(line.line_total).toBe(line.unit_price * line.quantity);
+      expect(line.cgst_amount + line.sgst_amount + line.igst_amount + line.cess_amount).toBe(0);
+    }
+  });
+});
+
+describe('the receipt and the invoice of a sale', () => {
+  const now = new Date(2025, 2, 5, 21, 7); // local time
+
+  test('the receipt carries the cart, the payment and the shop', () => {
+    const bill = snapshot();
+    const receipt = receiptData(bill, 'INV-0007', { method: 'cash', amountTendered: 500, change: 111 }, settings, now);
+    expect(receipt).toMatchObject({
+      invoiceNumber: 'INV-0007',
+      date: '05-Mar-25, 9:07 pm',
+      businessName: 'Kiran Kirana',
+      businessGstin: '29AAACR5055K1Z5',
+      customerName: 'Rao Stores',
+      customerGstin: '27AABCU9603R1ZM',
+      items,
+      grandTotal: 389,
+      roundOffAmount: bill.roundOffAmount,
+      paymentMethod: 'cash',
+      amountTendered: 500,
+      change: 111,
+      termsAndConditions: 'Goods once sold are not taken back.',
+      footerNote: '',
+    });
+  });
+
+  test('a card receipt has no tendered amount or change; no customer, no customer lines', () => {
+    const receipt = receiptData(snapshot({ customer: null }), 'INV-8', { method: 'card' }, settings, now);
+    expect('amountTendered' in receipt).toBe(false);
+    expect('change' in receipt).toBe(false);
+    expect(receipt.customerName).toBeUndefined();
+    expect(receipt.customerGstin).toBeUndefined();
+  });
+
+  test('the invoice has the stored line figures, the local date and no empty optional texts', () => {
+    const bill = snapshot();
+    const invoice = invoiceData(bill, 'INV-0007', { method: 'cash' }, settings, true, new Date(2025, 3, 1, 0, 30));
+    expect(invoice.date).toBe('2025-04-01');
+    expect(invoice.businessEmail).toBeUndefined();
+    expect(invoice.footerNote).toBeUndefined();
+    expect(invoice.bankDetails).toBe('SBI 0001');
+    expect(invoice.customerStateCode).toBe('27');
+    const sent = salePayload(bill, true, 'cash', 1, 55).items as Record<string, unknown>[];
+    invoice.items.forEach((line, i) => {
+      for (const key of ['taxable_amount', 'cgst_amount', 'sgst_amount', 'igst_amount', 'cess_amount', 'line_total'] as const) {
+        expect(line[key]).toBe(sent[i][key]);
+      }
+    });
+    expect(invoice.items[1].item_code).toBeUndefined();
+    expect(invoice.items[1].hsn_code).toBeUndefined();
+    expect(invoice.gstEnabled).toBe(true);
+  });
+});
+
+describe('heldBillCaption', () => {
+  test('the line count and the local time the bill was held', () => {
+    const stored = '2025-03-05 15:37:09';
+    const local = new Date(Date.UTC(2025, 2, 5, 15, 37, 9));
+    const two = (n: number) => String(n).padStart(2, '0');
+    const when = `${local.getFullYear()}-${two(local.getMonth() + 1)}-${two(local.getDate())} ${two(local.getHours())}:${two(local.getMinutes())}`;
+    expect(heldBillCaption({ items_json: '{"items":[{},{}]}', created_at: stored })).toBe(`2 items — ${when}`);
+    expect(heldBillCaption({ items_json: 'broken', created_at: 'yesterday-ish time' })).toBe('0 items — yesterday-ish ti');
+  });
+});

@@ -1,0 +1,467 @@
+// The rules of the billing screen: which products may be added and how many units a
+// typed quantity adds, the interstate flag, the bill discount entry, cash tendered and
+// the quick amounts, held-bill labels and captions, and the three records one sale
+// turns into: the sale sent to the back end, the receipt and the tax invoice.
+
+import type { SettingsMap } from '../accounts';
+import { formatDateTime, toDate } from '../shell/format';
+import { isInterstateSupply, stateCodeFromGstin, type HsnSummaryRow } from '../shell/gst';
+import { lineFigures, type BillSums, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
+import { savedLineCount } from './cartState';
+import type { CartCustomer } from './partyCustomer';
+
+/** A product as the billing screen reads it. */
+export interface Product {
+  id: number;
+  item_code: string | null;
+  name: string;
+  sku?: string | null;
+  barcode: string | null;
+  hsn_code: string | null;
+  category_id?: number | null;
+  price: number;
+  gst_rate: number;
+  cess_rate: number;
+  stock_quantity: number;
+  low_stock_threshold: number;
+  track_inventory: boolean;
+  is_raw_material?: boolean;
+}
+
+export type PaymentMethod = 'cash' | 'card' | 'upi' | 'other';
+
+export const paymentMethods: readonly { value: PaymentMethod; label: string }[] = [
+  { value: 'cash', label: 'Cash' },
+  { value: 'card', label: 'Card' },
+  { value: 'upi', label: 'UPI' },
+  { value: 'other', label: 'Other' },
+];
+
+// ---- adding products --------------------------------------------------------------
+
+/** A tracked product with no stock cannot be sold; the quantity already in the cart is not counted. */
+export function canAddProduct(product: Pick<Product, 'track_inventory' | 'stock_quantity'>): boolean {
+  return !(product.track_inventory && product.stock_quantity <= 0);
+}
+
+export function lineFromProduct(product: Product): CartLineInput {
+  return {
+    product_id: product.id,
+    item_code: product.item_code ?? '',
+    product_name: product.name,
+    hsn_code: product.hsn_code ?? '',
+    unit_price: product.price,
+    gst_rate: product.gst_rate,
+    cess_rate: product.cess_rate,
+  };
+}
+
+/**
+ * The units that Enter in "Qty" adds, one at a time: an empty, unreadable or zero field
+ * counts as 1, a fraction adds the next whole unit, and a negative number adds nothing.
+ */
+export function unitsToAdd(qtyText: string): number {
+  const n = Number(qtyText.trim());
+  if (qtyText.trim() === '' || Number.isNaN(n) || n === 0) return 1;
+  if (n < 0) return 0;
+  return Math.ceil(n);
+}
+
+/** The product whose item code or barcode is exactly the text. */
+export function exactCodeMatch<T extends Pick<Product, 'item_code' | 'barcode'>>(products: readonly T[], code: string): T | null {
+  return products.find((p) => p.item_code === code || p.barcode === code) ?? null;
+}
+
+/** The grid leaves out raw materials: they only go into recipes. */
+export function saleableProducts<T extends Pick<Product, 'is_raw_material'>>(products: readonly T[]): T[] {
+  return products.filter((p) => !p.is_raw_material);
+}
+
+export type StockLevel = 'out' | 'low' | 'ok';
+
+export function stockLevel(product: Pick<Product, 'stock_quantity' | 'low_stock_threshold'>): StockLevel {
+  if (product.stock_quantity <= 0) return 'out';
+  if (product.stock_quantity <= product.low_stock_threshold) return 'low';
+  return 'ok';
+}
+
+/** Columns of cards at least `minWidth` wide that fit in `width` (at least one). */
+export function gridColumns(width: number, minWidth: number, gap: number): number {
+  return Math.max(1, Math.floor((width + gap) / (minWidth + gap)));
+}
+
+// ---- customer and tax -------------------------------------------------------------
+
+/** The shop's state: its state code setting, else the first two characters of its GSTIN. */
+export function ownStateCode(settings: SettingsMap): string {
+  return settings.business_state_code || stateCodeFromGstin(settings.business_gstin);
+}
+
+/** Interstate when the shop's and the customer's state codes are both known and differ. */
+export function interstateFor(settings: SettingsMap, customer: Pick<CartCustomer, 'state_code' | 'gstin'> | null): boolean {
+  if (!customer) return false;
+  const theirs = customer.state_code || stateCodeFromGstin(customer.gstin);
+  return isInterstateSupply(ownStateCode(settings), theirs);
+}
+
+// ---- the bill discount ------------------------------------------------------------
+
+export interface DiscountEntry {
+  /** The discount the cart takes. */
+  amount: number;
+  /** Why the entry was refused, or "". */
+  error: string;
+}
+
+export const NEGATIVE_DISCOUNT = 'A discount cannot be less than 0.';
+export const PERCENT_OVER_100 = 'A discount cannot be more than 100%.';
+
+/** A typed discount: empty or unreadable is 0; below 0, or a percentage above 100, is refused and stays 0. */
+export function discountEntry(text: string, type: DiscountType): DiscountEntry {
+  const n = Number(text.trim());
+  if (text.trim() === '' || Number.isNaN(n)) return { amount: 0, error: '' };
+  if (n < 0) return { amount: 0, error: NEGATIVE_DISCOUNT };
+  if (type === 'percent' && n > 100) return { amount: 0, error: PERCENT_OVER_100 };
+  return { amount: n, error: '' };
+}
+
+// ---- payment ----------------------------------------------------------------------
+
+/** At most four amounts to tender at a click, none below the total, no repeats. */
+export function quickCashAmounts(total: number): number[] {
+  const candidates = [
+    Math.ceil(total),
+    Math.ceil(total / 10) * 10,
+    Math.ceil(total / 50) * 50,
+    Math.ceil(total / 100) * 100,
+    500,
+    1000,
+    2000,
+  ];
+  const picked: number[] = [];
+  for (const value of candidates) {
+    if (value >= total && !picked.includes(value)) picked.push(value);
+  }
+  return picked.slice(0, 4);
+}
+
+export interface Tender {
+  /** The amount entered, or null when the field is empty (exact payment). */
+  tendered: number | null;
+  /** The sale may be completed with it. */
+  acceptable: boolean;
+  /** The change to hand back, when the tendered amount covers the total. */
+  change: number | null;
+}
+
+/** What the "Amount Tendered" field says for a cash payment of `total`. */
+export function tenderOf(text: string, total: number): Tender {
+  if (text.trim() === '') return { tendered: null, acceptable: true, change: null };
+  const n = Number(text.trim());
+  if (Number.isNaN(n)) return { tendered: null, acceptable: false, change: null };
+  if (n < total) return { tendered: n, acceptable: false, change: null };
+  return { tendered: n, acceptable: true, change: Math.max(0, n - total) };
+}
+
+export function itemsCaption(lines: number): string {
+  return `${lines} ${lines === 1 ? 'item' : 'items'}`;
+}
+
+// ---- held bills -------------------------------------------------------------------
+
+export interface HeldBill {
+  id: number;
+  label: string;
+  user_id: number;
+  table_id: number | null;
+  customer_id: number | null;
+  items_json: string;
+  discount_amount: number;
+  discount_type: string | null;
+  notes: string | null;
+  created_at: string;
+}
+
+/** The billing screen's own held bills: those that name no table. */
+export function counterHeldBills(rows: unknown): HeldBill[] {
+  if (!Array.isArray(rows)) return [];
+  return (rows as HeldBill[]).filter((row) => row.table_id === null || row.table_id === undefined);
+}
+
+export function defaultHoldLabel(heldCount: number): string {
+  return `Bill #${heldCount + 1}`;
+}
+
+/** The label a bill is held under: the field, or "Bill #" and the time when it was emptied. */
+export function holdLabel(typed: string, nowMs: number): string {
+  return typed === '' ? `Bill #${nowMs}` : typed;
+}
+
+export const AUTO_HELD_LABEL = 'Auto-held';
+
+/** "3 items — 2025-03-05 21:07": the lines of a held bill and when it was held, in local time. */
+export function heldBillCaption(bill: Pick<HeldBill, 'items_json' | 'created_at'>): string {
+  const held = toDate(bill.created_at);
+  const when = held
+    ? `${localDateText(held)} ${two(held.getHours())}:${two(held.getMinutes())}`
+    : String(bill.created_at ?? '').slice(0, 16);
+  return `${savedLineCount(bill.items_json)} items — ${when}`;
+}
+
+// ---- what a sale becomes ----------------------------------------------------------
+
+/** What a bill is made of: its lines, customer, discount, note and tax flags. */
+export interface BillInputs {
+  items: CartItem[];
+  customer: CartCustomer | null;
+  discountAmount: number;
+  discountType: DiscountType;
+  notes: string;
+  isInterstate: boolean;
+  priceIncludesGst: boolean;
+}
+
+/** The cart as the sale is completed. */
+export interface BillSnapshot extends BillInputs, BillTotals {}
+
+/** The bill of a cart, taken before the cart is cleared. */
+export function snapshotOf(cart: BillSnapshot): BillSnapshot {
+  return {
+    items: cart.items,
+    customer: cart.customer,
+    discountAmount: cart.discountAmount,
+    discountType: cart.discountType,
+    notes: cart.notes,
+    isInterstate: cart.isInterstate,
+    priceIncludesGst: cart.priceIncludesGst,
+    ...sumsOf(cart),
+    itemCount: cart.itemCount,
+  };
+}
+
+/** The sale's payload for `sales_create`. `customerId` is the customers row of the chosen party. */
+export function salePayload(
+  bill: BillSnapshot,
+  gstEnabled: boolean,
+  method: PaymentMethod,
+  userId: number,
+  customerId: number | null,
+): Record<string, unknown> {
+  const flags = taxFlags(bill, gstEnabled);
+  return {
+    order_type: 'standard',
+    customer_id: customerId,
+    is_interstate: bill.isInterstate,
+    user_id: userId,
+    subtotal: bill.subtotal,
+    tax_amount: bill.taxTotal,
+    cgst_amount: bill.cgstTotal,
+    sgst_amount: bill.sgstTotal,
+    igst_amount: bill.igstTotal,
+    cess_amount: bill.cessTotal,
+    discount_amount: bill.discountValue,
+    discount_type: bill.discountAmount > 0 ? bill.discountType : null,
+    total: bill.grandTotal,
+    payment_method: method,
+    notes: bill.notes === '' ? null : bill.notes,
+    items: bill.items.map((item) => {
+      const figures = lineFigures(item, flags);
+      return {
+        product_id: item.product_id,
+        item_code: item.item_code === '' ? null : item.item_code,
+        product_name: item.product_name,
+        hsn_code: item.hsn_code === '' ? null : item.hsn_code,
+        quantity: item.quantity,
+        unit_price: item.unit_price,
+        gst_rate: item.gst_rate,
+        cess_rate: item.cess_rate,
+        cgst_amount: figures.cgst_amount,
+        sgst_amount: figures.sgst_amount,
+        igst_amount: figures.igst_amount,
+        cess_amount: figures.cess_amount,
+        discount: item.discount,
+        taxable_amount: figures.taxable_amount,
+        line_total: figures.line_total,
+      };
+    }),
+  };
+}
+
+function taxFlags(bill: Pick<BillSnapshot, 'priceIncludesGst' | 'isInterstate'>, gstEnabled: boolean): TaxFlags {
+  return { gstEnabled, priceIncludesGst: bill.priceIncludesGst, isInterstate: bill.isInterstate };
+}
+
+export interface ReceiptData extends BillSums {
+  invoiceNumber: string;
+  date: string;
+  businessName: string;
+  businessAddress?: string;
+  businessPhone?: string;
+  businessGstin?: string;
+  customerName?: string;
+  customerGstin?: string;
+  items: CartItem[];
+  roundOffAmount?: number;
+  isInterstate: boolean;
+  hsnSummary: HsnSummaryRow[];
+  paymentMethod: string;
+  amountTendered?: number;
+  change?: number;
+  currencySymbol: string;
+  termsAndConditions?: string;
+  footerNote?: string;
+}
+
+export interface SalesInvoiceLine {
+  product_name: string;
+  item_code?: string;
+  hsn_code?: string;
+  quantity: number;
+  unit?: string;
+  unit_price: number;
+  discount?: number;
+  taxable_amount: number;
+  gst_rate: number;
+  cess_rate: number;
+  cgst_amount: number;
+  sgst_amount: number;
+  igst_amount: number;
+  cess_amount: number;
+  line_total: number;
+}
+
+export interface SalesInvoiceData extends BillSums {
+  invoiceNumber: string;
+  date: string;
+  placeOfSupply?: string;
+  isInterstate: boolean;
+  businessName: string;
+  businessAddress?: string;
+  businessPhone?: string;
+  businessEmail?: string;
+  businessGstin?: string;
+  businessStateCode?: string;
+  customerName?: string;
+  customerAddress?: string;
+  customerPhone?: string;
+  customerGstin?: string;
+  customerStateCode?: string;
+  items: SalesInvoiceLine[];
+  hsnSummary: HsnSummaryRow[];
+  roundOffAmount?: number;
+  paymentMethod?: string;
+  currencySymbol: string;
+  termsAndConditions?: string;
+  footerNote?: string;
+  bankDetails?: string;
+  gstEnabled?: boolean;
+}
+
+/** How the sale was paid, as the payment dialog hands it over. */
+export interface Payment {
+  method: PaymentMethod;
+  /** Only for cash with an amount entered. */
+  amountTendered?: number;
+  change?: number;
+}
+
+const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
+
+/** The bill's sums, as the receipt and the invoice print them. */
+function sumsOf(bill: BillSnapshot): BillSums & { roundOffAmount: number; hsnSummary: HsnSummaryRow[] } {
+  return {
+    subtotal: bill.subtotal,
+    cgstTotal: bill.cgstTotal,
+    sgstTotal: bill.sgstTotal,
+    igstTotal: bill.igstTotal,
+    cessTotal: bill.cessTotal,
+    taxTotal: bill.taxTotal,
+    discountValue: bill.discountValue,
+    roundOffAmount: bill.roundOffAmount,
+    grandTotal: bill.grandTotal,
+    hsnSummary: bill.hsnSummary,
+  };
+}
+
+/** The receipt of a completed sale. */
+export function receiptData(
+  bill: BillSnapshot,
+  invoiceNumber: string,
+  payment: Payment,
+  settings: SettingsMap,
+  now: Date,
+): ReceiptData {
+  const receipt: ReceiptData = {
+    invoiceNumber,
+    date: formatDateTime(now),
+    businessName: settings.business_name ?? '',
+    businessAddress: settings.business_address,
+    businessPhone: settings.business_phone,
+    businessGstin: settings.business_gstin || '',
+    customerName: bill.customer ? bill.customer.name : undefined,
+    customerGstin: given(bill.customer?.gstin),
+    items: bill.items,
+    ...sumsOf(bill),
+    isInterstate: bill.isInterstate,
+    paymentMethod: payment.method,
+    currencySymbol: settings.currency_symbol ?? '',
+    termsAndConditions: settings.invoice_terms || '',
+    footerNote: settings.invoice_footer_note || '',
+  };
+  if (payment.amountTendered !== undefined) {
+    receipt.amountTendered = payment.amountTendered;
+    receipt.change = payment.change;
+  }
+  return receipt;
+}
+
+const two = (n: number) => String(n).padStart(2, '0');
+
+/** The local calendar date as year-month-day. */
+export function localDateText(moment: Date): string {
+  return `${String(moment.getFullYear()).padStart(4, '0')}-${two(moment.getMonth() + 1)}-${two(moment.getDate())}`;
+}
+
+/** The tax invoice of a completed sale, dated with the shop's local date. */
+export function invoiceData(
+  bill: BillSnapshot,
+  invoiceNumber: string,
+  payment: Payment,
+  settings: SettingsMap,
+  gstEnabled: boolean,
+  now: Date,
+): SalesInvoiceData {
+  const flags = taxFlags(bill, gstEnabled);
+  return {
+    invoiceNumber,
+    date: localDateText(now),
+    isInterstate: bill.isInterstate,
+    businessName: settings.business_name ?? '',
+    businessAddress: settings.business_address,
+    businessPhone: settings.business_phone,
+    businessEmail: given(settings.business_email),
+    businessGstin: settings.business_gstin || '',
+    businessStateCode: given(settings.business_state_code),
+    customerName: given(bill.customer?.name),
+    customerGstin: given(bill.customer?.gstin),
+    customerStateCode: given(bill.customer?.state_code),
+    items: bill.items.map((item) => ({
+      product_name: item.product_name,
+      item_code: given(item.item_code),
+      hsn_code: given(item.hsn_code),
+      quantity: item.quantity,
+      unit_price: item.unit_price,
+      discount: item.discount,
+      gst_rate: item.gst_rate,
+      cess_rate: item.cess_rate,
+      ...lineFigures(item, flags),
+    })),
+    ...sumsOf(bill),
+    paymentMethod: payment.method,
+    currencySymbol: settings.currency_symbol ?? '',
+    termsAndConditions: given(settings.invoice_terms),
+    footerNote: given(settings.invoice_footer_note),
+    bankDetails: given(settings.bank_details),
+    gstEnabled,
+  };
+}

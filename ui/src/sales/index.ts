@@ -1,0 +1,15 @@
+// Selling: the billing cart and screen, the receipt and the tax invoice, and the
+// record-payment dialog that the restaurant's order list also opens.
+import { registerInvoicePage } from '../shell/invoicePages';
+import { SalesInvoicePage } from './SalesInvoice';
+
+registerInvoicePage('sales', SalesInvoicePage);
+
+export { BillingPage } from './BillingPage';
+export { CartProvider, useCart, type CartContextValue } from './CartContext';
+export { ReceiptDialog, type ReceiptDialogProps } from './ReceiptDialog';
+export { RecordPaymentDialog, type RecordPaymentDialogProps } from './RecordPaymentDialog';
+export { SalesInvoice } from './SalesInvoice';
+export type { ReceiptData, SalesInvoiceData, SalesInvoiceLine } from './billingRules';
+export type { CartItem } from './bill';
+export { customerIdForParty, findCustomerForParty } from './partyCustomer';

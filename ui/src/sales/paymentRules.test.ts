@@ -1,0 +1,56 @@
+import { describe, expect, test } from 'vitest';
+import { amountHelp, amountTyped, methodLabel, owedText, referenceToSend } from './paymentRules';
+
+describe('amountTyped', () => {
+  test.each([
+    ['300.00', 300],
+    ['12abc', 12],
+    ['abc', 0],
+    ['', 0],
+    [' 45.5', 45.5],
+    ['-5', -5],
+  ])('"%s" is %s', (text, amount) => {
+    expect(amountTyped(text)).toBe(amount);
+  });
+});
+
+describe('amountHelp', () => {
+  test.each([
+    ['300.00', 300, 'Settles the bill in full'],
+    ['100', 300, '₹200.00 will still be owing'],
+    ['400', 300, 'Settles the bill in full'],
+    ['299.996', 300, 'Settles the bill in full'],
+    ['299.99', 300, '₹0.01 will still be owing'],
+    ['', 300, ''],
+    ['0', 300, ''],
+    ['abc', 300, ''],
+  ])('"%s" against %s owed: "%s"', (text, due, help) => {
+    expect(amountHelp(text, due, '₹')).toBe(help);
+  });
+});
+
+describe('the rest of the dialog', () => {
+  test.each([
+    [300, '300.00'],
+    [0, ''],
+    [-2, ''],
+  ])('owing %s starts the field at "%s"', (due, text) => {
+    expect(owedText(due)).toBe(text);
+  });
+
+  test.each([
+    ['  UTR123 ', 'UTR123'],
+    ['', null],
+    ['   ', null],
+  ])('reference "%s" is sent as %j', (text, sent) => {
+    expect(referenceToSend(text)).toBe(sent);
+  });
+
+  test.each([
+    ['cash', 'Cash'],
+    ['upi', 'Upi'],
+    ['', ''],
+  ])('%s reads %s', (method, label) => {
+    expect(methodLabel(method)).toBe(label);
+  });
+});
