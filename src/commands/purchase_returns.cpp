@@ -3,13 +3,13 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <charconv>
 #include <cmath>
 #include <map>
 
 #include "commands/inventory.hpp"
 #include "commands/purchase_orders.hpp"
 #include "core/rows.hpp"
+#include "core/text.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -171,9 +171,7 @@ std::vector<PurchaseReturnItem> load_purchase_return_items(SQLite::Database& con
 
 std::string quantity_text(double value) {
   if (value == 0) return "0";  // never "-0"
-  char digits[400];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-  return std::string(digits, written.ptr);
+  return text::plain_decimal(value);
 }
 
 Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int64_t id) {

@@ -3,24 +3,17 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <charconv>
 #include <cmath>
 
 #include "commands/inventory.hpp"
 #include "core/rows.hpp"
+#include "core/text.hpp"
 
 namespace ostrivel::commands {
 namespace {
 
 // The fewest digits that read back as the same number, never with an exponent; a whole
 // number without a fraction.
-std::string plain_decimal(double value) {
-  char buffer[400];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  if (result.ec != std::errc()) return std::to_string(value);
-  return std::string(buffer, result.ptr);
-}
-
 std::optional<RecipeLine> line_from_row(SQLite::Statement& query) {
   RowReader row(query);
   RecipeLine line;
@@ -96,7 +89,7 @@ Result<bool> deduct_recipe_ingredients(SQLite::Database& conn, std::int64_t dish
     if (uses.empty()) return false;
 
     const std::string reason =
-        "Used making " + plain_decimal(sold_quantity) + " x product #" + std::to_string(dish_id);
+        "Used making " + text::plain_decimal(sold_quantity) + " x product #" + std::to_string(dish_id);
     for (const auto& use : uses) {
       const double amount = use.quantity * sold_quantity;
       change_tracked_stock(conn, use.ingredient_id, -amount);

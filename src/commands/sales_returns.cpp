@@ -3,7 +3,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -12,6 +11,7 @@
 #include "commands/numbering.hpp"
 #include "commands/sales.hpp"
 #include "core/rows.hpp"
+#include "core/text.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -24,10 +24,7 @@ double to_paise(double amount) { return std::floor(amount * 100.0 + 0.5) / 100.0
 // A quantity as people read it: the shortest decimal, without floating-point noise.
 std::string quantity_text(double value) {
   const double tidy = std::round(value * 1e9) / 1e9;
-  char buffer[512];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, tidy == 0 ? 0.0 : tidy, std::chars_format::fixed);
-  if (ec != std::errc()) return std::to_string(tidy);
-  return std::string(buffer, end);
+  return text::plain_decimal(tidy == 0 ? 0.0 : tidy);
 }
 
 // ---- one element of `items`, read key by key; anything else gives the default ----------

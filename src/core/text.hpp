@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers shared by the command groups.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,6 +64,15 @@ inline std::size_t char_count(std::string_view s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+// `value` in plain decimal notation, never with an exponent, in the fewest digits that
+// read back as the same double: 2 → "2", 0.5 → "0.5", 1e-7 → "0.0000001".
+inline std::string plain_decimal(double value) {
+  char buffer[400];  // the longest fixed form of a double fits
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (written.ec != std::errc()) return std::to_string(value);
+  return std::string(buffer, written.ptr);
 }
 
 }  // namespace ostrivel::text
