@@ -9,7 +9,15 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { commandValue, launchBrowser, provisionShop, signInThroughPage, startServer } from './harness.mjs';
+import {
+  capturePrintsIn,
+  commandValue,
+  launchBrowser,
+  nextPrinted,
+  provisionShop,
+  signInThroughPage,
+  startServer,
+} from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
@@ -109,31 +117,8 @@ async function assertFocused(locator) {
   await page.waitForFunction((el) => el === document.activeElement, await locator.elementHandle(), WAIT);
 }
 
-/** From now on every print pop-up's document is kept in window.__printed and no dialog opens. */
-async function capturePrints() {
-  await page.evaluate(() => {
-    window.__printed = [];
-    if (window.__captureInstalled) return;
-    window.__captureInstalled = true;
-    const open = window.open.bind(window);
-    window.open = (...args) => {
-      const popup = open(...args);
-      if (!popup) return popup;
-      const doc = popup.document;
-      const write = doc.write.bind(doc);
-      doc.write = (html) => {
-        window.__printed.push(html);
-        write(html);
-      };
-      popup.print = () => {};
-      return popup;
-    };
-  });
-}
-const printed = async () => {
-  await page.waitForFunction(() => window.__printed.length > 0, null, WAIT);
-  return page.evaluate(() => window.__printed.shift());
-};
+const capturePrints = () => capturePrintsIn(page);
+const printed = () => nextPrinted(page, WAIT);
 
 /** The text of a QR code image given as a data address. */
 function readQr(dataUrl) {

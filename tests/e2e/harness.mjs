@@ -138,3 +138,31 @@ export async function signInThroughPage(page, username, password, timeout = 1500
   await page.getByRole('button', { name: 'Sign In' }).click();
   await page.getByTestId('sidebar').waitFor({ timeout });
 }
+
+/** From now on every print pop-up's document is kept in window.__printed and no dialog opens. */
+export async function capturePrintsIn(page) {
+  await page.evaluate(() => {
+    window.__printed = [];
+    if (window.__captureInstalled) return;
+    window.__captureInstalled = true;
+    const open = window.open.bind(window);
+    window.open = (...args) => {
+      const popup = open(...args);
+      if (!popup) return popup;
+      const doc = popup.document;
+      const write = doc.write.bind(doc);
+      doc.write = (html) => {
+        window.__printed.push(html);
+        write(html);
+      };
+      popup.print = () => {};
+      return popup;
+    };
+  });
+}
+
+/** The next captured print pop-up's document, waiting for one to arrive. */
+export async function nextPrinted(page, wait = { timeout: 15000 }) {
+  await page.waitForFunction(() => window.__printed.length > 0, null, wait);
+  return page.evaluate(() => window.__printed.shift());
+}
