@@ -26,15 +26,20 @@ export function defaultRange(now: Date): { from: string; to: string } {
 const CONVERTED_NUMBER = /^PUR-\d{8}-\d{4,}$/;
 
 /**
- * The local calendar date of a purchase: a purchase recorded directly is dated in
- * local time already; one made from an order is dated in UTC and shown in local time.
+ * A purchase's date in local time: a purchase recorded directly is dated in local time
+ * already; one made from an order is dated in UTC and turned into local time.
  */
-export function purchaseLocalDate(purchase: Pick<PurchaseListRow, 'purchase_number' | 'purchase_date'>): string {
+export function purchaseLocalStamp(purchase: Pick<PurchaseListRow, 'purchase_number' | 'purchase_date'>): string {
   if (CONVERTED_NUMBER.test(purchase.purchase_number)) {
     const local = localStampText(purchase.purchase_date);
-    if (local) return local.slice(0, 10);
+    if (local) return local;
   }
-  return purchase.purchase_date.slice(0, 10);
+  return purchase.purchase_date;
+}
+
+/** The local calendar date of a purchase. */
+export function purchaseLocalDate(purchase: Pick<PurchaseListRow, 'purchase_number' | 'purchase_date'>): string {
+  return purchaseLocalStamp(purchase).slice(0, 10);
 }
 
 /** The local date of a stored UTC timestamp ("yyyy-MM-dd"), or its first ten characters when unreadable. */

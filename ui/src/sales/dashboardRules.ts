@@ -1,0 +1,174 @@
+// The dashboard's figures: its dates, the counts of the module lists, what the parties
+// owe and are owed, the best customers, the recent sales trend, the stock by category
+// and the stock overview. Everything is worked out from the list replies as they came.
+import type { Product } from '../catalogue/types';
+import { localDateText } from '../shell/format';
+import type { Party } from './partyCustomer';
+
+/** A row of the sales by period report. */
+export interface SalesPeriodRow {
+  period: string;
+  order_count: number;
+  total_sales: number;
+  average_order: number;
+}
+
+/** A row of the best sellers report. */
+export interface TopProductRow {
+  name: string;
+  quantity: number;
+  revenue: number;
+}
+
+/** The totals of one day. */
+export interface DailySummary {
+  total_orders: number;
+  total_sales: number;
+  average_order: number;
+  total_tax: number;
+  total_discount: number;
+  cash_sales: number;
+  card_sales: number;
+  upi_sales: number;
+}
+
+/** Today and the day 30 days before, local dates "yyyy-MM-dd": a window of 31 days. */
+export function recentWindow(now: Date): { from: string; to: string } {
+  const start = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 30);
+  return { from: localDateText(start), to: localDateText(now) };
+}
+
+/** The number of rows of a list reply; 0 for anything that is not a list. */
+export function replyCount(reply: unknown): number {
+  return Array.isArray(reply) ? reply.length : 0;
+}
+
+/** The line under the heading. */
+export function greeting(businessMode: string | undefined): string {
+  return `Welcome back! Here's an overview of your ${businessMode === 'restaurant' ? 'restaurant' : 'store'}.`;
+}
+
+type PartyTotals = Pick<Party, 'name' | 'type' | 'total_sales' | 'total_purchases'>;
+
+/**
+ * Each party's sales less its purchases: a positive balance is owed to the shop,
+ * a negative one is owed by it. The opening balance does not enter.
+ */
+export function partyBalances(parties: readonly PartyTotals[]): { receivables: number; payables: number } {
+  let receivables = 0;
+  let payables = 0;
+  for (const party of parties) {
+    const balance = (party.total_sales ?? 0) - (party.total_purchases ?? 0);
+    if (balance > 0) receivables += balance;
+    else if (balance < 0) payables -= balance;
+  }
+  return { receivables, payables };
+}
+
+export interface TopCustomer {
+  name: string;
+  total: number;
+}
+
+/**
+ * The customers (and parties that are both) with the highest sales, at most five;
+ * ties keep the list's order. A party that has bought nothing is no top customer.
+ */
+export function topCustomers(parties: readonly PartyTotals[], count = 5): TopCustomer[] {
+  return parties
+    .filter((p) => (p.type === 'customer' || p.type === 'both') && (p.total_sales ?? 0) > 0)
+    .map((p) => ({ name: p.name, total: p.total_sales ?? 0 }))
+    .sort((a, b) => b.total - a.total)
+    .slice(0, count);
+}
+
+/** The seven latest days that had sales, oldest first (the report lists only such days, in order). */
+export function salesTrend(rows: readonly SalesPeriodRow[]): SalesPeriodRow[] {
+  return rows.slice(-7);
+}
+
+type StockedProduct = Pick<
+  Product,
+  'name' | 'category_name' | 'price' | 'cost_price' | 'stock_quantity' | 'low_stock_threshold' | 'track_inventory'
+>;
+
+export const UNCATEGORIZED = 'Uncategorized';
+
+export interface CategorySum {
+  category: string;
+  quantity: number;
+  costValue: number;
+  retailValue: number;
+}
+
+/**
+ * The stock of each category, in the order its first product comes; products without
+ * a category fall under "Uncategorized". Every product counts, tracked or not.
+ */
+export function categorySummary(products: readonly StockedProduct[]): CategorySum[] {
+  const sums = new Map<string, CategorySum>();
+  for (const p of products) {
+    const category = p.category_name || UNCATEGORIZED;
+    let sum = sums.get(category);
+    if (!sum) {
+      sum = { category, quantity: 0, costValue: 0, retailValue: 0 };
+      sums.set(category, sum);
+    }
+    sum.quantity += p.stock_quantity;
+    sum.costValue += p.cost_price * p.stock_quantity;
+    sum.retailValue += p.price * p.stock_quantity;
+  }
+  return [...sums.values()];
+}
+
+/** What the stock is worth at cost and at the selling price, over every product. */
+export function stockValues(products: readonly StockedProduct[]): { cost: number; retail: number } {
+  let cost = 0;
+  let retail = 0;
+  for (const p of products) {
+    cost += p.cost_price * p.stock_quantity;
+    retail += p.price * p.stock_quantity;
+  }
+  return { cost, retail };
+}
+
+export interface StockFigures<P> {
+  inStock: number;
+  lowStock: number;
+  outOfStock: number;
+  costValue: number;
+  retailValue: number;
+  margin: number;
+  /** Tracked products at or below their threshold, least stock first, at most ten. */
+  restock: P[];
+}
+
+/** The inventory tab's figures. Only products that count stock enter the three counts and the restock list. */
+export function stockFigures<P extends StockedProduct>(products: readonly P[]): StockFigures<P> {
+  let inStock = 0;
+  let lowStock = 0;
+  let outOfStock = 0;
+  const short: P[] = [];
+  for (const p of products) {
+    if (!p.track_inventory) continue;
+    if (p.stock_quantity > p.low_stock_threshold) inStock += 1;
+    if (p.stock_quantity > 0 && p.stock_quantity <= p.low_stock_threshold) lowStock += 1;
+    if (p.stock_quantity <= 0) outOfStock += 1;
+    if (p.stock_quantity <= p.low_stock_threshold) short.push(p);
+  }
+  const { cost, retail } = stockValues(products);
+  return {
+    inStock,
+    lowStock,
+    outOfStock,
+    costValue: cost,
+    retailValue: retail,
+    margin: retail - cost,
+    restock: short.sort((a, b) => a.stock_quantity - b.stock_quantity).slice(0, 10),
+  };
+}
+
+/** The restock chip's colour: nothing left is an error, some left a warning. */
+export function restockChipColour(stock: number): 'error' | 'warning' {
+  return stock <= 0 ? 'error' : 'warning';
+}
