@@ -6,6 +6,8 @@ import { SalesInvoicePage } from './SalesInvoice';
 registerInvoicePage('sales', SalesInvoicePage);
 
 export { BillingPage } from './BillingPage';
+export { DashboardPage } from './DashboardPage';
+export { ReportsPage } from './ReportsPage';
 export { CartProvider, useCart, type CartContextValue } from './CartContext';
 export { ReceiptDialog, type ReceiptDialogProps } from './ReceiptDialog';
 export { RecordPaymentDialog, type RecordPaymentDialogProps } from './RecordPaymentDialog';

@@ -28,7 +28,10 @@ import { themeFor } from './theme';
 import { showWindowAfterDelay } from './windowFit';
 
 // Screens that load with their route.
-const BillingPage = lazy(() => import('../sales').then((m) => ({ default: m.BillingPage })));
+const sales = () => import('../sales');
+const BillingPage = lazy(() => sales().then((m) => ({ default: m.BillingPage })));
+const DashboardPage = lazy(() => sales().then((m) => ({ default: m.DashboardPage })));
+const ReportsPage = lazy(() => sales().then((m) => ({ default: m.ReportsPage })));
 const catalogue = () => import('../catalogue');
 const ProductsPage = lazy(() => catalogue().then((m) => ({ default: m.ProductsPage })));
 const ProductDetailPage = lazy(() => catalogue().then((m) => ({ default: m.ProductDetailPage })));
@@ -54,6 +57,8 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   PartiesPage,
   PartyDetailPage,
   BillingPage,
+  DashboardPage,
+  ReportsPage,
   ErrorPage,
   TasksPage,
   ChatsPage,

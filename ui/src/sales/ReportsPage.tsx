@@ -1,0 +1,416 @@
+// The reports screen: for a range of local days, the sales totals, sales by day, best
+// sellers, the stock valuation, the purchases with their vendors, and one party's
+// ledger. It only reads.
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import Autocomplete from '@mui/material/Autocomplete';
+import Box from '@mui/material/Box';
+import Chip from '@mui/material/Chip';
+import Paper from '@mui/material/Paper';
+import Tab from '@mui/material/Tab';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import Tabs from '@mui/material/Tabs';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import { useAppSettings } from '../accounts';
+import { monoFont, TableNotice } from '../catalogue/ListStates';
+import { listOf, type Product } from '../catalogue/types';
+import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
+import { api } from '../shell/api';
+import { formatAmount, formatMoney } from '../shell/format';
+import { categorySummary, stockValues, type SalesPeriodRow, type TopProductRow } from './dashboardRules';
+import { findCustomerForParty, type Party } from './partyCustomer';
+import {
+  ledgerAmountText,
+  ledgerDateText,
+  ledgerEntries,
+  ledgerTypeColour,
+  partyOptionLabel,
+  purchasesTotal,
+  purchaseView,
+  rangeTotals,
+  reportRange,
+  runningBalance,
+  topVendors,
+  type LedgerEntry,
+  type LedgerSale,
+  type LedgerSalesReturn,
+} from './reportRules';
+
+/** A list reply, or an empty list when the call failed or answered something else. */
+const listOrNone = async <T,>(call: () => Promise<unknown>): Promise<T[]> => {
+  try {
+    return listOf<T>(await call());
+  } catch {
+    return [];
+  }
+};
+
+function Card({ label, value, testId }: { label: string; value: string; testId: string }) {
+  return (
+    <Paper variant="outlined" sx={{ p: 2 }} data-testid={testId}>
+      <Typography color="textSecondary">{label}</Typography>
+      <Typography variant="h5" sx={{ fontFamily: monoFont, fontWeight: 700 }} data-testid="card-value">
+        {value}
+      </Typography>
+    </Paper>
+  );
+}
+
+function ReportTable({
+  title,
+  head,
+  empty,
+  children,
+  testId,
+  after,
+}: {
+  title?: string;
+  head: readonly string[];
+  empty: string | null;
+  children: ReactNode[];
+  testId: string;
+  after?: ReactNode;
+}) {
+  return (
+    <Paper variant="outlined" sx={{ p: 2 }} data-testid={testId}>
+      {title && (
+        <Typography variant="h6" sx={{ mb: 1 }}>
+          {title}
+        </Typography>
+      )}
+      <TableContainer>
+        <Table size="small">
+          <TableHead>
+            <TableRow>
+              {head.map((h) => (
+                <TableCell key={h}>{h}</TableCell>
+              ))}
+            </TableRow>
+          </TableHead>
+          <TableBody>
+            {children}
+            {children.length === 0 && empty !== null && <TableNotice columns={head.length} text={empty} testId="empty-row" />}
+          </TableBody>
+        </Table>
+      </TableContainer>
+      {after}
+    </Paper>
+  );
+}
+
+export function ReportsPage() {
+  const { settings } = useAppSettings();
+  const symbol = settings.currency_symbol ?? '';
+  const money = (amount: number) => formatMoney(amount, symbol);
+  const [tab, setTab] = useState(0);
+  const [range, setRange] = useState(() => reportRange(new Date()));
+  const { from, to } = range;
+  const [periodRows, setPeriodRows] = useState<SalesPeriodRow[]>([]);
+  const [topProducts, setTopProducts] = useState<TopProductRow[]>([]);
+  const [products, setProducts] = useState<Product[]>([]);
+  const [purchases, setPurchases] = useState<PurchaseListRow[]>([]);
+  const [parties, setParties] = useState<Party[]>([]);
+  const [party, setParty] = useState<Party | null>(null);
+  const [entries, setEntries] = useState<LedgerEntry[]>([]);
+  const rangeTicket = useRef(0);
+  const ledgerTicket = useRef(0);
+
+  useEffect(() => {
+    const ticket = ++rangeTicket.current;
+    const current = () => ticket === rangeTicket.current;
+    // No handler: a failure keeps what was shown and reaches the page's error record.
+    void api.reports.sales(from, to, 'day').then((reply) => current() && setPeriodRows(listOf(reply)));
+    void api.reports.topProducts(from, to, 20).then((reply) => current() && setTopProducts(listOf(reply)));
+    void api.products.getAll().then((reply) => current() && Array.isArray(reply) && setProducts(reply as Product[]));
+    void api.purchases.getAll(from, to).then((reply) => current() && Array.isArray(reply) && setPurchases(reply as PurchaseListRow[]));
+    void api.parties.getAll().then((reply) => current() && Array.isArray(reply) && setParties(reply as Party[]));
+  }, [from, to]);
+
+  useEffect(() => {
+    const ticket = ++ledgerTicket.current;
+    if (!party) {
+      setEntries([]);
+      return;
+    }
+    void (async () => {
+      // One after another; a failed call leaves its kind of entry out.
+      const customerId = await findCustomerForParty(party, api.customers).catch(() => null);
+      const sales = await listOrNone<LedgerSale>(() => api.sales.getAll(from, to));
+      const bought = await listOrNone<PurchaseListRow>(() => api.purchases.getAll(from, to));
+      const salesReturns = await listOrNone<LedgerSalesReturn>(() => api.salesReturns.getAll());
+      const purchaseReturns = await listOrNone<PurchaseReturn>(() => api.purchaseReturns.getAll());
+      if (ticket !== ledgerTicket.current) return;
+      setEntries(ledgerEntries(party, { customerId, sales, purchases: bought, salesReturns, purchaseReturns }));
+    })();
+  }, [party, from, to]);
+
+  const totals = rangeTotals(periodRows);
+  const categories = categorySummary(products);
+  const values = stockValues(products);
+  const vendors = topVendors(purchases);
+  const bought = purchasesTotal(purchases);
+  const net = totals.totalSales - bought;
+  const opening = party?.opening_balance ?? 0;
+  const ledger = runningBalance(opening, entries);
+
+  return (
+    <Box sx={{ p: 3 }}>
+      <Typography variant="h4" component="h1" sx={{ mb: 2 }}>
+        Reports
+      </Typography>
+      <Box sx={{ display: 'flex', gap: 2, mb: 2 }}>
+        <TextField
+          label="From"
+          type="date"
+          size="small"
+          value={from}
+          onChange={(e) => setRange((r) => ({ ...r, from: e.target.value }))}
+          slotProps={{ inputLabel: { shrink: true } }}
+        />
+        <TextField
+          label="To"
+          type="date"
+          size="small"
+          value={to}
+          onChange={(e) => setRange((r) => ({ ...r, to: e.target.value }))}
+          slotProps={{ inputLabel: { shrink: true } }}
+        />
+      </Box>
+      <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: '1fr', md: 'repeat(3, 1fr)' }, mb: 2 }}>
+        <Card label="Total Sales" value={money(totals.totalSales)} testId="card-total-sales" />
+        <Card label="Total Orders" value={String(totals.totalOrders)} testId="card-total-orders" />
+        <Card label="Average Order" value={money(totals.averageOrder)} testId="card-average-order" />
+      </Box>
+      <Tabs value={tab} onChange={(_, value: number) => setTab(value)} variant="scrollable" sx={{ mb: 2 }}>
+        <Tab label="Sales by Day" />
+        <Tab label="Top Products" />
+        <Tab label="Inventory Reports" />
+        <Tab label="Purchase Reports" />
+        <Tab label="Party Ledger" />
+      </Tabs>
+
+      {tab === 0 && (
+        <ReportTable
+          head={['Date', 'Orders', `Sales (${symbol})`, `Avg Order (${symbol})`]}
+          empty="No sales data for this period"
+          testId="sales-by-day"
+        >
+          {periodRows.map((row) => (
+            <TableRow key={row.period}>
+              <TableCell>{row.period}</TableCell>
+              <TableCell>{row.order_count}</TableCell>
+              <TableCell>{formatAmount(row.total_sales)}</TableCell>
+              <TableCell>{formatAmount(row.average_order)}</TableCell>
+            </TableRow>
+          ))}
+        </ReportTable>
+      )}
+
+      {tab === 1 && (
+        <ReportTable
+          head={['#', 'Product', 'Quantity Sold', `Revenue (${symbol})`]}
+          empty="No product data"
+          testId="top-products"
+        >
+          {topProducts.map((row, i) => (
+            <TableRow key={`${row.name}-${i}`}>
+              <TableCell>{i + 1}</TableCell>
+              <TableCell>{row.name}</TableCell>
+              <TableCell>{row.quantity}</TableCell>
+              <TableCell>{formatAmount(row.revenue)}</TableCell>
+            </TableRow>
+          ))}
+        </ReportTable>
+      )}
+
+      {tab === 2 && (
+        <Box sx={{ display: 'grid', gap: 2 }}>
+          <ReportTable
+            title="Stock Valuation"
+            head={[
+              'Product',
+              'Qty',
+              `Cost Price (${symbol})`,
+              `Total Value (${symbol})`,
+              `Selling Price (${symbol})`,
+              `Retail Value (${symbol})`,
+            ]}
+            empty="No products"
+            testId="stock-valuation"
+          >
+            {products.map((p) => (
+              <TableRow key={p.id}>
+                <TableCell>{p.name}</TableCell>
+                <TableCell>{p.stock_quantity}</TableCell>
+                <TableCell>{formatAmount(p.cost_price)}</TableCell>
+                <TableCell>{formatAmount(p.cost_price * p.stock_quantity)}</TableCell>
+                <TableCell>{formatAmount(p.price)}</TableCell>
+                <TableCell>{formatAmount(p.price * p.stock_quantity)}</TableCell>
+              </TableRow>
+            ))}
+          </ReportTable>
+          <ReportTable
+            title="Category-wise Summary"
+            head={['Category', 'Total Qty', `Cost Value (${symbol})`, `Retail Value (${symbol})`]}
+            empty={null}
+            testId="category-summary"
+            after={
+              <Box sx={{ textAlign: 'right', mt: 2 }} data-testid="stock-totals">
+                <Typography sx={{ fontFamily: monoFont }}>Total at Cost: {money(values.cost)}</Typography>
+                <Typography sx={{ fontFamily: monoFont }}>Total at Retail: {money(values.retail)}</Typography>
+              </Box>
+            }
+          >
+            {categories.map((row) => (
+              <TableRow key={row.category}>
+                <TableCell>{row.category}</TableCell>
+                <TableCell>{row.quantity}</TableCell>
+                <TableCell>{formatAmount(row.costValue)}</TableCell>
+                <TableCell>{formatAmount(row.retailValue)}</TableCell>
+              </TableRow>
+            ))}
+          </ReportTable>
+        </Box>
+      )}
+
+      {tab === 3 && (
+        <Box sx={{ display: 'grid', gap: 2 }}>
+          <ReportTable
+            title={`Purchases (${from} to ${to})`}
+            head={['Date', 'PO #', 'Vendor', `Subtotal (${symbol})`, `Tax (${symbol})`, `Total (${symbol})`]}
+            empty="No purchases in this period"
+            testId="purchases"
+          >
+            {purchases.map(purchaseView).map((p) => (
+              <TableRow key={p.id}>
+                <TableCell>{p.date}</TableCell>
+                <TableCell>{p.number}</TableCell>
+                <TableCell>{p.vendor}</TableCell>
+                <TableCell>{formatAmount(p.subtotal)}</TableCell>
+                <TableCell>{formatAmount(p.tax)}</TableCell>
+                <TableCell>{formatAmount(p.total)}</TableCell>
+              </TableRow>
+            ))}
+          </ReportTable>
+          <ReportTable
+            title="Top Vendors by Purchase Value"
+            head={['#', 'Vendor', `Total Purchases (${symbol})`]}
+            empty="No vendor data"
+            testId="top-vendors"
+          >
+            {vendors.map((v, i) => (
+              <TableRow key={v.vendor}>
+                <TableCell>{i + 1}</TableCell>
+                <TableCell>{v.vendor}</TableCell>
+                <TableCell>{formatAmount(v.total)}</TableCell>
+              </TableRow>
+            ))}
+          </ReportTable>
+          <Paper variant="outlined" sx={{ p: 2 }} data-testid="comparison">
+            <Typography variant="h6" sx={{ mb: 1 }}>
+              Purchase vs Sales Comparison
+            </Typography>
+            <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: 'repeat(3, 1fr)', textAlign: 'center' }}>
+              {[
+                { label: 'Total Sales', value: totals.totalSales, colour: 'success.main' },
+                { label: 'Total Purchases', value: bought, colour: 'warning.main' },
+                { label: 'Net Difference', value: net, colour: net >= 0 ? 'success.main' : 'error.main' },
+              ].map((f) => (
+                <Box key={f.label}>
+                  <Typography color="textSecondary">{f.label}</Typography>
+                  <Typography variant="h6" sx={{ color: f.colour, fontFamily: monoFont, fontWeight: 700 }} data-testid="comparison-value">
+                    {money(f.value)}
+                  </Typography>
+                </Box>
+              ))}
+            </Box>
+          </Paper>
+        </Box>
+      )}
+
+      {tab === 4 && (
+        <Box sx={{ display: 'grid', gap: 2 }}>
+          <Autocomplete
+            sx={{ maxWidth: 400 }}
+            options={parties}
+            value={party}
+            onChange={(_, value) => setParty(value)}
+            getOptionLabel={partyOptionLabel}
+            isOptionEqualToValue={(a, b) => a.id === b.id}
+            renderInput={(params) => <TextField {...params} label="Select Party" size="small" />}
+          />
+          {!party ? (
+            <Paper variant="outlined" sx={{ p: 4, textAlign: 'center' }}>
+              <Typography color="textSecondary">Select a party to view their ledger</Typography>
+            </Paper>
+          ) : (
+            <Paper variant="outlined" sx={{ p: 2 }} data-testid="ledger">
+              <Box sx={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', mb: 2 }}>
+                <Box>
+                  <Typography variant="h6">{party.name}</Typography>
+                  <Box sx={{ display: 'flex', gap: 1, alignItems: 'center' }}>
+                    <Chip size="small" label={party.type} />
+                    {party.mobile && <Typography variant="body2">{party.mobile}</Typography>}
+                  </Box>
+                </Box>
+                <Box sx={{ textAlign: 'right' }}>
+                  <Typography variant="body2" color="textSecondary">
+                    Opening Balance
+                  </Typography>
+                  <Typography variant="h6" sx={{ fontFamily: monoFont }} data-testid="opening-balance">
+                    {money(opening)}
+                  </Typography>
+                </Box>
+              </Box>
+              <TableContainer>
+                <Table size="small">
+                  <TableHead>
+                    <TableRow>
+                      {['Date', 'Type', 'Reference', `Debit (${symbol})`, `Credit (${symbol})`, `Balance (${symbol})`].map((h) => (
+                        <TableCell key={h}>{h}</TableCell>
+                      ))}
+                    </TableRow>
+                  </TableHead>
+                  <TableBody>
+                    <TableRow data-testid="ledger-row">
+                      <TableCell>-</TableCell>
+                      <TableCell>Opening Balance</TableCell>
+                      <TableCell>-</TableCell>
+                      <TableCell>-</TableCell>
+                      <TableCell>-</TableCell>
+                      <TableCell sx={{ fontFamily: monoFont }}>{formatAmount(opening)}</TableCell>
+                    </TableRow>
+                    {ledger.map((row, i) => (
+                      <TableRow key={`${row.type}-${row.ref}-${i}`} data-testid="ledger-row">
+                        <TableCell>{ledgerDateText(row.date)}</TableCell>
+                        <TableCell>
+                          <Chip size="small" variant="outlined" color={ledgerTypeColour(row.type)} label={row.type} />
+                        </TableCell>
+                        <TableCell>{row.ref}</TableCell>
+                        <TableCell sx={{ fontFamily: monoFont, color: row.debit ? 'success.main' : undefined }}>
+                          {ledgerAmountText(row.debit)}
+                        </TableCell>
+                        <TableCell sx={{ fontFamily: monoFont, color: row.credit ? 'error.main' : undefined }}>
+                          {ledgerAmountText(row.credit)}
+                        </TableCell>
+                        <TableCell sx={{ fontFamily: monoFont }}>{formatAmount(row.balance)}</TableCell>
+                      </TableRow>
+                    ))}
+                    {ledger.length === 0 && (
+                      <TableNotice columns={6} text="No transactions found for this party in the selected period" testId="empty-row" />
+                    )}
+                  </TableBody>
+                </Table>
+              </TableContainer>
+            </Paper>
+          )}
+        </Box>
+      )}
+    </Box>
+  );
+}
