@@ -6,11 +6,7 @@ import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
 import Paper from '@mui/material/Paper';
 import Tab from '@mui/material/Tab';
-import Table from '@mui/material/Table';
-import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
@@ -23,7 +19,7 @@ import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
 import VerifiedUserIcon from '@mui/icons-material/VerifiedUser';
 import WarningIcon from '@mui/icons-material/Warning';
 import { useAppSettings } from '../accounts';
-import { monoFont, TableNotice } from '../catalogue/ListStates';
+import { monoFont } from '../catalogue/ListStates';
 import { listOf, type Product } from '../catalogue/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney } from '../shell/format';
@@ -42,6 +38,7 @@ import {
   type TopCustomer,
   type TopProductRow,
 } from './dashboardRules';
+import { FigureTable, Panel, PeriodTable, TopProductsTable } from './FigureTables';
 import type { Party } from './partyCustomer';
 
 const passOver = () => {};
@@ -86,17 +83,6 @@ function StatCard({ label, value, colour, icon }: { label: string; value: string
   );
 }
 
-function Panel({ title, children, testId }: { title: string; children: ReactNode; testId?: string }) {
-  return (
-    <Paper variant="outlined" sx={{ p: 2 }} data-testid={testId}>
-      <Typography variant="h6" sx={{ mb: 1 }}>
-        {title}
-      </Typography>
-      {children}
-    </Paper>
-  );
-}
-
 function FigureLine({ label, value, strong }: { label: string; value: string; strong?: boolean }) {
   return (
     <Box sx={{ display: 'flex', justifyContent: 'space-between', py: 0.5 }}>
@@ -110,38 +96,6 @@ function FigureLine({ label, value, strong }: { label: string; value: string; st
         {value}
       </Typography>
     </Box>
-  );
-}
-
-/** A titled table: its head cells, its rows, and one line of text when it has none. */
-function FigureTable({
-  title,
-  head,
-  empty,
-  children,
-  testId,
-}: {
-  title: string;
-  head: readonly string[];
-  empty: string;
-  children: ReactNode[];
-  testId: string;
-}) {
-  return (
-    <Panel title={title} testId={testId}>
-      <TableContainer>
-        <Table size="small">
-          <TableHead>
-            <TableRow>
-              {head.map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
-          <TableBody>{children.length > 0 ? children : <TableNotice columns={head.length} text={empty} testId="empty-row" />}</TableBody>
-        </Table>
-      </TableContainer>
-    </Panel>
   );
 }
 
@@ -241,37 +195,9 @@ export function DashboardPage() {
 
       {tab === 1 && (
         <Box sx={{ display: 'grid', gap: 2 }}>
-          <FigureTable
-            title="Sales Trend (Last 7 Days)"
-            head={['Date', 'Orders', `Sales (${symbol})`, `Avg Order (${symbol})`]}
-            empty="No recent sales data"
-            testId="sales-trend"
-          >
-            {trend.map((row) => (
-              <TableRow key={row.period}>
-                <TableCell>{row.period}</TableCell>
-                <TableCell>{row.order_count}</TableCell>
-                <TableCell>{formatAmount(row.total_sales)}</TableCell>
-                <TableCell>{formatAmount(row.average_order)}</TableCell>
-              </TableRow>
-            ))}
-          </FigureTable>
+          <PeriodTable title="Sales Trend (Last 7 Days)" rows={trend} symbol={symbol} empty="No recent sales data" testId="sales-trend" />
           <Box sx={twoColumns}>
-            <FigureTable
-              title="Top 5 Selling Products"
-              head={['#', 'Product', 'Qty', `Revenue (${symbol})`]}
-              empty="No product data"
-              testId="top-products"
-            >
-              {topProducts.map((row, i) => (
-                <TableRow key={`${row.name}-${i}`}>
-                  <TableCell>{i + 1}</TableCell>
-                  <TableCell>{row.name}</TableCell>
-                  <TableCell>{row.quantity}</TableCell>
-                  <TableCell>{formatAmount(row.revenue)}</TableCell>
-                </TableRow>
-              ))}
-            </FigureTable>
+            <TopProductsTable title="Top 5 Selling Products" rows={topProducts} symbol={symbol} quantityHead="Qty" testId="top-products" />
             <FigureTable
               title="Top 5 Customers by Purchase Value"
               head={['#', 'Customer', `Total (${symbol})`]}

@@ -1,7 +1,7 @@
 // The reports screen: for a range of local days, the sales totals, sales by day, best
 // sellers, the stock valuation, the purchases with their vendors, and one party's
 // ledger. It only reads.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
@@ -23,6 +23,7 @@ import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney } from '../shell/format';
 import { categorySummary, stockValues, type SalesPeriodRow, type TopProductRow } from './dashboardRules';
+import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
 import { findCustomerForParty, type Party } from './partyCustomer';
 import {
   ledgerAmountText,
@@ -57,48 +58,6 @@ function Card({ label, value, testId }: { label: string; value: string; testId: 
       <Typography variant="h5" sx={{ fontFamily: monoFont, fontWeight: 700 }} data-testid="card-value">
         {value}
       </Typography>
-    </Paper>
-  );
-}
-
-function ReportTable({
-  title,
-  head,
-  empty,
-  children,
-  testId,
-  after,
-}: {
-  title?: string;
-  head: readonly string[];
-  empty: string | null;
-  children: ReactNode[];
-  testId: string;
-  after?: ReactNode;
-}) {
-  return (
-    <Paper variant="outlined" sx={{ p: 2 }} data-testid={testId}>
-      {title && (
-        <Typography variant="h6" sx={{ mb: 1 }}>
-          {title}
-        </Typography>
-      )}
-      <TableContainer>
-        <Table size="small">
-          <TableHead>
-            <TableRow>
-              {head.map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
-          <TableBody>
-            {children}
-            {children.length === 0 && empty !== null && <TableNotice columns={head.length} text={empty} testId="empty-row" />}
-          </TableBody>
-        </Table>
-      </TableContainer>
-      {after}
     </Paper>
   );
 }
@@ -195,42 +154,14 @@ export function ReportsPage() {
       </Tabs>
 
       {tab === 0 && (
-        <ReportTable
-          head={['Date', 'Orders', `Sales (${symbol})`, `Avg Order (${symbol})`]}
-          empty="No sales data for this period"
-          testId="sales-by-day"
-        >
-          {periodRows.map((row) => (
-            <TableRow key={row.period}>
-              <TableCell>{row.period}</TableCell>
-              <TableCell>{row.order_count}</TableCell>
-              <TableCell>{formatAmount(row.total_sales)}</TableCell>
-              <TableCell>{formatAmount(row.average_order)}</TableCell>
-            </TableRow>
-          ))}
-        </ReportTable>
+        <PeriodTable rows={periodRows} symbol={symbol} empty="No sales data for this period" testId="sales-by-day" />
       )}
 
-      {tab === 1 && (
-        <ReportTable
-          head={['#', 'Product', 'Quantity Sold', `Revenue (${symbol})`]}
-          empty="No product data"
-          testId="top-products"
-        >
-          {topProducts.map((row, i) => (
-            <TableRow key={`${row.name}-${i}`}>
-              <TableCell>{i + 1}</TableCell>
-              <TableCell>{row.name}</TableCell>
-              <TableCell>{row.quantity}</TableCell>
-              <TableCell>{formatAmount(row.revenue)}</TableCell>
-            </TableRow>
-          ))}
-        </ReportTable>
-      )}
+      {tab === 1 && <TopProductsTable rows={topProducts} symbol={symbol} quantityHead="Quantity Sold" testId="top-products" />}
 
       {tab === 2 && (
         <Box sx={{ display: 'grid', gap: 2 }}>
-          <ReportTable
+          <FigureTable
             title="Stock Valuation"
             head={[
               'Product',
@@ -253,8 +184,8 @@ export function ReportsPage() {
                 <TableCell>{formatAmount(p.price * p.stock_quantity)}</TableCell>
               </TableRow>
             ))}
-          </ReportTable>
-          <ReportTable
+          </FigureTable>
+          <FigureTable
             title="Category-wise Summary"
             head={['Category', 'Total Qty', `Cost Value (${symbol})`, `Retail Value (${symbol})`]}
             empty={null}
@@ -274,13 +205,13 @@ export function ReportsPage() {
                 <TableCell>{formatAmount(row.retailValue)}</TableCell>
               </TableRow>
             ))}
-          </ReportTable>
+          </FigureTable>
         </Box>
       )}
 
       {tab === 3 && (
         <Box sx={{ display: 'grid', gap: 2 }}>
-          <ReportTable
+          <FigureTable
             title={`Purchases (${from} to ${to})`}
             head={['Date', 'PO #', 'Vendor', `Subtotal (${symbol})`, `Tax (${symbol})`, `Total (${symbol})`]}
             empty="No purchases in this period"
@@ -296,8 +227,8 @@ export function ReportsPage() {
                 <TableCell>{formatAmount(p.total)}</TableCell>
               </TableRow>
             ))}
-          </ReportTable>
-          <ReportTable
+          </FigureTable>
+          <FigureTable
             title="Top Vendors by Purchase Value"
             head={['#', 'Vendor', `Total Purchases (${symbol})`]}
             empty="No vendor data"
@@ -310,7 +241,7 @@ export function ReportsPage() {
                 <TableCell>{formatAmount(v.total)}</TableCell>
               </TableRow>
             ))}
-          </ReportTable>
+          </FigureTable>
           <Paper variant="outlined" sx={{ p: 2 }} data-testid="comparison">
             <Typography variant="h6" sx={{ mb: 1 }}>
               Purchase vs Sales Comparison
