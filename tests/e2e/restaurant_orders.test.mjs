@@ -224,3 +224,43 @@ test('settling with a discount and the service charge, paid in full in cash', as
   assert.deepEqual(order, { status: 'closed', sale_id: sale.id, invoice_number: number });
   await page.getByRole('button', { name: 'New Sale' }).click();
 });
+
+test('settling again after the close failed closes the order with the sale already made', async () => {
+  const orderId = await commandValue(server.url, 'table_orders_save', {
+    tableId: ids.t2,
+    userId: 1,
+    items: [{ product_id: ids.paneer, name: 'Paneer Tikka', code: 'PT1', price: 100, quantity: 2, gst_rate: 5 }],
+  });
+  await commandValue(server.url, 'table_orders_send_kot', { orderId });
+  execFileSync('sqlite3', [
+    '-cmd',
+    '.timeout 5000',
+    dbFile(),
+    `CREATE TRIGGER refuse_close BEFORE UPDATE OF status ON table_orders WHEN NEW.status = 'closed'
+     BEGIN SELECT RAISE(ABORT, 'close refused for the test'); END;`,
+  ]);
+
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  await chooseTable('T2');
+  await dialog().getByRole('button', { name: 'Settle' }).click();
+  const settle = page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
+  await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+  const number = await text(settle.getByTestId('settle-number'));
+  await settle.getByLabel('Service charge').fill('0');
+  const take = settle.getByRole('button', { name: 'Take ₹210.00 (Enter)' });
+  await take.click();
+  assert.equal(await text(settle.getByTestId('settle-error')), 'close refused for the test');
+  const made = rows(`SELECT id FROM sales WHERE invoice_number = '${number}'`);
+  assert.equal(made.length, 1);
+
+  execFileSync('sqlite3', ['-cmd', '.timeout 5000', dbFile(), 'DROP TRIGGER refuse_close;']);
+  await take.click();
+  await page.getByTestId('receipt-box').waitFor(WAIT);
+  assert.equal(await text(page.getByTestId('receipt-title')), 'Receipt — ' + number);
+  assert.equal(await text(page.getByTestId('receipt-total')), 'TOTAL ₹210.00');
+  assert.equal(rows(`SELECT id FROM sales WHERE invoice_number = '${number}'`).length, 1);
+  const [order] = rows(`SELECT status, sale_id FROM table_orders WHERE id = ${orderId}`);
+  assert.deepEqual(order, { status: 'closed', sale_id: made[0].id });
+  await page.getByRole('button', { name: 'New Sale' }).click();
+});
