@@ -51,6 +51,7 @@ import {
 } from './settleRules';
 import type { TableOrder, TableOrderItem } from './types';
 import { VoidDialog } from './VoidDialog';
+import { businessDetails } from './businessDetails';
 
 export interface SettleTableDialogProps {
   open: boolean;
@@ -190,10 +191,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
         total: bill.grand,
         gstEnabled,
         taxableValue: bill.taxable,
-        businessName: settings.business_name ?? '',
-        businessAddress: settings.business_address ?? '',
-        businessPhone: settings.business_phone ?? '',
-        businessGstin: settings.business_gstin ?? '',
+        ...businessDetails(settings),
         upiId: settings.upi_id ?? '',
         currencySymbol: symbol,
         footerNote: settings.invoice_footer_note ?? '',

@@ -5,6 +5,7 @@ import type { SettingsMap } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { formatDateTime } from '../shell/format';
 import type { HsnSummaryRow } from '../shell/gst';
+import { businessDetails } from './businessDetails';
 
 export interface SaleDetailItem {
   product_id: number;
@@ -98,10 +99,7 @@ export function saleToReceiptData(sale: SaleDetail, settings: SettingsMap, curre
     isInterstate: sale.is_interstate,
     hsnSummary: hsnSummaryOfSale(sale),
     paymentMethod: sale.payment_method,
-    businessName: settings.business_name ?? '',
-    businessAddress: settings.business_address ?? '',
-    businessPhone: settings.business_phone ?? '',
-    businessGstin: settings.business_gstin ?? '',
+    ...businessDetails(settings),
     currencySymbol,
     customerName: sale.customer_name ?? undefined,
     customerGstin: sale.customer_gstin ?? undefined,

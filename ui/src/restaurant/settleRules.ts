@@ -7,6 +7,7 @@ import type { ReceiptData } from '../sales';
 import { formatAmount, formatDateTime } from '../shell/format';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
 import type { TableOrderItem } from './types';
+import { businessDetails } from './businessDetails';
 
 export type SettleMode = 'paid' | 'partial' | 'credit';
 export type SettleMethod = 'cash' | 'card' | 'upi' | 'other';
@@ -196,10 +197,7 @@ export function settleReceipt(
     isInterstate: false,
     hsnSummary: [],
     paymentMethod: method,
-    businessName: settings.business_name ?? '',
-    businessAddress: settings.business_address ?? '',
-    businessPhone: settings.business_phone ?? '',
-    businessGstin: settings.business_gstin ?? '',
+    ...businessDetails(settings),
     currencySymbol: symbolOf(settings),
     date: formatDateTime(now),
     termsAndConditions: settings.invoice_terms ?? '',
