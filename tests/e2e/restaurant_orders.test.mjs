@@ -264,3 +264,95 @@ test('settling again after the close failed closes the order with the sale alrea
   assert.deepEqual(order, { status: 'closed', sale_id: made[0].id });
   await page.getByRole('button', { name: 'New Sale' }).click();
 });
+
+/** An order on a table made through the commands, its lines sent to the kitchen when asked. */
+async function orderOn(tableId, quantity, send) {
+  const orderId = await commandValue(server.url, 'table_orders_save', {
+    tableId,
+    userId: 1,
+    items: [{ product_id: ids.dal, name: 'Dal Makhani', code: 'DM2', price: 100, quantity, gst_rate: 5 }],
+  });
+  if (send) await commandValue(server.url, 'table_orders_send_kot', { orderId });
+  return orderId;
+}
+
+test('removing the only pending dish turns the button into "Clear table", which cancels the order', async () => {
+  const orderId = await orderOn(ids.t1, 1, false);
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  await chooseTable('T1');
+  assert.equal(await text(dialog().getByTestId('order-title')), 'Running order');
+  await dialog().getByTestId('order-lines').getByTitle('Remove').click();
+  const button = dialog().getByTestId('order-save');
+  assert.equal(await text(button), 'Clear table');
+  await button.click();
+  await dialog().waitFor({ state: 'detached', ...WAIT });
+  const [order] = rows(`SELECT status FROM table_orders WHERE id = ${orderId}`);
+  assert.equal(order.status, 'cancelled');
+});
+
+async function openSettleFor(tableName) {
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  await chooseTable(tableName);
+  await dialog().getByRole('button', { name: 'Settle' }).click();
+  const settle = page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
+  await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+  await settle.getByLabel('Service charge').fill('0');
+  return settle;
+}
+
+test('a bill number already used is refused; the table closes on credit', async () => {
+  const orderId = await orderOn(ids.t2, 2, true);
+  const settle = await openSettleFor('T2');
+  const number = await text(settle.getByTestId('settle-number'));
+  const [used] = rows(`SELECT invoice_number FROM sales ORDER BY id LIMIT 1`);
+
+  await settle.getByRole('button', { name: 'change' }).click();
+  const field = settle.getByLabel('Bill number');
+  await assertFocused(field);
+  await field.fill(used.invoice_number);
+  await field.press('Enter');
+  assert.equal(await text(settle.getByTestId('settle-error')), `${used.invoice_number} is already in use.`);
+  assert.equal(await field.isVisible(), true);
+  await field.press('Escape');
+  assert.equal(await text(settle.getByTestId('settle-number')), number);
+
+  await settle.getByLabel('Credit').check();
+  await settle.getByText('The bill is recorded in full and left unpaid.', { exact: false }).waitFor(WAIT);
+  assert.equal(await text(settle.getByTestId('settle-go')), 'Close on credit (Enter)');
+  await settle.getByTestId('settle-go').click();
+  await page.getByTestId('receipt-box').waitFor(WAIT);
+  const [sale] = rows(`SELECT id, total, payment_status FROM sales WHERE invoice_number = '${number}'`);
+  assert.deepEqual([sale.total, sale.payment_status], [210, 'pending']);
+  assert.equal(rows(`SELECT id FROM sale_payments WHERE sale_id = ${sale.id}`).length, 0);
+  assert.deepEqual(rows(`SELECT status, sale_id FROM table_orders WHERE id = ${orderId}`)[0], { status: 'closed', sale_id: sale.id });
+  await page.getByRole('button', { name: 'New Sale' }).click();
+});
+
+test('part paid with more than the bill is taken as the bill, paid in full', async () => {
+  await orderOn(ids.t1, 1, true);
+  const settle = await openSettleFor('T1');
+  const number = await text(settle.getByTestId('settle-number'));
+  await settle.getByLabel('Part paid').check();
+  await settle.getByTestId('settle-go').click();
+  assert.equal(await text(settle.getByTestId('settle-error')), 'How much did the guest pay?');
+  await settle.getByLabel('Paid now').fill('500');
+  assert.equal(await text(settle.getByTestId('settle-go')), 'Take ₹105.00 (Enter)');
+  await settle.getByLabel('Paid now').press('Enter');
+  await page.getByTestId('receipt-box').waitFor(WAIT);
+  const [sale] = rows(`SELECT id, payment_status FROM sales WHERE invoice_number = '${number}'`);
+  assert.equal(sale.payment_status, 'completed');
+  assert.deepEqual(rows(`SELECT amount FROM sale_payments WHERE sale_id = ${sale.id}`), [{ amount: 105 }]);
+  await page.getByRole('button', { name: 'New Sale' }).click();
+});
+
+test('outside restaurant mode F2 opens nothing', async () => {
+  await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'retail' } });
+  await page.reload();
+  await page.getByTestId('sidebar').waitFor(WAIT);
+  await page.keyboard.press('F2');
+  await page.waitForTimeout(500);
+  assert.equal(await page.getByTestId('order-title').count(), 0);
+  await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'restaurant' } });
+});
