@@ -330,10 +330,16 @@ test('a bill number already used is refused; the table closes on credit', async 
   await page.getByRole('button', { name: 'New Sale' }).click();
 });
 
-test('part paid with more than the bill is taken as the bill, paid in full', async () => {
+test('the table bill prints with its number; part paid with more than the bill is taken as the bill, paid in full', async () => {
   await orderOn(ids.t1, 1, true);
   const settle = await openSettleFor('T1');
   const number = await text(settle.getByTestId('settle-number'));
+  await settle.getByRole('button', { name: 'Print bill' }).click();
+  const bill = await nextPrinted(page);
+  assert.match(bill, /<title>Bill — Table T1<\/title>/);
+  assert.ok(bill.includes('Bill No: ' + number), 'the reserved number is on the bill');
+  assert.match(bill, /Total<\/td><td class="r">₹105\.00/);
+  assert.ok(!bill.includes('Scan to pay'), 'no payment code without a UPI address');
   await settle.getByLabel('Part paid').check();
   await settle.getByTestId('settle-go').click();
   assert.equal(await text(settle.getByTestId('settle-error')), 'How much did the guest pay?');
