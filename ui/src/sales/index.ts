@@ -6,6 +6,7 @@ import { SalesInvoicePage } from './SalesInvoice';
 registerInvoicePage('sales', SalesInvoicePage);
 
 export { BillingPage } from './BillingPage';
+export { SalesHistoryPage } from './SalesHistoryPage';
 export { CartProvider, useCart, type CartContextValue } from './CartContext';
 export { ReceiptDialog, type ReceiptDialogProps } from './ReceiptDialog';
 export { RecordPaymentDialog, type RecordPaymentDialogProps } from './RecordPaymentDialog';

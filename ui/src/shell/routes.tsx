@@ -29,6 +29,7 @@ import { showWindowAfterDelay } from './windowFit';
 
 // Screens that load with their route.
 const BillingPage = lazy(() => import('../sales').then((m) => ({ default: m.BillingPage })));
+const SalesHistoryPage = lazy(() => import('../sales').then((m) => ({ default: m.SalesHistoryPage })));
 const catalogue = () => import('../catalogue');
 const ProductsPage = lazy(() => catalogue().then((m) => ({ default: m.ProductsPage })));
 const ProductDetailPage = lazy(() => catalogue().then((m) => ({ default: m.ProductDetailPage })));
@@ -54,6 +55,7 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   PartiesPage,
   PartyDetailPage,
   BillingPage,
+  SalesHistoryPage,
   ErrorPage,
   TasksPage,
   ChatsPage,
