@@ -272,7 +272,7 @@ test('the CSV download: one quoted line per sale of the range, guarded, under th
 
   await openHistory();
   await page.getByTestId('sale-row').nth(1).waitFor(WAIT);
-  const [from, to] = await Promise.all([page.getByLabel('From').inputValue(), page.getByLabel('To').inputValue()]);
+  const [from, to] = await Promise.all([page.getByLabel('From', { exact: true }).inputValue(), page.getByLabel('To', { exact: true }).inputValue()]);
   await page.getByRole('button', { name: 'Export' }).click();
   const download = page.waitForEvent('download', WAIT);
   await page.getByRole('menuitem', { name: 'Export as CSV (Excel)' }).click();
