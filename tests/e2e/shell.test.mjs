@@ -141,8 +141,12 @@ test('routes: guarded roles, screens still to come, detail pages and unknown pat
   assert.match(await page.getByRole('alert').innerText(), /Required role: admin\.$/);
   assert.ok(await page.getByTestId('sidebar').isVisible(), 'the refusal shows inside the layout');
 
-  await page.goto(new URL('#/sales-history', server.url).href);
+  await page.goto(new URL('#/', server.url).href);
   await page.getByText('This screen is not available yet.').waitFor(WAIT);
+  assert.deepEqual(await page.getByTestId('sidebar').locator('.Mui-selected').allInnerTexts(), ['Dashboard']);
+
+  await page.goto(new URL('#/sales-history', server.url).href);
+  await page.getByRole('heading', { name: 'Sales & Returns' }).waitFor(WAIT);
   assert.deepEqual(await page.getByTestId('sidebar').locator('.Mui-selected').allInnerTexts(), ['Sales & Returns']);
 
   await page.goto(new URL('#/parties/7', server.url).href);
