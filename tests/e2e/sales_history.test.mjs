@@ -211,12 +211,9 @@ test('a bill from the till, part of it returned from the history, its credit not
   assert.equal(await text(page.getByTestId('chip-returns')), 'Returns: ₹118.00');
   assert.equal(await text(page.getByTestId('chip-total')), 'Total: ₹295.00', 'a return does not change the sales total');
 
-  // ---- a second return of the same line can only take what is left
-  await saleRow.getByRole('button', { name: 'Sales Return' }).click();
-  await lines.first().waitFor(WAIT);
-  assert.equal(await lines.nth(0).getByLabel('Return Qty').inputValue(), '1');
-  await dialog().getByRole('button', { name: 'Cancel' }).click();
-  await dialog().waitFor({ state: 'detached', ...WAIT });
+  await page.getByRole('tab', { name: 'Sales Returns (1)' }).click();
+  await page.getByTestId('return-row').waitFor(WAIT);
+  await page.screenshot({ path: join(SHOTS, 'history-returns.png') });
 
   // ---- the reprint from the Credit Notes tab carries the lines and the customer line is left out for a walk-in
   await page.getByRole('tab', { name: 'Credit Notes (1)' }).click();
@@ -247,6 +244,31 @@ test('a bill from the till, part of it returned from the history, its credit not
   assert.deepEqual(detailRows.slice(1).map((r) => r.split('\t').map((c) => c.trim())), [['Masala Tea 250g', '0902', '1', '100.00', '18.00', '118.00']]);
   assert.equal(await text(dialog().getByTestId('return-detail-total')), 'Refund Total: ₹118.00');
   await dialog().getByRole('button', { name: 'Close' }).click();
+
+  // ---- a second return of the same bill offers only what is left, and a refusal shows on the review
+  await page.getByRole('tab', { name: /^Sales \(/ }).click();
+  await saleRow.getByRole('button', { name: 'Sales Return' }).click();
+  await lines.first().waitFor(WAIT);
+  assert.equal(await lines.nth(0).getByLabel('Return Qty').inputValue(), '1');
+  await lines.nth(1).getByRole('checkbox').uncheck();
+  await dialog().getByRole('button', { name: 'Next' }).click();
+  await dialog().getByLabel('Reason for Return').click();
+  await page.getByRole('option', { name: 'Damaged' }).click();
+  await dialog().getByRole('button', { name: 'Next' }).click();
+  assert.equal(await text(dialog().getByTestId('return-refund')), 'Refund: ₹118.00');
+  // Meanwhile the last tea goes back at another counter.
+  await commandValue(server.url, 'sales_returns_create', {
+    saleId: sale.id,
+    userId: rows(`SELECT id FROM users`)[0].id,
+    reason: null,
+    items: [{ sale_item_id: teaLine.id, product_id: ids.tea, quantity: 1 }],
+  });
+  await dialog().getByRole('button', { name: 'Process Return' }).click();
+  assert.equal(await text(dialog().getByTestId('return-error')), 'Only 0 of Masala Tea 250g can still be returned on this bill.');
+  await dialog().getByTestId('return-review').waitFor(WAIT);
+  assert.equal(rows(`SELECT COUNT(*) AS n FROM sales_returns`)[0].n, 2, 'the refused return wrote nothing');
+  await dialog().getByRole('button', { name: 'Cancel' }).click();
+  await dialog().waitFor({ state: 'detached', ...WAIT });
 });
 
 test('the CSV download: one quoted line per sale of the range, guarded, under the range in its name', async () => {
