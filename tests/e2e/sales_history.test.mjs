@@ -308,3 +308,36 @@ test('the CSV download: one quoted line per sale of the range, guarded, under th
     `"${sales[1].invoice_number}","${await localStamp(sales[1].created_at)}","'=HYPERLINK(""x""), Ltd","29AAACR5055K1Z6","${ADMIN.full_name}","50","4.5","4.5","0","0","9","0.1","58.9","upi","completed"`;
   assert.deepEqual(readFileSync(await file.path()), Buffer.from(expected, 'utf8'));
 });
+
+test('a reprinted receipt and invoice close the gap to the stored total with a round-off, dated in local time', async () => {
+  // Two lines whose totals come to 236.24, billed at 236 (rounded to the rupee).
+  const [user] = rows(`SELECT id FROM users`);
+  const line = { product_id: ids.tea, product_name: 'Masala Tea 250g', hsn_code: '0902', quantity: 1, unit_price: 118.12, discount: 0, gst_rate: 18, cgst_amount: 9.01, sgst_amount: 9.01, taxable_amount: 100.1, line_total: 118.12 };
+  const { invoice_number: invoiceNumber } = await commandValue(server.url, 'sales_create', {
+    data: { user_id: user.id, subtotal: 200.2, tax_amount: 36.04, cgst_amount: 18.02, sgst_amount: 18.02, igst_amount: 0, cess_amount: 0, total: 236, payment_method: 'card', items: [line, line] },
+  });
+  const [stored] = rows(`SELECT created_at FROM sales WHERE invoice_number = '${invoiceNumber}'`);
+  const localDay = (await localStamp(stored.created_at)).slice(0, 10);
+
+  await openHistory();
+  const row = page.getByTestId('sale-row').filter({ hasText: invoiceNumber });
+  await row.waitFor(WAIT);
+  await capturePrintsIn(page);
+
+  await row.getByRole('button', { name: 'Print Receipt' }).click();
+  await page.getByRole('heading', { name: `Receipt — ${invoiceNumber}` }).waitFor(WAIT);
+  await dialog().getByRole('button', { name: 'Print Receipt' }).first().click();
+  const receipt = await printedText(await nextPrinted(page, WAIT));
+  for (const part of ['Subtotal₹200.20', 'CGST₹18.02', 'SGST₹18.02', 'Round Off-₹0.24', 'TOTAL₹236.00', 'Payment: CARD']) {
+    assert.ok(receipt.includes(part), `the receipt says ${part}: ${receipt}`);
+  }
+  await dialog().getByRole('button', { name: 'New Sale' }).click();
+  await dialog().waitFor({ state: 'detached', ...WAIT });
+
+  await row.getByRole('button', { name: 'View Invoice' }).click();
+  await dialog().getByRole('button', { name: 'Print' }).first().click();
+  const invoice = await printedText(await nextPrinted(page, WAIT));
+  for (const part of ['Round Off-₹0.24', '₹236.00', `Date: ${localDay}`, 'Nos']) {
+    assert.ok(invoice.includes(part), `the invoice says ${part}: ${invoice}`);
+  }
+});
