@@ -204,6 +204,17 @@ export function storedRoundOff(sale: Pick<SaleDetail, 'total' | 'discount_amount
 
 const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
 
+/** The shop as a receipt or credit note heads it, and the symbol of its amounts. */
+function shopHeader(settings: SettingsMap) {
+  return {
+    businessName: settings.business_name ?? '',
+    businessAddress: settings.business_address ?? '',
+    businessPhone: settings.business_phone ?? '',
+    businessGstin: settings.business_gstin ?? '',
+    currencySymbol: settings.currency_symbol ?? '',
+  };
+}
+
 function storedSums(sale: SaleDetail) {
   return {
     subtotal: sale.subtotal,
@@ -236,17 +247,13 @@ export function receiptOfSale(sale: SaleDetail, settings: SettingsMap): ReceiptD
   return {
     invoiceNumber: sale.invoice_number,
     date: formatDateTime(sale.created_at),
-    businessName: settings.business_name ?? '',
-    businessAddress: settings.business_address ?? '',
-    businessPhone: settings.business_phone ?? '',
-    businessGstin: settings.business_gstin ?? '',
+    ...shopHeader(settings),
     customerName: given(sale.customer_name),
     customerGstin: given(sale.customer_gstin),
     items,
     ...storedSums(sale),
     isInterstate: Boolean(sale.is_interstate),
     paymentMethod: sale.payment_method,
-    currencySymbol: settings.currency_symbol ?? '',
   };
 }
 
@@ -326,11 +333,7 @@ export function creditNoteOfReturn(row: SalesReturnRow, settings: SettingsMap): 
     subtotal: row.subtotal,
     taxAmount: row.tax_amount,
     total: row.total,
-    businessName: settings.business_name ?? '',
-    businessAddress: settings.business_address ?? '',
-    businessPhone: settings.business_phone ?? '',
-    businessGstin: settings.business_gstin ?? '',
-    currencySymbol: settings.currency_symbol ?? '',
+    ...shopHeader(settings),
     customerName: given(row.customer_name),
     customerGstin: given(row.customer_gstin),
     termsAndConditions: settings.invoice_terms ?? '',
