@@ -269,6 +269,27 @@ test('a bill from the till, part of it returned from the history, its credit not
   assert.equal(rows(`SELECT COUNT(*) AS n FROM sales_returns`)[0].n, 2, 'the refused return wrote nothing');
   await dialog().getByRole('button', { name: 'Cancel' }).click();
   await dialog().waitFor({ state: 'detached', ...WAIT });
+
+  // ---- "New Sales Return": the invoice found by search; the returned tea is greyed out, the mug offered
+  await page.reload();
+  await page.getByRole('tab', { name: /^Sales Returns \(/ }).click();
+  await page.getByRole('button', { name: 'New Sales Return' }).click();
+  const saleChoices = dialog().getByTestId('return-sale-row');
+  await saleChoices.first().waitFor(WAIT);
+  await dialog().getByLabel('Search by invoice number or customer name').fill('nobody');
+  await dialog().getByLabel('Search by invoice number or customer name').press('Enter');
+  await dialog().getByText('Search for a completed sale to return items from').waitFor(WAIT);
+  await dialog().getByLabel('Search by invoice number or customer name').fill(invoiceNumber.slice(-4).toLowerCase());
+  await dialog().getByRole('button', { name: 'Search' }).click();
+  await saleChoices.first().waitFor(WAIT);
+  assert.equal(await saleChoices.count(), 1);
+  await saleChoices.getByRole('button', { name: 'Select' }).click();
+  await lines.first().waitFor(WAIT);
+  assert.equal(await lines.nth(0).getByRole('checkbox').isDisabled(), true, 'nothing of the tea is left');
+  assert.equal(await lines.nth(0).evaluate((tr) => getComputedStyle(tr).opacity), '0.4');
+  assert.equal(await lines.nth(1).getByLabel('Return Qty').inputValue(), '1');
+  await dialog().getByRole('button', { name: 'Cancel' }).click();
+  await dialog().waitFor({ state: 'detached', ...WAIT });
 });
 
 test('the CSV download: one quoted line per sale of the range, guarded, under the range in its name', async () => {
