@@ -134,15 +134,19 @@ test('the side bar fits a 1366×768 window in every business mode, and scrolls u
   }
 });
 
-test('routes: guarded roles, screens still to come, detail pages and unknown paths', async () => {
+test('routes: guarded roles, screens by address, detail pages and unknown paths', async () => {
   const page = await signedInPage(CASHIER);
   await page.goto(new URL('#/settings', server.url).href);
   await page.getByText('Access Denied.', { exact: false }).waitFor(WAIT);
   assert.match(await page.getByRole('alert').innerText(), /Required role: admin\.$/);
   assert.ok(await page.getByTestId('sidebar').isVisible(), 'the refusal shows inside the layout');
 
+  await page.goto(new URL('#/', server.url).href);
+  await page.getByRole('heading', { name: 'Dashboard' }).waitFor(WAIT);
+  assert.deepEqual(await page.getByTestId('sidebar').locator('.Mui-selected').allInnerTexts(), ['Dashboard']);
+
   await page.goto(new URL('#/sales-history', server.url).href);
-  await page.getByText('This screen is not available yet.').waitFor(WAIT);
+  await page.getByRole('heading', { name: 'Sales & Returns' }).waitFor(WAIT);
   assert.deepEqual(await page.getByTestId('sidebar').locator('.Mui-selected').allInnerTexts(), ['Sales & Returns']);
 
   await page.goto(new URL('#/parties/7', server.url).href);

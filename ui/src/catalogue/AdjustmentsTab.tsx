@@ -16,6 +16,7 @@ import TextField from '@mui/material/TextField';
 import AddIcon from '@mui/icons-material/Add';
 import DownloadIcon from '@mui/icons-material/Download';
 import { api } from '../shell/api';
+import { downloadText } from '../shell/csv';
 import { SearchField } from '../shell/SearchField';
 import { FigureCard, FigureRow } from './FigureCard';
 import {
@@ -35,18 +36,6 @@ import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows'
 
 const COLUMNS = 7;
 export const MOVEMENT_LIMIT = 500;
-
-/** Hands `text` to the browser as a file download. */
-export function downloadText(text: string, fileName: string, type: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
-}
 
 /** One movement line of a ledger table (also the product page's history). */
 export function MovementCells({ movement, withProduct }: { movement: InventoryMovement; withProduct: boolean }) {

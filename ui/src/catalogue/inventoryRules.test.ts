@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   capitalise,
-  csvCell,
   csvFileName,
   fillLevel,
   levelFigures,
@@ -180,24 +179,6 @@ describe('stockAdjustment', () => {
 });
 
 describe('CSV', () => {
-  it.each([
-    ['plain', '"plain"'],
-    ['He said "no"', '"He said ""no"""'],
-    ['=SUM(A1:A9)', `"'=SUM(A1:A9)"`],
-    ['+91 98450', `"'+91 98450"`],
-    ['-rotten', `"'-rotten"`],
-    ['@cmd', `"'@cmd"`],
-    ['\tTab', `"'\tTab"`],
-    ['\rReturn', `"'\rReturn"`],
-    ['-5', '"-5"'],
-    ['+2.5', '"+2.5"'],
-    ['-1e3', '"-1e3"'],
-    ['', '""'],
-    ['a,b\nc', '"a,b\nc"'],
-  ])('%j is written %j', (value, expected) => {
-    expect(csvCell(value)).toBe(expected);
-  });
-
   it('writes the header unquoted, one quoted line per row and no line feed at the end', () => {
     const text = movementsCsv([
       movement({ product_name: 'Tea "Gold"', sku: 'T-1', type: 'damage', quantity_change: -0.5, reason: '=cmd', created_at: '2025-03-05 20:15:09' }),

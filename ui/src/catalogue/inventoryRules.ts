@@ -2,6 +2,7 @@
 // and search, the low-stock order and shortage, the month's movement figures, the
 // adjustment sent, and the CSV text of the movement ledger.
 
+import { csvText } from '../shell/csv';
 import { toDate } from '../shell/format';
 import { decimalOr, parseDecimal, shortDecimal } from './numbers';
 import type { InventoryMovement, StockLevel } from './types';
@@ -177,26 +178,21 @@ export function stockAdjustment(productId: number, type: string, quantityText: s
 
 // ---- CSV --------------------------------------------------------------------
 
-const NUMBER_TEXT = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/;
-
-/** One quoted CSV value; a text a spreadsheet would run as a formula gets a leading "'". */
-export function csvCell(value: string): string {
-  const guarded = /^[=+\-@\t\r]/.test(value) && !NUMBER_TEXT.test(value) ? "'" + value : value;
-  return '"' + guarded.replace(/"/g, '""') + '"';
-}
-
 export const CSV_HEADER = ['Date', 'Product', 'SKU', 'Type', 'Qty Change', 'Reason', 'User'];
 
 export function movementsCsv(movements: readonly InventoryMovement[]): string {
-  const lines = [CSV_HEADER.join(',')];
-  for (const m of movements) {
-    lines.push(
-      [movementDate(m.created_at), m.product_name, m.sku ?? '', m.type, shortDecimal(m.quantity_change), m.reason ?? '', m.user_name]
-        .map(csvCell)
-        .join(','),
-    );
-  }
-  return lines.join('\n');
+  return csvText(
+    CSV_HEADER,
+    movements.map((m) => [
+      movementDate(m.created_at),
+      m.product_name,
+      m.sku ?? '',
+      m.type,
+      shortDecimal(m.quantity_change),
+      m.reason ?? '',
+      m.user_name,
+    ]),
+  );
 }
 
 export function csvFileName(now: Date): string {

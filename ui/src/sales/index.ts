@@ -8,6 +8,7 @@ registerInvoicePage('sales', SalesInvoicePage);
 export { BillingPage } from './BillingPage';
 export { DashboardPage } from './DashboardPage';
 export { ReportsPage } from './ReportsPage';
+export { SalesHistoryPage } from './SalesHistoryPage';
 export { CartProvider, useCart, type CartContextValue } from './CartContext';
 export { ReceiptDialog, type ReceiptDialogProps } from './ReceiptDialog';
 export { RecordPaymentDialog, type RecordPaymentDialogProps } from './RecordPaymentDialog';

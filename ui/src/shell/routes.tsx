@@ -33,6 +33,7 @@ const sales = () => import('../sales');
 const BillingPage = lazy(() => sales().then((m) => ({ default: m.BillingPage })));
 const DashboardPage = lazy(() => sales().then((m) => ({ default: m.DashboardPage })));
 const ReportsPage = lazy(() => sales().then((m) => ({ default: m.ReportsPage })));
+const SalesHistoryPage = lazy(() => sales().then((m) => ({ default: m.SalesHistoryPage })));
 const catalogue = () => import('../catalogue');
 const ProductsPage = lazy(() => catalogue().then((m) => ({ default: m.ProductsPage })));
 const ProductDetailPage = lazy(() => catalogue().then((m) => ({ default: m.ProductDetailPage })));
@@ -60,6 +61,7 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   BillingPage,
   DashboardPage,
   ReportsPage,
+  SalesHistoryPage,
   ErrorPage,
   TasksPage,
   ChatsPage,

@@ -1,0 +1,358 @@
+// "Sales & Returns": the sales of a date range and every sales return, with reprints
+// of a past sale, returns against a sale, credit notes and the sales CSV export.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import IconButton from '@mui/material/IconButton';
+import Menu from '@mui/material/Menu';
+import MenuItem from '@mui/material/MenuItem';
+import Paper from '@mui/material/Paper';
+import Tab from '@mui/material/Tab';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import Tabs from '@mui/material/Tabs';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import AddIcon from '@mui/icons-material/Add';
+import AssignmentReturnIcon from '@mui/icons-material/AssignmentReturn';
+import DescriptionIcon from '@mui/icons-material/Description';
+import DownloadIcon from '@mui/icons-material/Download';
+import PrintIcon from '@mui/icons-material/Print';
+import ReceiptIcon from '@mui/icons-material/Receipt';
+import VisibilityIcon from '@mui/icons-material/Visibility';
+import { useAppSettings } from '../accounts';
+import { api } from '../shell/api';
+import { downloadText } from '../shell/csv';
+import { formatAmount, formatMoney } from '../shell/format';
+import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
+import type { ReceiptData, SalesInvoiceData } from './billingRules';
+import { CreditNoteDialog } from './CreditNoteDialog';
+import {
+  canReturn,
+  creditNoteAfterReturn,
+  creditNoteOfReturn,
+  defaultRange,
+  exportSalesCsv,
+  historyFigures,
+  invoiceOfSale,
+  receiptOfSale,
+  rowsOf,
+  saleStatusColour,
+  shownTime,
+  type CreditNoteData,
+  type SaleDetail,
+  type SaleListRow,
+  type SalesReturnRow,
+} from './historyRules';
+import { ReceiptDialog } from './ReceiptDialog';
+import { SalesReturnDetailDialog } from './SalesReturnDetailDialog';
+import { SalesReturnDialog } from './SalesReturnDialog';
+import type { SalesReturnCompletion } from './salesReturnRules';
+
+const mono = { fontFamily: "'Roboto Mono', monospace", whiteSpace: 'nowrap' } as const;
+const boldMono = { ...mono, fontWeight: 700 };
+
+function EmptyRow({ columns, text }: { columns: number; text: string }) {
+  return (
+    <TableRow>
+      <TableCell colSpan={columns} align="center" sx={{ py: 4, color: 'text.secondary' }}>
+        {text}
+      </TableCell>
+    </TableRow>
+  );
+}
+
+export function SalesHistoryPage() {
+  const { settings, gstEnabled } = useAppSettings();
+  const symbol = settings.currency_symbol ?? '';
+  const initial = useMemo(() => defaultRange(new Date()), []);
+  const [tab, setTab] = useState(0);
+  const [sales, setSales] = useState<SaleListRow[]>([]);
+  const [returns, setReturns] = useState<SalesReturnRow[]>([]);
+  const [from, setFrom] = useState(initial.from);
+  const [to, setTo] = useState(initial.to);
+  const [receipt, setReceipt] = useState<ReceiptData | null>(null);
+  const [creditNote, setCreditNote] = useState<CreditNoteData | null>(null);
+  const [invoice, setInvoice] = useState<SalesInvoiceData | null>(null);
+  const [returnOpen, setReturnOpen] = useState(false);
+  const [preselected, setPreselected] = useState<number | null>(null);
+  const [detail, setDetail] = useState<SalesReturnRow | null>(null);
+  const [exportAnchor, setExportAnchor] = useState<HTMLElement | null>(null);
+
+  // The sales of the range, then every return; a failing call leaves the lists as they were.
+  const load = useCallback(async (): Promise<SalesReturnRow[]> => {
+    const saleRows = rowsOf<SaleListRow>(await api.sales.getAll(from, to, undefined, 500));
+    setSales(saleRows);
+    const returnRows = rowsOf<SalesReturnRow>(await api.salesReturns.getAll());
+    setReturns(returnRows);
+    return returnRows;
+  }, [from, to]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const figures = historyFigures(sales, returns);
+
+  const openReceipt = async (id: number) => {
+    const sale = (await api.sales.getById(id)) as SaleDetail | null;
+    if (sale) setReceipt(receiptOfSale(sale, settings));
+  };
+  const openInvoice = async (id: number) => {
+    const sale = (await api.sales.getById(id)) as SaleDetail | null;
+    if (sale) setInvoice(invoiceOfSale(sale, settings, gstEnabled, new Date()));
+  };
+  const startReturn = (saleId: number | null) => {
+    setPreselected(saleId);
+    setReturnOpen(true);
+  };
+  const printCreditNote = (row: SalesReturnRow) => {
+    setDetail(null);
+    setCreditNote(creditNoteOfReturn(row, settings));
+  };
+  const returnDone = async (completion: SalesReturnCompletion) => {
+    setReturnOpen(false);
+    setPreselected(null);
+    let stored: SalesReturnRow[] = [];
+    try {
+      stored = await load();
+    } finally {
+      setCreditNote(creditNoteAfterReturn(completion, stored, settings, new Date()));
+    }
+  };
+  const runExport = () => {
+    setExportAnchor(null);
+    void exportSalesCsv(from, to, api.export.salesData, downloadText);
+  };
+
+  const returnActions = (row: SalesReturnRow, withDetail: boolean) => (
+    <>
+      {withDetail && (
+        <Tooltip title="View Detail">
+          <IconButton size="small" color="primary" aria-label="View Detail" onClick={() => setDetail(row)}>
+            <VisibilityIcon fontSize="small" />
+          </IconButton>
+        </Tooltip>
+      )}
+      <Tooltip title="Print Credit Note">
+        <IconButton size="small" color="secondary" aria-label="Print Credit Note" onClick={() => printCreditNote(row)}>
+          <PrintIcon fontSize="small" />
+        </IconButton>
+      </Tooltip>
+    </>
+  );
+
+  return (
+    <Box sx={{ p: 3 }}>
+      <Box sx={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between', mb: 2 }}>
+        <Typography variant="h5" sx={{ fontWeight: 700 }}>
+          Sales &amp; Returns
+        </Typography>
+        <Button variant="outlined" startIcon={<DownloadIcon />} onClick={(e) => setExportAnchor(e.currentTarget)}>
+          Export
+        </Button>
+        <Menu anchorEl={exportAnchor} open={exportAnchor !== null} onClose={() => setExportAnchor(null)}>
+          <MenuItem onClick={runExport}>Export as CSV (Excel)</MenuItem>
+        </Menu>
+      </Box>
+
+      <Box sx={{ display: 'flex', alignItems: 'center', gap: 2, mb: 2, flexWrap: 'wrap' }}>
+        <TextField
+          type="date"
+          size="small"
+          label="From"
+          value={from}
+          onChange={(e) => setFrom(e.target.value)}
+          slotProps={{ inputLabel: { shrink: true } }}
+        />
+        <TextField
+          type="date"
+          size="small"
+          label="To"
+          value={to}
+          onChange={(e) => setTo(e.target.value)}
+          slotProps={{ inputLabel: { shrink: true } }}
+        />
+        <Chip label={`${figures.count} invoices`} data-testid="chip-count" />
+        <Chip color="primary" label={`Total: ${formatMoney(figures.total, symbol)}`} data-testid="chip-total" />
+        {figures.hasReturns && (
+          <Chip color="warning" label={`Returns: ${formatMoney(figures.returnsTotal, symbol)}`} data-testid="chip-returns" />
+        )}
+      </Box>
+
+      <Tabs value={tab} onChange={(_, value: number) => setTab(value)} sx={{ mb: 2 }}>
+        <Tab label={`Sales (${sales.length})`} />
+        <Tab label={`Sales Returns (${returns.length})`} />
+        <Tab label={`Credit Notes (${returns.length})`} />
+      </Tabs>
+
+      {tab === 0 && (
+        <TableContainer component={Paper} variant="outlined">
+          <Table size="small" data-testid="sales-table">
+            <TableHead>
+              <TableRow>
+                <TableCell>Invoice #</TableCell>
+                <TableCell>Date</TableCell>
+                <TableCell>Customer</TableCell>
+                <TableCell align="right">Total ({symbol})</TableCell>
+                <TableCell>Payment</TableCell>
+                <TableCell>Status</TableCell>
+                <TableCell align="center">Actions</TableCell>
+              </TableRow>
+            </TableHead>
+            <TableBody>
+              {sales.length === 0 ? (
+                <EmptyRow columns={7} text="No sales found" />
+              ) : (
+                sales.map((sale) => (
+                  <TableRow key={sale.id} hover data-testid="sale-row">
+                    <TableCell sx={boldMono}>{sale.invoice_number}</TableCell>
+                    <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(sale.created_at)}</TableCell>
+                    <TableCell>{sale.customer_name || 'Walk-in'}</TableCell>
+                    <TableCell align="right" sx={boldMono}>
+                      {formatAmount(sale.total)}
+                    </TableCell>
+                    <TableCell>
+                      <Chip size="small" variant="outlined" label={String(sale.payment_method ?? '').toUpperCase()} />
+                    </TableCell>
+                    <TableCell>
+                      <Chip size="small" color={saleStatusColour(sale.status)} label={sale.status} />
+                    </TableCell>
+                    <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
+                      <Tooltip title="Print Receipt">
+                        <IconButton size="small" color="primary" aria-label="Print Receipt" onClick={() => void openReceipt(sale.id)}>
+                          <ReceiptIcon fontSize="small" />
+                        </IconButton>
+                      </Tooltip>
+                      <Tooltip title="View Invoice">
+                        <IconButton size="small" color="secondary" aria-label="View Invoice" onClick={() => void openInvoice(sale.id)}>
+                          <DescriptionIcon fontSize="small" />
+                        </IconButton>
+                      </Tooltip>
+                      {canReturn(sale) && (
+                        <Tooltip title="Sales Return">
+                          <IconButton size="small" color="warning" aria-label="Sales Return" onClick={() => startReturn(sale.id)}>
+                            <AssignmentReturnIcon fontSize="small" />
+                          </IconButton>
+                        </Tooltip>
+                      )}
+                    </TableCell>
+                  </TableRow>
+                ))
+              )}
+            </TableBody>
+          </Table>
+        </TableContainer>
+      )}
+
+      {tab === 1 && (
+        <>
+          <Box sx={{ display: 'flex', justifyContent: 'flex-end', mb: 2 }}>
+            <Button variant="contained" color="warning" startIcon={<AddIcon />} onClick={() => startReturn(null)}>
+              New Sales Return
+            </Button>
+          </Box>
+          <TableContainer component={Paper} variant="outlined">
+            <Table size="small" data-testid="returns-table">
+              <TableHead>
+                <TableRow>
+                  <TableCell>Return #</TableCell>
+                  <TableCell>Against Invoice #</TableCell>
+                  <TableCell>Date</TableCell>
+                  <TableCell>Customer</TableCell>
+                  <TableCell align="right">Refund Amount ({symbol})</TableCell>
+                  <TableCell>Reason</TableCell>
+                  <TableCell>Status</TableCell>
+                  <TableCell>Created By</TableCell>
+                  <TableCell align="center">Actions</TableCell>
+                </TableRow>
+              </TableHead>
+              <TableBody>
+                {returns.length === 0 ? (
+                  <EmptyRow columns={9} text="No sales returns" />
+                ) : (
+                  returns.map((row) => (
+                    <TableRow key={row.id} hover data-testid="return-row">
+                      <TableCell sx={boldMono}>{row.return_number}</TableCell>
+                      <TableCell sx={mono}>{row.invoice_number}</TableCell>
+                      <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(row.created_at)}</TableCell>
+                      <TableCell>{row.customer_name || 'Walk-in'}</TableCell>
+                      <TableCell align="right" sx={{ ...boldMono, color: 'error.main' }}>
+                        -{formatAmount(row.total)}
+                      </TableCell>
+                      <TableCell>{row.reason || '-'}</TableCell>
+                      <TableCell>
+                        <Chip size="small" color="success" label={row.status || 'completed'} />
+                      </TableCell>
+                      <TableCell>{row.user_name || '-'}</TableCell>
+                      <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
+                        {returnActions(row, true)}
+                      </TableCell>
+                    </TableRow>
+                  ))
+                )}
+              </TableBody>
+            </Table>
+          </TableContainer>
+        </>
+      )}
+
+      {tab === 2 && (
+        <TableContainer component={Paper} variant="outlined">
+          <Table size="small" data-testid="credit-notes-table">
+            <TableHead>
+              <TableRow>
+                <TableCell>Credit Note #</TableCell>
+                <TableCell>Invoice #</TableCell>
+                <TableCell>Date</TableCell>
+                <TableCell align="right">Amount ({symbol})</TableCell>
+                <TableCell>Reason</TableCell>
+                <TableCell>By</TableCell>
+                <TableCell align="center">Print</TableCell>
+              </TableRow>
+            </TableHead>
+            <TableBody>
+              {returns.length === 0 ? (
+                <EmptyRow columns={7} text="No credit notes" />
+              ) : (
+                returns.map((row) => (
+                  <TableRow key={row.id} hover data-testid="credit-note-row">
+                    <TableCell sx={boldMono}>{row.return_number}</TableCell>
+                    <TableCell>{row.invoice_number}</TableCell>
+                    <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(row.created_at)}</TableCell>
+                    <TableCell align="right" sx={{ color: 'error.main' }}>
+                      -{formatAmount(row.total)}
+                    </TableCell>
+                    <TableCell>{row.reason || '-'}</TableCell>
+                    <TableCell>{row.user_name || '-'}</TableCell>
+                    <TableCell align="center">{returnActions(row, false)}</TableCell>
+                  </TableRow>
+                ))
+              )}
+            </TableBody>
+          </Table>
+        </TableContainer>
+      )}
+
+      <ReceiptDialog open={receipt !== null} onClose={() => setReceipt(null)} data={receipt} />
+      <InvoicePreviewDialog open={invoice !== null} onClose={() => setInvoice(null)} type="sales" salesData={invoice ?? undefined} />
+      <SalesReturnDialog
+        open={returnOpen}
+        onClose={() => {
+          setReturnOpen(false);
+          setPreselected(null);
+        }}
+        onComplete={(completion) => void returnDone(completion)}
+        preselectedSaleId={preselected}
+      />
+      <SalesReturnDetailDialog open={detail !== null} onClose={() => setDetail(null)} returnData={detail} onPrintCreditNote={printCreditNote} />
+      <CreditNoteDialog open={creditNote !== null} onClose={() => setCreditNote(null)} data={creditNote} />
+    </Box>
+  );
+}

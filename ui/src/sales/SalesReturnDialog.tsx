@@ -1,0 +1,426 @@
+// "New Sales Return": choose a completed sale, the lines and quantities to take back
+// and a reason, review the refund as it will be booked, and record the return.
+import { useEffect, useRef, useState } from 'react';
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Checkbox from '@mui/material/Checkbox';
+import Chip from '@mui/material/Chip';
+import CircularProgress from '@mui/material/CircularProgress';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import Divider from '@mui/material/Divider';
+import MenuItem from '@mui/material/MenuItem';
+import Paper from '@mui/material/Paper';
+import Step from '@mui/material/Step';
+import StepLabel from '@mui/material/StepLabel';
+import Stepper from '@mui/material/Stepper';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableContainer from '@mui/material/TableContainer';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import SearchIcon from '@mui/icons-material/Search';
+import { useAppSettings, useAuth } from '../accounts';
+import { api } from '../shell/api';
+import { rejectionText } from '../shell/errors';
+import { formatAmount, formatMoney } from '../shell/format';
+import { rowsOf, shownDay, type SaleDetail, type SaleListRow } from './historyRules';
+import {
+  canGoNext,
+  matchingSales,
+  returnItemsToSend,
+  returnLinesOf,
+  returnQtyEntry,
+  returnSteps,
+  returnTotals,
+  salesReturnReasons,
+  selectedLines,
+  type ReturnLine,
+  type SalesReturnCompletion,
+  type SalesReturnCreated,
+} from './salesReturnRules';
+
+export interface SalesReturnDialogProps {
+  open: boolean;
+  onClose: () => void;
+  onComplete: (completion: SalesReturnCompletion) => void;
+  preselectedSaleId?: number | null;
+}
+
+const mono = { fontFamily: "'Roboto Mono', monospace" };
+
+export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId }: SalesReturnDialogProps) {
+  const { settings } = useAppSettings();
+  const { user } = useAuth();
+  const symbol = settings.currency_symbol ?? '';
+  const [step, setStep] = useState(0);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+  const [search, setSearch] = useState('');
+  const [sales, setSales] = useState<SaleListRow[]>([]);
+  const [sale, setSale] = useState<SaleDetail | null>(null);
+  const [lines, setLines] = useState<ReturnLine[]>([]);
+  const [reason, setReason] = useState('');
+  const [notes, setNotes] = useState('');
+  // Only the latest choice of a sale may fill the dialog.
+  const loadTicket = useRef(0);
+
+  const reset = () => {
+    loadTicket.current += 1;
+    setStep(0);
+    setBusy(false);
+    setError('');
+    setSearch('');
+    setSales([]);
+    setSale(null);
+    setLines([]);
+    setReason('');
+    setNotes('');
+  };
+
+  const chooseSale = async (id: number) => {
+    const ticket = ++loadTicket.current;
+    setBusy(true);
+    try {
+      const detail = (await api.sales.getById(id)) as SaleDetail | null;
+      if (ticket !== loadTicket.current) return;
+      if (detail) {
+        setSale(detail);
+        setLines(returnLinesOf(detail));
+        setStep(1);
+      }
+    } finally {
+      if (ticket === loadTicket.current) setBusy(false);
+    }
+  };
+
+  useEffect(() => {
+    if (!open) return;
+    if (preselectedSaleId !== undefined && preselectedSaleId !== null) {
+      void chooseSale(preselectedSaleId);
+    } else {
+      void api.sales.getAll(undefined, undefined, 'completed', 100).then((reply) => setSales(rowsOf<SaleListRow>(reply)));
+    }
+  }, [open, preselectedSaleId]);
+
+  const runSearch = async () => {
+    if (search.trim() === '' || busy) return;
+    setBusy(true);
+    try {
+      const reply = await api.sales.getAll(undefined, undefined, 'completed', 50);
+      setSales(matchingSales(rowsOf<SaleListRow>(reply), search));
+    } catch {
+      setSales([]);
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const close = () => {
+    reset();
+    onClose();
+  };
+
+  const totals = returnTotals(lines, sale?.discount_amount ?? 0);
+  const chosen = selectedLines(lines);
+  const setLine = (index: number, change: Partial<ReturnLine>) =>
+    setLines((current) => current.map((line, i) => (i === index ? { ...line, ...change } : line)));
+
+  const processReturn = async () => {
+    if (!user || !sale || chosen.length === 0 || busy) return;
+    setBusy(true);
+    setError('');
+    const items = returnItemsToSend(lines);
+    try {
+      const reply = (await api.salesReturns.create(sale.id, user.id, reason || null, items)) as SalesReturnCreated;
+      const completion: SalesReturnCompletion = {
+        ...reply,
+        reason,
+        notes,
+        customerName: sale.customer_name,
+        customerGstin: sale.customer_gstin,
+        items,
+        returnTotals: totals,
+      };
+      reset();
+      onComplete(completion);
+    } catch (failure) {
+      setError(rejectionText(failure, 'Failed to process return'));
+      setBusy(false);
+    }
+  };
+
+  const money = (amount: number) => formatMoney(amount, symbol);
+
+  return (
+    <Dialog open={open} onClose={close} maxWidth="md" fullWidth>
+      <DialogTitle>New Sales Return</DialogTitle>
+      <DialogContent>
+        {error && (
+          <Alert severity="error" role="alert" data-testid="return-error" sx={{ mb: 2 }}>
+            {error}
+          </Alert>
+        )}
+        <Stepper activeStep={step} alternativeLabel sx={{ mb: 3, mt: 1 }}>
+          {returnSteps.map((label) => (
+            <Step key={label}>
+              <StepLabel>{label}</StepLabel>
+            </Step>
+          ))}
+        </Stepper>
+
+        {step === 0 && (
+          <Box>
+            <Box sx={{ display: 'flex', gap: 1, mb: 2 }}>
+              <TextField
+                fullWidth
+                size="small"
+                autoFocus
+                label="Search by invoice number or customer name"
+                value={search}
+                onChange={(e) => setSearch(e.target.value)}
+                onKeyDown={(e) => {
+                  if (e.key === 'Enter') void runSearch();
+                }}
+              />
+              <Button variant="contained" disabled={busy} onClick={() => void runSearch()} aria-label="Search">
+                <SearchIcon />
+              </Button>
+            </Box>
+            {busy && (
+              <Box sx={{ display: 'flex', justifyContent: 'center', my: 2 }}>
+                <CircularProgress size={28} />
+              </Box>
+            )}
+            <TableContainer sx={{ maxHeight: 350 }}>
+              <Table size="small" stickyHeader>
+                <TableHead>
+                  <TableRow>
+                    <TableCell>Invoice #</TableCell>
+                    <TableCell>Date</TableCell>
+                    <TableCell>Customer</TableCell>
+                    <TableCell align="right">Total ({symbol})</TableCell>
+                    <TableCell>Status</TableCell>
+                    <TableCell align="center">Select</TableCell>
+                  </TableRow>
+                </TableHead>
+                <TableBody>
+                  {sales.length === 0 && !busy ? (
+                    <TableRow>
+                      <TableCell colSpan={6} align="center">
+                        Search for a completed sale to return items from
+                      </TableCell>
+                    </TableRow>
+                  ) : (
+                    sales.map((row) => {
+                      const isChosen = sale?.id === row.id;
+                      return (
+                        <TableRow
+                          key={row.id}
+                          hover
+                          selected={isChosen}
+                          sx={{ cursor: 'pointer' }}
+                          data-testid="return-sale-row"
+                          onClick={() => void chooseSale(row.id)}
+                        >
+                          <TableCell sx={{ ...mono, fontWeight: 700 }}>{row.invoice_number}</TableCell>
+                          <TableCell>{shownDay(row.created_at)}</TableCell>
+                          <TableCell>{row.customer_name || 'Walk-in'}</TableCell>
+                          <TableCell align="right" sx={mono}>
+                            {formatAmount(row.total)}
+                          </TableCell>
+                          <TableCell>
+                            <Chip size="small" color="success" label={row.status} />
+                          </TableCell>
+                          <TableCell align="center">
+                            <Button
+                              size="small"
+                              variant={isChosen ? 'contained' : 'outlined'}
+                              onClick={(e) => {
+                                e.stopPropagation();
+                                void chooseSale(row.id);
+                              }}
+                            >
+                              Select
+                            </Button>
+                          </TableCell>
+                        </TableRow>
+                      );
+                    })
+                  )}
+                </TableBody>
+              </Table>
+            </TableContainer>
+          </Box>
+        )}
+
+        {step === 1 && sale && (
+          <Box>
+            <Alert severity="info" sx={{ mb: 2 }}>
+              Select items to return from Invoice <b>{sale.invoice_number}</b>. Stock will be restored automatically.
+            </Alert>
+            <Table size="small">
+              <TableHead>
+                <TableRow>
+                  <TableCell padding="checkbox" />
+                  <TableCell>Item</TableCell>
+                  <TableCell>HSN</TableCell>
+                  <TableCell align="right">Sold Qty</TableCell>
+                  <TableCell align="right">Already Returned</TableCell>
+                  <TableCell align="right">Return Qty</TableCell>
+                  <TableCell align="right">Rate ({symbol})</TableCell>
+                  <TableCell align="right">Amount ({symbol})</TableCell>
+                </TableRow>
+              </TableHead>
+              <TableBody>
+                {lines.map((line, index) => {
+                  const none = line.returnable_qty <= 0;
+                  return (
+                    <TableRow key={line.id} data-testid="return-line" sx={{ opacity: none ? 0.4 : 1 }}>
+                      <TableCell padding="checkbox">
+                        <Checkbox
+                          checked={line.selected}
+                          disabled={none}
+                          onChange={(e) => setLine(index, { selected: e.target.checked })}
+                          slotProps={{ input: { 'aria-label': `Return ${line.product_name}` } }}
+                        />
+                      </TableCell>
+                      <TableCell>{line.product_name}</TableCell>
+                      <TableCell>{line.hsn_code || '-'}</TableCell>
+                      <TableCell align="right">{String(line.quantity)}</TableCell>
+                      <TableCell align="right">
+                        {line.already_returned > 0 ? (
+                          <Chip size="small" color="warning" label={String(line.already_returned)} />
+                        ) : (
+                          '0'
+                        )}
+                      </TableCell>
+                      <TableCell align="right">
+                        <TextField
+                          size="small"
+                          type="number"
+                          value={line.return_qty}
+                          disabled={!line.selected || none}
+                          onChange={(e) => setLine(index, { return_qty: returnQtyEntry(line, e.target.value) })}
+                          sx={{ width: 80 }}
+                          slotProps={{ htmlInput: { min: 0, max: line.returnable_qty, step: 1, 'aria-label': 'Return Qty' } }}
+                        />
+                      </TableCell>
+                      <TableCell align="right">{formatAmount(line.unit_price)}</TableCell>
+                      <TableCell align="right">
+                        {line.selected && line.return_qty > 0 ? formatAmount(line.return_qty * line.unit_price) : '-'}
+                      </TableCell>
+                    </TableRow>
+                  );
+                })}
+              </TableBody>
+            </Table>
+          </Box>
+        )}
+
+        {step === 2 && (
+          <Box sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
+            <TextField select label="Reason for Return" value={reason} onChange={(e) => setReason(e.target.value)} autoFocus>
+              {salesReturnReasons.map((r) => (
+                <MenuItem key={r} value={r}>
+                  {r}
+                </MenuItem>
+              ))}
+            </TextField>
+            <TextField label="Additional Notes (optional)" multiline rows={3} value={notes} onChange={(e) => setNotes(e.target.value)} />
+          </Box>
+        )}
+
+        {step === 3 && sale && (
+          <Box>
+            <Paper variant="outlined" sx={{ p: 2, mb: 2 }}>
+              <Typography variant="subtitle1" sx={{ fontWeight: 600, mb: 1 }}>
+                Return Summary
+              </Typography>
+              <Typography>
+                Against Invoice: <b>{sale.invoice_number}</b>
+              </Typography>
+              <Typography>Customer: {sale.customer_name || 'Walk-in'}</Typography>
+              <Typography>Reason: {reason}</Typography>
+              {notes && <Typography>Notes: {notes}</Typography>}
+            </Paper>
+            <Table size="small" data-testid="return-review">
+              <TableHead>
+                <TableRow>
+                  <TableCell>Item</TableCell>
+                  <TableCell>HSN</TableCell>
+                  <TableCell align="right">Return Qty</TableCell>
+                  <TableCell align="right">Rate ({symbol})</TableCell>
+                  <TableCell align="right">Taxable ({symbol})</TableCell>
+                  <TableCell align="right">GST ({symbol})</TableCell>
+                  <TableCell align="right">Total ({symbol})</TableCell>
+                </TableRow>
+              </TableHead>
+              <TableBody>
+                {totals.lines.map(({ line, taxable, tax, total }) => (
+                  <TableRow key={line.id}>
+                    <TableCell>{line.product_name}</TableCell>
+                    <TableCell>{line.hsn_code || '-'}</TableCell>
+                    <TableCell align="right">{String(line.return_qty)}</TableCell>
+                    <TableCell align="right">{formatAmount(line.unit_price)}</TableCell>
+                    <TableCell align="right">{formatAmount(taxable)}</TableCell>
+                    <TableCell align="right">{formatAmount(tax)}</TableCell>
+                    <TableCell align="right" sx={{ fontWeight: 700 }}>
+                      {formatAmount(total)}
+                    </TableCell>
+                  </TableRow>
+                ))}
+              </TableBody>
+            </Table>
+            <Divider sx={{ my: 2 }} />
+            <Box sx={{ textAlign: 'right' }} data-testid="return-figures">
+              <Typography>Subtotal: {money(totals.subtotal)}</Typography>
+              {sale.is_interstate ? (
+                <Typography>IGST: {money(totals.igst)}</Typography>
+              ) : (
+                <>
+                  <Typography>CGST: {money(totals.cgst)}</Typography>
+                  <Typography>SGST: {money(totals.sgst)}</Typography>
+                </>
+              )}
+              {totals.cess > 0 && <Typography>Cess: {money(totals.cess)}</Typography>}
+              {totals.vat > 0 && <Typography>VAT: {money(totals.vat)}</Typography>}
+              <Typography variant="h5" color="error" sx={{ fontWeight: 700 }} data-testid="return-refund">
+                Refund: {money(totals.total)}
+              </Typography>
+            </Box>
+          </Box>
+        )}
+      </DialogContent>
+      <DialogActions>
+        <Button onClick={close}>Cancel</Button>
+        {step >= 1 && (
+          <Button onClick={() => setStep((s) => s - 1)} disabled={busy}>
+            Back
+          </Button>
+        )}
+        {step < 3 ? (
+          <Button variant="contained" disabled={busy || !canGoNext(step, sale !== null, lines, reason)} onClick={() => setStep((s) => s + 1)}>
+            Next
+          </Button>
+        ) : (
+          <Button
+            variant="contained"
+            color="warning"
+            disabled={busy || chosen.length === 0}
+            onClick={() => void processReturn()}
+            startIcon={busy ? <CircularProgress size={16} color="inherit" /> : undefined}
+          >
+            Process Return
+          </Button>
+        )}
+      </DialogActions>
+    </Dialog>
+  );
+}

@@ -1,0 +1,471 @@
+// The rules of the sales history: the default range, the chips over the list, how
+// stored times are shown, what a past sale reprints as (receipt, tax invoice, HSN
+// rows), what a recorded return prints as (credit note), and the sales CSV file.
+
+import type { SettingsMap } from '../accounts';
+import { csvText } from '../shell/csv';
+import { formatDateTime, localDateText, localStampText, toDate } from '../shell/format';
+import { gstStateNames, round2, type HsnSummaryRow } from '../shell/gst';
+import type { CartItem } from './bill';
+import type { ReceiptData, SalesInvoiceData } from './billingRules';
+import type { SalesReturnCompletion } from './salesReturnRules';
+
+/** One sale of the list (`sales_get_all`). */
+export interface SaleListRow {
+  id: number;
+  invoice_number: string;
+  customer_name: string | null;
+  user_name: string | null;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+  payment_method: string;
+  payment_status: string;
+  status: string;
+  created_at: string;
+}
+
+/** One line of a stored sale (`sales_get_by_id`). */
+export interface SaleDetailItem {
+  id: number;
+  product_id: number;
+  item_code: string | null;
+  product_name: string;
+  hsn_code: string | null;
+  quantity: number;
+  unit_price: number;
+  gst_rate: number;
+  cess_rate: number;
+  cgst_amount: number;
+  sgst_amount: number;
+  igst_amount: number;
+  cess_amount: number;
+  vat_amount?: number;
+  discount: number;
+  taxable_amount: number;
+  line_total: number;
+  returned_qty?: number;
+}
+
+/** A stored sale with its lines. */
+export interface SaleDetail {
+  id: number;
+  invoice_number: string;
+  customer_name: string | null;
+  customer_gstin: string | null;
+  is_interstate: boolean;
+  subtotal: number;
+  cgst_amount: number;
+  sgst_amount: number;
+  igst_amount: number;
+  cess_amount: number;
+  tax_amount: number;
+  discount_amount: number;
+  total: number;
+  payment_method: string;
+  status: string;
+  created_at: string;
+  items: SaleDetailItem[];
+}
+
+/** One line of a recorded return, as the list of returns carries it. */
+export interface ReturnedItem {
+  product_name: string;
+  hsn_code?: string | null;
+  quantity: number;
+  unit_price: number;
+  tax_amount: number;
+  line_total?: number;
+}
+
+/** One recorded return (`sales_returns_get_all`), with its sale's customer and its lines. */
+export interface SalesReturnRow {
+  id: number;
+  return_number: string;
+  sale_id: number;
+  invoice_number: string;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+  reason: string | null;
+  status: string | null;
+  created_at: string;
+  user_name: string | null;
+  customer_name?: string | null;
+  customer_gstin?: string | null;
+  items?: ReturnedItem[] | null;
+}
+
+/** The rows of a list reply; anything else is no rows. */
+export function rowsOf<T>(reply: unknown): T[] {
+  return Array.isArray(reply) ? (reply as T[]) : [];
+}
+
+// ---- the list ----------------------------------------------------------------------
+
+/** The range a visit starts with: the last seven local days up to today. */
+export function defaultRange(now: Date): { from: string; to: string } {
+  const weekAgo = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 7, 12);
+  return { from: localDateText(weekAgo), to: localDateText(now) };
+}
+
+export interface HistoryFigures {
+  /** Listed sales. */
+  count: number;
+  /** Sum of the listed sales' totals, cancelled ones left out. */
+  total: number;
+  /** Sum of every return's total. */
+  returnsTotal: number;
+  /** The returns chip shows only when there is a return. */
+  hasReturns: boolean;
+}
+
+export function historyFigures(sales: readonly Pick<SaleListRow, 'total' | 'status'>[], returns: readonly Pick<SalesReturnRow, 'total'>[]): HistoryFigures {
+  let total = 0;
+  for (const sale of sales) if (sale.status !== 'cancelled') total += sale.total;
+  let returnsTotal = 0;
+  for (const row of returns) returnsTotal += row.total;
+  return { count: sales.length, total, returnsTotal, hasReturns: returns.length > 0 };
+}
+
+export type ChipColour = 'success' | 'error' | 'warning';
+
+export function saleStatusColour(status: string): ChipColour {
+  if (status === 'completed') return 'success';
+  if (status === 'cancelled') return 'error';
+  return 'warning';
+}
+
+/** Only a completed sale can take a return. */
+export function canReturn(sale: Pick<SaleListRow, 'status'>): boolean {
+  return sale.status === 'completed';
+}
+
+const two = (n: number) => String(n).padStart(2, '0');
+
+/** A stored UTC time as the shop's local "YYYY-MM-DD HH:MM"; the text cut to 16 when it is no time. */
+export function shownTime(stored: string | null | undefined): string {
+  const date = toDate(stored);
+  if (!date) return String(stored ?? '').slice(0, 16);
+  return `${localDateText(date)} ${two(date.getHours())}:${two(date.getMinutes())}`;
+}
+
+/** A stored UTC time as the shop's local date "YYYY-MM-DD". */
+export function shownDay(stored: string | null | undefined): string {
+  const date = toDate(stored);
+  return date ? localDateText(date) : String(stored ?? '').slice(0, 10);
+}
+
+// ---- reprints of a stored sale -------------------------------------------------------
+
+/**
+ * The HSN rows of a stored sale: one per code ("N/A" for none) in the order the codes
+ * first appear, rates from the code's first line, amounts the sums of the stored line
+ * amounts, nothing recomputed or rounded.
+ */
+export function hsnSummaryOfSale(sale: Pick<SaleDetail, 'is_interstate' | 'items'>): HsnSummaryRow[] {
+  const rows = new Map<string, HsnSummaryRow>();
+  for (const line of sale.items) {
+    const code = line.hsn_code ? line.hsn_code : 'N/A';
+    let row = rows.get(code);
+    if (!row) {
+      const rate = line.gst_rate ?? 0;
+      row = {
+        hsn_code: code,
+        taxable_value: 0,
+        cgst_rate: sale.is_interstate ? 0 : rate / 2,
+        cgst_amount: 0,
+        sgst_rate: sale.is_interstate ? 0 : rate / 2,
+        sgst_amount: 0,
+        igst_rate: sale.is_interstate ? rate : 0,
+        igst_amount: 0,
+        cess_amount: 0,
+        total_tax: 0,
+      };
+      rows.set(code, row);
+    }
+    row.taxable_value += line.taxable_amount;
+    row.cgst_amount += line.cgst_amount;
+    row.sgst_amount += line.sgst_amount;
+    row.igst_amount += line.igst_amount;
+    row.cess_amount += line.cess_amount;
+    row.total_tax += line.cgst_amount + line.sgst_amount + line.igst_amount + line.cess_amount;
+  }
+  return [...rows.values()];
+}
+
+/** The round-off of a stored sale: its total less its line totals less the discount, to the paisa. */
+export function storedRoundOff(sale: Pick<SaleDetail, 'total' | 'discount_amount' | 'items'>): number {
+  let lines = 0;
+  for (const line of sale.items) lines += line.line_total;
+  const roundOff = round2(sale.total - (lines - sale.discount_amount));
+  return roundOff === 0 ? 0 : roundOff;
+}
+
+const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
+
+/** The shop as a receipt or credit note heads it, and the symbol of its amounts. */
+function shopHeader(settings: SettingsMap) {
+  return {
+    businessName: settings.business_name ?? '',
+    businessAddress: settings.business_address ?? '',
+    businessPhone: settings.business_phone ?? '',
+    businessGstin: settings.business_gstin ?? '',
+    currencySymbol: settings.currency_symbol ?? '',
+  };
+}
+
+function storedSums(sale: SaleDetail) {
+  return {
+    subtotal: sale.subtotal,
+    cgstTotal: sale.cgst_amount,
+    sgstTotal: sale.sgst_amount,
+    igstTotal: sale.igst_amount,
+    cessTotal: sale.cess_amount,
+    taxTotal: sale.tax_amount,
+    discountValue: sale.discount_amount,
+    roundOffAmount: storedRoundOff(sale),
+    grandTotal: sale.total,
+    hsnSummary: hsnSummaryOfSale(sale),
+  };
+}
+
+/** The receipt of a past sale, dated in local time; no tendered amount or change. */
+export function receiptOfSale(sale: SaleDetail, settings: SettingsMap): ReceiptData {
+  const items: CartItem[] = sale.items.map((line) => ({
+    product_id: line.product_id,
+    item_code: line.item_code ?? '',
+    product_name: line.product_name,
+    hsn_code: line.hsn_code ?? '',
+    unit_price: line.unit_price,
+    gst_rate: line.gst_rate,
+    cess_rate: line.cess_rate,
+    quantity: line.quantity,
+    discount: line.discount,
+    notes: '',
+  }));
+  return {
+    invoiceNumber: sale.invoice_number,
+    date: formatDateTime(sale.created_at),
+    ...shopHeader(settings),
+    customerName: given(sale.customer_name),
+    customerGstin: given(sale.customer_gstin),
+    items,
+    ...storedSums(sale),
+    isInterstate: Boolean(sale.is_interstate),
+    paymentMethod: sale.payment_method,
+  };
+}
+
+/** The tax invoice of a past sale, dated with the local day it was made. */
+export function invoiceOfSale(sale: SaleDetail, settings: SettingsMap, gstEnabled: boolean, now: Date): SalesInvoiceData {
+  const stateCode = settings.business_state_code;
+  const made = toDate(sale.created_at);
+  return {
+    invoiceNumber: sale.invoice_number,
+    date: localDateText(made ?? now),
+    placeOfSupply: stateCode && Object.hasOwn(gstStateNames, stateCode) ? gstStateNames[stateCode] : undefined,
+    isInterstate: Boolean(sale.is_interstate),
+    businessName: settings.business_name ?? '',
+    businessAddress: settings.business_address,
+    businessPhone: settings.business_phone,
+    businessEmail: given(settings.business_email),
+    businessGstin: settings.business_gstin ?? '',
+    businessStateCode: given(stateCode),
+    customerName: given(sale.customer_name),
+    customerGstin: given(sale.customer_gstin),
+    items: sale.items.map((line) => ({
+      product_name: line.product_name,
+      item_code: given(line.item_code),
+      hsn_code: given(line.hsn_code),
+      quantity: line.quantity,
+      unit: 'Nos',
+      unit_price: line.unit_price,
+      discount: line.discount ?? 0,
+      taxable_amount: line.taxable_amount,
+      gst_rate: line.gst_rate,
+      cess_rate: line.cess_rate ?? 0,
+      cgst_amount: line.cgst_amount,
+      sgst_amount: line.sgst_amount,
+      igst_amount: line.igst_amount,
+      cess_amount: line.cess_amount,
+      line_total: line.line_total,
+    })),
+    ...storedSums(sale),
+    paymentMethod: sale.payment_method,
+    currencySymbol: settings.currency_symbol ?? '',
+    termsAndConditions: given(settings.invoice_terms),
+    footerNote: given(settings.invoice_footer_note),
+    bankDetails: given(settings.bank_details),
+    gstEnabled,
+  };
+}
+
+// ---- the credit note -----------------------------------------------------------------
+
+export interface CreditNoteData {
+  returnNumber: string;
+  invoiceNumber: string;
+  date: string;
+  reason: string;
+  items: ReturnedItem[];
+  subtotal: number;
+  taxAmount: number;
+  total: number;
+  businessName: string;
+  businessAddress: string;
+  businessPhone: string;
+  businessGstin: string;
+  currencySymbol: string;
+  customerName?: string;
+  customerGstin?: string;
+  termsAndConditions: string;
+}
+
+/** The credit note of a recorded return: its stored figures, lines and customer, dated in local time. */
+export function creditNoteOfReturn(row: SalesReturnRow, settings: SettingsMap): CreditNoteData {
+  return {
+    returnNumber: row.return_number,
+    invoiceNumber: row.invoice_number,
+    date: formatDateTime(row.created_at),
+    reason: row.reason ?? '',
+    items: row.items ?? [],
+    subtotal: row.subtotal,
+    taxAmount: row.tax_amount,
+    total: row.total,
+    ...shopHeader(settings),
+    customerName: given(row.customer_name),
+    customerGstin: given(row.customer_gstin),
+    termsAndConditions: settings.invoice_terms ?? '',
+  };
+}
+
+/** A returned line's amount before tax: as stored, else quantity times rate. */
+export function returnedAmount(item: ReturnedItem): number {
+  return typeof item.line_total === 'number' ? item.line_total : item.quantity * item.unit_price;
+}
+
+// ---- the sales CSV -------------------------------------------------------------------
+
+/** One sale as the export gives it (`sales_export_data`). */
+export interface SalesExportRow {
+  invoice_number: string;
+  date: string;
+  customer_name: string | null;
+  customer_gstin: string | null;
+  billed_by: string | null;
+  subtotal: number;
+  cgst: number;
+  sgst: number;
+  igst: number;
+  cess: number;
+  tax_amount: number;
+  discount: number;
+  total: number;
+  payment_method: string;
+  status: string;
+}
+
+export const SALES_CSV_HEADER = [
+  'Invoice',
+  'Date',
+  'Customer',
+  'GSTIN',
+  'Billed By',
+  'Subtotal',
+  'CGST',
+  'SGST',
+  'IGST',
+  'Cess',
+  'Tax',
+  'Discount',
+  'Total',
+  'Payment',
+  'Status',
+];
+
+/** A number in its shortest decimal form, as it reads back. */
+const numberCell = (value: number) => String(value);
+
+/** The sales file: the header, then one line per sale in the export's order, its time in local time. */
+export function salesCsv(rows: readonly SalesExportRow[]): string {
+  return csvText(
+    SALES_CSV_HEADER,
+    rows.map((row) => [
+      row.invoice_number,
+      localStampText(row.date) || row.date,
+      row.customer_name ?? '',
+      row.customer_gstin ?? '',
+      row.billed_by ?? '',
+      numberCell(row.subtotal),
+      numberCell(row.cgst),
+      numberCell(row.sgst),
+      numberCell(row.igst),
+      numberCell(row.cess),
+      numberCell(row.tax_amount),
+      numberCell(row.discount),
+      numberCell(row.total),
+      row.payment_method,
+      row.status,
+    ]),
+  );
+}
+
+export function salesCsvFileName(from: string, to: string): string {
+  return `sales_${from}_to_${to}.csv`;
+}
+
+/** Fetches the sales of the range and hands them over as the CSV file; a failing fetch writes nothing. */
+export async function exportSalesCsv(
+  from: string,
+  to: string,
+  salesData: (from: string, to: string) => Promise<unknown>,
+  download: (text: string, fileName: string, type: string) => void,
+): Promise<void> {
+  const rows = rowsOf<SalesExportRow>(await salesData(from, to));
+  download(salesCsv(rows), salesCsvFileName(from, to), 'text/csv');
+}
+
+/**
+ * The credit note right after a return is recorded: the stored return when the fresh
+ * list holds it, else the reply's figures with the lines as the dialog valued them
+ * (the way they are booked).
+ */
+export function creditNoteAfterReturn(
+  completion: SalesReturnCompletion,
+  storedRows: readonly SalesReturnRow[],
+  settings: SettingsMap,
+  now: Date,
+): CreditNoteData {
+  const stored = storedRows.find((row) => row.id === completion.id);
+  if (stored) return creditNoteOfReturn(stored, settings);
+  return {
+    ...creditNoteOfReturn(
+      {
+        id: completion.id,
+        return_number: completion.return_number,
+        sale_id: 0,
+        invoice_number: completion.invoice_number,
+        subtotal: completion.subtotal,
+        tax_amount: completion.tax_amount,
+        total: completion.total,
+        reason: completion.reason,
+        status: 'completed',
+        created_at: '',
+        user_name: null,
+        customer_name: completion.customerName,
+        customer_gstin: completion.customerGstin,
+        items: completion.returnTotals.lines.map(({ line, taxable, tax }) => ({
+          product_name: line.product_name,
+          hsn_code: line.hsn_code,
+          quantity: line.return_qty,
+          unit_price: taxable / line.return_qty,
+          tax_amount: tax,
+          line_total: taxable,
+        })),
+      },
+      settings,
+    ),
+    date: formatDateTime(now),
+  };
+}
