@@ -41,7 +41,7 @@ const TasksPage = lazy(() => import('../team').then((m) => ({ default: m.TasksPa
 const ChatsPage = lazy(() => import('../team').then((m) => ({ default: m.ChatsPage })));
 const AmcPage = lazy(() => import('../team').then((m) => ({ default: m.AmcPage })));
 const AppsPage = lazy(() => import('../team').then((m) => ({ default: m.AppsPage })));
-const restaurant = () => import('../restaurant');
+const restaurant = () => import('../restaurant/screens');
 const RestaurantReportsPage = lazy(() => restaurant().then((m) => ({ default: m.RestaurantReportsPage })));
 
 /** The reports screen: in restaurant mode the restaurant's reports take its place. */

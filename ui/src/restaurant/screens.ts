@@ -1,3 +1,3 @@
-// The restaurant's own screens: the floor of tables, the order book and the reports.
+// The floor's own screens: the tables, the order book and the reports, loaded with their routes.
 export { RestaurantReportsPage } from './RestaurantReportsPage';
 export { KitchenVsBillingView } from './KitchenVsBillingView';
