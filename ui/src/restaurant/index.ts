@@ -1,0 +1,19 @@
+// Restaurant service on screen: order taking (F2), settling a table, and the
+// restaurant bill arithmetic and printouts shared by the restaurant screens.
+
+export { computeTableBill, isVatLine, type TableBill, type TableBillLine, type TableBillOptions } from './tableBill';
+export {
+  printKitchenTicket,
+  printTableBill,
+  type KitchenTicket,
+  type KitchenTicketItem,
+  type TableBillPrint,
+  type TableBillPrintLine,
+} from './printouts';
+export {
+  useRestaurantOrders,
+  fireOrdersChanged,
+  ORDERS_CHANGED,
+  type RestaurantOrderContext,
+} from './orderContext';
+export type { IncomingItem, RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
