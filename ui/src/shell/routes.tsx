@@ -42,6 +42,7 @@ const ChatsPage = lazy(() => import('../team').then((m) => ({ default: m.ChatsPa
 const AmcPage = lazy(() => import('../team').then((m) => ({ default: m.AmcPage })));
 const AppsPage = lazy(() => import('../team').then((m) => ({ default: m.AppsPage })));
 const restaurant = () => import('../restaurant/screens');
+const TablesPage = lazy(() => restaurant().then((m) => ({ default: m.TablesPage })));
 const RestaurantReportsPage = lazy(() => restaurant().then((m) => ({ default: m.RestaurantReportsPage })));
 
 /** The reports screen: in restaurant mode the restaurant's reports take its place. */
@@ -69,6 +70,7 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   AppsPage,
   PurchasesPage,
   ReportsPage,
+  TablesPage,
 };
 
 // An installation whose setup is not complete shows the first-run wizard, whatever
