@@ -2,3 +2,4 @@
 export { RestaurantReportsPage } from './RestaurantReportsPage';
 export { KitchenVsBillingView } from './KitchenVsBillingView';
 export { TablesPage } from './TablesPage';
+export { OrdersPage } from './OrdersPage';

@@ -43,6 +43,7 @@ const AmcPage = lazy(() => import('../team').then((m) => ({ default: m.AmcPage }
 const AppsPage = lazy(() => import('../team').then((m) => ({ default: m.AppsPage })));
 const restaurant = () => import('../restaurant/screens');
 const TablesPage = lazy(() => restaurant().then((m) => ({ default: m.TablesPage })));
+const OrdersPage = lazy(() => restaurant().then((m) => ({ default: m.OrdersPage })));
 const RestaurantReportsPage = lazy(() => restaurant().then((m) => ({ default: m.RestaurantReportsPage })));
 
 /** The reports screen: in restaurant mode the restaurant's reports take its place. */
@@ -71,6 +72,7 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   PurchasesPage,
   ReportsPage,
   TablesPage,
+  OrdersPage,
 };
 
 // An installation whose setup is not complete shows the first-run wizard, whatever
