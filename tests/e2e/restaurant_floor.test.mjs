@@ -20,7 +20,11 @@ import {
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'meera', full_name: 'Meera Shetty', password: 'udupi-pass-1' };
-const SHOTS = process.env.OSTRIVEL_SHOTS ?? '/work/notes/shots';
+// Screenshots of the three screens, taken only when a folder for them is given.
+const SHOTS = process.env.OSTRIVEL_SHOTS;
+const shot = async (name) => {
+  if (SHOTS) await page.screenshot({ path: join(SHOTS, name) });
+};
 
 const DISHES = {
   paneer: { item_code: 'PT1', name: 'Paneer Tikka', hsn_code: '9963', price: 200, gst_rate: 5, stock_quantity: 0, track_inventory: false },
@@ -199,7 +203,7 @@ test('tables page: cards by status with their tallies, floor tabs, statuses brou
   assert.equal(await card('T2').getByTestId('table-status').innerText(), 'Available');
   assert.ok(await card('T2').getByText('Nothing running').isVisible());
   assert.equal(await card('T5').getByTestId('table-seats').innerText(), '6');
-  await page.screenshot({ path: join(SHOTS, 'floor-tables.png') });
+  await shot('floor-tables.png');
 
   // The stored statuses now follow the open orders.
   const stored = Object.fromEntries(rows('SELECT name, status FROM tables_restaurant').map((r) => [r.name, r.status]));
@@ -235,7 +239,7 @@ test('orders page: a part-paid bill paid off, receipt and guest bill printed, ta
     'Running',
     'Running',
   ]);
-  await page.screenshot({ path: join(SHOTS, 'floor-orders.png') });
+  await shot('floor-orders.png');
 
   // Paying off the 500 still owed through the record-payment dialog.
   await orderRow('T3').getByRole('button', { name: 'Record a payment against this bill' }).click();
@@ -337,7 +341,7 @@ test('restaurant reports: the figures and the busiest hour of the same day', asy
   const label = (h) => `${((h + 11) % 12) + 1}${h < 12 ? 'am' : 'pm'}`;
   assert.equal(await page.getByTestId('busiest-chip').innerText(), `Busiest ${label(busiest)}`);
   assert.equal(await page.getByTestId('shape-row').count(), byHour.size);
-  await page.screenshot({ path: join(SHOTS, 'floor-reports.png') });
+  await shot('floor-reports.png');
 
   await page.getByRole('tab', { name: 'Menu' }).click();
   const dishes = await page.getByTestId('dishes-table').locator('tbody tr').allInnerTexts();
@@ -356,5 +360,5 @@ test('restaurant reports: the figures and the busiest hour of the same day', asy
     // T1's 400 still running and G1's cancelled 100.
     'Unaccounted for ₹500.00',
   ]);
-  await page.screenshot({ path: join(SHOTS, 'floor-kitchen.png') });
+  await shot('floor-kitchen.png');
 });
