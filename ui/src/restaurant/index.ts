@@ -17,3 +17,5 @@ export {
   type RestaurantOrderContext,
 } from './orderContext';
 export type { IncomingItem, RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
+export { RestaurantOrderProvider } from './RestaurantOrderProvider';
+export { saleToReceiptData, hsnSummaryOfSale, type SaleDetail, type SaleDetailItem } from './saleReceipt';

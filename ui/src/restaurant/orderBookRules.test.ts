@@ -15,7 +15,6 @@ import {
   viewFooter,
   type TableOrderSummary,
 } from './orderBookRules';
-import { hsnSummaryOfSale, saleToReceiptData, type SaleDetail } from './saleReceipt';
 import type { TableOrderItem } from './types';
 
 const originalTz = process.env.TZ;
@@ -208,98 +207,5 @@ describe("the guest's bill of an unbilled order", () => {
       void_reason: null,
     });
     expect(liveLines([line(1, null), line(2, '2025-03-05 10:00:00'), line(3, null)]).map((l) => l.id)).toEqual([1, 3]);
-  });
-});
-
-describe('a stored sale read back for a reprint', () => {
-  const item = (hsn: string | null, taxable: number, cgst: number, gstRate = 5) => ({
-    product_id: 1,
-    item_code: null,
-    product_name: 'Thali',
-    hsn_code: hsn,
-    quantity: 1,
-    unit_price: taxable,
-    gst_rate: gstRate,
-    cess_rate: 0,
-    cgst_amount: cgst,
-    sgst_amount: cgst,
-    igst_amount: 0,
-    cess_amount: 0,
-    discount: 0,
-    taxable_amount: taxable,
-  });
-  const sale = (changes: Partial<SaleDetail> = {}): SaleDetail => ({
-    invoice_number: 'INV-7',
-    is_interstate: false,
-    subtotal: 400,
-    cgst_amount: 10,
-    sgst_amount: 10,
-    igst_amount: 0,
-    cess_amount: 0,
-    tax_amount: 20,
-    discount_amount: 0,
-    total: 460,
-    payment_method: 'upi',
-    customer_name: null,
-    customer_gstin: null,
-    created_at: '2025-03-05 13:15:00',
-    service_charge: 40,
-    vat_amount: 0,
-    items: [item('9963', 100, 2.5), item('', 50, 1.25), item('9963', 250, 6.25, 12)],
-    ...changes,
-  });
-
-  it('HSN groups in first-seen order, blank codes as N/A, rates from the first item', () => {
-    expect(hsnSummaryOfSale(sale())).toEqual([
-      {
-        hsn_code: '9963',
-        taxable_value: 350,
-        cgst_rate: 2.5,
-        cgst_amount: 8.75,
-        sgst_rate: 2.5,
-        sgst_amount: 8.75,
-        igst_rate: 0,
-        igst_amount: 0,
-        cess_amount: 0,
-        total_tax: 17.5,
-      },
-      {
-        hsn_code: 'N/A',
-        taxable_value: 50,
-        cgst_rate: 2.5,
-        cgst_amount: 1.25,
-        sgst_rate: 2.5,
-        sgst_amount: 1.25,
-        igst_rate: 0,
-        igst_amount: 0,
-        cess_amount: 0,
-        total_tax: 2.5,
-      },
-    ]);
-    const inter = hsnSummaryOfSale(sale({ is_interstate: true, items: [item('9963', 100, 0)] }));
-    expect(inter[0]).toMatchObject({ cgst_rate: 0, sgst_rate: 0, igst_rate: 5 });
-  });
-
-  it('receipt data from the sale and the settings', () => {
-    const receipt = saleToReceiptData(sale(), { business_name: 'Udupi Corner', invoice_terms: 'No returns' }, '₹');
-    expect(receipt).toMatchObject({
-      invoiceNumber: 'INV-7',
-      subtotal: 400,
-      taxTotal: 20,
-      grandTotal: 460,
-      paymentMethod: 'upi',
-      businessName: 'Udupi Corner',
-      businessAddress: '',
-      businessGstin: '',
-      termsAndConditions: 'No returns',
-      footerNote: '',
-      serviceCharge: 40,
-      vatTotal: 0,
-      currencySymbol: '₹',
-    });
-    expect(receipt.items[1]).toMatchObject({ item_code: '', hsn_code: '', notes: '' });
-    expect(receipt.customerName).toBeUndefined();
-    // The sale's time is shown in local time, not as the stored UTC text.
-    expect(receipt.date).toBe('05-Mar-25, 6:45 pm');
   });
 });

@@ -1,4 +1,5 @@
-// A stored sale read back into receipt data, for reprinting a table's receipt.
+// A stored sale rebuilt as receipt data, with its HSN-wise tax summary, for a
+// receipt shown again after the sale was made.
 
 import type { SettingsMap } from '../accounts';
 import type { ReceiptData } from '../sales';
@@ -10,21 +11,21 @@ export interface SaleDetailItem {
   item_code: string | null;
   product_name: string;
   hsn_code: string | null;
-  quantity: number;
   unit_price: number;
   gst_rate: number;
   cess_rate: number;
+  quantity: number;
+  discount: number;
+  taxable_amount: number;
   cgst_amount: number;
   sgst_amount: number;
   igst_amount: number;
   cess_amount: number;
-  discount: number;
-  taxable_amount: number;
 }
 
 export interface SaleDetail {
   invoice_number: string;
-  is_interstate: boolean;
+  items: SaleDetailItem[];
   subtotal: number;
   cgst_amount: number;
   sgst_amount: number;
@@ -33,51 +34,45 @@ export interface SaleDetail {
   tax_amount: number;
   discount_amount: number;
   total: number;
+  is_interstate: boolean;
   payment_method: string;
   customer_name: string | null;
   customer_gstin: string | null;
   created_at: string;
-  vat_amount?: number | null;
-  service_charge?: number | null;
-  items: SaleDetailItem[];
 }
 
-/** The HSN groups of a stored sale, in the order each code first occurs; nothing rounded. */
+/** The sale's items grouped by HSN code ("N/A" when none), in the order codes first occur. */
 export function hsnSummaryOfSale(sale: Pick<SaleDetail, 'items' | 'is_interstate'>): HsnSummaryRow[] {
   const groups = new Map<string, HsnSummaryRow>();
   for (const item of sale.items) {
-    const code = item.hsn_code ? item.hsn_code : 'N/A';
-    const tax = item.cgst_amount + item.sgst_amount + item.igst_amount + item.cess_amount;
-    const group = groups.get(code);
-    if (group) {
-      group.taxable_value += item.taxable_amount;
-      group.cgst_amount += item.cgst_amount;
-      group.sgst_amount += item.sgst_amount;
-      group.igst_amount += item.igst_amount;
-      group.cess_amount += item.cess_amount;
-      group.total_tax += tax;
-    } else {
-      groups.set(code, {
+    const code = item.hsn_code || 'N/A';
+    let group = groups.get(code);
+    if (!group) {
+      group = {
         hsn_code: code,
-        taxable_value: item.taxable_amount,
+        taxable_value: 0,
         cgst_rate: sale.is_interstate ? 0 : item.gst_rate / 2,
-        cgst_amount: item.cgst_amount,
+        cgst_amount: 0,
         sgst_rate: sale.is_interstate ? 0 : item.gst_rate / 2,
-        sgst_amount: item.sgst_amount,
+        sgst_amount: 0,
         igst_rate: sale.is_interstate ? item.gst_rate : 0,
-        igst_amount: item.igst_amount,
-        cess_amount: item.cess_amount,
-        total_tax: tax,
-      });
+        igst_amount: 0,
+        cess_amount: 0,
+        total_tax: 0,
+      };
+      groups.set(code, group);
     }
+    group.taxable_value += item.taxable_amount;
+    group.cgst_amount += item.cgst_amount;
+    group.sgst_amount += item.sgst_amount;
+    group.igst_amount += item.igst_amount;
+    group.cess_amount += item.cess_amount;
+    group.total_tax += item.cgst_amount + item.sgst_amount + item.igst_amount + item.cess_amount;
   }
   return [...groups.values()];
 }
 
-export type ReprintReceipt = ReceiptData & { serviceCharge: number; vatTotal: number };
-
-/** The receipt of a stored sale; its date is the sale's time, shown in local time. */
-export function saleToReceiptData(sale: SaleDetail, settings: SettingsMap, currencySymbol: string): ReprintReceipt {
+export function saleToReceiptData(sale: SaleDetail, settings: SettingsMap, currencySymbol: string): ReceiptData {
   return {
     invoiceNumber: sale.invoice_number,
     items: sale.items.map((item) => ({
@@ -110,10 +105,9 @@ export function saleToReceiptData(sale: SaleDetail, settings: SettingsMap, curre
     currencySymbol,
     customerName: sale.customer_name ?? undefined,
     customerGstin: sale.customer_gstin ?? undefined,
+    // Stored times are UTC; the receipt shows the local time.
     date: formatDateTime(sale.created_at),
     termsAndConditions: settings.invoice_terms ?? '',
     footerNote: settings.invoice_footer_note ?? '',
-    serviceCharge: sale.service_charge ?? 0,
-    vatTotal: sale.vat_amount ?? 0,
   };
 }

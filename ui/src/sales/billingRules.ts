@@ -310,6 +310,10 @@ export interface ReceiptData extends BillSums {
   currencySymbol: string;
   termsAndConditions?: string;
   footerNote?: string;
+  /** A restaurant bill's service charge, its GST and the VAT of its bar lines. */
+  serviceCharge?: number;
+  serviceChargeGst?: number;
+  vatTotal?: number;
 }
 
 export interface SalesInvoiceLine {

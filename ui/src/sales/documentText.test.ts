@@ -57,8 +57,25 @@ describe('totalsLines', () => {
     ['between states, with cess', bill({ isInterstate: true, igstTotal: 18, cessTotal: 2 }), true, ['Subtotal', 'IGST', 'Cess']],
     ['GST off: no tax lines', bill({ cessTotal: 3 }), false, ['Subtotal']],
     ['a discount and a round-off', bill({ discountValue: 10, roundOffAmount: -0.2 }), true, ['Subtotal', 'CGST', 'SGST', 'Discount', 'Round Off']],
+    [
+      'a restaurant bill: VAT, service charge and its GST',
+      bill({ vatTotal: 20, serviceCharge: 10, serviceChargeGst: 1.8 }),
+      true,
+      ['Subtotal', 'CGST', 'SGST', 'VAT', 'Service charge', 'GST on service charge'],
+    ],
+    ['a restaurant bill without them', bill({ vatTotal: 0, serviceCharge: 0, serviceChargeGst: 0 }), true, ['Subtotal', 'CGST', 'SGST']],
   ])('%s', (_name, b, gst, want) => {
     expect(labels(totalsLines(b, gst, '₹'))).toEqual(want);
+  });
+
+  test('the lines of a restaurant bill add up to its total', () => {
+    const lines = totalsLines(
+      bill({ subtotal: 400, discountValue: 40, serviceCharge: 36, serviceChargeGst: 6.48 }),
+      true,
+      '',
+    );
+    const sum = lines.reduce((total, line) => total + Number(line.value), 0);
+    expect(sum).toBeCloseTo(420.48, 9);
   });
 
   test('amounts carry the symbol, the discount a minus', () => {

@@ -48,12 +48,16 @@ export interface TotalsSource {
   discountValue: number;
   roundOffAmount?: number;
   isInterstate: boolean;
+  serviceCharge?: number;
+  serviceChargeGst?: number;
+  vatTotal?: number;
 }
 
 /**
  * The lines above a bill's total, each a label and its amount: the subtotal; with GST
- * the IGST, or the CGST and SGST, and the cess when there is any; the discount and
- * the round-off when they are not 0.
+ * the IGST, or the CGST and SGST, and the cess when there is any; then, when they are
+ * not 0, the VAT, the discount, a restaurant bill's service charge and its GST, and the
+ * round-off, so that the lines add up to the total.
  */
 export function totalsLines(bill: TotalsSource, gstEnabled: boolean, symbol: string): { label: string; value: string }[] {
   const lines = [{ label: 'Subtotal', value: money(bill.subtotal, symbol) }];
@@ -62,7 +66,10 @@ export function totalsLines(bill: TotalsSource, gstEnabled: boolean, symbol: str
     else lines.push({ label: 'CGST', value: money(bill.cgstTotal, symbol) }, { label: 'SGST', value: money(bill.sgstTotal, symbol) });
     if (bill.cessTotal > 0) lines.push({ label: 'Cess', value: money(bill.cessTotal, symbol) });
   }
+  if (bill.vatTotal) lines.push({ label: 'VAT', value: money(bill.vatTotal, symbol) });
   if (bill.discountValue > 0) lines.push({ label: 'Discount', value: '-' + money(bill.discountValue, symbol) });
+  if (bill.serviceCharge) lines.push({ label: 'Service charge', value: money(bill.serviceCharge, symbol) });
+  if (bill.serviceChargeGst) lines.push({ label: 'GST on service charge', value: money(bill.serviceChargeGst, symbol) });
   if (bill.roundOffAmount) lines.push({ label: 'Round Off', value: roundOffText(bill.roundOffAmount, symbol) });
   return lines;
 }

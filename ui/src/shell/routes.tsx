@@ -16,6 +16,7 @@ import {
   useAuth,
 } from '../accounts';
 import { SettingsPage } from '../accounts/SettingsPage';
+import { RestaurantOrderProvider } from '../restaurant/RestaurantOrderProvider';
 import { CartProvider } from '../sales/CartContext';
 import { SampleDataNotice } from '../setup/SampleDataNotice';
 import { SetupWizard } from '../setup/SetupWizard';
@@ -83,9 +84,10 @@ const SetupScreen: ComponentType = SetupWizard;
 function LayoutRoute() {
   return (
     <ProtectedRoute>
-      {/* The restaurant order context joins the cart here when its screens arrive. */}
       <CartProvider>
-        <MainLayout />
+        <RestaurantOrderProvider>
+          <MainLayout />
+        </RestaurantOrderProvider>
       </CartProvider>
     </ProtectedRoute>
   );

@@ -1,0 +1,266 @@
+// Restaurant order taking through the page: F2 opens the order dialog from any screen;
+// an order for T1 is typed ("1 paneer", "dal" then 3, "2x lassi") and sent to the kitchen
+// with its ticket printed; a sent dish is taken off the bill with a reason; the table is
+// settled with a discount and the service charge, paid in full in cash, and the stored
+// sale, its payment, the vacant table and the closed order are checked in the database.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import {
+  capturePrintsIn,
+  commandValue,
+  launchBrowser,
+  nextPrinted,
+  provisionShop,
+  signInThroughPage,
+  startServer,
+} from './harness.mjs';
+
+const WAIT = { timeout: 15000 };
+const ADMIN = { username: 'meera', full_name: 'Meera Nair', password: 'dhaba-pass-1' };
+const SHOTS = process.env.OSTRIVEL_SHOTS ?? '';
+
+const DISHES = {
+  paneer: { item_code: 'PT1', name: 'Paneer Tikka', price: 100, gst_rate: 5, stock_quantity: 50 },
+  dal: { item_code: 'DM2', name: 'Dal Makhani', price: 100, gst_rate: 5, stock_quantity: 50 },
+  lassi: { item_code: 'LS3', name: 'Sweet Lassi', price: 60, gst_rate: 5, stock_quantity: 50 },
+  ghee: { item_code: 'RAW1', name: 'Desi Ghee', price: 500, gst_rate: 5, stock_quantity: 5, is_raw_material: true },
+};
+
+let server;
+let browser;
+let page;
+const ids = {};
+
+before(async () => {
+  server = await startServer();
+  await provisionShop(server.url, {
+    business: { business_name: 'Nair Dhaba', business_mode: 'restaurant', business_address: 'NH 66, Kochi' },
+    admin: ADMIN,
+    settings: {
+      business_mode: 'restaurant',
+      gst_enabled: 'true',
+      kot_enabled: 'true',
+      currency_symbol: '₹',
+      service_charge_rate: '10',
+      service_charge_gst_rate: '18',
+    },
+  });
+  for (const [key, dish] of Object.entries(DISHES)) {
+    ids[key] = await commandValue(server.url, 'products_create', { data: dish });
+  }
+  ids.t1 = await commandValue(server.url, 'tables_create', { data: { name: 'T1', capacity: 4 } });
+  ids.t2 = await commandValue(server.url, 'tables_create', { data: { name: 'T2', capacity: 2 } });
+  browser = await launchBrowser();
+  page = await browser.context.newPage();
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.goto(server.url);
+  await signInThroughPage(page, ADMIN.username, ADMIN.password);
+  await capturePrintsIn(page);
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+const dbFile = () => join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
+function rows(sql) {
+  const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', dbFile(), sql], { encoding: 'utf8' }).trim();
+  return out === '' ? [] : JSON.parse(out);
+}
+const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
+const dialog = () => page.getByRole('dialog').filter({ has: page.getByTestId('order-title') });
+const tableField = () => dialog().getByLabel('Table', { exact: true });
+const dishField = () => dialog().getByLabel('Dish name or code');
+const qtyField = () => dialog().getByLabel('Qty', { exact: true });
+
+async function assertFocused(locator) {
+  await page.waitForFunction((el) => el === document.activeElement, await locator.elementHandle(), WAIT);
+}
+
+async function chooseTable(name) {
+  await tableField().fill(name);
+  await page.getByRole('option', { name, exact: true }).waitFor(WAIT);
+  await tableField().press('Enter');
+  await dialog().getByText('Table ' + name, { exact: true }).waitFor(WAIT);
+  await assertFocused(dishField());
+}
+
+async function typeDish(typed, optionName) {
+  await dishField().fill(typed);
+  await page.getByRole('option').filter({ hasText: optionName }).first().waitFor(WAIT);
+  await dishField().press('Enter');
+}
+
+test('F2 opens order taking from any screen and closes it again', async () => {
+  await page.goto(new URL('#/products', server.url).href);
+  await page.getByTestId('sidebar').waitFor(WAIT);
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  assert.equal(await text(dialog().getByTestId('order-title')), 'New order');
+  await assertFocused(tableField());
+  assert.equal(await dishField().isDisabled(), true);
+  await page.keyboard.press('F2');
+  await dialog().waitFor({ state: 'detached', ...WAIT });
+});
+
+test('an order for T1 goes to the kitchen with its ticket printed', async () => {
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  await chooseTable('T1');
+  assert.match(await text(dialog()), /Nothing on this table yet\./);
+
+  // Raw materials are not offered.
+  await dishField().fill('ghee');
+  await page.getByRole('option').first().waitFor({ state: 'detached', timeout: 2000 }).catch(() => {});
+  assert.equal(await page.getByRole('option').filter({ hasText: 'Desi Ghee' }).count(), 0);
+
+  await typeDish('1 paneer', 'Paneer Tikka');
+  await typeDish('dal', 'Dal Makhani');
+  await assertFocused(qtyField());
+  await qtyField().fill('3');
+  await qtyField().press('Enter');
+  await assertFocused(dishField());
+  await typeDish('2x lassi', 'Sweet Lassi');
+
+  const lines = dialog().getByTestId('order-lines').locator('tbody tr');
+  assert.equal(await lines.count(), 3);
+  assert.equal(await text(dialog().getByTestId('order-total')), 'Total ₹520.00');
+  assert.equal(await text(dialog().getByTestId('order-save')), 'Save & print KOT (3) — Ctrl+S');
+  if (SHOTS) await page.screenshot({ path: join(SHOTS, 'taking-order-dialog.png') });
+
+  await page.keyboard.press('Control+s');
+  const ticket = await nextPrinted(page);
+  await dialog().waitFor({ state: 'detached', ...WAIT });
+  assert.match(ticket, /<title>KOT 1 — Table T1<\/title>/);
+  assert.match(ticket, /TABLE T1/);
+  assert.match(ticket, /6 item\(s\) this round/);
+  for (const name of ['Paneer Tikka', 'Dal Makhani', 'Sweet Lassi']) assert.ok(ticket.includes(name), name);
+  assert.ok(!ticket.includes('class="section"'), 'no section titles without a separate bar');
+
+  const stored = rows(
+    `SELECT i.name, i.quantity, i.kot_number, o.status, o.opened_by FROM table_order_items i JOIN table_orders o ON o.id = i.order_id
+     WHERE o.table_id = ${ids.t1} ORDER BY i.id`,
+  );
+  assert.deepEqual(
+    stored.map((r) => [r.name, r.quantity, r.kot_number, r.status]),
+    [
+      ['Paneer Tikka', 1, 1, 'open'],
+      ['Dal Makhani', 3, 1, 'open'],
+      ['Sweet Lassi', 2, 1, 'open'],
+    ],
+  );
+});
+
+test('a sent dish is taken off the bill with a reason', async () => {
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  await chooseTable('T1');
+  assert.equal(await text(dialog().getByTestId('order-title')), 'Running order');
+  const lassi = dialog().getByTestId('order-lines').locator('tbody tr').filter({ hasText: 'Sweet Lassi' });
+  await lassi.getByTitle('Take off the bill (needs a reason)').click();
+  const sub = page.getByRole('dialog').filter({ hasText: 'Take off the bill' }).last();
+  const reason = sub.getByLabel('Reason');
+  await assertFocused(reason);
+  const takeOff = sub.getByRole('button', { name: 'Take it off' });
+  await reason.fill('no');
+  assert.equal(await takeOff.isDisabled(), true);
+  await reason.fill('Guest sent it back');
+  await takeOff.click();
+  await lassi.getByText('Off the bill — Guest sent it back').waitFor(WAIT);
+  assert.equal(await text(dialog().getByTestId('order-total')), 'Total ₹400.00');
+
+  const [row] = rows(`SELECT void_reason, voided_by, kot_number, voided_at IS NOT NULL AS voided FROM table_order_items WHERE name = 'Sweet Lassi'`);
+  assert.deepEqual(row, { void_reason: 'Guest sent it back', voided_by: 1, kot_number: 1, voided: 1 });
+});
+
+test('settling with a discount and the service charge, paid in full in cash', async () => {
+  // The dialog of the previous test is still open on T1.
+  await dialog().getByRole('button', { name: 'Settle' }).click();
+  const settle = page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
+  await settle.waitFor(WAIT);
+  assert.equal(await text(settle.getByTestId('settle-title')), 'Settle Table T1');
+  await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+  const number = await text(settle.getByTestId('settle-number'));
+  assert.match(await text(settle), /2 items/);
+
+  await settle.getByLabel('Discount').fill('40');
+  assert.equal(await text(settle.getByTestId('settle-subtotal')), 'Subtotal ₹400.00 · less ₹40.00 · service ₹36.00');
+  assert.equal(await text(settle.getByTestId('settle-grand')), '₹420.48');
+  await settle.getByLabel('Cash received').fill('500');
+  await settle.getByText('Change ₹79.52').waitFor(WAIT);
+  if (SHOTS) await page.screenshot({ path: join(SHOTS, 'taking-settle-dialog.png') });
+  await settle.getByRole('button', { name: 'Take ₹420.48 (Enter)' }).click();
+
+  const receipt = page.getByTestId('receipt-box');
+  await receipt.waitFor(WAIT);
+  assert.equal(await text(page.getByTestId('receipt-title')), 'Receipt — ' + number);
+  const totals = await text(page.getByTestId('receipt-totals'));
+  assert.match(totals, /Service charge ₹36\.00/);
+  assert.match(totals, /GST on service charge ₹6\.48/);
+  assert.equal(await text(page.getByTestId('receipt-total')), 'TOTAL ₹420.48');
+
+  const [sale] = rows(
+    `SELECT id, invoice_number, order_type, table_id, total, discount_amount, service_charge, payment_method, payment_status
+     FROM sales`,
+  );
+  assert.equal(sale.invoice_number, number);
+  assert.equal(sale.order_type, 'dine_in');
+  assert.equal(sale.table_id, ids.t1);
+  assert.ok(Math.abs(sale.total - 420.48) < 1e-9, String(sale.total));
+  assert.deepEqual([sale.discount_amount, sale.service_charge, sale.payment_method, sale.payment_status], [40, 36, 'cash', 'completed']);
+  const payments = rows(`SELECT amount FROM sale_payments WHERE sale_id = ${sale.id}`);
+  assert.equal(payments.length, 1);
+  assert.ok(Math.abs(payments[0].amount - 420.48) < 1e-9);
+  const items = rows(`SELECT product_name, quantity FROM sale_items WHERE sale_id = ${sale.id} ORDER BY id`);
+  assert.deepEqual(items.map((i) => [i.product_name, i.quantity]), [
+    ['Paneer Tikka', 1],
+    ['Dal Makhani', 3],
+  ]);
+  const [table] = rows(`SELECT status FROM tables_restaurant WHERE id = ${ids.t1}`);
+  assert.equal(table.status, 'vacant');
+  const [order] = rows(`SELECT status, sale_id, invoice_number FROM table_orders WHERE table_id = ${ids.t1}`);
+  assert.deepEqual(order, { status: 'closed', sale_id: sale.id, invoice_number: number });
+  await page.getByRole('button', { name: 'New Sale' }).click();
+});
+
+test('settling again after the close failed closes the order with the sale already made', async () => {
+  const orderId = await commandValue(server.url, 'table_orders_save', {
+    tableId: ids.t2,
+    userId: 1,
+    items: [{ product_id: ids.paneer, name: 'Paneer Tikka', code: 'PT1', price: 100, quantity: 2, gst_rate: 5 }],
+  });
+  await commandValue(server.url, 'table_orders_send_kot', { orderId });
+  execFileSync('sqlite3', [
+    '-cmd',
+    '.timeout 5000',
+    dbFile(),
+    `CREATE TRIGGER refuse_close BEFORE UPDATE OF status ON table_orders WHEN NEW.status = 'closed'
+     BEGIN SELECT RAISE(ABORT, 'close refused for the test'); END;`,
+  ]);
+
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  await chooseTable('T2');
+  await dialog().getByRole('button', { name: 'Settle' }).click();
+  const settle = page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
+  await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+  const number = await text(settle.getByTestId('settle-number'));
+  await settle.getByLabel('Service charge').fill('0');
+  const take = settle.getByRole('button', { name: 'Take ₹210.00 (Enter)' });
+  await take.click();
+  assert.equal(await text(settle.getByTestId('settle-error')), 'close refused for the test');
+  const made = rows(`SELECT id FROM sales WHERE invoice_number = '${number}'`);
+  assert.equal(made.length, 1);
+
+  execFileSync('sqlite3', ['-cmd', '.timeout 5000', dbFile(), 'DROP TRIGGER refuse_close;']);
+  await take.click();
+  await page.getByTestId('receipt-box').waitFor(WAIT);
+  assert.equal(await text(page.getByTestId('receipt-title')), 'Receipt — ' + number);
+  assert.equal(await text(page.getByTestId('receipt-total')), 'TOTAL ₹210.00');
+  assert.equal(rows(`SELECT id FROM sales WHERE invoice_number = '${number}'`).length, 1);
+  const [order] = rows(`SELECT status, sale_id FROM table_orders WHERE id = ${orderId}`);
+  assert.deepEqual(order, { status: 'closed', sale_id: made[0].id });
+  await page.getByRole('button', { name: 'New Sale' }).click();
+});

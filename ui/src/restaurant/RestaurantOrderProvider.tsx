@@ -1,0 +1,110 @@
+// The restaurant order provider: owns the order-taking, settle and receipt dialogs
+// for the whole signed-in layout, and F2 opens or closes order taking on any screen.
+// The dialogs load with their first use, so start-up stays small.
+
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useAppSettings } from '../accounts';
+import type { ReceiptData } from '../sales';
+import { fireOrdersChanged, RestaurantOrderReactContext, type RestaurantOrderContext } from './orderContext';
+import type { SettleTarget } from './types';
+
+const TableOrderDialog = lazy(() => import('./TableOrderDialog'));
+const SettleTableDialog = lazy(() => import('./SettleTableDialog'));
+const ReceiptDialog = lazy(() => import('../sales/ReceiptDialog').then((m) => ({ default: m.ReceiptDialog })));
+
+export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
+  const { settings } = useAppSettings();
+  const available = settings.business_mode === 'restaurant';
+
+  const [orderOpen, setOrderOpen] = useState(false);
+  const orderOpenRef = useRef(false);
+  orderOpenRef.current = orderOpen;
+  const [orderTable, setOrderTable] = useState<number | null>(null);
+  const [openCount, setOpenCount] = useState(0);
+  const [target, setTarget] = useState<SettleTarget | null>(null);
+  // The settle dialog stays mounted once used, so it keeps the payment method last chosen.
+  const [settleUsed, setSettleUsed] = useState(false);
+  const [receipt, setReceipt] = useState<ReceiptData | null>(null);
+
+  const open = useCallback(
+    (tableId?: number | null) => {
+      if (!available) return;
+      setOrderTable(tableId ?? null);
+      setOpenCount((n) => n + 1);
+      setOrderOpen(true);
+    },
+    [available],
+  );
+
+  const settle = useCallback(
+    (next: SettleTarget) => {
+      if (!available) return;
+      setOrderOpen(false);
+      setSettleUsed(true);
+      setTarget({ orderId: next.orderId, orderNo: next.orderNo ?? null, tableId: next.tableId, tableName: next.tableName ?? '' });
+    },
+    [available],
+  );
+
+  useEffect(() => {
+    if (!available) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'F2') return;
+      event.preventDefault();
+      if (orderOpenRef.current) {
+        setOrderOpen(false);
+        return;
+      }
+      setOrderTable(null);
+      setOpenCount((n) => n + 1);
+      setOrderOpen(true);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [available]);
+
+  useEffect(() => {
+    if (available) return;
+    setOrderOpen(false);
+    setTarget(null);
+    setReceipt(null);
+  }, [available]);
+
+  const value = useMemo<RestaurantOrderContext>(() => ({ open, settle, available }), [open, settle, available]);
+
+  return (
+    <RestaurantOrderReactContext.Provider value={value}>
+      {children}
+      {available && (
+        <Suspense fallback={null}>
+          {orderOpen && (
+            <TableOrderDialog
+              key={openCount}
+              open
+              tableId={orderTable}
+              onClose={() => setOrderOpen(false)}
+              onSaved={fireOrdersChanged}
+              onSettle={(t) => settle({ orderId: t.orderId, tableId: t.tableId, tableName: t.tableName })}
+            />
+          )}
+          {settleUsed && (
+            <SettleTableDialog
+              open={target !== null}
+              orderId={target?.orderId ?? null}
+              orderNo={target?.orderNo ?? null}
+              tableId={target?.tableId ?? null}
+              tableName={target?.tableName ?? ''}
+              onClose={() => setTarget(null)}
+              onSettled={(data) => {
+                setTarget(null);
+                setReceipt(data);
+                fireOrdersChanged();
+              }}
+            />
+          )}
+          {receipt && <ReceiptDialog open data={receipt} onClose={() => setReceipt(null)} />}
+        </Suspense>
+      )}
+    </RestaurantOrderReactContext.Provider>
+  );
+}

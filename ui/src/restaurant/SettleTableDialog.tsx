@@ -1,0 +1,457 @@
+// Settling a table: the order's live lines, the reserved bill number, discount and
+// service charge, how it is paid, then the dine-in sale and the order's close.
+
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import FormControlLabel from '@mui/material/FormControlLabel';
+import FormLabel from '@mui/material/FormLabel';
+import IconButton from '@mui/material/IconButton';
+import InputAdornment from '@mui/material/InputAdornment';
+import Radio from '@mui/material/Radio';
+import RadioGroup from '@mui/material/RadioGroup';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Tooltip from '@mui/material/Tooltip';
+import Typography from '@mui/material/Typography';
+import BlockIcon from '@mui/icons-material/BlockOutlined';
+import PrintIcon from '@mui/icons-material/Print';
+import { useAppSettings, useAuth } from '../accounts';
+import type { ReceiptData } from '../sales';
+import { api } from '../shell/api';
+import { rejectionText } from '../shell/errors';
+import { localDateText, toDate } from '../shell/format';
+import { printTableBill } from './printouts';
+import { saleToReceiptData, type SaleDetail } from './saleReceipt';
+import {
+  amountReceived,
+  changeDue,
+  mainCaption,
+  moneyText,
+  settleBill,
+  settleReceipt,
+  settleSaleData,
+  storedSaleFor,
+  subtotalCaption,
+  symbolOf,
+  taxCaption,
+  type SaleListEntry,
+  type SettleMethod,
+  type SettleMode,
+} from './settleRules';
+import type { TableOrder, TableOrderItem } from './types';
+import { VoidDialog } from './VoidDialog';
+
+export interface SettleTableDialogProps {
+  open: boolean;
+  orderId: number | null;
+  orderNo: number | null;
+  tableId: number | null;
+  tableName: string;
+  onClose: () => void;
+  onSettled: (receipt: ReceiptData) => void;
+}
+
+const methods: { value: SettleMethod; label: string }[] = [
+  { value: 'cash', label: 'Cash' },
+  { value: 'card', label: 'Card' },
+  { value: 'upi', label: 'UPI' },
+  { value: 'other', label: 'Other' },
+];
+
+export default function SettleTableDialog({ open, orderId, orderNo, tableId, tableName, onClose, onSettled }: SettleTableDialogProps) {
+  const { settings, gstEnabled } = useAppSettings();
+  const { user } = useAuth();
+  const symbol = symbolOf(settings);
+
+  const [lines, setLines] = useState<TableOrderItem[]>([]);
+  const [openedAt, setOpenedAt] = useState<string | null>(null);
+  const [discountText, setDiscountText] = useState('');
+  const [serviceText, setServiceText] = useState('0');
+  const [method, setMethod] = useState<SettleMethod>('cash');
+  const [mode, setMode] = useState<SettleMode>('paid');
+  const [cashText, setCashText] = useState('');
+  const [paidNowText, setPaidNowText] = useState('');
+  const [voiding, setVoiding] = useState<TableOrderItem | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+  const [invoiceNumber, setInvoiceNumber] = useState('');
+  const [editingNumber, setEditingNumber] = useState(false);
+  const [numberText, setNumberText] = useState('');
+  const amountRef = useRef<HTMLInputElement | null>(null);
+
+  useEffect(() => {
+    if (!open || orderId === null) return;
+    setError('');
+    setDiscountText('');
+    setCashText('');
+    setPaidNowText('');
+    setMode('paid');
+    setEditingNumber(false);
+    setServiceText(settings.service_charge_rate || '0');
+    setLines([]);
+    setInvoiceNumber('');
+    let current = true;
+    api.tableOrders.get(orderId).then(
+      (reply) => {
+        if (!current) return;
+        const order = reply as TableOrder | null;
+        setLines(order ? order.items.filter((item) => !item.voided_at) : []);
+        setOpenedAt(order ? order.opened_at : null);
+      },
+      (reason: unknown) => {
+        if (current) setError(typeof reason === 'string' ? reason : 'Could not load that order.');
+      },
+    );
+    api.tableOrders.assignInvoice(orderId).then(
+      (number) => {
+        if (current) setInvoiceNumber(String(number ?? ''));
+      },
+      () => {
+        if (current) setInvoiceNumber('');
+      },
+    );
+    return () => {
+      current = false;
+    };
+    // Settings are read as they stand when the dialog opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [open, orderId]);
+
+  useEffect(() => {
+    if (!open) return;
+    const timer = setTimeout(() => amountRef.current?.focus(), 120);
+    return () => clearTimeout(timer);
+  }, [open, mode, method, lines.length]);
+
+  const bill = settleBill(lines, settings, gstEnabled, discountText, serviceText);
+  const received = amountReceived(mode, paidNowText, bill.grand);
+  const change = changeDue(method, mode, cashText, bill.grand);
+  const taxLine = taxCaption(bill, gstEnabled, symbol);
+
+  const commitNumber = async () => {
+    if (orderId === null) return;
+    const text = numberText.trim();
+    if (text === invoiceNumber) {
+      setEditingNumber(false);
+      return;
+    }
+    try {
+      const stored = await api.tableOrders.setInvoice(orderId, numberText);
+      setInvoiceNumber(String(stored));
+      setEditingNumber(false);
+      setError('');
+    } catch (reason) {
+      setError(rejectionText(reason, 'Could not change that number.'));
+    }
+  };
+
+  const takeOff = async (reason: string) => {
+    if (!voiding) return;
+    setBusy(true);
+    try {
+      await api.tableOrders.voidItem(voiding.id, reason, user?.id ?? null);
+      const gone = voiding.id;
+      setLines((current) => current.filter((line) => line.id !== gone));
+      setVoiding(null);
+    } catch (failure) {
+      setError(rejectionText(failure, 'Could not take that off the bill.'));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const printBill = async () => {
+    setError('');
+    try {
+      await printTableBill({
+        tableName,
+        orderNo,
+        invoiceNumber: invoiceNumber === '' ? null : invoiceNumber,
+        lines: lines.map((line) => ({ name: line.name, quantity: line.quantity, price: line.price, is_bar: line.is_bar })),
+        subtotal: bill.gross,
+        discount: bill.discount,
+        cgst: bill.cgst,
+        sgst: bill.sgst,
+        cess: bill.cess,
+        vat: bill.vat,
+        serviceCharge: bill.serviceCharge,
+        serviceChargeGst: bill.serviceChargeGst,
+        total: bill.grand,
+        gstEnabled,
+        taxableValue: bill.taxable,
+        businessName: settings.business_name ?? '',
+        businessAddress: settings.business_address ?? '',
+        businessPhone: settings.business_phone ?? '',
+        businessGstin: settings.business_gstin ?? '',
+        upiId: settings.upi_id ?? '',
+        currencySymbol: symbol,
+        footerNote: settings.invoice_footer_note ?? '',
+      });
+    } catch (reason) {
+      setError(rejectionText(reason, 'Could not print the bill.'));
+    }
+  };
+
+  /** The sale a settle already stored under this order's number, when its close failed. */
+  const findStoredSale = async (): Promise<SaleListEntry | null> => {
+    if (invoiceNumber === '' || tableId === null) return null;
+    const opened = toDate(openedAt);
+    const from = opened ? localDateText(opened) : localDateText(new Date());
+    try {
+      const sales = (await api.sales.getAll(from, localDateText(new Date()), null, null)) as SaleListEntry[];
+      return storedSaleFor(Array.isArray(sales) ? sales : [], invoiceNumber, tableId);
+    } catch {
+      return null;
+    }
+  };
+
+  const settleNow = async () => {
+    if (busy || !user || orderId === null || tableId === null || lines.length === 0) return;
+    if (mode === 'partial' && received <= 0) {
+      setError('How much did the guest pay?');
+      return;
+    }
+    setBusy(true);
+    setError('');
+    try {
+      const data = settleSaleData(lines, bill, {
+        tableId,
+        tableName,
+        userId: user.id,
+        invoiceNumber,
+        mode,
+        method,
+        paidNowText,
+      });
+      let receipt: ReceiptData;
+      let saleId: number;
+      try {
+        const created = (await api.sales.create(data)) as { id: number; invoice_number: string };
+        saleId = created.id;
+        receipt = settleReceipt(lines, bill, created.invoice_number, method, cashText, change, settings, new Date());
+      } catch (failure) {
+        const stored = await findStoredSale();
+        if (!stored) throw failure;
+        saleId = stored.id;
+        const detail = (await api.sales.getById(stored.id).catch(() => null)) as SaleDetail | null;
+        receipt = detail
+          ? saleToReceiptData(detail, settings, symbol)
+          : settleReceipt(lines, bill, stored.invoice_number, method, cashText, change, settings, new Date());
+      }
+      await api.tableOrders.close(orderId, 'closed', saleId, null);
+      onSettled(receipt);
+    } catch (failure) {
+      setError(rejectionText(failure, 'Could not settle that table.'));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter' || event.shiftKey || busy || voiding || editingNumber) return;
+    event.preventDefault();
+    void settleNow();
+  };
+
+  const amountField = (label: string, value: string, onChange: (text: string) => void, hint: string) => (
+    <TextField
+      label={label}
+      value={value}
+      inputRef={amountRef}
+      onChange={(event) => onChange(event.target.value)}
+      helperText={hint || ' '}
+      sx={{ width: 220 }}
+      slotProps={{ input: { startAdornment: <InputAdornment position="start">{symbol}</InputAdornment> }, htmlInput: { inputMode: 'decimal' } }}
+    />
+  );
+
+  return (
+    <Dialog open={open} onClose={() => !busy && onClose()} maxWidth="md" fullWidth onKeyDown={onKeyDown}>
+      <DialogTitle sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
+        <span data-testid="settle-title">Settle Table {tableName}</span>
+        <Chip size="small" label={`${lines.length} ${lines.length === 1 ? 'item' : 'items'}`} />
+      </DialogTitle>
+      <DialogContent>
+        <Box sx={{ display: 'flex', alignItems: 'center', gap: 1, mb: 1 }}>
+          {editingNumber ? (
+            <TextField
+              label="Bill number"
+              size="small"
+              autoFocus
+              sx={{ width: 220 }}
+              value={numberText}
+              onChange={(event) => setNumberText(event.target.value)}
+              onBlur={() => void commitNumber()}
+              onKeyDown={(event) => {
+                if (event.key === 'Enter') {
+                  event.preventDefault();
+                  event.stopPropagation();
+                  (event.target as HTMLInputElement).blur();
+                } else if (event.key === 'Escape') {
+                  event.preventDefault();
+                  event.stopPropagation();
+                  setEditingNumber(false);
+                }
+              }}
+            />
+          ) : (
+            <>
+              <Typography sx={{ fontFamily: 'monospace' }} data-testid="settle-number">
+                {invoiceNumber || 'No number yet'}
+              </Typography>
+              <Button
+                size="small"
+                onClick={() => {
+                  setNumberText(invoiceNumber);
+                  setEditingNumber(true);
+                }}
+              >
+                change
+              </Button>
+            </>
+          )}
+        </Box>
+        {error && (
+          <Alert severity="error" onClose={() => setError('')} sx={{ mb: 2 }} data-testid="settle-error">
+            {error}
+          </Alert>
+        )}
+        <Table size="small">
+          <TableHead>
+            <TableRow>
+              <TableCell>Item</TableCell>
+              <TableCell align="center">Qty</TableCell>
+              <TableCell align="right">Amount</TableCell>
+              <TableCell sx={{ width: 48 }} />
+            </TableRow>
+          </TableHead>
+          <TableBody>
+            {lines.map((line) => (
+              <TableRow key={line.id}>
+                <TableCell>
+                  {line.name} {line.is_bar && <Chip size="small" variant="outlined" label="Bar" />}
+                </TableCell>
+                <TableCell align="center">{line.quantity}</TableCell>
+                <TableCell align="right">{moneyText(line.price * line.quantity, symbol)}</TableCell>
+                <TableCell>
+                  <Tooltip title="Take off the bill">
+                    <span>
+                      <IconButton size="small" aria-label="Take off the bill" disabled={busy} onClick={() => setVoiding(line)}>
+                        <BlockIcon fontSize="small" />
+                      </IconButton>
+                    </span>
+                  </Tooltip>
+                </TableCell>
+              </TableRow>
+            ))}
+          </TableBody>
+        </Table>
+
+        <Box sx={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-start', mt: 2, gap: 2 }}>
+          <Box sx={{ display: 'flex', gap: 1 }}>
+            <TextField
+              label="Discount"
+              size="small"
+              sx={{ width: 150 }}
+              value={discountText}
+              onChange={(event) => setDiscountText(event.target.value)}
+              slotProps={{ input: { startAdornment: <InputAdornment position="start">{symbol}</InputAdornment> } }}
+            />
+            <TextField
+              label="Service charge"
+              size="small"
+              sx={{ width: 150 }}
+              value={serviceText}
+              onChange={(event) => setServiceText(event.target.value)}
+              slotProps={{ input: { endAdornment: <InputAdornment position="end">%</InputAdornment> } }}
+            />
+          </Box>
+          <Box sx={{ textAlign: 'right' }}>
+            <Typography variant="body2" data-testid="settle-subtotal">
+              {subtotalCaption(bill, symbol)}
+            </Typography>
+            {taxLine && (
+              <Typography variant="caption" color="text.secondary">
+                {taxLine}
+              </Typography>
+            )}
+            <Typography sx={{ fontFamily: 'monospace', fontWeight: 700, fontSize: '1.8rem' }} data-testid="settle-grand">
+              {moneyText(bill.grand, symbol)}
+            </Typography>
+          </Box>
+        </Box>
+
+        <FormLabel sx={{ display: 'block', mt: 2 }}>How is it being settled?</FormLabel>
+        <RadioGroup row value={mode} onChange={(event) => setMode(event.target.value as SettleMode)}>
+          <FormControlLabel value="paid" control={<Radio />} label="Paid in full" />
+          <FormControlLabel value="partial" control={<Radio />} label="Part paid" />
+          <FormControlLabel value="credit" control={<Radio />} label="Credit" />
+        </RadioGroup>
+        {mode !== 'credit' && (
+          <>
+            <FormLabel sx={{ display: 'block', mt: 1 }}>Payment method</FormLabel>
+            <RadioGroup row value={method} onChange={(event) => setMethod(event.target.value as SettleMethod)}>
+              {methods.map((m) => (
+                <FormControlLabel key={m.value} value={m.value} control={<Radio />} label={m.label} />
+              ))}
+            </RadioGroup>
+          </>
+        )}
+        <Box sx={{ mt: 1 }}>
+          {mode === 'partial' &&
+            amountField(
+              'Paid now',
+              paidNowText,
+              setPaidNowText,
+              moneyText(Math.max(0, bill.grand - received), symbol) + ' will be left owing',
+            )}
+          {mode === 'paid' &&
+            method === 'cash' &&
+            amountField('Cash received', cashText, setCashText, change > 0 ? 'Change ' + moneyText(change, symbol) : '')}
+          {mode === 'credit' && (
+            <Alert severity="warning">
+              The bill is recorded in full and left unpaid. It shows as Credit on the Orders screen and in the day&apos;s
+              reporting until it is collected.
+            </Alert>
+          )}
+        </Box>
+      </DialogContent>
+      <DialogActions>
+        <Button startIcon={<PrintIcon />} disabled={busy || lines.length === 0} onClick={() => void printBill()}>
+          Print bill
+        </Button>
+        <Box sx={{ flexGrow: 1 }} />
+        <Button onClick={onClose} disabled={busy}>
+          Cancel
+        </Button>
+        <Button variant="contained" color="success" disabled={busy || lines.length === 0} onClick={() => void settleNow()} data-testid="settle-go">
+          {mainCaption(mode, received, bill.grand, symbol)}
+        </Button>
+      </DialogActions>
+      <VoidDialog
+        item={voiding}
+        busy={busy}
+        title={`Take ${voiding?.name ?? ''} off the bill`}
+        message={
+          voiding?.kot_number != null
+            ? 'This was already cooked, so it stays on the record with the reason and shows in the end-of-day reconciliation.'
+            : 'This never went to the kitchen.'
+        }
+        placeholder="Guest sent it back — too salty"
+        onCancel={() => setVoiding(null)}
+        onConfirm={(reason) => void takeOff(reason)}
+      />
+    </Dialog>
+  );
+}

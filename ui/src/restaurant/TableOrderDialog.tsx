@@ -1,0 +1,447 @@
+// The order-taking dialog: choose a table, pick dishes by name or code with a
+// quantity ("2x tea"), save the round (printing its kitchen ticket when tickets
+// are on), take sent dishes off the bill with a reason, or go on to settle.
+
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import Alert from '@mui/material/Alert';
+import Autocomplete from '@mui/material/Autocomplete';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Chip from '@mui/material/Chip';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import IconButton from '@mui/material/IconButton';
+import Table from '@mui/material/Table';
+import TableBody from '@mui/material/TableBody';
+import TableCell from '@mui/material/TableCell';
+import TableHead from '@mui/material/TableHead';
+import TableRow from '@mui/material/TableRow';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import AddIcon from '@mui/icons-material/Add';
+import CloseIcon from '@mui/icons-material/Close';
+import DeleteOutlineIcon from '@mui/icons-material/DeleteOutlined';
+import RemoveIcon from '@mui/icons-material/Remove';
+import RemoveCircleOutlineIcon from '@mui/icons-material/BlockOutlined';
+import { useAppSettings, useAuth } from '../accounts';
+import { api } from '../shell/api';
+import { rejectionText } from '../shell/errors';
+import {
+  addDish,
+  changeQuantity,
+  cleanQuantityText,
+  dishesOf,
+  dishOptions,
+  effectiveLines,
+  lineState,
+  pendingLines,
+  quantityOfText,
+  quantityOnChoosing,
+  rupees,
+  runningTotal,
+  saveCaption,
+  type Dish,
+  type ScreenLine,
+} from './orderRules';
+import { fireOrdersChanged } from './orderContext';
+import { printKitchenTicket } from './printouts';
+import type { RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
+import { VoidDialog } from './VoidDialog';
+
+export interface TableOrderDialogProps {
+  open: boolean;
+  /** The table the dialog opens on; none when opened by F2. */
+  tableId: number | null;
+  onClose: () => void;
+  onSaved: () => void;
+  onSettle: (target: SettleTarget) => void;
+}
+
+const mono = { fontFamily: 'monospace', fontSize: '0.75rem' };
+
+export default function TableOrderDialog({ open, tableId: initialTable, onClose, onSaved, onSettle }: TableOrderDialogProps) {
+  const { settings } = useAppSettings();
+  const { user } = useAuth();
+  const userId = user?.id ?? null;
+  const kotEnabled = settings.kot_enabled === 'true';
+
+  const [tables, setTables] = useState<RestaurantTable[]>([]);
+  const [dishes, setDishes] = useState<Dish[]>([]);
+  const [tableId, setTableId] = useState<number | null>(initialTable);
+  const [lines, setLines] = useState<ScreenLine[]>([]);
+  const [orderId, setOrderId] = useState<number | null>(null);
+  // Set when the chosen table's order could not be read: nothing may be saved over it.
+  const [readFailed, setReadFailed] = useState(false);
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [quantityText, setQuantityText] = useState('1');
+  const [search, setSearch] = useState('');
+  const [picked, setPicked] = useState<Dish | null>(null);
+  const [voiding, setVoiding] = useState<TableOrderItem | null>(null);
+
+  const tableRef = useRef<HTMLInputElement | null>(null);
+  const dishRef = useRef<HTMLInputElement | null>(null);
+  const quantityRef = useRef<HTMLInputElement | null>(null);
+  const readSeq = useRef(0);
+
+  useEffect(() => {
+    setError('');
+    let current = true;
+    Promise.all([api.tables.getAll(), api.products.getAll()]).then(
+      ([tableList, productList]) => {
+        if (!current) return;
+        setTables(Array.isArray(tableList) ? (tableList as RestaurantTable[]) : []);
+        setDishes(Array.isArray(productList) ? dishesOf(productList as Dish[]) : []);
+      },
+      () => {
+        if (!current) return;
+        setTables([]);
+        setDishes([]);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, []);
+
+  const focusDish = () => setTimeout(() => dishRef.current?.focus(), 0);
+
+  /** Shows the chosen table's open order; an answer for an earlier choice is dropped. */
+  const readTable = useCallback((id: number | null) => {
+    const seq = ++readSeq.current;
+    setLines([]);
+    setOrderId(null);
+    setReadFailed(false);
+    if (id === null) return Promise.resolve();
+    return api.tableOrders.forTable(id).then(
+      (reply) => {
+        if (seq !== readSeq.current) return;
+        const order = reply as TableOrder | null;
+        if (order) {
+          setOrderId(order.id);
+          setLines(order.items);
+        }
+        focusDish();
+      },
+      (reason: unknown) => {
+        if (seq !== readSeq.current) return;
+        setReadFailed(true);
+        setError(rejectionText(reason, "Could not read this table's order."));
+      },
+    );
+  }, []);
+
+  useEffect(() => {
+    void readTable(tableId);
+  }, [tableId, readTable]);
+
+  useEffect(() => {
+    if (initialTable === null) setTimeout(() => tableRef.current?.focus(), 0);
+  }, [initialTable]);
+
+  const table = tables.find((t) => t.id === tableId) ?? null;
+  const effective = useMemo(() => effectiveLines(lines, picked, quantityText), [lines, picked, quantityText]);
+  const options = useMemo(() => dishOptions(dishes, search), [dishes, search]);
+  const total = runningTotal(effective);
+  const canSave = tableId !== null && !readFailed;
+
+  const add = (dish: Dish, quantity: number) => {
+    setLines((current) => addDish(current, dish, quantity));
+    setQuantityText('1');
+    setSearch('');
+    setPicked(null);
+    focusDish();
+  };
+
+  const choose = (dish: Dish | null) => {
+    if (!dish) return;
+    const quantity = quantityOnChoosing(dish, search);
+    if (quantity !== null) {
+      add(dish, quantity);
+      return;
+    }
+    setPicked(dish);
+    setTimeout(() => {
+      quantityRef.current?.focus();
+      quantityRef.current?.select();
+    }, 0);
+  };
+
+  /** Saves the pending lines and, with tickets on, sends and prints the round. Answers the order id. */
+  const saveRound = async (): Promise<number> => {
+    const pending = pendingLines(effective);
+    const reply = await api.tableOrders.save(tableId as number, userId, pending as unknown as Record<string, unknown>[]);
+    const savedId = reply as number;
+    setOrderId(savedId);
+    if (kotEnabled && pending.length > 0) {
+      const kot = (await api.tableOrders.sendKot(savedId)) as SentKot;
+      printKitchenTicket({
+        kotNumber: kot.kot_number,
+        tableName: table?.name ?? '',
+        items: kot.items.map((item) => ({ name: item.name, code: item.code, quantity: item.quantity, is_bar: item.is_bar })),
+        barSeparate: settings.bar_enabled === 'true',
+      });
+    }
+    return savedId;
+  };
+
+  const save = async () => {
+    if (busy) return;
+    setBusy(true);
+    setError('');
+    if (tableId === null) {
+      setError('Choose a table first.');
+      tableRef.current?.focus();
+      setBusy(false);
+      return;
+    }
+    if (readFailed) {
+      setBusy(false);
+      return;
+    }
+    try {
+      await saveRound();
+      onSaved();
+      onClose();
+    } catch (reason) {
+      setError(rejectionText(reason, 'Could not save this order.'));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const settle = async () => {
+    if (busy || !canSave || effective.length === 0) return;
+    setBusy(true);
+    setError('');
+    try {
+      const savedId = await saveRound();
+      onSettle({ orderId: savedId, tableId: tableId as number, tableName: table?.name ?? '' });
+    } catch (reason) {
+      setError(rejectionText(reason, 'Could not open this order for payment.'));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const takeOff = async (reason: string) => {
+    if (!voiding) return;
+    setBusy(true);
+    try {
+      await api.tableOrders.voidItem(voiding.id, reason, userId);
+      await readTable(tableId);
+      setVoiding(null);
+      fireOrdersChanged();
+    } catch (failure) {
+      setError(rejectionText(failure, 'Could not take that off the bill.'));
+      setVoiding(null);
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
+      event.preventDefault();
+      event.stopPropagation();
+      void save();
+    }
+  };
+
+  const emptyText = tableId !== null ? 'Nothing on this table yet.' : 'Choose a table to see what is running on it.';
+
+  return (
+    <Dialog open={open} onClose={() => !busy && onClose()} maxWidth="md" fullWidth onKeyDown={onKeyDown}>
+      <DialogTitle sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
+        <span data-testid="order-title">{orderId !== null ? 'Running order' : 'New order'}</span>
+        {table?.name && <Chip size="small" color="primary" label={'Table ' + table.name} />}
+        <Box sx={{ flexGrow: 1 }} />
+        <IconButton aria-label="Close" onClick={onClose} disabled={busy}>
+          <CloseIcon />
+        </IconButton>
+      </DialogTitle>
+      <DialogContent>
+        {error && (
+          <Alert severity="error" sx={{ mb: 2 }} data-testid="order-error">
+            {error}
+          </Alert>
+        )}
+        <Box sx={{ display: 'flex', gap: 1, alignItems: 'center', mb: 2, pt: 1 }}>
+          <Autocomplete
+            sx={{ width: 200 }}
+            options={tables}
+            value={table}
+            getOptionLabel={(t) => t.name}
+            isOptionEqualToValue={(a, b) => a.id === b.id}
+            autoHighlight
+            autoSelect
+            selectOnFocus
+            handleHomeEndKeys
+            onChange={(_, chosen) => setTableId(chosen ? chosen.id : null)}
+            renderInput={(params) => (
+              <TextField {...params} label="Table" placeholder="No." inputRef={tableRef} />
+            )}
+          />
+          <Autocomplete
+            sx={{ flexGrow: 1 }}
+            options={options}
+            filterOptions={(list) => list}
+            value={null}
+            inputValue={search}
+            onInputChange={(_, text, why) => {
+              if (why !== 'reset') setSearch(text);
+            }}
+            getOptionLabel={(d) => d.name}
+            isOptionEqualToValue={(a, b) => a.id === b.id}
+            autoHighlight
+            clearOnBlur={false}
+            disabled={!canSave}
+            onChange={(_, chosen) => choose(chosen)}
+            renderOption={(props, d) => {
+              const { key, ...rest } = props as typeof props & { key: string };
+              return (
+                <li key={key} {...rest}>
+                  <Box sx={{ display: 'flex', width: '100%', gap: 1, alignItems: 'baseline' }}>
+                    <span>{d.name}</span>
+                    {d.item_code && <Typography component="span" sx={mono} color="text.secondary">{d.item_code}</Typography>}
+                    <Box sx={{ flexGrow: 1 }} />
+                    <span>{rupees(d.price)}</span>
+                  </Box>
+                </li>
+              );
+            }}
+            renderInput={(params) => (
+              <TextField
+                {...params}
+                label="Dish name or code"
+                placeholder={tableId !== null ? 'Type and press Enter' : 'Choose a table first'}
+                inputRef={dishRef}
+              />
+            )}
+          />
+          <TextField
+            label="Qty"
+            sx={{ width: 88 }}
+            value={quantityText}
+            inputRef={quantityRef}
+            slotProps={{ htmlInput: { inputMode: 'numeric', style: { textAlign: 'center' } } }}
+            onChange={(event) => setQuantityText(cleanQuantityText(event.target.value))}
+            onKeyDown={(event) => {
+              if (event.key !== 'Enter') return;
+              event.preventDefault();
+              if (picked) add(picked, quantityOfText(quantityText));
+              else dishRef.current?.focus();
+            }}
+          />
+          <Button variant="outlined" startIcon={<AddIcon />} disabled={!picked} onClick={() => picked && add(picked, quantityOfText(quantityText))}>
+            Add
+          </Button>
+        </Box>
+
+        <Box sx={{ maxHeight: '45vh', overflowY: 'auto' }}>
+          {lines.length === 0 ? (
+            <Typography color="text.secondary" sx={{ py: 3, textAlign: 'center' }}>
+              {emptyText}
+            </Typography>
+          ) : (
+            <Table size="small" data-testid="order-lines">
+              <TableHead>
+                <TableRow>
+                  <TableCell>Item</TableCell>
+                  <TableCell sx={{ width: 140 }} align="center">Qty</TableCell>
+                  <TableCell sx={{ width: 110 }} align="right">Amount</TableCell>
+                  <TableCell sx={{ width: 48 }} />
+                </TableRow>
+              </TableHead>
+              <TableBody>
+                {lines.map((line, index) => {
+                  const state = lineState(line);
+                  const voided = state === 'voided';
+                  return (
+                    <TableRow key={'id' in line ? `id-${line.id}` : `new-${line.product_id}-${index}`} data-state={state}>
+                      <TableCell>
+                        <Box sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
+                          <Typography
+                            component="span"
+                            sx={{ fontWeight: 600, textDecoration: voided ? 'line-through' : 'none', color: voided ? 'text.disabled' : 'inherit' }}
+                          >
+                            {line.name}
+                          </Typography>
+                          {line.kot_number != null && <Chip size="small" variant="outlined" label={'KOT ' + line.kot_number} />}
+                        </Box>
+                        {voided ? (
+                          <Typography variant="caption" color="error">
+                            Off the bill — {(line as TableOrderItem).void_reason}
+                          </Typography>
+                        ) : (
+                          line.code && <Typography sx={mono} color="text.secondary">{line.code}</Typography>
+                        )}
+                      </TableCell>
+                      <TableCell align="center">
+                        <IconButton size="small" aria-label="Less" disabled={state !== 'pending' || busy} onClick={() => setLines((l) => changeQuantity(l, index, -1))}>
+                          <RemoveIcon fontSize="small" />
+                        </IconButton>
+                        <span>{line.quantity}</span>
+                        <IconButton size="small" aria-label="More" disabled={state !== 'pending' || busy} onClick={() => setLines((l) => changeQuantity(l, index, 1))}>
+                          <AddIcon fontSize="small" />
+                        </IconButton>
+                      </TableCell>
+                      <TableCell align="right">{rupees(line.price * line.quantity)}</TableCell>
+                      <TableCell>
+                        {state === 'sent' ? (
+                          <IconButton size="small" title="Take off the bill (needs a reason)" disabled={busy} onClick={() => setVoiding(line as TableOrderItem)}>
+                            <RemoveCircleOutlineIcon fontSize="small" />
+                          </IconButton>
+                        ) : (
+                          <IconButton
+                            size="small"
+                            title="Remove"
+                            disabled={voided || busy}
+                            onClick={() => setLines((l) => l.filter((_, i) => i !== index))}
+                          >
+                            <DeleteOutlineIcon fontSize="small" />
+                          </IconButton>
+                        )}
+                      </TableCell>
+                    </TableRow>
+                  );
+                })}
+              </TableBody>
+            </Table>
+          )}
+        </Box>
+        <Typography sx={{ mt: 2, textAlign: 'right', fontWeight: 700 }} data-testid="order-total">
+          Total {rupees(total)}
+        </Typography>
+      </DialogContent>
+      <DialogActions>
+        <Button variant="outlined" color="success" disabled={busy || !canSave || effective.length === 0} onClick={() => void settle()}>
+          Settle
+        </Button>
+        <Box sx={{ flexGrow: 1 }} />
+        <Button onClick={onClose} disabled={busy}>
+          Cancel
+        </Button>
+        <Button variant="contained" disabled={busy || !canSave} onClick={() => void save()} data-testid="order-save">
+          {saveCaption(orderId !== null, effective, kotEnabled)}
+        </Button>
+      </DialogActions>
+      <VoidDialog
+        item={voiding}
+        busy={busy}
+        title="Take off the bill"
+        message={
+          <>
+            <b>{voiding?.name}</b> has already gone to the kitchen, so it stays on the order as a record — it simply
+            will not be charged. Say why, so the day still balances.
+          </>
+        }
+        placeholder="Guest sent it back — undercooked"
+        onCancel={() => setVoiding(null)}
+        onConfirm={(reason) => void takeOff(reason)}
+      />
+    </Dialog>
+  );
+}

@@ -1,0 +1,168 @@
+import { describe, expect, test } from 'vitest';
+import {
+  addDish,
+  changeQuantity,
+  cleanQuantityText,
+  dishOptions,
+  effectiveLines,
+  pendingLines,
+  parseQuantityPrefix,
+  quantityOfText,
+  quantityOnChoosing,
+  runningTotal,
+  saveCaption,
+  type Dish,
+  type ScreenLine,
+} from './orderRules';
+import type { TableOrderItem } from './types';
+
+const dish = (id: number, name: string, changes: Partial<Dish> = {}): Dish => ({
+  id,
+  name,
+  item_code: null,
+  sku: null,
+  barcode: null,
+  price: 10 * id,
+  gst_rate: 5,
+  tax_regime: 'gst',
+  is_bar: false,
+  is_raw_material: false,
+  ...changes,
+});
+
+const tea = dish(1, 'Masala Tea', { item_code: 'MT' });
+const naan = dish(2, 'Butter Naan', { sku: 'BN-2', barcode: '890123' });
+const beer = dish(3, 'Beer', { tax_regime: 'vat', is_bar: true, gst_rate: 10 });
+const x2 = dish(4, 'X2 Burger');
+const dishes = [tea, naan, beer, x2];
+
+const sent = (changes: Partial<TableOrderItem> = {}): TableOrderItem => ({
+  id: 11,
+  product_id: 1,
+  name: 'Masala Tea',
+  code: 'MT',
+  price: 10,
+  quantity: 2,
+  gst_rate: 5,
+  is_bar: false,
+  tax_regime: 'gst',
+  kot_number: 4,
+  sent_at: '2025-01-01 10:00:00',
+  voided_at: null,
+  void_reason: null,
+  ...changes,
+});
+
+describe('parseQuantityPrefix', () => {
+  test.each<[string, number | null, string]>([
+    ['2x tea', 2, 'tea'],
+    ['2 x tea', 2, 'tea'],
+    ['3*dal', 3, 'dal'],
+    ['4 × naan', 4, 'naan'],
+    ['12X roti', 12, 'roti'],
+    ['  5 lassi', 5, 'lassi'],
+    ['2 butter naan', 2, 'butter naan'],
+    ['999 x a', 999, 'a'],
+    ['1000 x tea', null, '1000 x tea'],
+    ['0x tea', null, '0x tea'],
+    ['2x', null, '2x'],
+    ['2x ', 2, ' '],
+    ['tea', null, 'tea'],
+    ['2tea', null, '2tea'],
+    ['', null, ''],
+  ])('%j', (text, quantity, term) => {
+    expect(parseQuantityPrefix(text)).toEqual({ quantity, term });
+  });
+});
+
+describe('dishOptions', () => {
+  const many = Array.from({ length: 40 }, (_, i) => dish(i + 1, `Dish ${i + 1}`));
+  test.each<[string, readonly Dish[], string, number[]]>([
+    ['empty text: the first 30', many, '  ', many.slice(0, 30).map((d) => d.id)],
+    ['by name, any case', dishes, 'NAAN', [2]],
+    ['by item code', dishes, 'mt', [1]],
+    ['by SKU', dishes, 'bn-2', [2]],
+    ['by barcode', dishes, '8901', [2]],
+    ['no direct match: the term after the quantity', dishes, '2x tea', [1]],
+    ['a direct match wins over the prefix', dishes, 'x2', [4]],
+    ['nothing for an unknown dish', dishes, '3 pizza', []],
+    ['at most 30 matches', many, 'dish', many.slice(0, 30).map((d) => d.id)],
+  ])('%s', (_name, list, typed, ids) => {
+    expect(dishOptions(list, typed).map((d) => d.id)).toEqual(ids);
+  });
+});
+
+describe('quantityOnChoosing', () => {
+  test.each<[string, Dish, string, number | null]>([
+    ['a quantity and part of the name', tea, '2x tea', 2],
+    ['part of the name only', tea, 'tea', null],
+    ['text found in the code takes no quantity', x2, 'x2', null],
+    ['a blank as separator', naan, '3 butter', 3],
+  ])('%s', (_name, chosen, typed, quantity) => {
+    expect(quantityOnChoosing(chosen, typed)).toBe(quantity);
+  });
+});
+
+describe('the quantity field', () => {
+  test.each<[string, string, number]>([
+    ['3', '3', 3],
+    ['a1b2c3d4', '123', 123],
+    ['', '', 1],
+    ['0', '0', 1],
+  ])('%j', (typed, kept, adds) => {
+    expect(cleanQuantityText(typed)).toBe(kept);
+    expect(quantityOfText(cleanQuantityText(typed))).toBe(adds);
+  });
+});
+
+describe('adding and changing lines', () => {
+  test('a dish already sent gets a second, pending line; the sent line is untouched', () => {
+    const lines = addDish([sent()], tea, 1);
+    expect(lines).toHaveLength(2);
+    expect(lines[0]).toEqual(sent());
+    expect(lines[1]).toMatchObject({ product_id: 1, quantity: 1, code: 'MT' });
+    expect(pendingLines(lines)).toEqual([lines[1]]);
+  });
+
+  test('a pending line of the same dish grows; a new dish takes code, regime and bar flag', () => {
+    let lines = addDish([], beer, 2);
+    lines = addDish(lines, beer, 3);
+    lines = addDish(lines, naan, 1);
+    expect(lines).toEqual([
+      { product_id: 3, name: 'Beer', code: null, price: 30, quantity: 5, gst_rate: 10, tax_regime: 'vat', is_bar: true },
+      { product_id: 2, name: 'Butter Naan', code: 'BN-2', price: 20, quantity: 1, gst_rate: 5, tax_regime: 'gst', is_bar: false },
+    ]);
+  });
+
+  test('a dish without a regime is a GST line', () => {
+    expect(addDish([], dish(9, 'Soup', { tax_regime: null }), 1)[0]).toMatchObject({ tax_regime: 'gst' });
+  });
+
+  test('minus to 0 removes a pending line; sent and voided lines do not change', () => {
+    const lines: ScreenLine[] = [sent(), sent({ id: 12, voided_at: 'x', kot_number: null }), ...addDish([], naan, 1)];
+    expect(changeQuantity(lines, 2, -1)).toEqual(lines.slice(0, 2));
+    expect(changeQuantity(lines, 2, 1)[2].quantity).toBe(2);
+    expect(changeQuantity(lines, 0, -1)).toEqual(lines);
+    expect(changeQuantity(lines, 1, 1)).toEqual(lines);
+  });
+
+  test('the total leaves out voided lines and counts the picked dish', () => {
+    const lines: ScreenLine[] = [sent(), sent({ id: 12, voided_at: 'x', void_reason: 'cold' })];
+    expect(runningTotal(lines)).toBe(20);
+    expect(runningTotal(effectiveLines(lines, naan, '3'))).toBe(80);
+    expect(runningTotal(effectiveLines(lines, naan, ''))).toBe(40);
+  });
+});
+
+describe('saveCaption', () => {
+  const pending = addDish(addDish([], tea, 1), naan, 1);
+  test.each<[string, boolean, ScreenLine[], boolean, string]>([
+    ['open order, nothing left', true, [], true, 'Clear table'],
+    ['two new dishes with tickets on', false, pending, true, 'Save & print KOT (2) — Ctrl+S'],
+    ['tickets off', false, pending, false, 'Save order (Ctrl+S)'],
+    ['only sent lines', true, [sent()], true, 'Save order (Ctrl+S)'],
+    ['no order and no lines', false, [], true, 'Save order (Ctrl+S)'],
+  ])('%s', (_name, hasOrder, lines, kot, caption) => {
+    expect(saveCaption(hasOrder, lines, kot)).toBe(caption);
+  });
+});

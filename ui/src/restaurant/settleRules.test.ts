@@ -1,0 +1,187 @@
+import { describe, expect, test } from 'vitest';
+import {
+  amountReceived,
+  changeDue,
+  mainCaption,
+  paymentStatus,
+  readNumber,
+  serviceChargeGstRate,
+  settleBill,
+  settleReceipt,
+  settleSaleData,
+  storedSaleFor,
+  subtotalCaption,
+  taxCaption,
+  type SettleMethod,
+  type SettleMode,
+} from './settleRules';
+import type { TableOrderItem } from './types';
+
+const line = (id: number, price: number, quantity: number, changes: Partial<TableOrderItem> = {}): TableOrderItem => ({
+  id,
+  product_id: 100 + id,
+  name: `Dish ${id}`,
+  code: null,
+  price,
+  quantity,
+  gst_rate: 5,
+  is_bar: false,
+  tax_regime: 'gst',
+  kot_number: 1,
+  sent_at: null,
+  voided_at: null,
+  void_reason: null,
+  ...changes,
+});
+
+const lines = [line(1, 100, 1, { code: 'D1' }), line(2, 100, 3)];
+const settings = { currency_symbol: '', service_charge_gst_rate: '18', service_charge_on_liquor: 'false' };
+const bill = settleBill(lines, settings, true, '40', '10');
+
+describe('reading typed amounts', () => {
+  test.each<[string, number | null]>([
+    ['500', 500],
+    ['  12.5 rupees', 12.5],
+    ['.5', 0.5],
+    ['7.', 7],
+    ['-3', -3],
+    ['abc', null],
+    ['', null],
+    ['1e3', 1],
+  ])('%j reads %s', (text, value) => {
+    expect(readNumber(text)).toBe(value);
+  });
+
+  test.each<[string | undefined, number]>([
+    ['', 5],
+    [undefined, 5],
+    ['12', 12],
+    ['n/a', 0],
+  ])('service-charge GST rate setting %j is %s', (text, rate) => {
+    expect(serviceChargeGstRate({ service_charge_gst_rate: text as string })).toBe(rate);
+  });
+});
+
+describe('what the guest pays', () => {
+  test('the bill of the dialog: discount 40, service 10 % at 18 %', () => {
+    expect(bill.grand).toBeCloseTo(420.48, 9);
+  });
+
+  test.each<[SettleMode, string, number, string]>([
+    ['paid', '', 420.48, 'completed'],
+    ['credit', '100', 0, 'pending'],
+    ['partial', '200', 200, 'partial'],
+    ['partial', '500', 420.48, 'completed'],
+    ['partial', '420.476', 420.476, 'completed'],
+    ['partial', '420.47', 420.47, 'partial'],
+    ['partial', '', 0, 'partial'],
+  ])('%s with paid-now %j receives %s (%s)', (mode, paidNow, received, status) => {
+    const got = amountReceived(mode, paidNow, bill.grand);
+    expect(got).toBeCloseTo(received, 9);
+    expect(paymentStatus(mode, got, bill.grand)).toBe(status);
+  });
+
+  test.each<[SettleMethod, SettleMode, string, number]>([
+    ['cash', 'paid', '500', 79.52],
+    ['cash', 'paid', '400', 0],
+    ['cash', 'paid', '', 0],
+    ['card', 'paid', '500', 0],
+    ['cash', 'partial', '500', 0],
+  ])('%s %s with %j tendered gives change %s', (method, mode, cash, change) => {
+    expect(changeDue(method, mode, cash, bill.grand)).toBeCloseTo(change, 9);
+  });
+
+  test.each<[SettleMode, number, string]>([
+    ['paid', 0, 'Take ₹420.48 (Enter)'],
+    ['partial', 200, 'Take ₹200.00 (Enter)'],
+    ['credit', 0, 'Close on credit (Enter)'],
+  ])('main button in mode %s', (mode, received, caption) => {
+    expect(mainCaption(mode, received, bill.grand, '₹')).toBe(caption);
+  });
+
+  test('captions of the sums', () => {
+    expect(subtotalCaption(bill, '₹')).toBe('Subtotal ₹400.00 · less ₹40.00 · service ₹36.00');
+    expect(taxCaption(bill, true, '₹')).toBe('GST ₹24.48');
+    expect(taxCaption(bill, false, '₹')).toBe('');
+    const withBar = settleBill([line(1, 100, 1), line(2, 200, 1, { tax_regime: 'vat', gst_rate: 10 })], settings, true, '', '0');
+    expect(taxCaption(withBar, true, '₹')).toBe('VAT ₹20.00 · GST ₹5.00');
+  });
+});
+
+describe('the sale and the receipt', () => {
+  const choice = { tableId: 7, tableName: 'T1', userId: 3, invoiceNumber: 'INV-5', mode: 'partial' as const, method: 'upi' as const, paidNowText: '500' };
+
+  test('a dine-in sale with the bill’s figures, one item per line', () => {
+    const sale = settleSaleData(lines, bill, choice);
+    expect(sale).toMatchObject({
+      order_type: 'dine_in',
+      table_id: 7,
+      customer_id: null,
+      user_id: 3,
+      subtotal: 400,
+      discount_amount: 40,
+      discount_type: 'flat',
+      service_charge: 36,
+      igst_amount: 0,
+      invoice_number: 'INV-5',
+      payment_method: 'upi',
+      payment_status: 'completed',
+      status: 'completed',
+      notes: 'Table T1',
+      is_interstate: false,
+    });
+    expect(sale.amount_received).toBeCloseTo(420.48, 9);
+    expect(sale.total).toBeCloseTo(420.48, 9);
+    const items = sale.items as Record<string, number | string | null>[];
+    expect(items.map((i) => [i.product_id, i.item_code, i.hsn_code, i.tax_regime])).toEqual([
+      [101, 'D1', null, 'gst'],
+      [102, null, null, 'gst'],
+    ]);
+    expect(items[1].discount).toBeCloseTo(30, 9);
+    expect(items[1].taxable_amount).toBeCloseTo(270, 9);
+    expect(items[1].line_total).toBeCloseTo(283.5, 9);
+  });
+
+  test('no discount and no number: no discount type, the sale numbers itself', () => {
+    const plain = settleBill(lines, settings, true, '', '0');
+    const sale = settleSaleData(lines, plain, { ...choice, invoiceNumber: '', mode: 'credit' });
+    expect(sale).toMatchObject({ discount_type: null, invoice_number: null, amount_received: 0, payment_status: 'pending' });
+  });
+
+  test('the receipt carries service charge, its GST and VAT, tendered cash and change', () => {
+    const receipt = settleReceipt(lines, bill, 'INV-5', 'cash', '500', 79.52, settings, new Date(2025, 0, 1, 21, 5));
+    expect(receipt).toMatchObject({
+      invoiceNumber: 'INV-5',
+      subtotal: 400,
+      discountValue: 40,
+      serviceCharge: 36,
+      amountTendered: 500,
+      change: 79.52,
+      currencySymbol: '₹',
+      date: '01-Jan-25, 9:05 pm',
+      hsnSummary: [],
+    });
+    expect(receipt.serviceChargeGst).toBeCloseTo(6.48, 9);
+    expect(receipt.items[0]).toMatchObject({ item_code: 'D1', hsn_code: '', discount: 0, cess_rate: 0 });
+    const noCash = settleReceipt(lines, bill, 'INV-5', 'card', '', 0, settings, new Date());
+    expect('amountTendered' in noCash || 'change' in noCash).toBe(false);
+  });
+});
+
+describe('storedSaleFor', () => {
+  const sales = [
+    { id: 1, invoice_number: 'INV-5', order_type: 'standard', table_id: null },
+    { id: 2, invoice_number: 'INV-5', order_type: 'dine_in', table_id: 8 },
+    { id: 3, invoice_number: 'INV-5', order_type: 'dine_in', table_id: 7 },
+    { id: 4, invoice_number: 'inv-6', order_type: 'dine_in', table_id: 7 },
+  ];
+  test.each<[string, number, number | null]>([
+    ['INV-5', 7, 3],
+    [' INV-5 ', 7, 3],
+    ['INV-6', 7, null],
+    ['INV-5', 9, null],
+    ['', 7, null],
+  ])('number %j on table %s finds sale %s', (number, table, id) => {
+    expect(storedSaleFor(sales, number, table)?.id ?? null).toBe(id);
+  });
+});

@@ -1,0 +1,232 @@
+// The rules of settling a table: reading typed amounts, the bill's options from
+// the settings, what the guest pays now, the change, the payment status, and the
+// sale and receipt that settling records and shows.
+
+import type { SettingsMap } from '../accounts';
+import type { ReceiptData } from '../sales';
+import { formatAmount, formatDateTime } from '../shell/format';
+import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
+import type { TableOrderItem } from './types';
+
+export type SettleMode = 'paid' | 'partial' | 'credit';
+export type SettleMethod = 'cash' | 'card' | 'upi' | 'other';
+
+/** A balance within half a paisa counts as settled. */
+const SETTLED_WITHIN = 0.005;
+
+const NUMBER_AT_START = /^\s*([+-]?(?:\d+(?:\.\d*)?|\.\d+))/;
+
+/** The longest decimal number at the start of a text (leading blanks skipped), or null. */
+export function readNumber(text: string | null | undefined): number | null {
+  const match = NUMBER_AT_START.exec(text ?? '');
+  return match ? Number(match[1]) : null;
+}
+
+/** The settle dialog's currency symbol: the setting, or "₹" when it is empty. */
+export function symbolOf(settings: SettingsMap): string {
+  return settings.currency_symbol || '₹';
+}
+
+export function moneyText(amount: number, symbol: string): string {
+  return symbol + formatAmount(amount);
+}
+
+/** The service-charge GST rate: 5 when the setting is empty, 0 when it does not read. */
+export function serviceChargeGstRate(settings: SettingsMap): number {
+  const text = settings.service_charge_gst_rate ?? '';
+  if (text === '') return 5;
+  return readNumber(text) ?? 0;
+}
+
+export function settleBill(
+  lines: readonly TableOrderItem[],
+  settings: SettingsMap,
+  gstEnabled: boolean,
+  discountText: string,
+  serviceText: string,
+): TableBill {
+  const options: TableBillOptions = {
+    gstEnabled,
+    discount: readNumber(discountText) ?? 0,
+    serviceChargeRate: readNumber(serviceText) ?? 0,
+    serviceChargeGstRate: serviceChargeGstRate(settings),
+    serviceChargeOutsideGst: settings.service_charge_on_liquor === 'true',
+    isInterstate: false,
+  };
+  return computeTableBill(lines, options);
+}
+
+export function amountReceived(mode: SettleMode, paidNowText: string, grand: number): number {
+  if (mode === 'paid') return grand;
+  if (mode === 'credit') return 0;
+  return Math.min(readNumber(paidNowText) ?? 0, grand);
+}
+
+export function changeDue(method: SettleMethod, mode: SettleMode, cashText: string, grand: number): number {
+  if (method !== 'cash' || mode !== 'paid' || cashText === '') return 0;
+  return Math.max(0, (readNumber(cashText) ?? 0) - grand);
+}
+
+/** "Part paid" that covers the bill (within half a paisa) is a completed payment. */
+export function paymentStatus(mode: SettleMode, received: number, grand: number): 'completed' | 'partial' | 'pending' {
+  if (mode === 'credit') return 'pending';
+  if (mode === 'paid') return 'completed';
+  return grand - received <= SETTLED_WITHIN ? 'completed' : 'partial';
+}
+
+export function mainCaption(mode: SettleMode, received: number, grand: number, symbol: string): string {
+  if (mode === 'credit') return 'Close on credit (Enter)';
+  return `Take ${moneyText(mode === 'partial' ? received : grand, symbol)} (Enter)`;
+}
+
+/** The caption under the subtotal: "VAT ₹20.00 · GST ₹11.48", or "" when there is no tax to show. */
+export function taxCaption(bill: TableBill, gstEnabled: boolean, symbol: string): string {
+  if (!gstEnabled || bill.tax <= 0) return '';
+  const gst = bill.cgst + bill.sgst + bill.serviceChargeGst;
+  const parts: string[] = [];
+  if (bill.vat > 0) parts.push('VAT ' + moneyText(bill.vat, symbol));
+  if (gst > 0) parts.push('GST ' + moneyText(gst, symbol));
+  return parts.join(' · ');
+}
+
+export function subtotalCaption(bill: TableBill, symbol: string): string {
+  let text = 'Subtotal ' + moneyText(bill.gross, symbol);
+  if (bill.discount > 0) text += ' · less ' + moneyText(bill.discount, symbol);
+  if (bill.serviceCharge > 0) text += ' · service ' + moneyText(bill.serviceCharge, symbol);
+  return text;
+}
+
+export interface SettleChoice {
+  tableId: number;
+  tableName: string;
+  userId: number;
+  invoiceNumber: string;
+  mode: SettleMode;
+  method: SettleMethod;
+  paidNowText: string;
+}
+
+/** The dine-in sale that settling records; one sale line per order line, in order. */
+export function settleSaleData(lines: readonly TableOrderItem[], bill: TableBill, choice: SettleChoice): Record<string, unknown> {
+  const received = amountReceived(choice.mode, choice.paidNowText, bill.grand);
+  return {
+    order_type: 'dine_in',
+    table_id: choice.tableId,
+    customer_id: null,
+    user_id: choice.userId,
+    subtotal: bill.gross,
+    tax_amount: bill.tax,
+    cgst_amount: bill.cgst,
+    sgst_amount: bill.sgst,
+    igst_amount: 0,
+    cess_amount: bill.cess,
+    vat_amount: bill.vat,
+    service_charge: bill.serviceCharge,
+    amount_received: received,
+    is_interstate: false,
+    discount_amount: bill.discount,
+    discount_type: bill.discount > 0 ? 'flat' : null,
+    total: bill.grand,
+    invoice_number: choice.invoiceNumber === '' ? null : choice.invoiceNumber,
+    payment_method: choice.method,
+    payment_status: paymentStatus(choice.mode, received, bill.grand),
+    status: 'completed',
+    notes: 'Table ' + choice.tableName,
+    items: lines.map((line, index) => {
+      const entry = bill.lines[index];
+      return {
+        product_id: line.product_id,
+        item_code: line.code ?? null,
+        product_name: line.name,
+        hsn_code: null,
+        quantity: line.quantity,
+        unit_price: line.price,
+        gst_rate: line.gst_rate,
+        cess_rate: 0,
+        cgst_amount: entry.cgst,
+        sgst_amount: entry.sgst,
+        igst_amount: entry.igst,
+        cess_amount: entry.cess,
+        vat_amount: entry.vat,
+        tax_regime: line.tax_regime || 'gst',
+        discount: line.price * line.quantity - entry.taxable,
+        taxable_amount: entry.taxable,
+        line_total: entry.taxable + entry.total,
+      };
+    }),
+  };
+}
+
+/** The receipt shown once the table is settled. */
+export function settleReceipt(
+  lines: readonly TableOrderItem[],
+  bill: TableBill,
+  invoiceNumber: string,
+  method: SettleMethod,
+  cashText: string,
+  change: number,
+  settings: SettingsMap,
+  now: Date,
+): ReceiptData {
+  const receipt: ReceiptData = {
+    invoiceNumber,
+    items: lines.map((line) => ({
+      product_id: line.product_id,
+      item_code: line.code ?? '',
+      product_name: line.name,
+      hsn_code: '',
+      unit_price: line.price,
+      gst_rate: line.gst_rate,
+      cess_rate: 0,
+      quantity: line.quantity,
+      discount: 0,
+      notes: '',
+    })),
+    subtotal: bill.gross,
+    cgstTotal: bill.cgst,
+    sgstTotal: bill.sgst,
+    igstTotal: 0,
+    cessTotal: bill.cess,
+    taxTotal: bill.tax,
+    discountValue: bill.discount,
+    grandTotal: bill.grand,
+    serviceCharge: bill.serviceCharge,
+    serviceChargeGst: bill.serviceChargeGst,
+    vatTotal: bill.vat,
+    isInterstate: false,
+    hsnSummary: [],
+    paymentMethod: method,
+    businessName: settings.business_name ?? '',
+    businessAddress: settings.business_address ?? '',
+    businessPhone: settings.business_phone ?? '',
+    businessGstin: settings.business_gstin ?? '',
+    currencySymbol: symbolOf(settings),
+    date: formatDateTime(now),
+    termsAndConditions: settings.invoice_terms ?? '',
+    footerNote: settings.invoice_footer_note ?? '',
+  };
+  const tendered = readNumber(cashText);
+  if (cashText !== '' && tendered !== null) receipt.amountTendered = tendered;
+  if (change !== 0) receipt.change = change;
+  return receipt;
+}
+
+/** A sale as the sales list answers it (the fields used to find a sale made earlier). */
+export interface SaleListEntry {
+  id: number;
+  invoice_number: string;
+  order_type: string;
+  table_id: number | null;
+}
+
+/**
+ * The dine-in sale of this table already stored under the order's reserved number:
+ * a settle whose close failed left it behind, and settling again closes the order with it.
+ */
+export function storedSaleFor(sales: readonly SaleListEntry[], invoiceNumber: string, tableId: number): SaleListEntry | null {
+  const number = invoiceNumber.trim();
+  if (number === '') return null;
+  return (
+    sales.find((sale) => sale.invoice_number === number && sale.order_type === 'dine_in' && sale.table_id === tableId) ?? null
+  );
+}
