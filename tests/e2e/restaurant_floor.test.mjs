@@ -222,6 +222,19 @@ test('tables page: cards by status with their tallies, floor tabs, statuses brou
     { capacity: 4, floor: 'Main', status: 'vacant' },
   ]);
   assert.equal(await page.getByTestId('count-available').innerText(), '4 Available');
+
+  // An order changed elsewhere: the page follows "orders:changed" without being left.
+  const changed = () => page.evaluate(() => window.dispatchEvent(new CustomEvent('orders:changed')));
+  const { hsn, ...paneer } = line('paneer', 3);
+  await call('table_orders_save', { tableId: tableIds.T2, userId, items: [paneer] });
+  await changed();
+  await card('T2').getByTestId('table-status').getByText('Occupied').waitFor(WAIT);
+  assert.deepEqual(norm(await tallyTexts('T2')), ['Food 1 3 ₹600.00', 'Bar 0 0 ₹0.00']);
+  // Saving nothing cancels that order again, and the card is free once more.
+  await call('table_orders_save', { tableId: tableIds.T2, userId, items: [] });
+  await changed();
+  await card('T2').getByText('Nothing running').waitFor(WAIT);
+  assert.equal(await card('T2').getByTestId('table-status').innerText(), 'Available');
 });
 
 test('orders page: a part-paid bill paid off, receipt and guest bill printed, tables cancelled with and without a reason', async () => {
@@ -308,11 +321,11 @@ test('orders page: a part-paid bill paid off, receipt and guest bill printed, ta
 
   assert.equal(await page.getByTestId('total-running').innerText(), 'Running ₹700.00 on 1 table');
   assert.equal(await page.getByTestId('total-cancelled').innerText(), 'Cancelled ₹300.00');
-  assert.equal(await page.getByRole('button', { name: 'Cancelled (2)' }).count(), 1);
-  await page.getByRole('button', { name: 'Cancelled (2)' }).click();
-  await page.getByTestId('order-row').nth(1).waitFor(WAIT);
+  // T2's emptied order is cancelled too, at no value.
+  await page.getByRole('button', { name: 'Cancelled (3)' }).click();
+  await page.getByTestId('order-row').nth(2).waitFor(WAIT);
   const cancelled = await page.getByTestId('order-row').getByTestId('kind-chip').allInnerTexts();
-  assert.deepEqual(cancelled, ['Cancelled', 'Cancelled']);
+  assert.deepEqual(cancelled, ['Cancelled', 'Cancelled', 'Cancelled']);
 });
 
 test('restaurant reports: the figures and the busiest hour of the same day', async () => {

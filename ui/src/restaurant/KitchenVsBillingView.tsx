@@ -1,7 +1,6 @@
 // What went to the kitchen set against what was billed, with its own range: the
 // orders of the range, the voided lines, and what nobody can account for.
 
-import { useCallback, useEffect, useRef, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -15,7 +14,6 @@ import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { alpha } from '@mui/material/styles';
 import { api } from '../shell/api';
-import { rejectionText } from '../shell/errors';
 import {
   NOTHING,
   openOrdersWarning,
@@ -25,10 +23,12 @@ import {
   reconciliationCards,
   reconciliationHeading,
   rupees,
-  todayRange,
   type KotReconciliation,
 } from './reportRules';
+import { useRangeReport } from './useRangeReport';
 import { DateField, monospace, NoticeRow } from './widgets';
+
+const readReconciliation = (from: string, to: string) => api.tableOrders.kotReconciliation(from, to);
 
 function Cards({ data }: { data: KotReconciliation }) {
   return (
@@ -53,43 +53,18 @@ function Cards({ data }: { data: KotReconciliation }) {
 }
 
 export function KitchenVsBillingView() {
-  const [range, setRange] = useState(() => todayRange(new Date()));
-  const [data, setData] = useState<KotReconciliation | null>(null);
-  const [loading, setLoading] = useState(false);
-  const [error, setError] = useState('');
-  const mounted = useRef(true);
-  const rangeRef = useRef(range);
-  rangeRef.current = range;
-
-  const load = useCallback(async () => {
-    setLoading(true);
-    setError('');
-    try {
-      const { from, to } = rangeRef.current;
-      const reply = (await api.tableOrders.kotReconciliation(from, to)) as KotReconciliation;
-      if (mounted.current) setData(reply);
-    } catch (reason) {
-      if (mounted.current) setError(rejectionText(reason, 'Could not build the reconciliation.'));
-    } finally {
-      if (mounted.current) setLoading(false);
-    }
-  }, []);
-
-  useEffect(() => {
-    mounted.current = true;
-    void load();
-    return () => {
-      mounted.current = false;
-    };
-  }, [load]);
+  const { range, setFrom, setTo, data, loading, error, load } = useRangeReport<KotReconciliation>(
+    readReconciliation,
+    'Could not build the reconciliation.',
+  );
 
   const warning = data ? openOrdersWarning(data.open_orders) : null;
 
   return (
     <Box data-testid="kitchen-vs-billing">
       <Box sx={{ display: 'flex', alignItems: 'center', gap: 2, mb: 2 }}>
-        <DateField label="From" value={range.from} onChange={(from) => setRange((r) => ({ ...r, from }))} />
-        <DateField label="To" value={range.to} onChange={(to) => setRange((r) => ({ ...r, to }))} />
+        <DateField label="From" value={range.from} onChange={setFrom} />
+        <DateField label="To" value={range.to} onChange={setTo} />
         <Button variant="contained" disabled={loading} onClick={() => void load()}>
           Show
         </Button>

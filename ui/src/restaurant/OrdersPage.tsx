@@ -37,7 +37,7 @@ import { ReceiptDialog, RecordPaymentDialog, type ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatDateTime } from '../shell/format';
-import { fireOrdersChanged, ORDERS_CHANGED, useRestaurantOrders } from './orderContext';
+import { fireOrdersChanged, useRestaurantOrders } from './orderContext';
 import {
   cancelText,
   emptyListText,
@@ -67,6 +67,7 @@ import { todayRange } from './reportRules';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import { computeTableBill } from './tableBill';
 import type { SentKot, TableOrder, TableOrderItem } from './types';
+import { useOrdersChanged } from './useRangeReport';
 import { DateField, monospace, NoticeRow } from './widgets';
 
 function KindChip({ row }: { row: TableOrderSummary }) {
@@ -209,13 +210,11 @@ export function OrdersPage() {
 
   useEffect(() => {
     mounted.current = true;
-    const reload = () => void load();
-    window.addEventListener(ORDERS_CHANGED, reload);
     return () => {
       mounted.current = false;
-      window.removeEventListener(ORDERS_CHANGED, reload);
     };
-  }, [load]);
+  }, []);
+  useOrdersChanged(useCallback(() => void load(), [load]));
 
   useEffect(() => {
     void load();

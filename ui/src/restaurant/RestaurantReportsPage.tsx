@@ -1,7 +1,7 @@
 // The reports screen of a restaurant: the day's service, the menu, the tables, and
 // what went to the kitchen set against what was billed.
 
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -17,7 +17,6 @@ import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
-import { rejectionText } from '../shell/errors';
 import { KitchenVsBillingView } from './KitchenVsBillingView';
 import {
   busiestChipText,
@@ -28,11 +27,13 @@ import {
   serviceFigures,
   shapeBars,
   tableTurnoverCells,
-  todayRange,
   type FigureText,
   type RestaurantReport,
 } from './reportRules';
+import { useRangeReport } from './useRangeReport';
 import { DateField, NoticeRow } from './widgets';
+
+const readReport = (from: string, to: string) => api.restaurantReports.summary(from, to);
 
 function FigureCard({ figure }: { figure: FigureText }) {
   return (
@@ -210,36 +211,11 @@ function TablesTab({ report }: { report: RestaurantReport }) {
 }
 
 export function RestaurantReportsPage() {
-  const [range, setRange] = useState(() => todayRange(new Date()));
   const [tab, setTab] = useState(0);
-  const [report, setReport] = useState<RestaurantReport | null>(null);
-  const [loading, setLoading] = useState(false);
-  const [error, setError] = useState('');
-  const mounted = useRef(true);
-  const rangeRef = useRef(range);
-  rangeRef.current = range;
-
-  const load = useCallback(async () => {
-    setLoading(true);
-    setError('');
-    try {
-      const { from, to } = rangeRef.current;
-      const reply = (await api.restaurantReports.summary(from, to)) as RestaurantReport;
-      if (mounted.current) setReport(reply);
-    } catch (reason) {
-      if (mounted.current) setError(rejectionText(reason, 'Could not build the report.'));
-    } finally {
-      if (mounted.current) setLoading(false);
-    }
-  }, []);
-
-  useEffect(() => {
-    mounted.current = true;
-    void load();
-    return () => {
-      mounted.current = false;
-    };
-  }, [load]);
+  const { range, setFrom, setTo, data: report, loading, error, load } = useRangeReport<RestaurantReport>(
+    readReport,
+    'Could not build the report.',
+  );
 
   return (
     <Box>
@@ -247,8 +223,8 @@ export function RestaurantReportsPage() {
         <Typography variant="h5" component="h1" sx={{ flexGrow: 1, fontWeight: 600 }}>
           Reports
         </Typography>
-        <DateField label="From" value={range.from} onChange={(from) => setRange((r) => ({ ...r, from }))} />
-        <DateField label="To" value={range.to} onChange={(to) => setRange((r) => ({ ...r, to }))} />
+        <DateField label="From" value={range.from} onChange={setFrom} />
+        <DateField label="To" value={range.to} onChange={setTo} />
         <Button variant="contained" disabled={loading} onClick={() => void load()}>
           Show
         </Button>

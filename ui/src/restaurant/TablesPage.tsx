@@ -36,8 +36,9 @@ import {
   type NewTableForm,
   type TableTallies,
 } from './floorRules';
-import { ORDERS_CHANGED, useRestaurantOrders } from './orderContext';
+import { useRestaurantOrders } from './orderContext';
 import type { RestaurantTable, TableOrder } from './types';
+import { useOrdersChanged } from './useRangeReport';
 
 const emptyFloor: FloorState = { tables: [], tallies: new Map(), floors: [], writes: [] };
 
@@ -227,13 +228,11 @@ export function TablesPage() {
   useEffect(() => {
     mounted.current = true;
     void load();
-    const reload = () => void load();
-    window.addEventListener(ORDERS_CHANGED, reload);
     return () => {
       mounted.current = false;
-      window.removeEventListener(ORDERS_CHANGED, reload);
     };
   }, [load]);
+  useOrdersChanged(useCallback(() => void load(), [load]));
 
   const counts = statusCounts(floor.tables);
   const shown = tablesOnFloor(floor.tables, floor.floors, heldFloor);
