@@ -25,7 +25,7 @@ import {
   rupees,
   type KotReconciliation,
 } from './reportRules';
-import { useRangeReport } from './useRangeReport';
+import { useRangeReport } from './screenHooks';
 import { DateField, monospace, NoticeRow } from './widgets';
 
 const readReconciliation = (from: string, to: string) => api.tableOrders.kotReconciliation(from, to);

@@ -67,7 +67,7 @@ import { todayRange } from './reportRules';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import { computeTableBill } from './tableBill';
 import type { SentKot, TableOrder, TableOrderItem } from './types';
-import { useOrdersChanged } from './useRangeReport';
+import { useOrdersChanged } from './screenHooks';
 import { DateField, monospace, NoticeRow } from './widgets';
 
 function KindChip({ row }: { row: TableOrderSummary }) {

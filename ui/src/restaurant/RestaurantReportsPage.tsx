@@ -30,7 +30,7 @@ import {
   type FigureText,
   type RestaurantReport,
 } from './reportRules';
-import { useRangeReport } from './useRangeReport';
+import { useRangeReport } from './screenHooks';
 import { DateField, NoticeRow } from './widgets';
 
 const readReport = (from: string, to: string) => api.restaurantReports.summary(from, to);

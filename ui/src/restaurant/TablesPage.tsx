@@ -38,7 +38,7 @@ import {
 } from './floorRules';
 import { useRestaurantOrders } from './orderContext';
 import type { RestaurantTable, TableOrder } from './types';
-import { useOrdersChanged } from './useRangeReport';
+import { useOrdersChanged } from './screenHooks';
 
 const emptyFloor: FloorState = { tables: [], tallies: new Map(), floors: [], writes: [] };
 

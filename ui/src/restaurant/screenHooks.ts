@@ -1,6 +1,6 @@
-// A report read over a date range that starts at today's local date: loaded once
-// when shown and again on each "Show"; a failed load keeps what was shown before.
-
+// Hooks of the floor's screens: a report read over a date range that starts at today's local date,
+// loaded once when shown and again on each "Show" (a failed load keeps what was shown before), and
+// the reload of a screen on every changed order.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { rejectionText } from '../shell/errors';
 import { todayRange } from './reportRules';
