@@ -254,6 +254,27 @@ test('orders page: a part-paid bill paid off, receipt and guest bill printed, ta
   ]);
   await shot('floor-orders.png');
 
+  // What was on T1: every line, the voided soda struck through with its reason.
+  await orderRow('T1').getByRole('button', { name: 'What was on this order' }).click();
+  const view = page.getByRole('dialog');
+  await view.getByText('Order #1 — Table T1').waitFor(WAIT);
+  const viewLines = norm(await view.getByTestId('view-lines').locator('tbody tr').allInnerTexts());
+  assert.deepEqual(viewLines, [
+    'Paneer Tikka #1 2 ₹400.00',
+    'Lime Soda Taken off: Spilt at the table #1 1 ₹100.00',
+    'Draught Beer Bar — 1 ₹300.00',
+  ]);
+  await view.getByRole('button', { name: 'Close' }).click();
+  await view.waitFor({ state: 'hidden', ...WAIT });
+
+  // T1's beer goes to the kitchen from the order book: a ticket of that line alone.
+  await orderRow('T1').getByRole('button', { name: 'Send the new items to the kitchen' }).click();
+  const ticket = await nextPrinted(page);
+  assert.match(ticket, /Draught Beer/);
+  assert.doesNotMatch(ticket, /Paneer Tikka/);
+  await orderRow('T1').getByText('#1 #5').waitFor(WAIT);
+  assert.equal(await orderRow('T1').getByRole('button', { name: 'Send the new items to the kitchen' }).count(), 0);
+
   // Paying off the 500 still owed through the record-payment dialog.
   await orderRow('T3').getByRole('button', { name: 'Record a payment against this bill' }).click();
   const pay = page.getByRole('dialog');
@@ -364,14 +385,14 @@ test('restaurant reports: the figures and the busiest hour of the same day', asy
   await page.getByTestId('open-orders-warning').waitFor(WAIT);
   assert.match(await page.getByTestId('open-orders-warning').innerText(), /^1 table is still open in this period\./);
   const cards = await page.getByTestId('reconciliation-card').allInnerTexts();
-  // Sent: T1 400 + soda 100, T3 800, T5 500, G1 100; T4's sodas never went.
+  // Sent: T1 400 + soda 100 + beer 300, T3 800, T5 500, G1 100; T4's sodas never went.
   assert.deepEqual(norm(cards), [
-    'Sent to the kitchen ₹1900.00',
+    'Sent to the kitchen ₹2200.00',
     'Billed in the ledger ₹1300.00',
     'Sent back by guests ₹100.00',
     'On credit / part paid ₹0.00',
-    // T1's 400 still running and G1's cancelled 100.
-    'Unaccounted for ₹500.00',
+    // T1's 700 still running and G1's cancelled 100.
+    'Unaccounted for ₹800.00',
   ]);
   await shot('floor-kitchen.png');
 });
