@@ -46,6 +46,16 @@ const TasksPage = lazy(() => import('../team').then((m) => ({ default: m.TasksPa
 const ChatsPage = lazy(() => import('../team').then((m) => ({ default: m.ChatsPage })));
 const AmcPage = lazy(() => import('../team').then((m) => ({ default: m.AmcPage })));
 const AppsPage = lazy(() => import('../team').then((m) => ({ default: m.AppsPage })));
+const restaurant = () => import('../restaurant/screens');
+const TablesPage = lazy(() => restaurant().then((m) => ({ default: m.TablesPage })));
+const OrdersPage = lazy(() => restaurant().then((m) => ({ default: m.OrdersPage })));
+const RestaurantReportsPage = lazy(() => restaurant().then((m) => ({ default: m.RestaurantReportsPage })));
+
+/** The reports screen: in restaurant mode the restaurant's reports take its place. */
+function ReportsPage() {
+  const { businessMode } = useAppSettings();
+  return businessMode === 'restaurant' ? <RestaurantReportsPage /> : <UnavailablePage />;
+}
 
 /** The screen of each route; those not in this table are not built yet. */
 const screens: Partial<Record<ScreenName, ComponentType>> = {
@@ -68,6 +78,9 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   AmcPage,
   AppsPage,
   PurchasesPage,
+  ReportsPage,
+  TablesPage,
+  OrdersPage,
 };
 
 // An installation whose setup is not complete shows the first-run wizard, whatever
