@@ -55,14 +55,13 @@ import {
   rupees,
   shownOrders,
   tableBillOptions,
-  tableBillPrint,
   tablesWord,
   viewCaption,
   viewFooter,
   type OrderFilter,
   type TableOrderSummary,
 } from './orderBookRules';
-import { printKitchenTicket, printTableBill } from './printouts';
+import { printKitchenTicket, printTableBill, tableBillPrint } from './printouts';
 import { todayRange } from './reportRules';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import { computeTableBill } from './tableBill';

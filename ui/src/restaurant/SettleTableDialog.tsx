@@ -31,7 +31,7 @@ import type { ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { localDateText, toDate } from '../shell/format';
-import { printTableBill } from './printouts';
+import { printTableBill, tableBillPrint } from './printouts';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import {
   amountReceived,
@@ -51,7 +51,6 @@ import {
 } from './settleRules';
 import type { TableOrder, TableOrderItem } from './types';
 import { VoidDialog } from './VoidDialog';
-import { businessDetails } from './businessDetails';
 
 export interface SettleTableDialogProps {
   open: boolean;
@@ -175,27 +174,16 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   const printBill = async () => {
     setError('');
     try {
-      await printTableBill({
-        tableName,
-        orderNo,
-        invoiceNumber: invoiceNumber === '' ? null : invoiceNumber,
-        lines: lines.map((line) => ({ name: line.name, quantity: line.quantity, price: line.price, is_bar: line.is_bar })),
-        subtotal: bill.gross,
-        discount: bill.discount,
-        cgst: bill.cgst,
-        sgst: bill.sgst,
-        cess: bill.cess,
-        vat: bill.vat,
-        serviceCharge: bill.serviceCharge,
-        serviceChargeGst: bill.serviceChargeGst,
-        total: bill.grand,
-        gstEnabled,
-        taxableValue: bill.taxable,
-        ...businessDetails(settings),
-        upiId: settings.upi_id ?? '',
-        currencySymbol: symbol,
-        footerNote: settings.invoice_footer_note ?? '',
-      });
+      await printTableBill(
+        tableBillPrint(
+          { table_name: tableName, order_no: orderNo },
+          lines,
+          invoiceNumber === '' ? null : invoiceNumber,
+          bill,
+          settings,
+          gstEnabled,
+        ),
+      );
     } catch (reason) {
       setError(rejectionText(reason, 'Could not print the bill.'));
     }

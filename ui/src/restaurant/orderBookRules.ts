@@ -2,8 +2,7 @@
 // counts, the totals, which actions a row offers, and the table bill it prints.
 
 import type { SettingsMap } from '../accounts';
-import type { TableBillPrint } from './printouts';
-import type { TableBill, TableBillOptions } from './tableBill';
+import type { TableBillOptions } from './tableBill';
 import type { TableOrderItem } from './types';
 
 export interface TableOrderSummary {
@@ -202,38 +201,4 @@ export function tableBillOptions(settings: SettingsMap, gstEnabled: boolean): Ta
 
 export function liveLines(items: readonly TableOrderItem[]): TableOrderItem[] {
   return items.filter((line) => !line.voided_at);
-}
-
-export function tableBillPrint(
-  row: Pick<TableOrderSummary, 'table_name' | 'order_no'>,
-  lines: readonly TableOrderItem[],
-  invoiceNumber: string | null,
-  bill: TableBill,
-  settings: SettingsMap,
-  gstEnabled: boolean,
-): TableBillPrint {
-  return {
-    tableName: row.table_name,
-    orderNo: row.order_no,
-    invoiceNumber,
-    lines: lines.map((line) => ({ name: line.name, quantity: line.quantity, price: line.price, is_bar: line.is_bar })),
-    subtotal: bill.gross,
-    discount: bill.discount,
-    cgst: bill.cgst,
-    sgst: bill.sgst,
-    cess: bill.cess,
-    vat: bill.vat,
-    serviceCharge: bill.serviceCharge,
-    serviceChargeGst: bill.serviceChargeGst,
-    total: bill.grand,
-    gstEnabled,
-    taxableValue: bill.taxable,
-    businessName: settings.business_name ?? '',
-    businessAddress: settings.business_address ?? '',
-    businessPhone: settings.business_phone ?? '',
-    businessGstin: settings.business_gstin ?? '',
-    upiId: settings.upi_id ?? '',
-    currencySymbol: settings.currency_symbol || '₹',
-    footerNote: settings.invoice_footer_note ?? '',
-  };
 }

@@ -2,9 +2,14 @@
 // and the pro-forma table bill with its UPI payment code. Each is one document
 // written into a pop-up and printed from there.
 
+import type { SettingsMap } from '../accounts';
 import { formatAmount } from '../shell/format';
 import { printInPopup } from '../shell/print';
 import { upiQrDataUrl } from '../shell/upi';
+import { businessDetails } from './businessDetails';
+import { symbolOf } from './settleRules';
+import type { TableBill } from './tableBill';
+import type { TableOrderItem } from './types';
 
 /** Escapes &, < and > for HTML content. */
 function esc(text: unknown): string {
@@ -199,6 +204,38 @@ export function tableBillDocument(bill: TableBillPrint, qr: string | null, date:
     '<div class="due">Payment due. A receipt follows once paid.</div></div>' +
     '</body></html>'
   );
+}
+
+/** The guest's bill of a table's live lines, with the shop's details and payment QR. */
+export function tableBillPrint(
+  row: { table_name: string; order_no: TableBillPrint['orderNo'] },
+  lines: readonly TableOrderItem[],
+  invoiceNumber: string | null,
+  bill: TableBill,
+  settings: SettingsMap,
+  gstEnabled: boolean,
+): TableBillPrint {
+  return {
+    tableName: row.table_name,
+    orderNo: row.order_no,
+    invoiceNumber,
+    lines: lines.map((line) => ({ name: line.name, quantity: line.quantity, price: line.price, is_bar: line.is_bar })),
+    subtotal: bill.gross,
+    discount: bill.discount,
+    cgst: bill.cgst,
+    sgst: bill.sgst,
+    cess: bill.cess,
+    vat: bill.vat,
+    serviceCharge: bill.serviceCharge,
+    serviceChargeGst: bill.serviceChargeGst,
+    total: bill.grand,
+    gstEnabled,
+    taxableValue: bill.taxable,
+    ...businessDetails(settings),
+    upiId: settings.upi_id ?? '',
+    currencySymbol: symbolOf(settings),
+    footerNote: settings.invoice_footer_note ?? '',
+  };
 }
 
 /** Prints the pro-forma bill of a table; the payment code is left out when it cannot be drawn. */

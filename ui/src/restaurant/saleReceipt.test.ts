@@ -3,6 +3,7 @@ import { formatDateTime } from '../shell/format';
 import { hsnSummaryOfSale, saleToReceiptData, type SaleDetail, type SaleDetailItem } from './saleReceipt';
 
 const item = (hsn: string | null, rate: number, taxable: number, changes: Partial<SaleDetailItem> = {}): SaleDetailItem => ({
+  id: 1,
   product_id: 1,
   item_code: null,
   product_name: 'Dish',
@@ -17,11 +18,14 @@ const item = (hsn: string | null, rate: number, taxable: number, changes: Partia
   sgst_amount: (taxable * rate) / 200,
   igst_amount: 0,
   cess_amount: 0,
+  line_total: taxable + (taxable * rate) / 100,
   ...changes,
 });
 
 const sale = (items: SaleDetailItem[], changes: Partial<SaleDetail> = {}): SaleDetail => ({
+  id: 1,
   invoice_number: 'INV-1',
+  status: 'completed',
   items,
   subtotal: 0,
   cgst_amount: 0,
@@ -61,5 +65,48 @@ describe('saleToReceiptData', () => {
     expect(receipt).toMatchObject({ businessName: 'Cafe', businessAddress: '', currencySymbol: '₹', invoiceNumber: 'INV-1' });
     // The stored text is UTC: the receipt shows that moment in the local zone.
     expect(receipt.date).toBe(formatDateTime(new Date(Date.UTC(2025, 0, 1, 15, 35))));
+  });
+});
+
+describe('a settled table reprinted', () => {
+  // Lines 100 and 300 at 5 %, 40 off spread over them, 10 % service at 18 %: the
+  // lines carry the discount; the service charge and its GST come on top.
+  const lines = [
+    item(null, 5, 90, { unit_price: 100, discount: 10 }),
+    item(null, 5, 270, { unit_price: 300, discount: 30 }),
+  ];
+  const settled = sale(lines, {
+    order_type: 'dine_in',
+    subtotal: 400,
+    discount_amount: 40,
+    cgst_amount: 9,
+    sgst_amount: 9,
+    tax_amount: 18 + 6.48,
+    service_charge: 36,
+    vat_amount: 0,
+    total: 420.48,
+  });
+
+  test('shows the service charge and its GST, and no round-off: its lines add up to the total', () => {
+    const receipt = saleToReceiptData(settled, {}, '₹');
+    expect(receipt).toMatchObject({ serviceCharge: 36, serviceChargeGst: 6.48, roundOffAmount: 0, grandTotal: 420.48 });
+    expect(receipt.vatTotal).toBeUndefined();
+  });
+
+  test('a bar line under VAT shows its VAT; a sale without extras shows none', () => {
+    const bar = item(null, 10, 200, { cgst_amount: 0, sgst_amount: 0, vat_amount: 20, line_total: 220 });
+    const withVat = saleToReceiptData(
+      sale([bar], { order_type: 'dine_in', subtotal: 200, tax_amount: 20, vat_amount: 20, total: 220 }),
+      {},
+      '₹',
+    );
+    expect(withVat).toMatchObject({ vatTotal: 20, roundOffAmount: 0 });
+    expect(withVat.serviceCharge).toBeUndefined();
+    expect(withVat.serviceChargeGst).toBeUndefined();
+  });
+
+  test('the terms and footer come from the settings', () => {
+    const receipt = saleToReceiptData(settled, { invoice_terms: 'No refunds', invoice_footer_note: 'Thank you' }, 'Rs');
+    expect(receipt).toMatchObject({ termsAndConditions: 'No refunds', footerNote: 'Thank you', currencySymbol: 'Rs' });
   });
 });

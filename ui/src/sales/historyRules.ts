@@ -66,6 +66,11 @@ export interface SaleDetail {
   status: string;
   created_at: string;
   items: SaleDetailItem[];
+  /** "dine_in" for a settled table: its lines already carry the bill discount. */
+  order_type?: string;
+  /** A restaurant bill's VAT on bar lines and its service charge. */
+  vat_amount?: number | null;
+  service_charge?: number | null;
 }
 
 /** One line of a recorded return, as the list of returns carries it. */
@@ -194,11 +199,41 @@ export function hsnSummaryOfSale(sale: Pick<SaleDetail, 'is_interstate' | 'items
   return [...rows.values()];
 }
 
-/** The round-off of a stored sale: its total less its line totals less the discount, to the paisa. */
-export function storedRoundOff(sale: Pick<SaleDetail, 'total' | 'discount_amount' | 'items'>): number {
+/**
+ * A restaurant bill's extras as stored: the service charge, the VAT of its bar lines,
+ * and the service charge's GST (kept only inside the tax total, so it is what the tax
+ * total holds beyond the line taxes).
+ */
+export function storedExtras(
+  sale: Pick<SaleDetail, 'service_charge' | 'vat_amount' | 'tax_amount' | 'cgst_amount' | 'sgst_amount' | 'igst_amount' | 'cess_amount'>,
+): { serviceCharge: number; serviceChargeGst: number; vatTotal: number } {
+  const serviceCharge = sale.service_charge ?? 0;
+  const vatTotal = sale.vat_amount ?? 0;
+  const beyondLines = round2(
+    sale.tax_amount - sale.cgst_amount - sale.sgst_amount - sale.igst_amount - sale.cess_amount - vatTotal,
+  );
+  return { serviceCharge, serviceChargeGst: serviceCharge > 0 && beyondLines > 0 ? beyondLines : 0, vatTotal };
+}
+
+/**
+ * The round-off of a stored sale: its total less what its printed lines add up to, to
+ * the paisa. A shop bill's line totals come before the bill discount; a settled
+ * table's lines already carry it, and its service charge and that charge's GST come on top.
+ */
+export function storedRoundOff(sale: Pick<SaleDetail, 'total' | 'discount_amount' | 'items'> & Partial<SaleDetail>): number {
   let lines = 0;
   for (const line of sale.items) lines += line.line_total;
-  const roundOff = round2(sale.total - (lines - sale.discount_amount));
+  const { serviceCharge, serviceChargeGst } = storedExtras({
+    service_charge: sale.service_charge,
+    vat_amount: sale.vat_amount,
+    tax_amount: sale.tax_amount ?? 0,
+    cgst_amount: sale.cgst_amount ?? 0,
+    sgst_amount: sale.sgst_amount ?? 0,
+    igst_amount: sale.igst_amount ?? 0,
+    cess_amount: sale.cess_amount ?? 0,
+  });
+  const billDiscount = sale.order_type === 'dine_in' ? 0 : sale.discount_amount;
+  const roundOff = round2(sale.total - (lines - billDiscount + serviceCharge + serviceChargeGst));
   return roundOff === 0 ? 0 : roundOff;
 }
 
@@ -230,6 +265,16 @@ function storedSums(sale: SaleDetail) {
   };
 }
 
+/** The restaurant extras a receipt shows, only those that are not zero. */
+function shownExtras(sale: SaleDetail): Pick<ReceiptData, 'serviceCharge' | 'serviceChargeGst' | 'vatTotal'> {
+  const { serviceCharge, serviceChargeGst, vatTotal } = storedExtras(sale);
+  return {
+    ...(serviceCharge ? { serviceCharge } : {}),
+    ...(serviceChargeGst ? { serviceChargeGst } : {}),
+    ...(vatTotal ? { vatTotal } : {}),
+  };
+}
+
 /** The receipt of a past sale, dated in local time; no tendered amount or change. */
 export function receiptOfSale(sale: SaleDetail, settings: SettingsMap): ReceiptData {
   const items: CartItem[] = sale.items.map((line) => ({
@@ -252,6 +297,7 @@ export function receiptOfSale(sale: SaleDetail, settings: SettingsMap): ReceiptD
     customerGstin: given(sale.customer_gstin),
     items,
     ...storedSums(sale),
+    ...shownExtras(sale),
     isInterstate: Boolean(sale.is_interstate),
     paymentMethod: sale.payment_method,
   };

@@ -83,17 +83,3 @@ export function ErrorPage() {
     </Column>
   );
 }
-
-/** A screen whose part of the application is not built into this version yet. */
-export function UnavailablePage() {
-  return (
-    <Column>
-      <Typography variant="h5" component="h1">
-        Not available yet
-      </Typography>
-      <Typography color="text.secondary" sx={{ maxWidth: 400 }}>
-        This screen is not available yet.
-      </Typography>
-    </Column>
-  );
-}

@@ -1,5 +1,4 @@
-// The addresses of the application (after "#") and the roles each allows. Screens
-// of parts that are not built yet are marked `pending` and show a plain notice.
+// The addresses of the application (after "#") and the roles each allows.
 
 import type { Role } from './navigation';
 

@@ -21,7 +21,7 @@ import { CartProvider } from '../sales/CartContext';
 import { SampleDataNotice } from '../setup/SampleDataNotice';
 import { SetupWizard } from '../setup/SetupWizard';
 import { ScreenErrorBoundary } from './ErrorBoundary';
-import { ErrorPage, NotFoundPage, UnavailablePage } from './FallbackPages';
+import { ErrorPage, NotFoundPage } from './FallbackPages';
 import { MainLayout } from './MainLayout';
 import type { Role } from './navigation';
 import { layoutRoutes, type ScreenName } from './routeTable';
@@ -32,7 +32,7 @@ import { showWindowAfterDelay } from './windowFit';
 const sales = () => import('../sales');
 const BillingPage = lazy(() => sales().then((m) => ({ default: m.BillingPage })));
 const DashboardPage = lazy(() => sales().then((m) => ({ default: m.DashboardPage })));
-const ReportsPage = lazy(() => sales().then((m) => ({ default: m.ReportsPage })));
+const ShopReportsPage = lazy(() => sales().then((m) => ({ default: m.ReportsPage })));
 const SalesHistoryPage = lazy(() => sales().then((m) => ({ default: m.SalesHistoryPage })));
 const catalogue = () => import('../catalogue');
 const ProductsPage = lazy(() => catalogue().then((m) => ({ default: m.ProductsPage })));
@@ -54,11 +54,11 @@ const RestaurantReportsPage = lazy(() => restaurant().then((m) => ({ default: m.
 /** The reports screen: in restaurant mode the restaurant's reports take its place. */
 function ReportsPage() {
   const { businessMode } = useAppSettings();
-  return businessMode === 'restaurant' ? <RestaurantReportsPage /> : <UnavailablePage />;
+  return businessMode === 'restaurant' ? <RestaurantReportsPage /> : <ShopReportsPage />;
 }
 
-/** The screen of each route; those not in this table are not built yet. */
-const screens: Partial<Record<ScreenName, ComponentType>> = {
+/** The screen of each route. */
+const screens: Record<ScreenName, ComponentType> = {
   UsersPage,
   ProfilePage,
   SettingsPage,
@@ -78,7 +78,6 @@ const screens: Partial<Record<ScreenName, ComponentType>> = {
   AmcPage,
   AppsPage,
   PurchasesPage,
-  ReportsPage,
   TablesPage,
   OrdersPage,
 };
@@ -126,7 +125,7 @@ export function RouteTable() {
         <Route path="/login" element={<LoginRoute />} />
         <Route element={<LayoutRoute />}>
           {layoutRoutes.map(({ path, screen, roles }) => {
-            const Screen = screens[screen] ?? UnavailablePage;
+            const Screen = screens[screen];
             const element = (
               <Suspense fallback={null}>
                 <Screen />
