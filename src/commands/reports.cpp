@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "commands/sale_days.hpp"
 #include "commands/sales.hpp"
 #include "core/rows.hpp"
 
@@ -150,6 +151,43 @@ struct ProductSums {
   double revenue = 0;
 };
 
+// The products of a range's lines with their sums, in the order each first appears. Ids
+// are found through a plain table for the usual small ones (a year's lines touch the same
+// products again and again, and a table stays in the cache where a hash does not), through
+// a hash for any other.
+class ProductTally {
+ public:
+  void add(const SaleLine& line) {
+    ProductSums& sums = products_[position(line)];
+    sums.quantity += line.quantity;
+    sums.revenue += line.line_total;
+  }
+  std::vector<ProductSums>& products() { return products_; }
+
+ private:
+  static constexpr std::int64_t kTableIds = 1 << 22;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+  std::size_t position(const SaleLine& line) {
+    const std::size_t next = products_.size();
+    if (line.product_id >= 0 && line.product_id < kTableIds) {
+      const auto id = static_cast<std::size_t>(line.product_id);
+      if (id >= table_.size()) table_.resize(std::max(id + 1, 2 * table_.size()), kNone);
+      if (table_[id] != kNone) return table_[id];
+      table_[id] = static_cast<std::uint32_t>(next);
+    } else {
+      auto [it, added] = others_.emplace(line.product_id, next);
+      if (!added) return it->second;
+    }
+    products_.push_back({line.product_id, line.sale_id, 0, 0});
+    return next;
+  }
+
+  std::vector<std::uint32_t> table_;
+  std::unordered_map<std::int64_t, std::size_t> others_;
+  std::vector<ProductSums> products_;
+};
+
 }  // namespace
 
 Result<std::vector<SalesPeriodRow>> reports_sales(DbState& db, std::string from, std::string to,
@@ -173,37 +211,14 @@ Result<std::vector<SalesPeriodRow>> reports_sales(DbState& db, std::string from,
 Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string from, std::string to,
                                                         std::optional<std::int64_t> limit) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<TopProductRow>> {
-    // The lines of the range are summed by product here, read from the index alone: a
-    // hash beats the engine's sorter by far at tens of thousands of lines. Only the
-    // products kept then fetch a name, from the first of their lines.
-    SQLite::Statement query(conn,
-                            "SELECT si.sale_id, si.product_id, si.quantity, si.line_total FROM sale_items si "
-                            "JOIN sales s ON si.sale_id = s.id WHERE s.created_at >= " +
-                                local_bound_sql(1) + " AND s.created_at <= " + local_bound_sql(2) +
-                                " AND s.status != ?3");
+    // The lines of the range are summed by product here: a hash beats the engine's sorter
+    // by far at tens of thousands of lines, and the whole days of a long range come filed.
+    // Only the products kept then fetch a name, from the first of their lines.
     SQLite::Statement name_of(conn, "SELECT product_name FROM sale_items WHERE sale_id = ?1 AND product_id = ?2 LIMIT 1");
-    query.bind(1, from);
-    query.bind(2, end_of_day(to));
-    query.bind(3, kCancelled);
-    std::unordered_map<std::int64_t, std::size_t> index;
-    std::vector<ProductSums> products;
-    try {
-      while (query.executeStep()) {
-        RowReader row(query);
-        const std::int64_t sale_id = row.integer(0);
-        const std::int64_t product_id = row.integer(1);
-        const double quantity = row.number(2);
-        const double line_total = row.number(3);
-        if (!row.ok()) continue;
-        auto [it, added] = index.emplace(product_id, products.size());
-        if (added) products.push_back({product_id, sale_id, 0, 0});
-        ProductSums& sums = products[it->second];
-        sums.quantity += quantity;
-        sums.revenue += line_total;
-      }
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the report with the lines read so far.
-    }
+    const auto [lower, upper] = utc_bounds(conn, from, to);
+    ProductTally tally;
+    read_sale_lines(conn, lower, upper, [&](const SaleLine& line) { tally.add(line); });
+    std::vector<ProductSums>& products = tally.products();
     const std::int64_t wanted = limit.value_or(10);  // below zero: no limit
     const std::size_t keep =
         wanted < 0 ? products.size() : std::min(products.size(), static_cast<std::size_t>(wanted));

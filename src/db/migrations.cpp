@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/sale_days.hpp"
 #include "core/log.hpp"
 
 namespace ostrivel::db {
@@ -764,6 +765,11 @@ void index_restaurant_reads(SQLite::Database& conn) {
     if (auto error = run(conn, sql)) logger()->error("Could not create {}: {}", name, *error);
 }
 
+// Step 20: the sale lines filed by day, for the best sellers of long ranges.
+void file_sale_days(SQLite::Database& conn) {
+  if (auto error = commands::install_sale_days(conn)) logger()->error("Could not file the sales by day: {}", *error);
+}
+
 }  // namespace
 
 std::string financial_year_start(const clock::LocalDate& date) {
@@ -804,6 +810,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   index_converted_purchases(conn);                                                          // 16
   sales_indexes(conn);                                                                      // 17
   index_restaurant_reads(conn);                                                             // 18
+  file_sale_days(conn);                                                                     // 20
   return nullptr;
 }
 

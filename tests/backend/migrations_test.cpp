@@ -211,7 +211,9 @@ const std::set<std::string> kAllTables = {
     "document_series", "recipe_items", "sale_payments", "table_orders", "table_order_items",
     // the second batch
     "parties", "service_categories", "services", "amc_contracts", "purchase_orders", "purchase_order_items",
-    "purchase_returns", "purchase_return_items", "tasks", "chat_messages", "app_integrations"};
+    "purchase_returns", "purchase_return_items", "tasks", "chat_messages", "app_integrations",
+    // the sale lines filed by day
+    "sale_day_lines", "sale_days_stale"};
 
 const std::set<std::string> kMigrationIndexes = {
     "idx_recipe_items_product", "idx_sale_payments_sale", "idx_table_orders_one_open",

@@ -1,5 +1,8 @@
 // Sales reports: grouping by local day, week and month, the best sellers of a range and
 // one day's totals; cancelled sales count nowhere.
+#include <algorithm>
+#include <tuple>
+
 #include "commands/reports.hpp"
 #include "sales_fixture.hpp"
 
@@ -106,6 +109,123 @@ TEST_F(ReportsTest, TopProductsByRevenueOverTheirLines) {
   auto rows = ok_ordered("reports_top_products", R"({"from":"2025-03-01","to":"2025-03-31","limit":1})");
   EXPECT_EQ(keys_of(rows[0]), field_names<commands::TopProductRow>());
   EXPECT_EQ(ok("reports_top_products", R"({"from":"2026-01-01","to":"2026-01-31"})"), json::array());
+}
+
+// The best sellers of any range agree with the plain statement over every line of the
+// range, whatever was written since: the whole days of a long range come from the lines
+// filed by day, its two ends from the sales themselves.
+TEST_F(ReportsTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite) {
+  const char* names[] = {"", "Tea", "Bag", "Paneer Tikka", "Paneer", "Gas"};
+  // Around the shop's midnight (18:30 UTC), 05:29 and 05:30 in the shop (23:59 and 00:00
+  // UTC), two sales at one time, a held and a cancelled sale.
+  const char* stamps[] = {"2025-03-01 00:00:00", "2025-03-01 18:29:59", "2025-03-01 18:30:00",
+                          "2025-03-01 23:59:00", "2025-03-01 23:59:59", "2025-03-02 00:00:00",
+                          "2025-03-02 12:00:00", "2025-03-03 18:29:59", "2025-03-03 18:30:00",
+                          "2025-03-05 06:00:00", "2025-03-05 06:00:00", "2025-03-06 23:59:00",
+                          "2025-03-07 00:00:00", "2025-03-09 10:00:00", "2025-03-12 18:29:59"};
+  std::vector<std::int64_t> sales;
+  auto sell_at = [&](const std::string& utc, int seed, const char* status = "completed") {
+    json items = json::array();
+    for (int k = 0; k <= seed % 3; ++k) {
+      const int product = 1 + (seed * 3 + k * 2) % 5;
+      items.push_back(line(product, 1 + (seed + k) % 4 * 0.5, 1 << product, names[product]));  // sums stay exact
+    }
+    json data = bill(items, 100);
+    data["status"] = status;
+    const auto id = sell(data);
+    stamp(id, utc);
+    sales.push_back(id);
+  };
+  for (int i = 0; i < static_cast<int>(std::size(stamps)); ++i)
+    sell_at(stamps[i], i, i == 6 ? "cancelled" : i == 9 ? "held" : "completed");
+
+  struct Range {
+    const char* from;
+    const char* to;
+  };
+  const Range ranges[] = {
+      {"2025-03-01", "2025-03-01"}, {"2025-03-02", "2025-03-02"}, {"2025-03-01", "2025-03-07"},
+      {"2025-03-02", "2025-03-06"}, {"2025-03-04", "2025-03-13"}, {"2025-02-01", "2025-03-31"},
+      {"2025-03-05", "2025-03-04"}, {"", "2025-03-05"},           {"2025-03-03", ""},
+      {"not a date", "2025-03-31"}, {"2025-03-03", "2025-03-03 12:00"}};
+  // Rows as "name quantity revenue", highest revenue first and ties by name.
+  auto canonical = [](std::vector<std::tuple<double, std::string, double>> rows) {
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+      return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) > std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
+    });
+    std::vector<std::string> out;
+    for (const auto& [revenue, name, quantity] : rows)
+      out.push_back(name + " " + json(quantity).dump() + " " + json(revenue).dump());
+    return out;
+  };
+  auto plain_statement = [&](const Range& r) {
+    auto conn = raw();
+    SQLite::Statement q(conn,
+                        "SELECT MIN(si.product_name), SUM(si.quantity), SUM(si.line_total) FROM sale_items si "
+                        "JOIN sales s ON si.sale_id = s.id WHERE s.created_at >= COALESCE(datetime(?1, 'utc'), ?1) "
+                        "AND s.created_at <= COALESCE(datetime(?2, 'utc'), ?2) AND s.status != 'cancelled' "
+                        "GROUP BY si.product_id");
+    q.bind(1, r.from);
+    q.bind(2, std::string(r.to) + " 23:59:59");
+    std::vector<std::tuple<double, std::string, double>> rows;
+    while (q.executeStep()) rows.emplace_back(q.getColumn(2).getDouble(), q.getColumn(0).getString(), q.getColumn(1).getDouble());
+    return rows;
+  };
+  auto reply = [&](const Range& r, int limit) {
+    std::vector<std::tuple<double, std::string, double>> rows;
+    const json args = {{"from", r.from}, {"to", r.to}, {"limit", limit}};
+    for (const auto& row : ok("reports_top_products", args.dump()))
+      rows.emplace_back(row["revenue"].get<double>(), row["name"].get<std::string>(), row["quantity"].get<double>());
+    return rows;
+  };
+  auto agree = [&](const char* after) {
+    for (const auto& r : ranges) {
+      const auto expected = plain_statement(r);
+      EXPECT_EQ(canonical(reply(r, -1)), canonical(expected)) << after << ": " << r.from << " to " << r.to;
+      // The limit keeps the highest revenues.
+      std::vector<double> top, wanted;
+      for (const auto& row : reply(r, 2)) top.push_back(std::get<0>(row));
+      for (const auto& row : expected) wanted.push_back(std::get<0>(row));
+      std::sort(wanted.rbegin(), wanted.rend());
+      wanted.resize(std::min<std::size_t>(wanted.size(), 2));
+      EXPECT_EQ(top, wanted) << after << ": " << r.from << " to " << r.to << ", limit 2";
+    }
+  };
+
+  agree("the sales");
+  ASSERT_GT(scalar_int("SELECT COUNT(*) FROM sale_day_lines"), 0);  // the long ranges read filed days
+
+  exec_raw("UPDATE sales SET status = 'cancelled' WHERE id = " + std::to_string(sales[10]));
+  exec_raw("UPDATE sales SET status = 'completed' WHERE id = " + std::to_string(sales[6]));
+  stamp(sales[11], "2025-03-04 08:00:00");
+  exec_raw("UPDATE sale_items SET quantity = quantity + 4, line_total = line_total * 2 WHERE sale_id = " +
+           std::to_string(sales[12]));
+  exec_raw("DELETE FROM sale_items WHERE id = (SELECT MIN(id) FROM sale_items WHERE sale_id = " +
+           std::to_string(sales[7]) + ")");
+  exec_raw("DELETE FROM sales WHERE id = " + std::to_string(sales[13]));
+  sell_at("2025-03-08 06:00:00", 20);
+  sell_at("2025-03-02 09:00:00", 21, "pending");
+  const std::int64_t first_line = scalar_int("SELECT MIN(id) FROM sale_items WHERE sale_id = " + std::to_string(sales[8]));
+  ok("sales_returns_create", R"({"saleId":)" + std::to_string(sales[8]) + R"(,"userId":1,"items":[{"sale_item_id":)" +
+                                 std::to_string(first_line) + R"(,"product_id":)" +
+                                 std::to_string(scalar_int("SELECT product_id FROM sale_items WHERE id = " +
+                                                           std::to_string(first_line))) +
+                                 R"(,"product_name":"x","quantity":0.5,"unit_price":1,"tax_amount":0}]})");
+  agree("cancels, moves, edits, deletions, later sales and a return");
+
+  exec_raw("UPDATE sale_day_lines SET lines = x'00'");
+  agree("damaged filed days");
+
+  // A database from before the filing: every stored day is filed at the next start.
+  exec_raw("DROP TABLE sale_day_lines; DROP TABLE sale_days_stale; DROP TRIGGER sale_days_sale_added; "
+           "DROP TRIGGER sale_days_sale_removed; DROP TRIGGER sale_days_sale_changed; "
+           "DROP TRIGGER sale_days_line_added; DROP TRIGGER sale_days_line_removed; "
+           "DROP TRIGGER sale_days_line_changed");
+  start();
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_days_stale"), 0);
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_day_lines"),
+            scalar_int("SELECT COUNT(DISTINCT substr(created_at, 1, 10)) FROM sales WHERE status != 'cancelled'"));
+  agree("a restart over an older database");
 }
 
 TEST_F(ReportsTest, TheDailySummaryOfOneLocalDay) {
