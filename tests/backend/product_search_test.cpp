@@ -127,7 +127,8 @@ TEST_F(ProductSearchTest, WritesKeepTheGramsWhoeverMakesThem) {
   add_product({{"name", "Darjeeling First Flush"}, {"item_code", "DFF9"}});
   ok("products_delete", json{{"id", 4}}.dump());
   // Behind the commands' back: codes changed, a product removed outright, one brought back.
-  exec("UPDATE products SET item_code = 'LAT-77', hsn_code = '2101' WHERE id = 5");
+  exec("UPDATE products SET item_code = 'LAT-77' WHERE id = 5");
+  exec("UPDATE products SET hsn_code = '2101' WHERE id = 5");
   exec("DELETE FROM products WHERE id = 3");
   exec("UPDATE products SET is_active = 1 WHERE name = 'Old Masala Tea'");
   expect_same_as_plain("after the writes");
