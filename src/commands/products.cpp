@@ -3,7 +3,6 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "core/rows.hpp"
@@ -112,8 +111,10 @@ std::optional<Category> category_from_row(SQLite::Statement& query) {
 }
 
 // How many grams of a search text narrow its candidates: the rarest two. A third saves
-// less than it costs.
+// less than it costs (measured on the catalogue benchmark).
 constexpr std::size_t kNarrowingGrams = 2;
+
+constexpr std::int64_t kCommonGram = 4096;
 
 // The rarest of the grams (kNarrowingGrams of them), rarest first, each counted no further
 // than it takes to tell it is no rarer than those kept.
@@ -122,7 +123,9 @@ std::vector<std::string> rarest_grams(SQLite::Database& conn, std::vector<std::s
   SQLite::Statement count(conn,
                           "SELECT COUNT(*) FROM (SELECT 1 FROM product_search_grams WHERE gram = ?1 LIMIT ?2)");
   std::vector<std::pair<std::int64_t, std::string>> counted;
-  std::int64_t cap = std::numeric_limits<std::int64_t>::max();
+  // Past a few thousand products a gram is common, and counting further costs more than
+  // telling common grams apart saves.
+  std::int64_t cap = kCommonGram;
   for (auto& gram : grams) {
     count.reset();
     count.bind(1, gram);
@@ -180,11 +183,12 @@ Result<std::vector<Product>> products_get_all(DbState& db, std::optional<Product
     if (!grams.empty()) {
       grams_at = next;
       next += static_cast<int>(grams.size());
-      sql += " AND p.id IN (";
-      for (std::size_t i = 0; i < grams.size(); ++i)
-        sql += std::string(i ? " INTERSECT " : "") + "SELECT product_id FROM product_search_grams WHERE gram = ?" +
-               std::to_string(*grams_at + static_cast<int>(i));
-      sql += ")";
+      // The rarest gram's products are the candidates; each further gram is looked up for
+      // the candidate alone, which costs less than gathering all its products.
+      sql += " AND p.id IN (SELECT product_id FROM product_search_grams WHERE gram = ?" + std::to_string(*grams_at) + ")";
+      for (std::size_t i = 1; i < grams.size(); ++i)
+        sql += " AND EXISTS (SELECT 1 FROM product_search_grams WHERE gram = ?" +
+               std::to_string(*grams_at + static_cast<int>(i)) + " AND product_id = p.id)";
     }
     if (!filters || filters->active_only.value_or(true)) sql += " AND p.is_active = 1";
     if (filters && filters->category_id) {
