@@ -260,13 +260,19 @@ int main(int argc, char** argv) {
   std::printf("generation took %.1f s\n", std::chrono::duration<double>(Clock::now() - t0).count());
 
   std::size_t sink = 0;
+  // As the bridges answer: the argument text parsed and checked, the reply written as text.
   auto through = [&](const char* name, const json& args) {
-    auto reply = invoke_command_text(table, db, name, args.dump());
+    const ParsedArgs parsed = parse_args_text(args.dump());
+    if (auto refusal = args_text_refusal(name, parsed)) {
+      std::fprintf(stderr, "%s refused: %s\n", name, refusal->c_str());
+      std::exit(1);
+    }
+    auto reply = invoke_command_written(table, db, name, parsed.value);
     if (!reply.ok) {
       std::fprintf(stderr, "%s failed: %s\n", name, reply.value.dump().c_str());
       std::exit(1);
     }
-    sink += reply_text(reply.value).size();
+    sink += reply_value_text(std::move(reply)).size();
   };
   auto direct = [&](const std::string& sql, const std::vector<std::string>& texts,
                     const std::vector<std::int64_t>& integers = {}) {

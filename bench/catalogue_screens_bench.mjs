@@ -55,6 +55,9 @@ async function commandTime(name, args) {
   const body = await res.arrayBuffer();
   return { ms: Math.round(performance.now() - began), bytes: body.byteLength };
 }
+// Writing 100,000 products (and their search grams) outlasts the server's keep-alive, so
+// the connection the set-up left in the pool may be closed: one call to let it go.
+await commandTime('settings_get_all', {}).catch(() => {});
 for (const [name, args] of [
   ['products_get_all', { filters: {} }],
   ['products_get_all', { filters: { search: 'Tea 0123' } }],

@@ -2,6 +2,9 @@
 
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -107,28 +110,113 @@ std::optional<Category> category_from_row(SQLite::Statement& query) {
   return c;
 }
 
+// How many grams of a search text narrow its candidates: the rarest two. A third saves
+// less than it costs (measured on the catalogue benchmark).
+constexpr std::size_t kNarrowingGrams = 2;
+
+constexpr std::int64_t kCommonGram = 4096;
+
+// The rarest of the grams (kNarrowingGrams of them), rarest first, each counted no further
+// than it takes to tell it is no rarer than those kept.
+std::vector<std::string> rarest_grams(SQLite::Database& conn, std::vector<std::string> grams) {
+  if (grams.size() <= 1) return grams;
+  SQLite::Statement count(conn,
+                          "SELECT COUNT(*) FROM (SELECT 1 FROM product_search_grams WHERE gram = ?1 LIMIT ?2)");
+  std::vector<std::pair<std::int64_t, std::string>> counted;
+  // Past a few thousand products a gram is common, and counting further costs more than
+  // telling common grams apart saves.
+  std::int64_t cap = kCommonGram;
+  for (auto& gram : grams) {
+    count.reset();
+    count.bind(1, gram);
+    count.bind(2, cap);
+    const std::int64_t n = count.executeStep() ? count.getColumn(0).getInt64() : 0;
+    counted.emplace_back(n, std::move(gram));
+    if (counted.size() >= kNarrowingGrams) {
+      std::sort(counted.begin(), counted.end());
+      counted.resize(kNarrowingGrams);
+      cap = counted.back().first;  // a gram counting to this is no rarer than those kept
+    }
+  }
+  std::vector<std::string> rarest;
+  for (auto& [n, gram] : counted) rarest.push_back(std::move(gram));
+  return rarest;
+}
+
+// Whether the gram table is there: a start whose step failed to make it (logged, tried
+// again at the next start) searches by the plain scan meanwhile, slower but right.
+bool has_search_grams(SQLite::Database& conn) {
+  SQLite::Statement exists(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2");
+  exists.bind(1, "table");
+  exists.bind(2, "product_search_grams");
+  return exists.executeStep() && exists.getColumn(0).getInt64() > 0;
+}
+
 }  // namespace
+
+std::vector<std::string> search_grams(const std::string& text) {
+  if (!is_valid_utf8(text) || text.find('\0') != std::string::npos) return {};
+  std::vector<std::string> grams;
+  std::string piece;  // lower-cased, between wildcards
+  std::vector<std::size_t> starts;  // where each of its characters begins
+  auto take = [&] {
+    for (std::size_t k = 0; k + 3 <= starts.size(); ++k) {
+      const std::size_t end = k + 3 < starts.size() ? starts[k + 3] : piece.size();
+      std::string gram = piece.substr(starts[k], end - starts[k]);
+      if (std::find(grams.begin(), grams.end(), gram) == grams.end()) grams.push_back(std::move(gram));
+    }
+    piece.clear();
+    starts.clear();
+  };
+  for (char c : text) {
+    if (c == '%' || c == '_') {
+      take();
+      continue;
+    }
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) starts.push_back(piece.size());
+    piece += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  take();
+  return grams;
+}
 
 Result<std::vector<Product>> products_get_all(DbState& db, std::optional<ProductFilters> filters) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
+    const std::optional<std::string>& search = filters ? filters->search : std::nullopt;
+    // The grams narrow the rows the exact match looks at; it still decides. A text with no
+    // three characters between wildcards scans them all.
+    const std::vector<std::string> grams =
+        search && has_search_grams(conn) ? rarest_grams(conn, search_grams(*search)) : std::vector<std::string>{};
     std::string sql = std::string(kProductSelect) + " WHERE 1=1";
     int next = 1;
-    std::optional<int> category_at, search_at;
+    std::optional<int> category_at, search_at, grams_at;
+    if (!grams.empty()) {
+      grams_at = next;
+      next += static_cast<int>(grams.size());
+      // The rarest gram's products are the candidates; each further gram is looked up for
+      // the candidate alone, which costs less than gathering all its products.
+      sql += " AND p.id IN (SELECT product_id FROM product_search_grams WHERE gram = ?" + std::to_string(*grams_at) + ")";
+      for (std::size_t i = 1; i < grams.size(); ++i)
+        sql += " AND EXISTS (SELECT 1 FROM product_search_grams WHERE gram = ?" +
+               std::to_string(*grams_at + static_cast<int>(i)) + " AND product_id = p.id)";
+    }
     if (!filters || filters->active_only.value_or(true)) sql += " AND p.is_active = 1";
     if (filters && filters->category_id) {
       category_at = next++;
       sql += " AND p.category_id = ?" + std::to_string(*category_at);
     }
-    if (filters && filters->search) {
+    if (search) {
       search_at = next++;
       const std::string p = "?" + std::to_string(*search_at);
       sql += " AND (p.name LIKE " + p + " OR p.sku LIKE " + p + " OR p.barcode LIKE " + p + " OR p.item_code LIKE " +
              p + " OR p.hsn_code LIKE " + p + ")";
     }
-    sql += " ORDER BY p.name";
+    // Equal names keep the order of their ids, as the plain scan leaves them.
+    sql += " ORDER BY p.name, p.id";
     SQLite::Statement query(conn, sql);
+    for (std::size_t i = 0; i < grams.size(); ++i) query.bind(*grams_at + static_cast<int>(i), grams[i]);
     if (category_at) query.bind(*category_at, *filters->category_id);
-    if (search_at) query.bind(*search_at, "%" + *filters->search + "%");
+    if (search_at) query.bind(*search_at, "%" + *search + "%");
     return read_list(query, product_from_row);
   });
 }

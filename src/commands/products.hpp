@@ -154,6 +154,11 @@ std::optional<Product> product_from_row(SQLite::Statement& query);
 
 // ---- the commands ---------------------------------------------------------------------------
 
+// The search's grams of a text: every three characters in a row between its wildcards
+// (`%`, `_`), ASCII letters lower-cased as the search's LIKE ignores their case. None for
+// a text with no such run, or one that is not UTF-8 or holds a NUL.
+std::vector<std::string> search_grams(const std::string& text);
+
 Result<std::vector<Product>> products_get_all(DbState& db, std::optional<ProductFilters> filters);
 Result<std::optional<Product>> products_get_by_id(DbState& db, std::int64_t id);
 Result<std::optional<Product>> products_get_by_barcode(DbState& db, std::string barcode);

@@ -6,16 +6,35 @@ std::string argument_error(std::string_view command, std::string_view key, const
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + reason;
 }
 
+std::string reply_value_text(CommandReply reply) {
+  if (reply.text) return std::move(*reply.text);
+  return reply_text(reply.value);
+}
+
+namespace {
+
+CommandReply run(const CommandTable& table, DbState& db, std::string_view name, const json& args, ReplyForm form) {
+  const auto* entry = table.find(name);
+  if (!entry) return CommandReply::failure("Command " + std::string(name) + " not found");
+  return entry->handler(db, args, form);
+}
+
+}  // namespace
+
 std::optional<CommandReply> dispatch_command(const CommandTable& table, DbState& db, std::string_view name,
                                              const json& args) {
   const auto* entry = table.find(name);
   if (!entry) return std::nullopt;
-  return entry->handler(db, args);
+  return entry->handler(db, args, ReplyForm::value);
 }
 
 CommandReply invoke_command(const CommandTable& table, DbState& db, std::string_view name, const json& args) {
-  if (auto reply = dispatch_command(table, db, name, args)) return std::move(*reply);
-  return CommandReply::failure("Command " + std::string(name) + " not found");
+  return run(table, db, name, args, ReplyForm::value);
+}
+
+CommandReply invoke_command_written(const CommandTable& table, DbState& db, std::string_view name,
+                                    const json& args) {
+  return run(table, db, name, args, ReplyForm::text);
 }
 
 std::optional<std::string> args_text_refusal(std::string_view name, const ParsedArgs& parsed) {

@@ -20,13 +20,22 @@
 
 namespace ostrivel {
 
-// What the page receives for one call: the reply's JSON value, or an error text.
+// What the page receives for one call: the reply's JSON value, or an error text. A reply
+// meant for a bridge may come already written as JSON text instead of as a value.
 struct CommandReply {
   bool ok = false;
-  reply_json value;  // the reply, or a JSON string holding the error text
-  static CommandReply success(reply_json v) { return {true, std::move(v)}; }
-  static CommandReply failure(std::string text) { return {false, reply_json(std::move(text))}; }
+  reply_json value;  // the reply, or a JSON string holding the error text; null when `text` holds it
+  std::optional<std::string> text;  // the reply's value written as JSON text
+  static CommandReply success(reply_json v) { return {true, std::move(v), std::nullopt}; }
+  static CommandReply written(std::string t) { return {true, nullptr, std::move(t)}; }
+  static CommandReply failure(std::string text) { return {false, reply_json(std::move(text)), std::nullopt}; }
 };
+
+// The reply's value as JSON text, whichever form it came in (what both bridges send).
+std::string reply_value_text(CommandReply reply);
+
+// How a command hands back its value: as a tree (tests read it) or written as text.
+enum class ReplyForm { value, text };
 
 // One argument as the table declares it, for listing and conformance checks.
 struct ArgSpec {
@@ -76,7 +85,7 @@ Result<T> read_arg(const json& args, std::string_view command, std::string_view 
 
 class CommandTable {
  public:
-  using Handler = std::function<CommandReply(DbState&, const json&)>;
+  using Handler = std::function<CommandReply(DbState&, const json&, ReplyForm)>;
 
   struct Entry {
     std::string name;
@@ -95,8 +104,8 @@ class CommandTable {
                                    is_optional<std::decay_t<A>>::value}),
       ++i),
      ...);
-    entry.handler = [name, body, keys](DbState& db, const json& args) -> CommandReply {
-      return run_command<R, std::decay_t<A>...>(name, body, keys, db, args, std::index_sequence_for<A...>{});
+    entry.handler = [name, body, keys](DbState& db, const json& args, ReplyForm form) -> CommandReply {
+      return run_command<R, std::decay_t<A>...>(name, body, keys, db, args, form, std::index_sequence_for<A...>{});
     };
     index_[entry.name] = entries_.size();
     entries_.push_back(std::move(entry));
@@ -118,7 +127,7 @@ class CommandTable {
   template <class R, class... A, class Body, std::size_t... I>
   static CommandReply run_command(const std::string& name, Body body,
                                   const std::array<std::string_view, sizeof...(A)>& keys, DbState& db,
-                                  const json& args, std::index_sequence<I...>) {
+                                  const json& args, ReplyForm form, std::index_sequence<I...>) {
     std::tuple<std::optional<A>...> values;
     std::optional<std::string> refusal;
     // Reads in order and stops at the first bad argument; later keys are not looked at.
@@ -138,6 +147,7 @@ class CommandTable {
     try {
       Result<R> result = body(db, std::move(*std::get<I>(values))...);
       if (!result) return CommandReply::failure(result.error());
+      if (form == ReplyForm::text) return CommandReply::written(to_json_text(result.value()));
       return CommandReply::success(to_json_value(result.value()));
     } catch (const std::exception& e) {
       return CommandReply::failure("Command " + name + " failed unexpectedly: " + e.what());
@@ -156,6 +166,10 @@ std::optional<CommandReply> dispatch_command(const CommandTable& table, DbState&
 
 // dispatch_command plus the shell's answer to an unknown name.
 CommandReply invoke_command(const CommandTable& table, DbState& db, std::string_view name, const json& args);
+
+// The same, a successful reply already written as text: what the bridges send.
+CommandReply invoke_command_written(const CommandTable& table, DbState& db, std::string_view name,
+                                    const json& args);
 
 // The arguments as the page sent them, as text: refused when they are not one JSON object
 // or when a record inside them gives a field twice; otherwise invoke_command.

@@ -281,6 +281,93 @@ reply_json to_json_value(const T& value) {
   }
 }
 
+// ---- writing straight to text ------------------------------------------------------
+
+// Writes a reply value as JSON text without building its tree first (a list of 100,000
+// records spends most of its time there). The bytes are those of
+// reply_text(to_json_value(value)): every scalar goes through the same serializer, so
+// numbers take the same form and strings the same escaping, bytes that are not UTF-8
+// replaced the same way; records come out in field order, lists in their order.
+class JsonTextWriter {
+ public:
+  JsonTextWriter() : serializer_(nlohmann::detail::output_adapter<char>(out_), ' ', json::error_handler_t::replace) {}
+  JsonTextWriter(const JsonTextWriter&) = delete;
+  JsonTextWriter& operator=(const JsonTextWriter&) = delete;
+
+  template <class T>
+  void write(const T& value);
+
+  // The text written so far; the writer is spent afterwards.
+  std::string take() { return std::move(out_); }
+
+ private:
+  // A record's fields, each as "name":value after a comma from the second on.
+  struct Fields {
+    template <class T>
+    void operator()(const char* name, const T& value) {
+      writer.out_ += first ? "\"" : ",\"";
+      first = false;
+      writer.out_ += name;  // a record's field names are plain snake_case: nothing to escape
+      writer.out_ += "\":";
+      writer.write(value);
+    }
+    JsonTextWriter& writer;
+    bool first = true;
+  };
+
+  void dump(const reply_json& value) { serializer_.dump(value, false, false, 0); }
+
+  std::string out_;
+  nlohmann::detail::serializer<reply_json> serializer_;
+  reply_json text_ = std::string();  // reused for every string, so none is copied into a new value
+};
+
+template <class T>
+void JsonTextWriter::write(const T& value) {
+  if constexpr (std::is_same_v<T, Null>) {
+    out_ += "null";
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (!std::isfinite(value)) out_ += "null";
+    else dump(reply_json(value));
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    text_.get_ref<std::string&>() = value;
+    dump(text_);
+  } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T>) {
+    dump(reply_json(value));
+  } else if constexpr (std::is_same_v<T, reply_json>) {
+    dump(value);
+  } else if constexpr (is_optional<T>::value) {
+    if (!value) out_ += "null";
+    else write(*value);
+  } else if constexpr (is_vector<T>::value) {
+    out_ += '[';
+    bool first = true;
+    for (const auto& element : value) {
+      if (!first) out_ += ',';
+      first = false;
+      write(element);
+    }
+    out_ += ']';
+  } else if constexpr (RecordType<T>) {
+    out_ += '{';
+    Fields fields{*this};
+    T::fields(value, fields);
+    out_ += '}';
+  } else {
+    // Values the page built itself (`json`, text maps, lists of objects): small, and
+    // written through their tree as before.
+    dump(to_json_value(value));
+  }
+}
+
+// The value as the bridges send it: the same text as reply_text(to_json_value(value)).
+template <class T>
+std::string to_json_text(const T& value) {
+  JsonTextWriter writer;
+  writer.write(value);
+  return writer.take();
+}
+
 // ---- the page's argument text -------------------------------------------------
 
 // The page's argument object, parsed. A key given twice inside one object of an

@@ -765,6 +765,65 @@ void index_restaurant_reads(SQLite::Database& conn) {
     if (auto error = run(conn, sql)) logger()->error("Could not create {}: {}", name, *error);
 }
 
+// ---- step 19: the grams of the product search ----------------------------------------
+
+// Every run of three characters in a product's name, SKU, barcode, item code and HSN code,
+// lower-cased the way the search's LIKE compares them (ASCII only), kept by triggers
+// whoever writes the products. A search text narrows its candidates to the products
+// holding its rarest grams before the exact LIKE runs on them.
+const char* const kCreateSearchGrams =
+    "CREATE TABLE IF NOT EXISTS product_search_grams ("
+    "gram TEXT NOT NULL, product_id INTEGER NOT NULL, PRIMARY KEY (gram, product_id)) WITHOUT ROWID";
+
+// The grams of one products row (`row` is NEW or OLD in a trigger), up to the FROM of its last step.
+std::string grams_of(const std::string& row) {
+  const std::string r = row + ".";
+  return "WITH RECURSIVE texts(t) AS (VALUES (lower(" + r + "name)), (lower(" + r + "sku)), (lower(" + r +
+         "barcode)), (lower(" + r + "item_code)), (lower(" + r + "hsn_code))), at(t, i) AS (SELECT t, 1 FROM texts "
+         "WHERE length(t) >= 3 UNION ALL SELECT t, i + 1 FROM at WHERE i + 3 <= length(t)) SELECT substr(t, i, 3)";
+}
+
+std::string insert_grams(const std::string& row) {
+  return "INSERT OR IGNORE INTO product_search_grams (gram, product_id) " + grams_of(row) + ", " + row +
+         ".id FROM at;";
+}
+
+std::string delete_grams(const std::string& row) {
+  return "DELETE FROM product_search_grams WHERE product_id = " + row + ".id AND gram IN (" + grams_of(row) +
+         " FROM at);";
+}
+
+void index_product_search(SQLite::Database& conn) {
+  if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2", {"table", "product_search_grams"}))
+    return;
+  const std::vector<std::string> statements = {
+      kCreateSearchGrams,
+      "CREATE TRIGGER IF NOT EXISTS product_search_grams_insert AFTER INSERT ON products BEGIN " +
+          insert_grams("NEW") + " END",
+      "CREATE TRIGGER IF NOT EXISTS product_search_grams_update AFTER UPDATE OF id, name, sku, barcode, item_code, "
+      "hsn_code ON products BEGIN " +
+          delete_grams("OLD") + " " + insert_grams("NEW") + " END",
+      "CREATE TRIGGER IF NOT EXISTS product_search_grams_delete AFTER DELETE ON products BEGIN " +
+          delete_grams("OLD") + " END",
+      // The products already there.
+      "INSERT OR IGNORE INTO product_search_grams (gram, product_id) WITH RECURSIVE texts(id, t) AS ("
+      "SELECT id, lower(name) FROM products UNION ALL SELECT id, lower(sku) FROM products UNION ALL "
+      "SELECT id, lower(barcode) FROM products UNION ALL SELECT id, lower(item_code) FROM products UNION ALL "
+      "SELECT id, lower(hsn_code) FROM products), at(id, t, i) AS (SELECT id, t, 1 FROM texts WHERE length(t) >= 3 "
+      "UNION ALL SELECT id, t, i + 1 FROM at WHERE i + 3 <= length(t)) SELECT substr(t, i, 3), id FROM at",
+  };
+  // The table, its triggers and its first rows, or none of them (the step runs again at
+  // the next start).
+  try {
+    SQLite::Transaction transaction(conn);
+    for (const auto& sql : statements) conn.exec(sql);
+    transaction.commit();
+    logger()->info("Created product_search_grams");
+  } catch (const SQLite::Exception& e) {
+    logger()->error("Could not create product_search_grams: {}", e.what());
+  }
+}
+
 // Step 20: the sale lines filed by day, for the best sellers of long ranges.
 void file_sale_days(SQLite::Database& conn) {
   if (auto error = commands::install_sale_days(conn)) logger()->error("Could not file the sales by day: {}", *error);
@@ -810,6 +869,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   index_converted_purchases(conn);                                                          // 16
   sales_indexes(conn);                                                                      // 17
   index_restaurant_reads(conn);                                                             // 18
+  index_product_search(conn);                                                               // 19
   file_sale_days(conn);                                                                     // 20
   return nullptr;
 }

@@ -145,7 +145,7 @@ Server::Server(const CommandTable& table, DbState& db) : impl_(new Impl(table, d
     res.status = reply.ok ? 200 : 400;
     // Sent through a provider, as the assets are: a reply is small, and compressing it
     // again on every call costs more at the till than the bytes it saves on loopback.
-    auto text = std::make_shared<const std::string>(reply_text(reply.value));
+    auto text = std::make_shared<const std::string>(reply_value_text(std::move(reply)));
     res.set_content_provider(text->size(), "application/json",
                              [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                return sink.write(text->data() + offset, length);
@@ -161,7 +161,7 @@ Server::~Server() {
 CommandReply Server::Impl::invoke(const std::string& name, const json& args) {
   if (name.starts_with(shell::kPluginPrefix)) return plugin_operation(name, args);
   std::lock_guard<std::mutex> hold(one_at_a_time);
-  return invoke_command(table, db, name, args);
+  return invoke_command_written(table, db, name, args);
 }
 
 CommandReply Server::invoke(const std::string& name, const json& args) { return impl_->invoke(name, args); }

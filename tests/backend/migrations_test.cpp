@@ -17,11 +17,19 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-// Every row of `table` over `columns`, in rowid order, as text ("NULL" for null).
+// Every row of `table` over `columns`, in rowid order (in column order for a table
+// without rowids), as text ("NULL" for null).
 Rows rows_of(SQLite::Database& conn, const std::string& table, const std::vector<std::string>& columns) {
-  std::string list;
-  for (const auto& c : columns) list += (list.empty() ? "" : ", ") + c;
-  SQLite::Statement q(conn, "SELECT " + list + " FROM " + table + " ORDER BY rowid");
+  std::string list, order;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    list += (i ? ", " : "") + columns[i];
+    order += (i ? ", " : "") + std::to_string(i + 1);
+  }
+  SQLite::Statement keyed(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 AND sql LIKE ?2");
+  keyed.bind(1, table);
+  keyed.bind(2, "%WITHOUT ROWID%");
+  const bool without_rowid = keyed.executeStep() && keyed.getColumn(0).getInt() > 0;
+  SQLite::Statement q(conn, "SELECT " + list + " FROM " + table + " ORDER BY " + (without_rowid ? order : "rowid"));
   Rows rows;
   while (q.executeStep()) {
     std::string row;
@@ -208,7 +216,7 @@ const std::set<std::string> kAllTables = {
     "sale_items", "held_bills", "inventory_movements", "activity_logs", "settings", "suppliers", "purchases",
     "purchase_items", "sales_returns", "return_items",
     // created by the migrations
-    "document_series", "recipe_items", "sale_payments", "table_orders", "table_order_items",
+    "document_series", "recipe_items", "sale_payments", "table_orders", "table_order_items", "product_search_grams",
     // the second batch
     "parties", "service_categories", "services", "amc_contracts", "purchase_orders", "purchase_order_items",
     "purchase_returns", "purchase_return_items", "tasks", "chat_messages", "app_integrations",
@@ -254,7 +262,8 @@ TEST_F(MigrationTest, AFreshFileGetsEveryTableAndOnlyTheExpectedRecords) {
                                 "Added sales.vat_amount", "Added sales.service_charge",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
                                 "Created idx_products_sku_nocase", "Created idx_inventory_movements_product_created",
-                                "Created idx_inventory_movements_created", "Database migrations completed"}));
+                                "Created idx_inventory_movements_created", "Created product_search_grams",
+                                "Database migrations completed"}));
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);
   auto indexes = names_of(conn, "index");
@@ -338,7 +347,8 @@ TEST_F(MigrationTest, AnOlderDatabaseIsBroughtUpToDateKeepingEveryRowAndLine) {
                                 "table_orders status widened to open/closed/cancelled",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
                                 "Created idx_products_sku_nocase", "Created idx_inventory_movements_product_created",
-                                "Created idx_inventory_movements_created", "Database migrations completed"}));
+                                "Created idx_inventory_movements_created", "Created product_search_grams",
+                                "Database migrations completed"}));
 
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);

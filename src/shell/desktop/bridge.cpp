@@ -7,11 +7,16 @@
 namespace ostrivel::desktop {
 namespace {
 
-std::string reply_text(const CommandReply& reply) {
-  reply_json out = reply_json::object();
-  out["ok"] = reply.ok;
-  out[reply.ok ? "value" : "error"] = reply.value;
-  return ostrivel::reply_text(out);
+// {"ok":true,"value":…} or {"ok":false,"error":"…"}: the value written once, never
+// copied into a tree around it.
+std::string reply_text(CommandReply reply) {
+  const bool ok = reply.ok;
+  std::string value = reply_value_text(std::move(reply));
+  std::string out = ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+  out.reserve(out.size() + value.size() + 1);
+  out += value;
+  out += '}';
+  return out;
 }
 
 enum class Property { absent, text, other };
@@ -70,7 +75,7 @@ std::string Bridge::answer(std::string_view name, std::string_view args_text) {
   if (auto refusal = args_text_refusal(name, parsed)) return reply_text(CommandReply::failure(*refusal));
   if (name.starts_with(shell::kPluginPrefix)) return reply_text(shell_operation(name, parsed.value));
   if (!db_) return reply_text(CommandReply::failure("The database is not ready"));
-  return reply_text(invoke_command(command_table(), *db_, name, parsed.value));
+  return reply_text(invoke_command_written(command_table(), *db_, name, parsed.value));
 }
 
 CommandReply Bridge::shell_operation(std::string_view name, const json& args) {
