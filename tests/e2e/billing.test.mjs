@@ -15,6 +15,8 @@ import {
   launchBrowser,
   nextPrinted,
   provisionShop,
+  shopDbFile,
+  shopRows,
   signInThroughPage,
   startServer,
 } from './harness.mjs';
@@ -77,12 +79,9 @@ after(async () => {
 
 // ---- helpers ----------------------------------------------------------------------------
 
-const dbFile = () => join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
+const dbFile = () => shopDbFile(server);
 /** Rows of a query on the shop's database, as objects. */
-function rows(sql) {
-  const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', dbFile(), sql], { encoding: 'utf8' }).trim();
-  return out === '' ? [] : JSON.parse(out);
-}
+const rows = (sql) => shopRows(server, sql);
 const sqlRun = (sql) => execFileSync('sqlite3', ['-cmd', '.timeout 5000', dbFile(), sql], { encoding: 'utf8' });
 
 const codeField = () => page.getByLabel('Item Code / Barcode');

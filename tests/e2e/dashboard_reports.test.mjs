@@ -5,13 +5,18 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { commandValue, launchBrowser, provisionShop, signInThroughPage, startServer } from './harness.mjs';
+import {
+  commandValue,
+  keepScreenshot,
+  shopDbFile,
+  launchBrowser,
+  provisionShop,
+  signInThroughPage,
+  startServer,
+} from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
-const SHOTS = process.env.OSTRIVEL_SHOTS ?? '/work/notes/shots';
 const MEHTA = {
   name: 'Mehta Traders',
   mobile: '9822012345',
@@ -28,8 +33,7 @@ let page;
 const ids = {};
 
 function sql(statement) {
-  const file = join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
-  return execFileSync('sqlite3', ['-cmd', '.timeout 5000', file, statement], { encoding: 'utf8' }).trim();
+  return execFileSync('sqlite3', ['-cmd', '.timeout 5000', shopDbFile(server), statement], { encoding: 'utf8' }).trim();
 }
 
 /** One line of a bill as the till builds it: GST split within the state. */
@@ -148,7 +152,6 @@ before(async () => {
   await page.setViewportSize({ width: 1366, height: 768 });
   await page.goto(server.url);
   await signInThroughPage(page, ADMIN.username, ADMIN.password);
-  mkdirSync(SHOTS, { recursive: true });
 });
 after(async () => {
   await browser?.close();
@@ -197,7 +200,7 @@ test('dashboard: the day, the counts, party totals, best sellers and the stock o
   const breakdown = await page.getByTestId('payment-breakdown').innerText();
   assert.match(breakdown, /Cash\s+₹70\.80\s+Card\s+₹35\.40\s+UPI\s+₹0\.00/);
   assert.match(await page.getByTestId('todays-stats').innerText(), /Total Tax\s+₹16\.20/);
-  await page.screenshot({ path: join(SHOTS, 'dashboard-overview.png') });
+  await keepScreenshot(page, 'dashboard-overview.png');
 
   await page.getByRole('tab', { name: 'Analytics' }).click();
   await page.getByTestId('sales-trend').waitFor(WAIT);
@@ -217,7 +220,7 @@ test('dashboard: the day, the counts, party totals, best sellers and the stock o
     ['Uncategorized', '11', '310.00'],
     ['Toiletries', '8', '240.00'],
   ]);
-  await page.screenshot({ path: join(SHOTS, 'dashboard-analytics.png') });
+  await keepScreenshot(page, 'dashboard-analytics.png');
 
   await page.getByRole('tab', { name: 'Inventory' }).click();
   const stockCards = await page.getByTestId('stock-card').getByTestId('stat-value').allInnerTexts();
@@ -230,7 +233,7 @@ test('dashboard: the day, the counts, party totals, best sellers and the stock o
   ]);
   const ghee = page.getByTestId('restock').locator('.MuiChip-root').first();
   assert.match(await ghee.getAttribute('class'), /colorError/);
-  await page.screenshot({ path: join(SHOTS, 'dashboard-inventory.png') });
+  await keepScreenshot(page, 'dashboard-inventory.png');
 });
 
 test('reports: the range cards, purchases and vendors, and a party ledger with its running balance', async () => {
@@ -242,7 +245,7 @@ test('reports: the range cards, purchases and vendors, and a party ledger with i
   assert.equal(await page.getByTestId('card-total-orders').getByTestId('card-value').innerText(), '2');
   assert.equal(await page.getByTestId('card-average-order').getByTestId('card-value').innerText(), '₹53.10');
   assert.deepEqual(await rowsOf('sales-by-day'), [[localToday(), '2', '106.20', '53.10']]);
-  await page.screenshot({ path: join(SHOTS, 'dashboard-reports-sales.png') });
+  await keepScreenshot(page, 'dashboard-reports-sales.png');
 
   await page.getByRole('tab', { name: 'Purchase Reports' }).click();
   const number = sql(`SELECT purchase_number FROM purchases WHERE id = ${ids.purchase}`);
@@ -282,7 +285,7 @@ test('reports: the range cards, purchases and vendors, and a party ledger with i
     [today, 'Purchase Return', purchaseReturnNumber, prTotal, '-', afterPurchaseReturn.toFixed(2)],
   ]);
   assert.ok(!rows.some((r) => r.includes(ids.third.invoice_number)));
-  await page.screenshot({ path: join(SHOTS, 'dashboard-reports-ledger.png'), fullPage: true });
+  await keepScreenshot(page, 'dashboard-reports-ledger.png', { fullPage: true });
 
   // A range that ends before today: no sales, purchases or their returns; a purchase
   // return is listed whatever its date.

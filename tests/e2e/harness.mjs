@@ -1,6 +1,6 @@
 // Starts a fresh ostrivel-web (own data folder, free port) and a headless Chromium.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -165,4 +165,25 @@ export async function capturePrintsIn(page) {
 export async function nextPrinted(page, wait = { timeout: 15000 }) {
   await page.waitForFunction(() => window.__printed.length > 0, null, wait);
   return page.evaluate(() => window.__printed.shift());
+}
+
+/** The shop database file of a server started by startServer. */
+export function shopDbFile(server) {
+  return join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
+}
+
+/** Rows of a query on the shop's database, as objects (the engine waits up to 5 s for a lock). */
+export function shopRows(server, sql) {
+  const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', shopDbFile(server), sql], {
+    encoding: 'utf8',
+  }).trim();
+  return out === '' ? [] : JSON.parse(out);
+}
+
+/** A screenshot for a person to look at, kept only when OSTRIVEL_SHOTS names a folder. */
+export async function keepScreenshot(page, name, options = {}) {
+  const folder = process.env.OSTRIVEL_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  await page.screenshot({ ...options, path: join(folder, name) });
 }

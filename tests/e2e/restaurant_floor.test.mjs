@@ -6,14 +6,15 @@
 // hour over the same orders and sales.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import {
   capturePrintsIn,
   commandValue,
+  keepScreenshot,
   launchBrowser,
   nextPrinted,
   provisionShop,
+  shopDbFile,
+  shopRows,
   signInThroughPage,
   startServer,
 } from './harness.mjs';
@@ -21,10 +22,7 @@ import {
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'meera', full_name: 'Meera Shetty', password: 'udupi-pass-1' };
 // Screenshots of the three screens, taken only when a folder for them is given.
-const SHOTS = process.env.OSTRIVEL_SHOTS;
-const shot = async (name) => {
-  if (SHOTS) await page.screenshot({ path: join(SHOTS, name) });
-};
+const shot = (name) => keepScreenshot(page, name);
 
 const DISHES = {
   paneer: { item_code: 'PT1', name: 'Paneer Tikka', hsn_code: '9963', price: 200, gst_rate: 5, stock_quantity: 0, track_inventory: false },
@@ -48,11 +46,8 @@ const ids = {};
 const tableIds = {};
 const orders = {};
 
-const dbFile = () => join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
-function rows(sql) {
-  const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', dbFile(), sql], { encoding: 'utf8' }).trim();
-  return out === '' ? [] : JSON.parse(out);
-}
+const dbFile = () => shopDbFile(server);
+const rows = (sql) => shopRows(server, sql);
 const call = (name, args) => commandValue(server.url, name, args);
 
 /** A line as the order dialog sends it. */

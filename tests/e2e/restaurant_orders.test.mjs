@@ -6,20 +6,21 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import {
   capturePrintsIn,
   commandValue,
+  keepScreenshot,
   launchBrowser,
   nextPrinted,
   provisionShop,
+  shopDbFile,
+  shopRows,
   signInThroughPage,
   startServer,
 } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'meera', full_name: 'Meera Nair', password: 'dhaba-pass-1' };
-const SHOTS = process.env.OSTRIVEL_SHOTS ?? '';
 
 const DISHES = {
   paneer: { item_code: 'PT1', name: 'Paneer Tikka', price: 100, gst_rate: 5, stock_quantity: 50 },
@@ -64,11 +65,8 @@ after(async () => {
   await server?.stop();
 });
 
-const dbFile = () => join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
-function rows(sql) {
-  const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', dbFile(), sql], { encoding: 'utf8' }).trim();
-  return out === '' ? [] : JSON.parse(out);
-}
+const dbFile = () => shopDbFile(server);
+const rows = (sql) => shopRows(server, sql);
 const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
 const dialog = () => page.getByRole('dialog').filter({ has: page.getByTestId('order-title') });
 const tableField = () => dialog().getByLabel('Table', { exact: true });
@@ -128,7 +126,7 @@ test('an order for T1 goes to the kitchen with its ticket printed', async () => 
   assert.equal(await lines.count(), 3);
   assert.equal(await text(dialog().getByTestId('order-total')), 'Total ₹520.00');
   assert.equal(await text(dialog().getByTestId('order-save')), 'Save & print KOT (3) — Ctrl+S');
-  if (SHOTS) await page.screenshot({ path: join(SHOTS, 'taking-order-dialog.png') });
+  await keepScreenshot(page, 'taking-order-dialog.png');
 
   await page.keyboard.press('Control+s');
   const ticket = await nextPrinted(page);
@@ -190,7 +188,7 @@ test('settling with a discount and the service charge, paid in full in cash', as
   assert.equal(await text(settle.getByTestId('settle-grand')), '₹420.48');
   await settle.getByLabel('Cash received').fill('500');
   await settle.getByText('Change ₹79.52').waitFor(WAIT);
-  if (SHOTS) await page.screenshot({ path: join(SHOTS, 'taking-settle-dialog.png') });
+  await keepScreenshot(page, 'taking-settle-dialog.png');
   await settle.getByRole('button', { name: 'Take ₹420.48 (Enter)' }).click();
 
   const receipt = page.getByTestId('receipt-box');

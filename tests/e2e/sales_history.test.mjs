@@ -4,22 +4,22 @@
 // lines, and the sales CSV downloaded byte for byte under its file name.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
 import {
   capturePrintsIn,
   commandValue,
+  keepScreenshot,
   launchBrowser,
   nextPrinted,
   provisionShop,
+  shopDbFile,
+  shopRows,
   signInThroughPage,
   startServer,
 } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'meena', full_name: 'Meena Iyer', password: 'meena-pass-1' };
-const SHOTS = '/work/notes/shots';
 
 const PRODUCTS = {
   tea: { item_code: 'TEA1', name: 'Masala Tea 250g', hsn_code: '0902', price: 118, gst_rate: 18, stock_quantity: 10 },
@@ -61,11 +61,8 @@ after(async () => {
 
 // ---- helpers ----------------------------------------------------------------------------
 
-const dbFile = () => join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
-function rows(sql) {
-  const out = execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', dbFile(), sql], { encoding: 'utf8' }).trim();
-  return out === '' ? [] : JSON.parse(out);
-}
+const dbFile = () => shopDbFile(server);
+const rows = (sql) => shopRows(server, sql);
 const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
 const card = (productId) => page.locator(`[data-testid="product-card"][data-product-id="${productId}"]`);
 const dialog = () => page.getByRole('dialog');
@@ -131,8 +128,7 @@ test('a bill from the till, part of it returned from the history, its credit not
   assert.equal(await page.getByTestId('chip-returns').count(), 0, 'no returns chip before a return');
   const saleCells = await saleRow.locator('td').allInnerTexts();
   assert.deepEqual(saleCells.slice(0, 6), [invoiceNumber, (await localStamp(sale.created_at)).slice(0, 16), 'Walk-in', '295.00', 'CASH', 'completed']);
-  mkdirSync(SHOTS, { recursive: true });
-  await page.screenshot({ path: join(SHOTS, 'history-page.png') });
+  await keepScreenshot(page, 'history-page.png');
 
   // The return starts on the sale's lines: every line selected at what it can give back.
   await saleRow.getByRole('button', { name: 'Sales Return' }).click();
@@ -146,7 +142,7 @@ test('a bill from the till, part of it returned from the history, its credit not
   assert.equal(await teaQty.inputValue(), '2', 'no more than was sold');
   await teaQty.fill('1');
   await lines.nth(1).getByRole('checkbox').uncheck();
-  await page.screenshot({ path: join(SHOTS, 'history-return.png') });
+  await keepScreenshot(page, 'history-return.png');
   await dialog().getByRole('button', { name: 'Next' }).click();
 
   assert.equal(await dialog().getByRole('button', { name: 'Next' }).isDisabled(), true, 'a reason is needed');
@@ -213,7 +209,7 @@ test('a bill from the till, part of it returned from the history, its credit not
 
   await page.getByRole('tab', { name: 'Sales Returns (1)' }).click();
   await page.getByTestId('return-row').waitFor(WAIT);
-  await page.screenshot({ path: join(SHOTS, 'history-returns.png') });
+  await keepScreenshot(page, 'history-returns.png');
 
   // ---- the reprint from the Credit Notes tab carries the lines and the customer line is left out for a walk-in
   await page.getByRole('tab', { name: 'Credit Notes (1)' }).click();

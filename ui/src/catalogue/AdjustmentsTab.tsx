@@ -18,6 +18,7 @@ import DownloadIcon from '@mui/icons-material/Download';
 import { api } from '../shell/api';
 import { downloadText } from '../shell/csv';
 import { SearchField } from '../shell/SearchField';
+import { DateField } from '../shell/DateField';
 import { FigureCard, FigureRow } from './FigureCard';
 import {
   MOVEMENT_FILTERS,
@@ -109,22 +110,8 @@ export function AdjustmentsTab({ version, onNewAdjustment }: { version: number; 
             </MenuItem>
           ))}
         </TextField>
-        <TextField
-          type="date"
-          size="small"
-          label="From"
-          value={from}
-          onChange={(e) => setFrom(e.target.value)}
-          slotProps={{ inputLabel: { shrink: true } }}
-        />
-        <TextField
-          type="date"
-          size="small"
-          label="To"
-          value={to}
-          onChange={(e) => setTo(e.target.value)}
-          slotProps={{ inputLabel: { shrink: true } }}
-        />
+        <DateField label="From" value={from} onChange={setFrom} />
+        <DateField label="To" value={to} onChange={setTo} />
         <Box sx={{ flexGrow: 1 }} />
         <Button variant="outlined" startIcon={<AddIcon />} onClick={onNewAdjustment}>
           New Adjustment

@@ -6,9 +6,9 @@ import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
 import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
-import TextField from '@mui/material/TextField';
 import AddIcon from '@mui/icons-material/Add';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
+import { DateField } from '../shell/DateField';
 import { monospace } from './LineTable';
 import { purchaseLocalDate } from './purchaseRules';
 import type { PurchaseListRow } from './types';
@@ -42,22 +42,8 @@ export function PurchasesTab({
   return (
     <>
       <Box sx={{ display: 'flex', alignItems: 'center', gap: 2, mb: 2 }}>
-        <TextField
-          label="From"
-          type="date"
-          size="small"
-          value={from}
-          onChange={(e) => onRange(e.target.value, to)}
-          slotProps={{ inputLabel: { shrink: true } }}
-        />
-        <TextField
-          label="To"
-          type="date"
-          size="small"
-          value={to}
-          onChange={(e) => onRange(from, e.target.value)}
-          slotProps={{ inputLabel: { shrink: true } }}
-        />
+        <DateField label="From" value={from} onChange={(value) => onRange(value, to)} />
+        <DateField label="To" value={to} onChange={(value) => onRange(from, value)} />
         <Box sx={{ flexGrow: 1 }} />
         <Button variant="contained" startIcon={<AddIcon />} onClick={onNewPurchase}>
           New Purchase

@@ -14,6 +14,7 @@ import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { alpha } from '@mui/material/styles';
 import { api } from '../shell/api';
+import { DateField } from '../shell/DateField';
 import {
   NOTHING,
   openOrdersWarning,
@@ -26,7 +27,7 @@ import {
   type KotReconciliation,
 } from './reportRules';
 import { useRangeReport } from './screenHooks';
-import { DateField, monospace, NoticeRow } from './widgets';
+import { monospace, NoticeRow } from './widgets';
 
 const readReconciliation = (from: string, to: string) => api.tableOrders.kotReconciliation(from, to);
 

@@ -37,6 +37,7 @@ import { ReceiptDialog, RecordPaymentDialog, type ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatDateTime } from '../shell/format';
+import { DateField } from '../shell/DateField';
 import { fireOrdersChanged, useRestaurantOrders } from './orderContext';
 import {
   cancelText,
@@ -67,7 +68,7 @@ import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import { computeTableBill } from './tableBill';
 import type { SentKot, TableOrder, TableOrderItem } from './types';
 import { useOrdersChanged } from './screenHooks';
-import { DateField, monospace, NoticeRow } from './widgets';
+import { monospace, NoticeRow } from './widgets';
 
 function KindChip({ row }: { row: TableOrderSummary }) {
   const kind = kindOf(row);

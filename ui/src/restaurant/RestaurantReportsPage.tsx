@@ -17,6 +17,7 @@ import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
+import { DateField } from '../shell/DateField';
 import { KitchenVsBillingView } from './KitchenVsBillingView';
 import {
   busiestChipText,
@@ -31,7 +32,7 @@ import {
   type RestaurantReport,
 } from './reportRules';
 import { useRangeReport } from './screenHooks';
-import { DateField, NoticeRow } from './widgets';
+import { NoticeRow } from './widgets';
 
 const readReport = (from: string, to: string) => api.restaurantReports.summary(from, to);
 

@@ -22,6 +22,7 @@ import { listOf, type Product } from '../catalogue/types';
 import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney } from '../shell/format';
+import { DateField } from '../shell/DateField';
 import { categorySummary, stockValues, type SalesPeriodRow, type TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
 import { findCustomerForParty, type Party } from './partyCustomer';
@@ -123,22 +124,8 @@ export function ReportsPage() {
         Reports
       </Typography>
       <Box sx={{ display: 'flex', gap: 2, mb: 2 }}>
-        <TextField
-          label="From"
-          type="date"
-          size="small"
-          value={from}
-          onChange={(e) => setRange((r) => ({ ...r, from: e.target.value }))}
-          slotProps={{ inputLabel: { shrink: true } }}
-        />
-        <TextField
-          label="To"
-          type="date"
-          size="small"
-          value={to}
-          onChange={(e) => setRange((r) => ({ ...r, to: e.target.value }))}
-          slotProps={{ inputLabel: { shrink: true } }}
-        />
+        <DateField label="From" value={from} onChange={(value) => setRange((r) => ({ ...r, from: value }))} />
+        <DateField label="To" value={to} onChange={(value) => setRange((r) => ({ ...r, to: value }))} />
       </Box>
       <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: '1fr', md: 'repeat(3, 1fr)' }, mb: 2 }}>
         <Card label="Total Sales" value={money(totals.totalSales)} testId="card-total-sales" />

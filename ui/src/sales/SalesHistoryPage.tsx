@@ -16,7 +16,6 @@ import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
-import TextField from '@mui/material/TextField';
 import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
@@ -31,6 +30,7 @@ import { api } from '../shell/api';
 import { downloadText } from '../shell/csv';
 import { formatAmount, formatMoney } from '../shell/format';
 import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
+import { DateField } from '../shell/DateField';
 import type { ReceiptData, SalesInvoiceData } from './billingRules';
 import { CreditNoteDialog } from './CreditNoteDialog';
 import {
@@ -163,22 +163,8 @@ export function SalesHistoryPage() {
       </Box>
 
       <Box sx={{ display: 'flex', alignItems: 'center', gap: 2, mb: 2, flexWrap: 'wrap' }}>
-        <TextField
-          type="date"
-          size="small"
-          label="From"
-          value={from}
-          onChange={(e) => setFrom(e.target.value)}
-          slotProps={{ inputLabel: { shrink: true } }}
-        />
-        <TextField
-          type="date"
-          size="small"
-          label="To"
-          value={to}
-          onChange={(e) => setTo(e.target.value)}
-          slotProps={{ inputLabel: { shrink: true } }}
-        />
+        <DateField label="From" value={from} onChange={setFrom} />
+        <DateField label="To" value={to} onChange={setTo} />
         <Chip label={`${figures.count} invoices`} data-testid="chip-count" />
         <Chip color="primary" label={`Total: ${formatMoney(figures.total, symbol)}`} data-testid="chip-total" />
         {figures.hasReturns && (
