@@ -31,6 +31,7 @@ import {
   ledgerDateText,
   ledgerEntries,
   ledgerTypeColour,
+  netDifference,
   partyOptionLabel,
   purchasesTotal,
   purchaseView,
@@ -114,7 +115,7 @@ export function ReportsPage() {
   const values = stockValues(products);
   const vendors = topVendors(purchases);
   const bought = purchasesTotal(purchases);
-  const net = totals.totalSales - bought;
+  const net = netDifference(totals.totalSales, bought);
   const opening = party?.opening_balance ?? 0;
   const ledger = runningBalance(opening, entries);
 

@@ -5,6 +5,7 @@ import {
   ledgerDateText,
   ledgerEntries,
   ledgerTypeColour,
+  netDifference,
   partyOptionLabel,
   purchaseView,
   purchasesTotal,
@@ -134,6 +135,15 @@ describe('purchase reports', () => {
     expect(purchasesTotal(purchases)).toBe(1400);
   });
 
+  test.each([
+    ['sales above purchases', 600, 118, 482],
+    ['purchases above sales', 118, 263.8, -145.8],
+    // 10.10 + 20.20 of sales against a purchase of 30.30 is no difference at all, not "-0.00" in red.
+    ['sales equal to the purchases', 10.1 + 20.2, 30.3, 0],
+  ])('net difference: %s', (_, sales, purchases, net) => {
+    expect(netDifference(sales, purchases)).toBe(net);
+  });
+
   test('at most ten vendors', () => {
     const purchases = Array.from({ length: 12 }, (_, i) => purchase(i, { supplier_name: `V${i}`, total: i + 1 }));
     const vendors = topVendors(purchases).map((v) => v.vendor);
@@ -179,6 +189,15 @@ describe('party ledger', () => {
     );
     expect(runningBalance(100, entries).map((r) => r.balance)).toEqual([350, 400]);
     expect(runningBalance(undefined, entries).map((r) => r.balance)).toEqual([250, 300]);
+  });
+
+  test.each([
+    ['every bill returned', 0, [[10.1, 0], [20.2, 0], [0, 10.1], [0, 20.2]], [10.1, 30.3, 20.2, 0]],
+    ['bills settled by a purchase of the same amount', 0, [[10.1, 0], [20.2, 0], [0, 30.3]], [10.1, 30.3, 0]],
+    ['an opening balance in paise', 0.1, [[0.2, 0], [0, 0.3]], [0.3, 0]],
+  ])('the balance stays to the paisa: %s', (_, opening, amounts, balances) => {
+    const entries: LedgerEntry[] = amounts.map(([debit, credit], i) => ({ date: `2025-07-1${i}`, type: 'Sale', ref: `R${i}`, debit, credit }));
+    expect(runningBalance(opening, entries).map((r) => r.balance)).toEqual(balances);
   });
 
   test('only the party\u2019s own documents enter', () => {

@@ -8,6 +8,7 @@
 import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
 import { purchaseLocalStamp } from '../purchasing/purchaseRules';
 import { formatAmount, localStampText } from '../shell/format';
+import { round2 } from '../shell/gst';
 import type { Party } from './partyCustomer';
 import type { SalesPeriodRow } from './dashboardRules';
 
@@ -99,6 +100,14 @@ export function topVendors(purchases: readonly Pick<PurchaseListRow, 'supplier_n
   return [...sums.values()].sort((a, b) => b.total - a.total).slice(0, 10);
 }
 
+/** Money to the paisa, never a negative zero: sums of paise drift in binary (10.10 + 20.20 − 30.30). */
+const paise = (amount: number): number => round2(amount) + 0;
+
+/** Total sales less total purchases, to the paisa. */
+export function netDifference(totalSales: number, totalPurchases: number): number {
+  return paise(totalSales - totalPurchases);
+}
+
 /** The sum of the purchases' totals. */
 export function purchasesTotal(purchases: readonly Pick<PurchaseListRow, 'total'>[]): number {
   return purchases.reduce((sum, p) => sum + (p.total ?? 0), 0);
@@ -188,7 +197,7 @@ export interface LedgerRow extends LedgerEntry {
 export function runningBalance(openingBalance: number | undefined, entries: readonly LedgerEntry[]): LedgerRow[] {
   let balance = openingBalance ?? 0;
   return entries.map((entry) => {
-    balance = balance + entry.debit - entry.credit;
+    balance = paise(balance + entry.debit - entry.credit);
     return { ...entry, balance };
   });
 }
