@@ -351,9 +351,13 @@ test('the table bill prints with its number; part paid with more than the bill i
   await page.getByRole('button', { name: 'New Sale' }).click();
 });
 
-test('a bill number typed and left by pressing the main button is the number the sale takes', async () => {
+test('a bill number typed and left by pressing "Print bill" or the main button is the number they use', async () => {
   await orderOn(ids.t2, 1, true);
   const settle = await openSettleFor('T2');
+  await settle.getByRole('button', { name: 'change' }).click();
+  await settle.getByLabel('Bill number').fill('DINE/0041');
+  await settle.getByRole('button', { name: 'Print bill' }).click();
+  assert.ok((await nextPrinted(page)).includes('Bill No: DINE/0041'), 'the bill carries the typed number');
   await settle.getByRole('button', { name: 'change' }).click();
   await settle.getByLabel('Bill number').fill('DINE/0042');
   await settle.getByTestId('settle-go').click();

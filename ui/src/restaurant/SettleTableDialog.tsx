@@ -172,6 +172,9 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
     return run;
   };
 
+  /** The bill's number once a change still being stored has answered; null when it was refused. */
+  const numberInUse = (): Promise<string | null> => committing.current ?? Promise.resolve(invoiceNumber);
+
   const takeOff = async (reason: string) => {
     if (!voiding) return;
     setBusy(true);
@@ -191,11 +194,13 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   const printBill = async () => {
     setError('');
     try {
+      const number = await numberInUse();
+      if (number === null) return;
       await printTableBill(
         tableBillPrint(
           { table_name: tableName, order_no: orderNo },
           lines,
-          invoiceNumber === '' ? null : invoiceNumber,
+          number === '' ? null : number,
           bill,
           settings,
           gstEnabled,
@@ -228,13 +233,8 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
     setBusy(true);
     setError('');
     try {
-      let number = invoiceNumber;
-      if (committing.current) {
-        const stored = await committing.current;
-        // A refused number shows its error and keeps the field: nothing is billed.
-        if (stored === null) return;
-        number = stored;
-      }
+      const number = await numberInUse();
+      if (number === null) return;
       const data = settleSaleData(lines, bill, {
         tableId,
         tableName,
