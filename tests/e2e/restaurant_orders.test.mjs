@@ -351,6 +351,51 @@ test('the table bill prints with its number; part paid with more than the bill i
   await page.getByRole('button', { name: 'New Sale' }).click();
 });
 
+test('a bill number typed and left by pressing "Print bill" or the main button is the number they use', async () => {
+  await orderOn(ids.t2, 1, true);
+  const settle = await openSettleFor('T2');
+  await settle.getByRole('button', { name: 'change' }).click();
+  await settle.getByLabel('Bill number').fill('DINE/0041');
+  await settle.getByRole('button', { name: 'Print bill' }).click();
+  assert.ok((await nextPrinted(page)).includes('Bill No: DINE/0041'), 'the bill carries the typed number');
+  await settle.getByRole('button', { name: 'change' }).click();
+  await settle.getByLabel('Bill number').fill('DINE/0042');
+  await settle.getByTestId('settle-go').click();
+  await page.getByTestId('receipt-box').waitFor(WAIT);
+  assert.equal(await text(page.getByTestId('receipt-title')), 'Receipt — DINE/0042');
+  const [sale] = rows(`SELECT invoice_number FROM sales WHERE table_id = ${ids.t2} ORDER BY id DESC LIMIT 1`);
+  assert.equal(sale.invoice_number, 'DINE/0042');
+  await page.getByRole('button', { name: 'New Sale' }).click();
+});
+
+test('the save on the way to settling, and a dish taken off in the settle dialog, tell the other screens', async () => {
+  await page.evaluate(() => {
+    window.__ordersChanged = 0;
+    window.addEventListener('orders:changed', () => (window.__ordersChanged += 1));
+  });
+  const changes = () => page.evaluate(() => window.__ordersChanged);
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  await chooseTable('T1');
+  await typeDish('2x lassi', 'Sweet Lassi');
+  await typeDish('1 paneer', 'Paneer Tikka');
+  await dialog().getByRole('button', { name: 'Settle' }).click();
+  await nextPrinted(page);
+  const settle = page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
+  await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+  assert.equal(await changes(), 1, 'the saved round is announced');
+
+  await settle.locator('tbody tr').filter({ hasText: 'Sweet Lassi' }).getByRole('button', { name: 'Take off the bill' }).click();
+  const sub = page.getByRole('dialog').filter({ hasText: 'off the bill' }).last();
+  await sub.getByLabel('Reason').fill('Spilt at the table');
+  await sub.getByRole('button', { name: 'Take it off' }).click();
+  await sub.waitFor({ state: 'detached', ...WAIT });
+  assert.match(await text(settle), /1 item\b/);
+  assert.equal(await changes(), 2, 'the void is announced');
+  await settle.getByRole('button', { name: 'Cancel' }).click();
+  await settle.waitFor({ state: 'hidden', ...WAIT });
+});
+
 test('outside restaurant mode F2 opens nothing', async () => {
   await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'retail' } });
   await page.reload();

@@ -31,6 +31,7 @@ import type { ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { localDateText, toDate } from '../shell/format';
+import { fireOrdersChanged } from './orderContext';
 import { printTableBill, tableBillPrint } from './printouts';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import {
@@ -89,6 +90,9 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   const [editingNumber, setEditingNumber] = useState(false);
   const [numberText, setNumberText] = useState('');
   const amountRef = useRef<HTMLInputElement | null>(null);
+  // A number change still being stored: pressing the main button leaves the field, so
+  // settling waits for it and bills under the number it stored.
+  const committing = useRef<Promise<string | null> | null>(null);
 
   useEffect(() => {
     if (!open || orderId === null) return;
@@ -139,22 +143,37 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   const change = changeDue(method, mode, cashText, bill.grand);
   const taxLine = taxCaption(bill, gstEnabled, symbol);
 
-  const commitNumber = async () => {
-    if (orderId === null) return;
+  /** Stores the typed number; answers the number the order now holds, or null when it was refused. */
+  const storeNumber = async (): Promise<string | null> => {
+    if (orderId === null) return null;
     const text = numberText.trim();
     if (text === invoiceNumber) {
       setEditingNumber(false);
-      return;
+      return invoiceNumber;
     }
     try {
-      const stored = await api.tableOrders.setInvoice(orderId, numberText);
-      setInvoiceNumber(String(stored));
+      const stored = String(await api.tableOrders.setInvoice(orderId, numberText));
+      setInvoiceNumber(stored);
       setEditingNumber(false);
       setError('');
+      return stored;
     } catch (reason) {
       setError(rejectionText(reason, 'Could not change that number.'));
+      return null;
     }
   };
+
+  const commitNumber = () => {
+    const run = storeNumber();
+    committing.current = run;
+    void run.finally(() => {
+      if (committing.current === run) committing.current = null;
+    });
+    return run;
+  };
+
+  /** The bill's number once a change still being stored has answered; null when it was refused. */
+  const numberInUse = (): Promise<string | null> => committing.current ?? Promise.resolve(invoiceNumber);
 
   const takeOff = async (reason: string) => {
     if (!voiding) return;
@@ -164,6 +183,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
       const gone = voiding.id;
       setLines((current) => current.filter((line) => line.id !== gone));
       setVoiding(null);
+      fireOrdersChanged();
     } catch (failure) {
       setError(rejectionText(failure, 'Could not take that off the bill.'));
     } finally {
@@ -174,11 +194,13 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   const printBill = async () => {
     setError('');
     try {
+      const number = await numberInUse();
+      if (number === null) return;
       await printTableBill(
         tableBillPrint(
           { table_name: tableName, order_no: orderNo },
           lines,
-          invoiceNumber === '' ? null : invoiceNumber,
+          number === '' ? null : number,
           bill,
           settings,
           gstEnabled,
@@ -190,7 +212,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   };
 
   /** The sale a settle already stored under this order's number, when its close failed. */
-  const findStoredSale = async (): Promise<SaleListEntry | null> => {
+  const findStoredSale = async (invoiceNumber: string): Promise<SaleListEntry | null> => {
     if (invoiceNumber === '' || tableId === null) return null;
     const opened = toDate(openedAt);
     const from = opened ? localDateText(opened) : localDateText(new Date());
@@ -211,11 +233,13 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
     setBusy(true);
     setError('');
     try {
+      const number = await numberInUse();
+      if (number === null) return;
       const data = settleSaleData(lines, bill, {
         tableId,
         tableName,
         userId: user.id,
-        invoiceNumber,
+        invoiceNumber: number,
         mode,
         method,
         paidNowText,
@@ -227,7 +251,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
         saleId = created.id;
         receipt = settleReceipt(lines, bill, created.invoice_number, method, cashText, change, settings, new Date());
       } catch (failure) {
-        const stored = await findStoredSale();
+        const stored = await findStoredSale(number);
         if (!stored) throw failure;
         saleId = stored.id;
         const detail = (await api.sales.getById(stored.id).catch(() => null)) as SaleDetail | null;

@@ -218,6 +218,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
     setError('');
     try {
       const savedId = await saveRound();
+      // The round is saved even if the settle dialog is then cancelled.
+      onSaved();
       onSettle({ orderId: savedId, tableId: tableId as number, tableName: table?.name ?? '' });
     } catch (reason) {
       setError(rejectionText(reason, 'Could not open this order for payment.'));
