@@ -289,6 +289,42 @@ test('removing the only pending dish turns the button into "Clear table", which 
   assert.equal(order.status, 'cancelled');
 });
 
+test("nothing can be saved before the chosen table's running order has been read", async () => {
+  const orderId = await orderOn(ids.t1, 2, false);
+  // Hold the table's read until the checks below are done.
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route('**/invoke/table_orders_for_table', async (route) => {
+    await held;
+    await route.continue();
+  });
+  try {
+    await page.keyboard.press('F2');
+    await dialog().waitFor(WAIT);
+    await tableField().fill('T1');
+    await page.getByRole('option', { name: 'T1', exact: true }).waitFor(WAIT);
+    await tableField().press('Enter');
+    await dialog().getByText('Table T1', { exact: true }).waitFor(WAIT);
+    assert.equal(await dialog().getByTestId('order-save').isDisabled(), true);
+    assert.equal(await dishField().isDisabled(), true);
+    // The shortcut too: a save now would replace the stored pending lines with none.
+    await page.keyboard.press('Control+s');
+    release();
+    await dialog().getByTestId('order-lines').getByText('Dal Makhani').waitFor(WAIT);
+  } finally {
+    release();
+    await page.unroute('**/invoke/table_orders_for_table');
+  }
+  await dialog().getByRole('button', { name: 'Cancel' }).click();
+  await dialog().waitFor({ state: 'detached', ...WAIT });
+  const [order] = rows(`SELECT status FROM table_orders WHERE id = ${orderId}`);
+  assert.equal(order.status, 'open');
+  const lines = rows(`SELECT quantity FROM table_order_items WHERE order_id = ${orderId} AND kot_number IS NULL`);
+  assert.deepEqual(lines, [{ quantity: 2 }]);
+  // Leave the table free for the flows after this one.
+  await commandValue(server.url, 'table_orders_save', { tableId: ids.t1, userId: 1, items: [] });
+});
+
 async function openSettleFor(tableName) {
   await page.keyboard.press('F2');
   await dialog().waitFor(WAIT);

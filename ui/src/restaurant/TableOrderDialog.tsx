@@ -74,6 +74,11 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   const [orderId, setOrderId] = useState<number | null>(null);
   // Set when the chosen table's order could not be read: nothing may be saved over it.
   const [readFailed, setReadFailed] = useState(false);
+  // Set while the chosen table's order is being read: a save then would replace the
+  // order's pending lines with only what was typed meanwhile.
+  const [reading, setReading] = useState(false);
+  // Counts the reads answered: the dish field takes the focus once it is enabled again.
+  const [readsDone, setReadsDone] = useState(0);
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
   const [quantityText, setQuantityText] = useState('1');
@@ -114,19 +119,22 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
     setLines([]);
     setOrderId(null);
     setReadFailed(false);
+    setReading(id !== null);
     if (id === null) return Promise.resolve();
     return api.tableOrders.forTable(id).then(
       (reply) => {
         if (seq !== readSeq.current) return;
+        setReading(false);
         const order = reply as TableOrder | null;
         if (order) {
           setOrderId(order.id);
           setLines(order.items);
         }
-        focusDish();
+        setReadsDone((n) => n + 1);
       },
       (reason: unknown) => {
         if (seq !== readSeq.current) return;
+        setReading(false);
         setReadFailed(true);
         setError(rejectionText(reason, "Could not read this table's order."));
       },
@@ -138,6 +146,10 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   }, [tableId, readTable]);
 
   useEffect(() => {
+    if (readsDone > 0) dishRef.current?.focus();
+  }, [readsDone]);
+
+  useEffect(() => {
     if (initialTable === null) setTimeout(() => tableRef.current?.focus(), 0);
   }, [initialTable]);
 
@@ -145,7 +157,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   const effective = useMemo(() => effectiveLines(lines, picked, quantityText), [lines, picked, quantityText]);
   const options = useMemo(() => dishOptions(dishes, search), [dishes, search]);
   const total = runningTotal(effective);
-  const canSave = tableId !== null && !readFailed;
+  const canSave = tableId !== null && !readFailed && !reading;
 
   const add = (dish: Dish, quantity: number) => {
     setLines((current) => addDish(current, dish, quantity));
@@ -197,7 +209,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
       setBusy(false);
       return;
     }
-    if (readFailed) {
+    if (readFailed || reading) {
       setBusy(false);
       return;
     }
