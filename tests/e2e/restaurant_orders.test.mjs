@@ -404,6 +404,36 @@ test('a bill number typed and left by pressing "Print bill" or the main button i
   await page.getByRole('button', { name: 'New Sale' }).click();
 });
 
+test('a bill number field left twice while its number is being stored stores it once', async () => {
+  await orderOn(ids.t2, 1, true);
+  const settle = await openSettleFor('T2');
+  // Hold every store of the number until released, in the order they were made.
+  const held = [];
+  await page.route('**/invoke/table_orders_set_invoice', (route) => held.push(route));
+  try {
+    await settle.getByRole('button', { name: 'change' }).click();
+    const field = settle.getByLabel('Bill number');
+    await field.fill('DINE/0060');
+    await field.press('Tab'); // left once: stored (held)
+    await field.click();
+    await field.press('Tab'); // left again while that store is held
+    // Give a second store, were one made, the time to reach the hold.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    assert.equal(held.length, 1, 'one edit stores the number once');
+    await held.shift().continue();
+    await settle.getByTestId('settle-number').filter({ hasText: 'DINE/0060' }).waitFor(WAIT);
+    await settle.getByRole('button', { name: 'change' }).click();
+    await field.waitFor(WAIT);
+    while (held.length > 0) await held.shift().continue();
+    await settle.getByLabel('Service charge').click();
+    assert.equal(await field.count(), 0, 'leaving the new edit unchanged closes it');
+  } finally {
+    for (const route of held) await route.continue();
+    await page.unroute('**/invoke/table_orders_set_invoice');
+  }
+  await settle.getByRole('button', { name: 'Cancel' }).click();
+});
+
 test('the save on the way to settling, and a dish taken off in the settle dialog, tell the other screens', async () => {
   await page.evaluate(() => {
     window.__ordersChanged = 0;

@@ -93,6 +93,10 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   // A number change still being stored: pressing the main button leaves the field, so
   // settling waits for it and bills under the number it stored.
   const committing = useRef<Promise<string | null> | null>(null);
+  // Each press of "change" opens a new edit of the number; a store answering late (the
+  // field lost the focus to a print pop-up, say) never closes a later edit.
+  const editSession = useRef(0);
+  const committingSession = useRef(-1);
 
   useEffect(() => {
     if (!open || orderId === null) return;
@@ -144,17 +148,17 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   const taxLine = taxCaption(bill, gstEnabled, symbol);
 
   /** Stores the typed number; answers the number the order now holds, or null when it was refused. */
-  const storeNumber = async (): Promise<string | null> => {
+  const storeNumber = async (session: number): Promise<string | null> => {
     if (orderId === null) return null;
     const text = numberText.trim();
     if (text === invoiceNumber) {
-      setEditingNumber(false);
+      if (session === editSession.current) setEditingNumber(false);
       return invoiceNumber;
     }
     try {
       const stored = String(await api.tableOrders.setInvoice(orderId, numberText));
       setInvoiceNumber(stored);
-      setEditingNumber(false);
+      if (session === editSession.current) setEditingNumber(false);
       setError('');
       return stored;
     } catch (reason) {
@@ -164,8 +168,12 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   };
 
   const commitNumber = () => {
-    const run = storeNumber();
+    const session = editSession.current;
+    // One store per edit: the field losing the focus again while it is stored adds none.
+    if (committing.current && committingSession.current === session) return committing.current;
+    const run = storeNumber(session);
     committing.current = run;
+    committingSession.current = session;
     void run.finally(() => {
       if (committing.current === run) committing.current = null;
     });
@@ -323,6 +331,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
               <Button
                 size="small"
                 onClick={() => {
+                  editSession.current += 1;
                   setNumberText(invoiceNumber);
                   setEditingNumber(true);
                 }}
