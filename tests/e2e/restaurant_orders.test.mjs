@@ -332,6 +332,8 @@ async function openSettleFor(tableName) {
   await dialog().getByRole('button', { name: 'Settle' }).click();
   const settle = page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
   await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+  // The order's lines are in (they arrive apart from the number).
+  await settle.getByText(/^[1-9]\d* items?$/).waitFor(WAIT);
   await settle.getByLabel('Service charge').fill('0');
   return settle;
 }

@@ -136,11 +136,13 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open, orderId]);
 
+  // The amount field takes the focus, but never from the bill number being typed (the
+  // order's lines may arrive while it is).
   useEffect(() => {
-    if (!open) return;
+    if (!open || editingNumber) return;
     const timer = setTimeout(() => amountRef.current?.focus(), 120);
     return () => clearTimeout(timer);
-  }, [open, mode, method, lines.length]);
+  }, [open, mode, method, lines.length, editingNumber]);
 
   const bill = settleBill(lines, settings, gstEnabled, discountText, serviceText);
   const received = amountReceived(mode, paidNowText, bill.grand);
