@@ -17,7 +17,7 @@ import {
   provisionShop,
   shopDbFile,
   shopRows,
-  signInThroughPage,
+  signedInPage,
   startServer,
 } from './harness.mjs';
 
@@ -67,10 +67,7 @@ before(async () => {
   }
   ids.party = await commandValue(server.url, 'parties_create', { data: PARTY });
   browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  await page.goto(server.url);
-  await signInThroughPage(page, ADMIN.username, ADMIN.password);
+  page = await signedInPage(browser, server, ADMIN);
 });
 after(async () => {
   await browser?.close();

@@ -8,10 +8,10 @@ import { execFileSync } from 'node:child_process';
 import {
   commandValue,
   keepScreenshot,
-  shopDbFile,
   launchBrowser,
   provisionShop,
-  signInThroughPage,
+  shopDbFile,
+  signedInPage,
   startServer,
 } from './harness.mjs';
 
@@ -148,10 +148,7 @@ before(async () => {
   });
 
   browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  await page.goto(server.url);
-  await signInThroughPage(page, ADMIN.username, ADMIN.password);
+  page = await signedInPage(browser, server, ADMIN);
 });
 after(async () => {
   await browser?.close();

@@ -187,3 +187,12 @@ export async function keepScreenshot(page, name, options = {}) {
   mkdirSync(folder, { recursive: true });
   await page.screenshot({ ...options, path: join(folder, name) });
 }
+
+/** A page of `browser` at the laptop size the screens are made for, signed in as `user`. */
+export async function signedInPage(browser, server, user) {
+  const page = await browser.context.newPage();
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.goto(server.url);
+  await signInThroughPage(page, user.username, user.password);
+  return page;
+}

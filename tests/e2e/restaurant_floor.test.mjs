@@ -15,7 +15,7 @@ import {
   provisionShop,
   shopDbFile,
   shopRows,
-  signInThroughPage,
+  signedInPage,
   startServer,
 } from './harness.mjs';
 
@@ -159,10 +159,7 @@ before(async () => {
   await call('tables_update_status', { id: tableIds.T2, status: 'occupied' });
 
   browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  await page.goto(server.url);
-  await signInThroughPage(page, ADMIN.username, ADMIN.password);
+  page = await signedInPage(browser, server, ADMIN);
   await capturePrintsIn(page);
 });
 after(async () => {

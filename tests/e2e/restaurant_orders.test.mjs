@@ -15,7 +15,7 @@ import {
   provisionShop,
   shopDbFile,
   shopRows,
-  signInThroughPage,
+  signedInPage,
   startServer,
 } from './harness.mjs';
 
@@ -54,10 +54,7 @@ before(async () => {
   ids.t1 = await commandValue(server.url, 'tables_create', { data: { name: 'T1', capacity: 4 } });
   ids.t2 = await commandValue(server.url, 'tables_create', { data: { name: 'T2', capacity: 2 } });
   browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  await page.goto(server.url);
-  await signInThroughPage(page, ADMIN.username, ADMIN.password);
+  page = await signedInPage(browser, server, ADMIN);
   await capturePrintsIn(page);
 });
 after(async () => {

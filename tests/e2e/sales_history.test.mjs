@@ -14,7 +14,7 @@ import {
   provisionShop,
   shopDbFile,
   shopRows,
-  signInThroughPage,
+  signedInPage,
   startServer,
 } from './harness.mjs';
 
@@ -49,10 +49,7 @@ before(async () => {
     ids[key] = await commandValue(server.url, 'products_create', { data: product });
   }
   browser = await launchBrowser();
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1366, height: 768 });
-  await page.goto(server.url);
-  await signInThroughPage(page, ADMIN.username, ADMIN.password);
+  page = await signedInPage(browser, server, ADMIN);
 });
 after(async () => {
   await browser?.close();
