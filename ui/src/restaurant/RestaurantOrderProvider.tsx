@@ -6,6 +6,7 @@ import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type
 import { useAppSettings } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { fireOrdersChanged, RestaurantOrderReactContext, type RestaurantOrderContext } from './orderContext';
+import type { SettleMethod } from './settleRules';
 import type { SettleTarget } from './types';
 
 const TableOrderDialog = lazy(() => import('./TableOrderDialog'));
@@ -22,8 +23,9 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
   const [orderTable, setOrderTable] = useState<number | null>(null);
   const [openCount, setOpenCount] = useState(0);
   const [target, setTarget] = useState<SettleTarget | null>(null);
-  // The settle dialog stays mounted once used, so it keeps the payment method last chosen.
-  const [settleUsed, setSettleUsed] = useState(false);
+  // Each settle mounts a fresh dialog; the payment method last chosen is kept here.
+  const [settleCount, setSettleCount] = useState(0);
+  const [settleMethod, setSettleMethod] = useState<SettleMethod>('cash');
   const [receipt, setReceipt] = useState<ReceiptData | null>(null);
 
   const open = useCallback(
@@ -40,7 +42,7 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
     (next: SettleTarget) => {
       if (!available) return;
       setOrderOpen(false);
-      setSettleUsed(true);
+      setSettleCount((n) => n + 1);
       setTarget({ orderId: next.orderId, orderNo: next.orderNo ?? null, tableId: next.tableId, tableName: next.tableName ?? '' });
     },
     [available],
@@ -87,13 +89,15 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
               onSettle={(t) => settle({ orderId: t.orderId, tableId: t.tableId, tableName: t.tableName })}
             />
           )}
-          {settleUsed && (
+          {target && (
             <SettleTableDialog
-              open={target !== null}
-              orderId={target?.orderId ?? null}
-              orderNo={target?.orderNo ?? null}
-              tableId={target?.tableId ?? null}
-              tableName={target?.tableName ?? ''}
+              key={settleCount}
+              orderId={target.orderId}
+              orderNo={target.orderNo ?? null}
+              tableId={target.tableId}
+              tableName={target.tableName ?? ''}
+              method={settleMethod}
+              onMethodChange={setSettleMethod}
               onClose={() => setTarget(null)}
               onSettled={(data) => {
                 setTarget(null);

@@ -54,11 +54,13 @@ import type { TableOrder, TableOrderItem } from './types';
 import { VoidDialog } from './VoidDialog';
 
 export interface SettleTableDialogProps {
-  open: boolean;
-  orderId: number | null;
+  orderId: number;
   orderNo: number | null;
   tableId: number | null;
   tableName: string;
+  /** The payment method last chosen; kept by the caller from one table to the next. */
+  method: SettleMethod;
+  onMethodChange: (method: SettleMethod) => void;
   onClose: () => void;
   onSettled: (receipt: ReceiptData) => void;
 }
@@ -70,7 +72,17 @@ const methods: { value: SettleMethod; label: string }[] = [
   { value: 'other', label: 'Other' },
 ];
 
-export default function SettleTableDialog({ open, orderId, orderNo, tableId, tableName, onClose, onSettled }: SettleTableDialogProps) {
+// Mounted afresh for each settle, so nothing of the table settled before is ever shown.
+export default function SettleTableDialog({
+  orderId,
+  orderNo,
+  tableId,
+  tableName,
+  method,
+  onMethodChange,
+  onClose,
+  onSettled,
+}: SettleTableDialogProps) {
   const { settings, gstEnabled } = useAppSettings();
   const { user } = useAuth();
   const symbol = symbolOf(settings);
@@ -78,8 +90,8 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   const [lines, setLines] = useState<TableOrderItem[]>([]);
   const [openedAt, setOpenedAt] = useState<string | null>(null);
   const [discountText, setDiscountText] = useState('');
-  const [serviceText, setServiceText] = useState('0');
-  const [method, setMethod] = useState<SettleMethod>('cash');
+  // Settings are read as they stand when the dialog opens.
+  const [serviceText, setServiceText] = useState(() => settings.service_charge_rate || '0');
   const [mode, setMode] = useState<SettleMode>('paid');
   const [cashText, setCashText] = useState('');
   const [paidNowText, setPaidNowText] = useState('');
@@ -99,16 +111,6 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   const committingSession = useRef(-1);
 
   useEffect(() => {
-    if (!open || orderId === null) return;
-    setError('');
-    setDiscountText('');
-    setCashText('');
-    setPaidNowText('');
-    setMode('paid');
-    setEditingNumber(false);
-    setServiceText(settings.service_charge_rate || '0');
-    setLines([]);
-    setInvoiceNumber('');
     let current = true;
     api.tableOrders.get(orderId).then(
       (reply) => {
@@ -132,17 +134,15 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
     return () => {
       current = false;
     };
-    // Settings are read as they stand when the dialog opens.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [open, orderId]);
+  }, [orderId]);
 
   // The amount field takes the focus, but never from the bill number being typed (the
   // order's lines may arrive while it is).
   useEffect(() => {
-    if (!open || editingNumber) return;
+    if (editingNumber) return;
     const timer = setTimeout(() => amountRef.current?.focus(), 120);
     return () => clearTimeout(timer);
-  }, [open, mode, method, lines.length, editingNumber]);
+  }, [mode, method, lines.length, editingNumber]);
 
   const bill = settleBill(lines, settings, gstEnabled, discountText, serviceText);
   const received = amountReceived(mode, paidNowText, bill.grand);
@@ -151,8 +151,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
 
   /** Stores the typed number; answers the number the order now holds, or null when it was refused. */
   const storeNumber = async (session: number): Promise<string | null> => {
-    if (orderId === null) return null;
-    const text = numberText.trim();
+        const text = numberText.trim();
     if (text === invoiceNumber) {
       if (session === editSession.current) setEditingNumber(false);
       return invoiceNumber;
@@ -235,7 +234,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   };
 
   const settleNow = async () => {
-    if (busy || !user || orderId === null || tableId === null || lines.length === 0) return;
+    if (busy || !user || tableId === null || lines.length === 0) return;
     if (mode === 'partial' && received <= 0) {
       setError('How much did the guest pay?');
       return;
@@ -297,7 +296,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
   );
 
   return (
-    <Dialog open={open} onClose={() => !busy && onClose()} maxWidth="md" fullWidth onKeyDown={onKeyDown}>
+    <Dialog open onClose={() => !busy && onClose()} maxWidth="md" fullWidth onKeyDown={onKeyDown}>
       <DialogTitle sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
         <span data-testid="settle-title">Settle Table {tableName}</span>
         <Chip size="small" label={`${lines.length} ${lines.length === 1 ? 'item' : 'items'}`} />
@@ -422,7 +421,7 @@ export default function SettleTableDialog({ open, orderId, orderNo, tableId, tab
         {mode !== 'credit' && (
           <>
             <FormLabel sx={{ display: 'block', mt: 1 }}>Payment method</FormLabel>
-            <RadioGroup row value={method} onChange={(event) => setMethod(event.target.value as SettleMethod)}>
+            <RadioGroup row value={method} onChange={(event) => onMethodChange(event.target.value as SettleMethod)}>
               {methods.map((m) => (
                 <FormControlLabel key={m.value} value={m.value} control={<Radio />} label={m.label} />
               ))}

@@ -75,8 +75,9 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   // Set when the chosen table's order could not be read: nothing may be saved over it.
   const [readFailed, setReadFailed] = useState(false);
   // Set while the chosen table's order is being read: a save then would replace the
-  // order's pending lines with only what was typed meanwhile.
-  const [reading, setReading] = useState(false);
+  // order's pending lines with only what was typed meanwhile. It is set in the same
+  // update as the choice, so no frame shows a chosen table that can be saved unread.
+  const [reading, setReading] = useState(initialTable !== null);
   // Counts the reads answered: the dish field takes the focus once it is enabled again.
   const [readsDone, setReadsDone] = useState(0);
   const [error, setError] = useState('');
@@ -141,9 +142,14 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
     );
   }, []);
 
+  const chooseTable = (id: number | null) => {
+    setTableId(id);
+    void readTable(id);
+  };
+
   useEffect(() => {
-    void readTable(tableId);
-  }, [tableId, readTable]);
+    if (initialTable !== null) void readTable(initialTable);
+  }, [initialTable, readTable]);
 
   useEffect(() => {
     if (readsDone > 0) dishRef.current?.focus();
@@ -293,7 +299,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
             autoSelect
             selectOnFocus
             handleHomeEndKeys
-            onChange={(_, chosen) => setTableId(chosen ? chosen.id : null)}
+            onChange={(_, chosen) => chooseTable(chosen ? chosen.id : null)}
             renderInput={(params) => (
               <TextField {...params} label="Table" placeholder="No." inputRef={tableRef} />
             )}
