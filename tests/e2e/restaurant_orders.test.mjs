@@ -433,6 +433,40 @@ test('a bill number field left twice while its number is being stored stores it 
   await settle.getByRole('button', { name: 'Cancel' }).click();
 });
 
+test('the amount field never takes the focus from a field the cashier is typing in', async () => {
+  await orderOn(ids.t2, 1, true);
+  await page.keyboard.press('F2');
+  await dialog().waitFor(WAIT);
+  await chooseTable('T2');
+  // Hold the order's lines, so they arrive while the service charge is being typed.
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route('**/invoke/table_orders_get', async (route) => {
+    await held;
+    await route.continue();
+  });
+  const settle = page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
+  try {
+    await dialog().getByRole('button', { name: 'Settle' }).click();
+    await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+    const service = settle.getByLabel('Service charge');
+    await service.click();
+    release();
+    await settle.getByText(/^[1-9]\d* items?$/).waitFor(WAIT);
+    // Well past the moment the amount field would take the focus.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 400)));
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('0');
+    assert.equal(await service.inputValue(), '0');
+    assert.equal(await settle.getByLabel('Cash received').inputValue(), '');
+  } finally {
+    release();
+    await page.unroute('**/invoke/table_orders_get');
+  }
+  await settle.getByRole('button', { name: 'Cancel' }).click();
+  await settle.waitFor({ state: 'detached', ...WAIT });
+});
+
 test('the save on the way to settling, and a dish taken off in the settle dialog, tell the other screens', async () => {
   await page.evaluate(() => {
     window.__ordersChanged = 0;

@@ -30,6 +30,7 @@ import { useAppSettings, useAuth } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
+import { focusUnlessTyping } from '../shell/focus';
 import { localDateText, toDate } from '../shell/format';
 import { fireOrdersChanged } from './orderContext';
 import { printTableBill, tableBillPrint } from './printouts';
@@ -136,11 +137,11 @@ export default function SettleTableDialog({
     };
   }, [orderId]);
 
-  // The amount field takes the focus, but never from the bill number being typed (the
-  // order's lines may arrive while it is).
+  // The amount field takes the focus, but never from the bill number or any other field
+  // being typed in (the order's lines may arrive while it is).
   useEffect(() => {
     if (editingNumber) return;
-    const timer = setTimeout(() => amountRef.current?.focus(), 120);
+    const timer = setTimeout(() => focusUnlessTyping(amountRef.current), 120);
     return () => clearTimeout(timer);
   }, [mode, method, lines.length, editingNumber]);
 

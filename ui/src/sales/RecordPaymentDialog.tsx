@@ -20,6 +20,7 @@ import Typography from '@mui/material/Typography';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
+import { focusUnlessTyping } from '../shell/focus';
 import { formatAmount, formatDateTime } from '../shell/format';
 import type { PaymentMethod } from './billingRules';
 import { PaymentMethodChoice } from './PaymentMethodChoice';
@@ -78,7 +79,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
   const busyRef = useRef(false);
 
   const focusAmount = () => {
-    setTimeout(() => amountRef.current?.focus(), FOCUS_DELAY_MS);
+    setTimeout(() => focusUnlessTyping(amountRef.current), FOCUS_DELAY_MS);
   };
 
   useEffect(() => {
