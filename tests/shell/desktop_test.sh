@@ -280,7 +280,7 @@ check "closing the window ends the program with status 0" test "$status" -eq 0
 cp "$work/run1.log" "$artifacts/"
 
 # ==== run 2: a later start ==================================================================
-start_program run2 "page,storage,popup"
+start_program run2 "page,storage,popup,@popup-seen,print"
 wait_probe run2 page 60
 page="$reply"
 check "on the second start the stored page is shown again" \
@@ -299,6 +299,9 @@ popup_link_opened() { grep -qxF https://popup.example/ "$opened"; }
 check "a link clicked in the pop-up opens with the system handler" wait_until 20 popup_link_opened
 popup_shown() { [ -n "$(xdotool search --onlyvisible --name '^Ostrivel probe printout$' 2>/dev/null)" ]; }
 check "the pop-up window is shown" wait_until 30 popup_shown
+# Only now the probe asks the pop-up to print (print() holds the page, and its answer, until
+# the dialog is answered, so the test waits for the dialog instead).
+touch "$work/run2/popup-seen"
 print_dialog() { [ -n "$(xdotool search --onlyvisible --name '^Print$' 2>/dev/null)" ]; }
 if wait_until 30 print_dialog; then
   say "ok   print() in the pop-up opens the print dialog"

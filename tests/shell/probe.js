@@ -124,9 +124,17 @@ if (step === 'popup') {
   popup.document.body.appendChild(link);
   const event = new popup.MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
   link.dispatchEvent(event);
-  const out = { opened: true, link_taken: event.defaultPrevented, title: popup.document.title };
+  window.probePopup = popup;
+  return JSON.stringify({ opened: true, link_taken: event.defaultPrevented, title: popup.document.title });
+}
+
+// Separate from opening: print() holds the pop-up's page until the dialog is answered, and
+// so can hold back the window title the test looks for (and this step's own answer).
+if (step === 'print') {
+  const popup = window.probePopup;
+  if (!popup) return JSON.stringify({ printed: false });
   popup.setTimeout(() => popup.print(), 0);
-  return JSON.stringify(out);
+  return JSON.stringify({ printed: true });
 }
 
 return JSON.stringify({ error: 'unknown step ' + step });

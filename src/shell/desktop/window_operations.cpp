@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace ostrivel::desktop {
@@ -41,6 +42,7 @@ WindowOperations::WindowOperations(GtkWindow* window) : window_(window) {
 }
 
 WindowOperations::~WindowOperations() {
+  if (recentre_source_) g_source_remove(recentre_source_);
   if (window_) {
     g_signal_handler_disconnect(window_, configure_handler_);
     g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
@@ -71,6 +73,34 @@ GdkRectangle WindowOperations::frame_logical() const {
   frame.width = std::max(frame.width, inner.width);
   frame.height = std::max(frame.height, inner.height);
   return frame;
+}
+
+bool WindowOperations::move_to_centre() {
+  GdkMonitor* monitor = monitor_of(window_);
+  if (!monitor) return false;
+  GdkRectangle work;
+  gdk_monitor_get_workarea(monitor, &work);
+  GdkRectangle frame = frame_logical();
+  if (pending_size_) {
+    const auto inner = inner_logical();
+    frame.width += pending_size_->width - inner.width;
+    frame.height += pending_size_->height - inner.height;
+  }
+  const int x = work.x + std::max(0, (work.width - frame.width) / 2);
+  const int y = work.y + std::max(0, (work.height - frame.height) / 2);
+  if (std::abs(frame.x - x) <= 1 && std::abs(frame.y - y) <= 1) return false;
+  gtk_window_move(window_, x, y);
+  return true;
+}
+
+gboolean WindowOperations::on_recentre(gpointer data) {
+  auto* self = static_cast<WindowOperations*>(data);
+  if (!self->window_ || g_get_monotonic_time() >= self->recentre_until_) {
+    self->recentre_source_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+  if (!gtk_window_is_maximized(self->window_)) self->move_to_centre();
+  return G_SOURCE_CONTINUE;
 }
 
 std::optional<CommandReply> WindowOperations::run(std::string_view command, const json& args) {
@@ -120,19 +150,13 @@ std::optional<CommandReply> WindowOperations::run(std::string_view command, cons
     return CommandReply::success(nullptr);
   }
   if (command == "center") {
-    GdkMonitor* monitor = monitor_of(window_);
-    if (!monitor) return CommandReply::failure("The window is on no monitor");
-    GdkRectangle work;
-    gdk_monitor_get_workarea(monitor, &work);
-    GdkRectangle frame = frame_logical();
-    if (pending_size_) {
-      const auto inner = inner_logical();
-      frame.width += pending_size_->width - inner.width;
-      frame.height += pending_size_->height - inner.height;
-    }
-    const int x = work.x + std::max(0, (work.width - frame.width) / 2);
-    const int y = work.y + std::max(0, (work.height - frame.height) / 2);
-    gtk_window_move(window_, x, y);
+    if (!monitor_of(window_)) return CommandReply::failure("The window is on no monitor");
+    move_to_centre();
+    // The window manager may still be re-framing the window (after an unmaximise, say), so
+    // the frame measured now can be stale: look again for a moment and move once more if
+    // the settled frame is off centre.
+    recentre_until_ = g_get_monotonic_time() + kRecentreForUs;
+    if (!recentre_source_) recentre_source_ = g_timeout_add(kRecentreEveryMs, on_recentre, this);
     return CommandReply::success(nullptr);
   }
   if (command == "show") {
@@ -141,6 +165,7 @@ std::optional<CommandReply> WindowOperations::run(std::string_view command, cons
     return CommandReply::success(nullptr);
   }
   if (command == "maximize") {
+    recentre_until_ = 0;
     gtk_window_maximize(window_);
     return CommandReply::success(nullptr);
   }

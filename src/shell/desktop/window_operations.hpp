@@ -15,7 +15,8 @@
 //                                        or null when no monitor is known
 //   set_min_size {"width": w, "height": h}   logical, smallest content size  -> null
 //   set_size     {"width": w, "height": h}   logical, content size           -> null
-//   center        centre on the work area of the window's monitor            -> null
+//   center        centre on the work area of the window's monitor, and keep it  -> null
+//                 there for two seconds while the window manager settles
 //   show          show and bring to the front                                -> null
 //   maximize, unmaximize                                                      -> null
 //
@@ -47,12 +48,22 @@ class WindowOperations {
   LogicalSize inner_logical() const;
   GdkRectangle frame_logical() const;
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  // Moves the framed window to the middle of its monitor's work area; false when it is
+  // there already (within a pixel) or on no monitor.
+  bool move_to_centre();
+  static gboolean on_recentre(gpointer self);
 
   GtkWindow* window_;
   gulong configure_handler_ = 0;
   // A size asked for with set_size that the window has not reported back yet: until it
   // does, centring works with this size rather than the old one.
   std::optional<LogicalSize> pending_size_;
+  // After a centre, the window is looked at again every kRecentreEveryMs until
+  // recentre_until_ (monotonic microseconds); a maximise ends it.
+  static constexpr guint kRecentreEveryMs = 100;
+  static constexpr gint64 kRecentreForUs = 2 * G_USEC_PER_SEC;
+  gint64 recentre_until_ = 0;
+  guint recentre_source_ = 0;
 };
 
 }  // namespace ostrivel::desktop
