@@ -42,21 +42,24 @@ export async function startServer() {
   };
 }
 
+// Without the networking flags Chromium keeps dialling hosts this network refuses.
+const CHROMIUM = {
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+};
+
 export async function launchBrowser() {
   const userDataDir = mkdtempSync(join(tmpdir(), 'ostrivel-chromium-'));
-  const context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const context = await chromium.launchPersistentContext(userDataDir, CHROMIUM);
   return {
     context,
     async close() {
@@ -64,6 +67,16 @@ export async function launchBrowser() {
       rmSync(userDataDir, { recursive: true, force: true });
     },
   };
+}
+
+/**
+ * One Chromium with two contexts that share nothing (two tills on one floor), each
+ * shaped like launchBrowser's answer so signedInPage takes either.
+ */
+export async function launchTwoTills() {
+  const browser = await chromium.launch(CHROMIUM);
+  const tills = [{ context: await browser.newContext() }, { context: await browser.newContext() }];
+  return { tills, close: () => browser.close() };
 }
 
 // Calls a command the way the page does, from inside the page.

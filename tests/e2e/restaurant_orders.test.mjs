@@ -18,6 +18,7 @@ import {
   signedInPage,
   startServer,
 } from './harness.mjs';
+import { chooseTable as chooseTableOn, orderDialog } from './restaurant_steps.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'meera', full_name: 'Meera Nair', password: 'dhaba-pass-1' };
@@ -65,7 +66,7 @@ after(async () => {
 const dbFile = () => shopDbFile(server);
 const rows = (sql) => shopRows(server, sql);
 const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
-const dialog = () => page.getByRole('dialog').filter({ has: page.getByTestId('order-title') });
+const dialog = () => orderDialog(page);
 const tableField = () => dialog().getByLabel('Table', { exact: true });
 const dishField = () => dialog().getByLabel('Dish name or code');
 const qtyField = () => dialog().getByLabel('Qty', { exact: true });
@@ -74,13 +75,7 @@ async function assertFocused(locator) {
   await page.waitForFunction((el) => el === document.activeElement, await locator.elementHandle(), WAIT);
 }
 
-async function chooseTable(name) {
-  await tableField().fill(name);
-  await page.getByRole('option', { name, exact: true }).waitFor(WAIT);
-  await tableField().press('Enter');
-  await dialog().getByText('Table ' + name, { exact: true }).waitFor(WAIT);
-  await assertFocused(dishField());
-}
+const chooseTable = (name) => chooseTableOn(page, name);
 
 async function typeDish(typed, optionName) {
   await dishField().fill(typed);

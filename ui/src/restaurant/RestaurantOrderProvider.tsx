@@ -1,11 +1,13 @@
 // The restaurant order provider: owns the order-taking, settle and receipt dialogs
 // for the whole signed-in layout, and F2 opens or closes order taking on any screen.
-// The dialogs load with their first use, so start-up stays small.
+// The dialogs load with their first use, so start-up stays small; the keys typed
+// from the opening on are kept until the order dialog is ready to take them.
 
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useAppSettings } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { fireOrdersChanged, RestaurantOrderReactContext, type RestaurantOrderContext } from './orderContext';
+import { isTypedKey, type TypeAhead } from './orderRules';
 import type { SettleMethod } from './settleRules';
 import type { SettleTarget } from './types';
 
@@ -22,30 +24,44 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
   orderOpenRef.current = orderOpen;
   const [orderTable, setOrderTable] = useState<number | null>(null);
   const [openCount, setOpenCount] = useState(0);
+  // A fresh keeper for each opening; read by the key listener below, played by the dialog.
+  const [typeAhead, setTypeAhead] = useState<TypeAhead>(() => ({ keys: [], listening: false }));
+  const typeAheadRef = useRef(typeAhead);
   const [target, setTarget] = useState<SettleTarget | null>(null);
   // Each settle mounts a fresh dialog; the payment method last chosen is kept here.
   const [settleCount, setSettleCount] = useState(0);
   const [settleMethod, setSettleMethod] = useState<SettleMethod>('cash');
   const [receipt, setReceipt] = useState<ReceiptData | null>(null);
 
+  const openOrder = useCallback((tableId: number | null) => {
+    const keeper: TypeAhead = { keys: [], listening: true };
+    typeAheadRef.current = keeper;
+    setTypeAhead(keeper);
+    setOrderTable(tableId);
+    setOpenCount((n) => n + 1);
+    setOrderOpen(true);
+  }, []);
+
+  const closeOrder = useCallback(() => {
+    typeAheadRef.current.listening = false;
+    setOrderOpen(false);
+  }, []);
+
   const open = useCallback(
     (tableId?: number | null) => {
-      if (!available) return;
-      setOrderTable(tableId ?? null);
-      setOpenCount((n) => n + 1);
-      setOrderOpen(true);
+      if (available) openOrder(tableId ?? null);
     },
-    [available],
+    [available, openOrder],
   );
 
   const settle = useCallback(
     (next: SettleTarget) => {
       if (!available) return;
-      setOrderOpen(false);
+      closeOrder();
       setSettleCount((n) => n + 1);
       setTarget({ orderId: next.orderId, orderNo: next.orderNo ?? null, tableId: next.tableId, tableName: next.tableName ?? '' });
     },
-    [available],
+    [available, closeOrder],
   );
 
   useEffect(() => {
@@ -53,21 +69,29 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'F2') return;
       event.preventDefault();
-      if (orderOpenRef.current) {
-        setOrderOpen(false);
-        return;
-      }
-      setOrderTable(null);
-      setOpenCount((n) => n + 1);
-      setOrderOpen(true);
+      if (orderOpenRef.current) closeOrder();
+      else openOrder(null);
+    };
+    // Ahead of every field: a key the dialog is not ready for is kept, not typed.
+    const keep = (event: KeyboardEvent) => {
+      const keeper = typeAheadRef.current;
+      if (!keeper.listening) return;
+      if (event.ctrlKey || event.metaKey || event.altKey || event.isComposing || !isTypedKey(event.key)) return;
+      event.preventDefault();
+      event.stopPropagation();
+      keeper.keys.push(event.key);
     };
     window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [available]);
+    window.addEventListener('keydown', keep, true);
+    return () => {
+      window.removeEventListener('keydown', onKey);
+      window.removeEventListener('keydown', keep, true);
+    };
+  }, [available, openOrder, closeOrder]);
 
   useEffect(() => {
     if (available) return;
-    setOrderOpen(false);
+    closeOrder();
     setTarget(null);
     setReceipt(null);
   }, [available]);
@@ -84,7 +108,8 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
               key={openCount}
               open
               tableId={orderTable}
-              onClose={() => setOrderOpen(false)}
+              typeAhead={typeAhead}
+              onClose={closeOrder}
               onSaved={fireOrdersChanged}
               onSettle={(t) => settle({ orderId: t.orderId, tableId: t.tableId, tableName: t.tableName })}
             />

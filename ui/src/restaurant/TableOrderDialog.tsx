@@ -1,8 +1,11 @@
 // The order-taking dialog: choose a table, pick dishes by name or code with a
 // quantity ("2x tea"), save the round (printing its kitchen ticket when tickets
 // are on), take sent dishes off the bill with a reason, or go on to settle.
+// Keys typed while the dialog is not ready for them (it is mounting, loading its
+// tables or reading the chosen table's order) are kept by the provider and played
+// into the fields once it is, so a quick waiter's "T1", Enter, "2 biry", Enter lands.
 
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
@@ -27,6 +30,7 @@ import RemoveIcon from '@mui/icons-material/Remove';
 import RemoveCircleOutlineIcon from '@mui/icons-material/BlockOutlined';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
+import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { rejectionText } from '../shell/errors';
 import {
   addDish,
@@ -35,15 +39,20 @@ import {
   dishesOf,
   dishOptions,
   effectiveLines,
+  hasUnsavedLines,
   lineState,
   pendingLines,
+  prefixProblem,
   quantityOfText,
   quantityOnChoosing,
   rupees,
   runningTotal,
   saveCaption,
+  typeDishes,
+  typeTable,
   type Dish,
   type ScreenLine,
+  type TypeAhead,
 } from './orderRules';
 import { fireOrdersChanged } from './orderContext';
 import { printKitchenTicket } from './printouts';
@@ -54,6 +63,8 @@ export interface TableOrderDialogProps {
   open: boolean;
   /** The table the dialog opens on; none when opened by F2. */
   tableId: number | null;
+  /** Keys typed since the dialog was asked for; kept while `listening`. */
+  typeAhead: TypeAhead;
   onClose: () => void;
   onSaved: () => void;
   onSettle: (target: SettleTarget) => void;
@@ -61,7 +72,7 @@ export interface TableOrderDialogProps {
 
 const mono = { fontFamily: 'monospace', fontSize: '0.75rem' };
 
-export default function TableOrderDialog({ open, tableId: initialTable, onClose, onSaved, onSettle }: TableOrderDialogProps) {
+export default function TableOrderDialog({ open, tableId: initialTable, typeAhead, onClose, onSaved, onSettle }: TableOrderDialogProps) {
   const { settings } = useAppSettings();
   const { user } = useAuth();
   const userId = user?.id ?? null;
@@ -69,8 +80,17 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
 
   const [tables, setTables] = useState<RestaurantTable[]>([]);
   const [dishes, setDishes] = useState<Dish[]>([]);
+  // Answered (or failed) once; keys typed before are kept until then.
+  const [loaded, setLoaded] = useState(false);
   const [tableId, setTableId] = useState<number | null>(initialTable);
+  const [tableText, setTableText] = useState('');
+  // The lists are open when kept keys were played in, so the next Enter chooses.
+  const [tableListOpen, setTableListOpen] = useState(false);
+  const [dishListOpen, setDishListOpen] = useState(false);
   const [lines, setLines] = useState<ScreenLine[]>([]);
+  // The lines as read: what differs from them is not saved yet.
+  const [readLines, setReadLines] = useState<ScreenLine[]>([]);
+  const [askDiscard, setAskDiscard] = useState(false);
   const [orderId, setOrderId] = useState<number | null>(null);
   // Set when the chosen table's order could not be read: nothing may be saved over it.
   const [readFailed, setReadFailed] = useState(false);
@@ -78,8 +98,6 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   // order's pending lines with only what was typed meanwhile. It is set in the same
   // update as the choice, so no frame shows a chosen table that can be saved unread.
   const [reading, setReading] = useState(initialTable !== null);
-  // Counts the reads answered: the dish field takes the focus once it is enabled again.
-  const [readsDone, setReadsDone] = useState(0);
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
   const [quantityText, setQuantityText] = useState('1');
@@ -100,11 +118,13 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
         if (!current) return;
         setTables(Array.isArray(tableList) ? (tableList as RestaurantTable[]) : []);
         setDishes(Array.isArray(productList) ? dishesOf(productList as Dish[]) : []);
+        setLoaded(true);
       },
       () => {
         if (!current) return;
         setTables([]);
         setDishes([]);
+        setLoaded(true);
       },
     );
     return () => {
@@ -118,6 +138,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   const readTable = useCallback((id: number | null) => {
     const seq = ++readSeq.current;
     setLines([]);
+    setReadLines([]);
     setOrderId(null);
     setReadFailed(false);
     setReading(id !== null);
@@ -130,8 +151,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
         if (order) {
           setOrderId(order.id);
           setLines(order.items);
+          setReadLines(order.items);
         }
-        setReadsDone((n) => n + 1);
       },
       (reason: unknown) => {
         if (seq !== readSeq.current) return;
@@ -143,6 +164,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   }, []);
 
   const chooseTable = (id: number | null) => {
+    // Keys typed while the table's order is read are kept for the dish field.
+    typeAhead.listening = true;
     setTableId(id);
     void readTable(id);
   };
@@ -152,18 +175,80 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   }, [initialTable, readTable]);
 
   useEffect(() => {
-    if (readsDone > 0) dishRef.current?.focus();
-  }, [readsDone]);
-
-  useEffect(() => {
     if (initialTable === null) setTimeout(() => tableRef.current?.focus(), 0);
   }, [initialTable]);
+
+  // Once the dialog is ready for the field the next key goes to, the kept keys are
+  // played into the fields and the focus moves there, in one commit: no key typed
+  // meanwhile can fall between the kept ones and the field.
+  useLayoutEffect(() => {
+    if (!loaded || reading) return;
+    const keys = typeAhead.keys.splice(0);
+    if (tableId === null) {
+      const typed = typeTable(tableText, keys, tables);
+      if (typed.chosen) {
+        typeAhead.keys.unshift(...typed.rest);
+        setTableText(typed.text);
+        chooseTable(typed.chosen.id);
+        return;
+      }
+      typeAhead.listening = false;
+      tableRef.current?.focus();
+      if (keys.length > 0) {
+        setTableText(typed.text);
+        setTableListOpen(typed.text !== '');
+      }
+      return;
+    }
+    typeAhead.listening = false;
+    if (readFailed) return;
+    const inQuantity = document.activeElement !== null && document.activeElement === quantityRef.current;
+    const typed = typeDishes(
+      { lines, search, quantityText, picked, focus: inQuantity ? 'quantity' : 'dish', quantitySelected: false },
+      keys,
+      dishes,
+    );
+    if (keys.length > 0) {
+      setLines(typed.lines);
+      setSearch(typed.search);
+      setQuantityText(typed.quantityText);
+      setPicked(typed.picked);
+    }
+    if (typed.focus === 'dish') {
+      dishRef.current?.focus();
+      if (keys.length > 0) setDishListOpen(typed.search !== '');
+    } else {
+      quantityRef.current?.focus();
+      if (typed.quantitySelected) quantityRef.current?.select();
+    }
+    // Only readiness starts this; the fields' own state is read as it stands then.
+  }, [loaded, reading, tableId, readFailed]);
 
   const table = tables.find((t) => t.id === tableId) ?? null;
   const effective = useMemo(() => effectiveLines(lines, picked, quantityText), [lines, picked, quantityText]);
   const options = useMemo(() => dishOptions(dishes, search), [dishes, search]);
   const total = runningTotal(effective);
   const canSave = tableId !== null && !readFailed && !reading;
+  const unsaved = hasUnsavedLines(readLines, effective);
+  const dishProblem = useMemo(() => prefixProblem(dishes, search), [dishes, search]);
+
+  // A reload or a closed tab would drop them: the browser asks first.
+  useEffect(() => {
+    if (!unsaved) return;
+    const ask = (event: BeforeUnloadEvent) => {
+      event.preventDefault();
+      event.returnValue = '';
+    };
+    window.addEventListener('beforeunload', ask);
+    return () => window.removeEventListener('beforeunload', ask);
+  }, [unsaved]);
+
+  /** Escape and a click beside the dialog ask before unsaved lines are dropped. */
+  const closeByAccident = () => {
+    if (busy) return;
+    if (unsaved) setAskDiscard(true);
+    else onClose();
+  };
 
   const add = (dish: Dish, quantity: number) => {
     setLines((current) => addDish(current, dish, quantity));
@@ -273,7 +358,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
   const emptyText = tableId !== null ? 'Nothing on this table yet.' : 'Choose a table to see what is running on it.';
 
   return (
-    <Dialog open={open} onClose={() => !busy && onClose()} maxWidth="md" fullWidth onKeyDown={onKeyDown}>
+    <Dialog open={open} onClose={closeByAccident} maxWidth="md" fullWidth onKeyDown={onKeyDown}>
       <DialogTitle sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
         <span data-testid="order-title">{orderId !== null ? 'Running order' : 'New order'}</span>
         {table?.name && <Chip size="small" color="primary" label={'Table ' + table.name} />}
@@ -293,6 +378,11 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
             sx={{ width: 200 }}
             options={tables}
             value={table}
+            inputValue={tableText}
+            onInputChange={(_, text) => setTableText(text)}
+            open={tableListOpen}
+            onOpen={() => setTableListOpen(true)}
+            onClose={() => setTableListOpen(false)}
             getOptionLabel={(t) => t.name}
             isOptionEqualToValue={(a, b) => a.id === b.id}
             autoHighlight
@@ -317,6 +407,9 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
             isOptionEqualToValue={(a, b) => a.id === b.id}
             autoHighlight
             clearOnBlur={false}
+            open={dishListOpen}
+            onOpen={() => setDishListOpen(true)}
+            onClose={() => setDishListOpen(false)}
             disabled={!canSave}
             onChange={(_, chosen) => choose(chosen)}
             renderOption={(props, d) => {
@@ -338,6 +431,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
                 label="Dish name or code"
                 placeholder={tableId !== null ? 'Type and press Enter' : 'Choose a table first'}
                 inputRef={dishRef}
+                error={dishProblem !== ''}
+                helperText={dishProblem || undefined}
               />
             )}
           />
@@ -461,6 +556,19 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
         placeholder="Guest sent it back — undercooked"
         onCancel={() => setVoiding(null)}
         onConfirm={(reason) => void takeOff(reason)}
+      />
+      <ConfirmDialog
+        open={askDiscard}
+        title="Discard the unsaved items?"
+        message="The dishes added since this table was opened have not been saved."
+        cancelLabel="Keep them"
+        confirmLabel="Discard"
+        confirmColor="error"
+        onCancel={() => setAskDiscard(false)}
+        onConfirm={() => {
+          setAskDiscard(false);
+          onClose();
+        }}
       />
     </Dialog>
   );

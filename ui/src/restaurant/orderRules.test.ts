@@ -5,13 +5,20 @@ import {
   cleanQuantityText,
   dishOptions,
   effectiveLines,
+  hasUnsavedLines,
+  isTypedKey,
   pendingLines,
   parseQuantityPrefix,
+  prefixProblem,
   quantityOfText,
   quantityOnChoosing,
   runningTotal,
   saveCaption,
+  tableForText,
+  typeDishes,
+  typeTable,
   type Dish,
+  type DishTyping,
   type ScreenLine,
 } from './orderRules';
 import type { TableOrderItem } from './types';
@@ -164,5 +171,111 @@ describe('saveCaption', () => {
     ['no order and no lines', false, [], true, 'Save order (Ctrl+S)'],
   ])('%s', (_name, hasOrder, lines, kot, caption) => {
     expect(saveCaption(hasOrder, lines, kot)).toBe(caption);
+  });
+});
+
+describe('prefixProblem', () => {
+  const cola = dish(5, '0 Sugar Cola');
+  test.each<[string, string, string]>([
+    ['a negative quantity', '-5 naan', 'Quantity must be more than 0'],
+    ['zero with a separator', '0x naan', 'Quantity must be more than 0'],
+    ['zero with a blank', '0 naan', 'Quantity must be more than 0'],
+    ['a signed zero', '+0 * tea', 'Quantity must be more than 0'],
+    ['a good quantity', '2 naan', ''],
+    ['an explicit plus', '+2 naan', ''],
+    ['no prefix', 'naan', ''],
+    ['digits without a dish after them', '-5', ''],
+    ['a dish whose name reads so', '0 sugar', ''],
+  ])('%s', (_name, typed, problem) => {
+    expect(prefixProblem([...dishes, cola], typed)).toBe(problem);
+  });
+});
+
+describe('hasUnsavedLines', () => {
+  const pending = (changes: Partial<TableOrderItem> = {}) => sent({ id: 21, kot_number: null, sent_at: null, ...changes });
+  test.each<[string, ScreenLine[], ScreenLine[], boolean]>([
+    ['nothing read, nothing typed', [], [], false],
+    ['a new dish', [], addDish([], tea, 1), true],
+    ['the lines as read', [sent(), pending()], [sent(), pending()], false],
+    ['a stored pending line grown', [pending()], [pending({ quantity: 3 })], true],
+    ['a stored pending line removed', [sent(), pending()], [sent()], true],
+    ['a second dish on a sent one', [sent()], addDish([sent()], tea, 1), true],
+    ['voided lines do not count', [sent()], [sent({ voided_at: 'x' })], false],
+  ])('%s', (_name, read, now, unsaved) => {
+    expect(hasUnsavedLines(read, now)).toBe(unsaved);
+  });
+});
+
+describe('keys typed before the dialog is ready', () => {
+  test.each<[string, boolean]>([
+    ['a', true],
+    [' ', true],
+    ['Enter', true],
+    ['Backspace', true],
+    ['F2', false],
+    ['Escape', false],
+    ['Tab', false],
+    ['Shift', false],
+  ])('%j is kept: %s', (key, kept) => {
+    expect(isTypedKey(key)).toBe(kept);
+  });
+
+  const tables = [{ name: 'T1' }, { name: 'T10' }, { name: 'T12' }, { name: 'G1' }];
+  const keys = (text: string) => [...text].map((c) => (c === '\n' ? 'Enter' : c === '\b' ? 'Backspace' : c));
+
+  test.each<[string, string, string, string | null, string, string[]]>([
+    ['a table and the keys after it', 't1\n2 biry\n', '', 'T1', 'T1', keys('2 biry\n')],
+    ['the first table holding the text', '1\n', '', 'T1', 'T1', []],
+    ['mended with Backspace', 'T\b\bG1\n', '', 'G1', 'G1', []],
+    ['an Enter naming no table is ignored', 'T9\n\b1\nx', '', 'T1', 'T1', ['x']],
+    ['an Enter on nothing is ignored', '\nT12\n', '', 'T12', 'T12', []],
+    ['after what the field already held', '2\n', 'T1', 'T12', 'T12', []],
+    ['no Enter yet: the text only', 'T1', '', null, 'T1', []],
+  ])('table: %s', (_name, typed, before, chosen, text, rest) => {
+    const played = typeTable(before, keys(typed), tables);
+    expect(played.chosen?.name ?? null).toBe(chosen);
+    expect(played.text).toBe(text);
+    expect(played.rest).toEqual(rest);
+  });
+
+  const start: DishTyping = { lines: [], search: '', quantityText: '1', picked: null, focus: 'dish', quantitySelected: false };
+  const biryani = dish(7, 'Chicken Biryani');
+  const menu = [...dishes, biryani];
+  const shown = (state: DishTyping) => state.lines.map((line) => [line.name, line.quantity]);
+
+  test.each<[string, DishTyping, string, (string | number)[][], Partial<DishTyping>]>([
+    ['a quantity and a dish', start, '2 biry\n', [['Chicken Biryani', 2]], { search: '', focus: 'dish' }],
+    ['two dishes in a row', start, '2 biry\n3x naan\n', [['Chicken Biryani', 2], ['Butter Naan', 3]], { search: '' }],
+    ['still typing', start, '2 bir', [], { search: '2 bir', focus: 'dish' }],
+    ['a dish without a quantity goes to Qty', start, 'naan\n', [], { picked: naan, focus: 'quantity', quantitySelected: true }],
+    ['Qty typed over its selected text, then Enter', start, 'naan\n12\n', [['Butter Naan', 12]], { focus: 'dish', quantityText: '1' }],
+    ['Qty keeps digits only', start, 'naan\n4a5', [], { quantityText: '45', picked: naan }],
+    ['Backspace in Qty', start, 'naan\n45\b', [], { quantityText: '4', picked: naan }],
+    ['Enter on a text that offers nothing does nothing', start, '-5 naan\n', [], { search: '-5 naan', focus: 'dish' }],
+    ['Backspace mends the dish text', start, '2 x\bbiry\n', [['Chicken Biryani', 2]], { search: '' }],
+    [
+      'after what the field already held',
+      { ...start, lines: addDish([], tea, 1), search: '2 bi' },
+      'ry\n',
+      [['Masala Tea', 1], ['Chicken Biryani', 2]],
+      { search: '' },
+    ],
+  ])('dish: %s', (_name, from, typed, lines, fields) => {
+    const played = typeDishes(from, keys(typed), menu);
+    expect(shown(played)).toEqual(lines);
+    expect(played).toMatchObject(fields);
+  });
+});
+
+describe('tableForText', () => {
+  const tables = [{ name: 'Patio' }, { name: 'T1' }];
+  test.each<[string, string | null]>([
+    ['t1', 'T1'],
+    ['a', 'Patio'],
+    ['', null],
+    ['  ', null],
+    ['X', null],
+  ])('%j', (text, name) => {
+    expect(tableForText(tables, text)?.name ?? null).toBe(name);
   });
 });

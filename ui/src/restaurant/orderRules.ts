@@ -1,6 +1,7 @@
 // The rules of the order-taking dialog: which dishes a typed text offers, the
 // "2x tea" quantity prefix, adding a dish to the lines on screen, the lines a
-// save sends, the running total and the main button's caption.
+// save sends, the running total and the main button's caption, whether lines are
+// left unsaved, and the keys a quick waiter types before the dialog is ready.
 
 import { formatAmount } from '../shell/format';
 import type { IncomingItem, TableOrderItem } from './types';
@@ -49,6 +50,17 @@ export function parseQuantityPrefix(text: string): { quantity: number | null; te
   const quantity = Number.parseInt(match[1], 10);
   if (quantity < 1) return { quantity: null, term: text };
   return { quantity, term: match[2] };
+}
+
+// The same shape with a sign: what a waiter means as a quantity, even when it is not one.
+const SIGNED_PREFIX = /^\s*([+-]?\d{1,3})(?:\s*[*xX×]\s*|\s+)(.+)$/s;
+
+/** Why a typed text adds nothing: a quantity of 0 or less before the dish ("-5 naan"); else "". */
+export function prefixProblem(dishes: readonly Dish[], typed: string): string {
+  const match = SIGNED_PREFIX.exec(typed);
+  if (!match || Number.parseInt(match[1], 10) >= 1) return '';
+  // A dish whose own name or code reads so ("0 Sugar Cola") is simply offered.
+  return dishOptions(dishes, typed).length > 0 ? '' : 'Quantity must be more than 0';
 }
 
 const MAX_OPTIONS = 30;
@@ -138,4 +150,113 @@ export function saveCaption(hasOrder: boolean, effective: readonly ScreenLine[],
   const pending = pendingLines(effective).length;
   if (kotEnabled && pending > 0) return `Save & print KOT (${pending}) — Ctrl+S`;
   return 'Save order (Ctrl+S)';
+}
+
+/** A line as far as saving it goes: which stored line (if any), which dish, how many. */
+const savedShape = (line: ScreenLine) => `${'id' in line ? line.id : 'new'}:${line.product_id}:${line.quantity}`;
+
+/** True when saving would change the order: pending lines added, changed or removed since it was read. */
+export function hasUnsavedLines(loaded: readonly ScreenLine[], effective: readonly ScreenLine[]): boolean {
+  const before = pendingLines(loaded).map(savedShape);
+  const now = pendingLines(effective).map(savedShape);
+  return before.length !== now.length || before.some((shape, i) => shape !== now[i]);
+}
+
+// ---- keys typed before the dialog is ready -------------------------------------------
+// A quick waiter types F2, the table, Enter and "2 biry", Enter before the dialog has
+// mounted, loaded its tables or read the table's order. Those keys are kept in order
+// and played here against the same rules the fields follow, so they land where they
+// would have landed had the dialog been ready.
+
+/** A key kept for later: one typed character, "Backspace" or "Enter". */
+export type TypedKey = string;
+
+/** The keys kept while the dialog is not ready for them. */
+export interface TypeAhead {
+  keys: TypedKey[];
+  listening: boolean;
+}
+
+export function isTypedKey(key: string): boolean {
+  return key.length === 1 || key === 'Backspace' || key === 'Enter';
+}
+
+/** The first table whose name holds the text (any case): the one the table field highlights. */
+export function tableForText<T extends { name: string }>(tables: readonly T[], text: string): T | null {
+  const needle = text.toLowerCase();
+  if (needle.trim() === '') return null;
+  return tables.find((table) => table.name.toLowerCase().includes(needle)) ?? null;
+}
+
+/**
+ * Plays kept keys into the table field from its current text: an Enter on a text that
+ * names a table chooses it and leaves the keys after it; an Enter naming none is ignored.
+ */
+export function typeTable<T extends { name: string }>(
+  text: string,
+  keys: readonly TypedKey[],
+  tables: readonly T[],
+): { text: string; chosen: T | null; rest: TypedKey[] } {
+  let typed = text;
+  for (let i = 0; i < keys.length; i += 1) {
+    const key = keys[i];
+    if (key === 'Enter') {
+      const chosen = tableForText(tables, typed);
+      if (chosen) return { text: chosen.name, chosen, rest: keys.slice(i + 1) };
+    } else if (key === 'Backspace') {
+      typed = typed.slice(0, -1);
+    } else {
+      typed += key;
+    }
+  }
+  return { text: typed, chosen: null, rest: [] };
+}
+
+/** The dish and quantity fields and the lines, as kept keys leave them. */
+export interface DishTyping {
+  lines: ScreenLine[];
+  search: string;
+  quantityText: string;
+  picked: Dish | null;
+  /** The field the next key goes to. */
+  focus: 'dish' | 'quantity';
+  /** The quantity field's text is selected, so the next digit replaces it. */
+  quantitySelected: boolean;
+}
+
+/** Adds the dish with the quantity and starts the next dish, as the Add step does. */
+function added(state: DishTyping, dish: Dish, quantity: number): DishTyping {
+  return {
+    lines: addDish(state.lines, dish, quantity),
+    search: '',
+    quantityText: '1',
+    picked: null,
+    focus: 'dish',
+    quantitySelected: false,
+  };
+}
+
+function dishKey(state: DishTyping, key: TypedKey, dishes: readonly Dish[]): DishTyping {
+  if (key === 'Backspace') return { ...state, search: state.search.slice(0, -1) };
+  if (key !== 'Enter') return { ...state, search: state.search + key };
+  // Enter chooses the highlighted option: the first one offered.
+  const [first] = dishOptions(dishes, state.search);
+  if (!first) return state;
+  const quantity = quantityOnChoosing(first, state.search);
+  if (quantity !== null) return added(state, first, quantity);
+  return { ...state, picked: first, focus: 'quantity', quantitySelected: true };
+}
+
+function quantityKey(state: DishTyping, key: TypedKey): DishTyping {
+  if (key === 'Enter') {
+    return state.picked ? added(state, state.picked, quantityOfText(state.quantityText)) : { ...state, focus: 'dish' };
+  }
+  const kept = state.quantitySelected ? '' : state.quantityText;
+  const quantityText = key === 'Backspace' ? kept.slice(0, -1) : cleanQuantityText(kept + key);
+  return { ...state, quantityText, quantitySelected: false };
+}
+
+/** Plays kept keys into the dish and quantity fields. */
+export function typeDishes(start: DishTyping, keys: readonly TypedKey[], dishes: readonly Dish[]): DishTyping {
+  return keys.reduce((state, key) => (state.focus === 'dish' ? dishKey(state, key, dishes) : quantityKey(state, key)), start);
 }
