@@ -1,6 +1,7 @@
 // The restaurant floor under fast hands, on two tills of one browser: a waiter who types
 // F2, the table, Enter, "2 biry", Enter faster than a loaded machine opens the dialog;
-// unsaved dishes that an Escape or a reload would drop; a quantity of 0 or less.
+// unsaved dishes that an Escape or a reload would drop; a quantity of 0 or less; and a
+// round saved at one till while the other has the same table's settle dialog open.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -30,6 +31,7 @@ const TABLES = ['T1', 'T2', 'T10', 'T12'];
 let server;
 let tills;
 let page; // the cashier's till
+let waiterPage; // the waiter's, in a context of its own
 const ids = {};
 
 before(async () => {
@@ -54,6 +56,7 @@ after(async () => {
 const rows = (sql) => shopRows(server, sql);
 const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
 const orderDialog = (p = page) => dialogOf(p);
+const settleDialog = () => page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
 const lineRows = (p = page) => orderDialog(p).getByTestId('order-lines').locator('tbody tr');
 const dishField = (p = page) => orderDialog(p).getByLabel('Dish name or code');
 
@@ -166,4 +169,64 @@ test('Escape and a reload ask before unsaved dishes are dropped; nothing unsaved
   await question.getByRole('button', { name: 'Discard' }).click();
   await orderDialog().waitFor({ state: 'detached', ...WAIT });
   assert.deepEqual(rows(`SELECT id FROM table_orders WHERE table_id = ${ids.T2}`), []);
+});
+
+test('a round saved at another till while the settle dialog is open is billed, never lost', async () => {
+  waiterPage = await signedInPage(tills.tills[1], server, WAITER);
+  await capturePrintsIn(waiterPage);
+  const orderId = rows(`SELECT id FROM table_orders WHERE table_id = ${ids.T1} AND status = 'open'`)[0].id;
+
+  // The cashier opens T1's settle dialog on two biryani.
+  await page.keyboard.press('F2');
+  await orderDialog().waitFor(WAIT);
+  await chooseTable(page, 'T1');
+  await orderDialog().getByRole('button', { name: 'Settle' }).click();
+  const settle = settleDialog();
+  await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+  await settle.getByText('1 item', { exact: true }).waitFor(WAIT);
+  assert.equal(await text(settle.getByTestId('settle-grand')), '₹500.00');
+
+  /** The waiter saves a round on T1 from the other till, its ticket printed there. */
+  async function waiterRound(typed, optionName) {
+    await waiterPage.keyboard.press('F2');
+    await orderDialog(waiterPage).waitFor(WAIT);
+    await chooseTable(waiterPage, 'T1');
+    await addDish(waiterPage, typed, optionName);
+    await waiterPage.keyboard.press('Control+s');
+    await nextPrinted(waiterPage);
+    await orderDialog(waiterPage).waitFor({ state: 'detached', ...WAIT });
+  }
+  const changed = 'The order changed while it was open: check the new total.';
+
+  // Two beers while the dialog is open: "Print bill" prints nothing and shows the new bill.
+  await waiterRound('2 beer', 'Draught Beer');
+  await settle.getByRole('button', { name: 'Print bill' }).click();
+  await settle.getByTestId('settle-error').getByText(changed).waitFor(WAIT);
+  assert.equal(await text(settle.getByTestId('settle-grand')), '₹900.00');
+  assert.match(await text(settle), /2 items/);
+  assert.equal(await page.evaluate(() => window.__printed.length), 0);
+
+  // A naan more: taking the ₹900 bills nothing and shows ₹940.
+  await waiterRound('1 naan', 'Butter Naan');
+  await settle.getByRole('button', { name: 'Take ₹900.00 (Enter)' }).click();
+  await settle.getByRole('button', { name: 'Take ₹940.00 (Enter)' }).waitFor(WAIT);
+  assert.equal(await text(settle.getByTestId('settle-error')), changed);
+  assert.equal(await text(settle.getByTestId('settle-grand')), '₹940.00');
+  assert.deepEqual(rows('SELECT id FROM sales'), []);
+  assert.equal(rows(`SELECT status FROM table_orders WHERE id = ${orderId}`)[0].status, 'open');
+
+  // The bill now holds every round.
+  await settle.getByRole('button', { name: 'Take ₹940.00 (Enter)' }).click();
+  await page.getByTestId('receipt-box').waitFor(WAIT);
+  const [sale] = rows(`SELECT id, total FROM sales`);
+  assert.equal(sale.total, 940);
+  assert.deepEqual(
+    rows(`SELECT product_name, quantity FROM sale_items WHERE sale_id = ${sale.id} ORDER BY id`),
+    [
+      { product_name: 'Chicken Biryani', quantity: 2 },
+      { product_name: 'Draught Beer', quantity: 2 },
+      { product_name: 'Butter Naan', quantity: 1 },
+    ],
+  );
+  assert.equal(rows(`SELECT status FROM table_orders WHERE id = ${orderId}`)[0].status, 'closed');
 });

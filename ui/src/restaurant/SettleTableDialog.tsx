@@ -1,5 +1,7 @@
 // Settling a table: the order's live lines, the reserved bill number, discount and
 // service charge, how it is paid, then the dine-in sale and the order's close.
+// The order is read again before it is billed or its bill printed: a round saved at
+// another till meanwhile is shown, never left off the bill.
 
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
@@ -38,7 +40,10 @@ import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import {
   amountReceived,
   changeDue,
+  linesChanged,
+  liveLines,
   mainCaption,
+  ORDER_CHANGED,
   moneyText,
   settleBill,
   settleReceipt,
@@ -117,7 +122,7 @@ export default function SettleTableDialog({
       (reply) => {
         if (!current) return;
         const order = reply as TableOrder | null;
-        setLines(order ? order.items.filter((item) => !item.voided_at) : []);
+        setLines(liveLines(order));
         setOpenedAt(order ? order.opened_at : null);
       },
       (reason: unknown) => {
@@ -201,10 +206,25 @@ export default function SettleTableDialog({
     }
   };
 
+  /**
+   * The order's lines as stored now. When they differ from those shown, the new ones are
+   * shown with their total, the change is said, and null is answered: nothing is billed.
+   */
+  const linesToBill = async (): Promise<TableOrderItem[] | null> => {
+    const stored = liveLines((await api.tableOrders.get(orderId)) as TableOrder | null);
+    setLines(stored);
+    if (!linesChanged(lines, stored)) return stored;
+    setError(ORDER_CHANGED);
+    return null;
+  };
+
   const printBill = async () => {
     setError('');
     try {
-      const number = await numberInUse();
+      // Taken before the order is read again: a number change being stored is awaited.
+      const numbered = numberInUse();
+      if ((await linesToBill()) === null) return;
+      const number = await numbered;
       if (number === null) return;
       await printTableBill(
         tableBillPrint(
@@ -243,9 +263,13 @@ export default function SettleTableDialog({
     setBusy(true);
     setError('');
     try {
-      const number = await numberInUse();
+      const numbered = numberInUse();
+      const billed = await linesToBill();
+      if (billed === null) return;
+      const number = await numbered;
       if (number === null) return;
-      const data = settleSaleData(lines, bill, {
+      // Same bill as shown: the lines read again differ at most in their ids.
+      const data = settleSaleData(billed, bill, {
         tableId,
         tableName,
         userId: user.id,
@@ -259,7 +283,7 @@ export default function SettleTableDialog({
       try {
         const created = (await api.sales.create(data)) as { id: number; invoice_number: string };
         saleId = created.id;
-        receipt = settleReceipt(lines, bill, created.invoice_number, method, cashText, change, settings, new Date());
+        receipt = settleReceipt(billed, bill, created.invoice_number, method, cashText, change, settings, new Date());
       } catch (failure) {
         const stored = await findStoredSale(number);
         if (!stored) throw failure;
@@ -267,7 +291,7 @@ export default function SettleTableDialog({
         const detail = (await api.sales.getById(stored.id).catch(() => null)) as SaleDetail | null;
         receipt = detail
           ? saleToReceiptData(detail, settings, symbol)
-          : settleReceipt(lines, bill, stored.invoice_number, method, cashText, change, settings, new Date());
+          : settleReceipt(billed, bill, stored.invoice_number, method, cashText, change, settings, new Date());
       }
       await api.tableOrders.close(orderId, 'closed', saleId, null);
       onSettled(receipt);

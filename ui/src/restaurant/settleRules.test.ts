@@ -2,6 +2,8 @@ import { describe, expect, test } from 'vitest';
 import {
   amountReceived,
   changeDue,
+  linesChanged,
+  liveLines,
   mainCaption,
   paymentStatus,
   readNumber,
@@ -183,5 +185,35 @@ describe('storedSaleFor', () => {
     ['', 7, null],
   ])('number %j on table %s finds sale %s', (number, table, id) => {
     expect(storedSaleFor(sales, number, table)?.id ?? null).toBe(id);
+  });
+});
+
+describe('the order read again before billing', () => {
+  const shown = [line(1, 250, 2), line(2, 40, 1, { code: 'BN' })];
+  test.each<[string, TableOrderItem[], boolean]>([
+    ['the same lines', shown.map((l) => ({ ...l })), false],
+    ['stored again under new ids', shown.map((l) => ({ ...l, id: l.id + 10 })), false],
+    ['sent to the kitchen since', shown.map((l) => ({ ...l, kot_number: 2, sent_at: '2026-01-01 20:00:00' })), false],
+    ['a round added', [...shown, line(3, 200, 2, { is_bar: true })], true],
+    ['a quantity changed', [shown[0], { ...shown[1], quantity: 2 }], true],
+    ['a line taken off', [shown[0]], true],
+    ['the same lines in another order', [shown[1], shown[0]], true],
+    ['a price changed', [{ ...shown[0], price: 260 }, shown[1]], true],
+    ['nothing left', [], true],
+  ])('%s: changed %s', (_name, stored, changed) => {
+    expect(linesChanged(shown, stored)).toBe(changed);
+  });
+
+  test('the lines billed are the live ones; no order bills none', () => {
+    const order = {
+      id: 1,
+      order_no: 1,
+      table_id: 1,
+      status: 'open',
+      opened_at: '2026-01-01 19:00:00',
+      items: [line(1, 250, 2), line(2, 40, 1, { voided_at: '2026-01-01 19:30:00', void_reason: 'cold' })],
+    };
+    expect(liveLines(order).map((l) => l.id)).toEqual([1]);
+    expect(liveLines(null)).toEqual([]);
   });
 });

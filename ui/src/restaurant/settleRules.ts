@@ -6,7 +6,7 @@ import type { SettingsMap } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { formatAmount, formatDateTime } from '../shell/format';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
-import type { TableOrderItem } from './types';
+import type { TableOrder, TableOrderItem } from './types';
 import { businessDetails } from './businessDetails';
 
 export type SettleMode = 'paid' | 'partial' | 'credit';
@@ -208,6 +208,25 @@ export function settleReceipt(
   if (change !== 0) receipt.change = change;
   return receipt;
 }
+
+/** The lines a settle bills: the order's lines that are not voided (none without an order). */
+export function liveLines(order: TableOrder | null): TableOrderItem[] {
+  return order ? order.items.filter((item) => !item.voided_at) : [];
+}
+
+/** What a line puts on the bill; a line stored again with the same content bills the same. */
+const billedShape = (line: TableOrderItem) =>
+  JSON.stringify([line.product_id, line.name, line.code, line.price, line.quantity, line.gst_rate, line.tax_regime, line.is_bar]);
+
+/**
+ * True when the order read again would bill otherwise than the lines on screen: a round
+ * saved at another till, a line taken off there. Settling then bills nothing.
+ */
+export function linesChanged(shown: readonly TableOrderItem[], stored: readonly TableOrderItem[]): boolean {
+  return shown.length !== stored.length || shown.some((line, i) => billedShape(line) !== billedShape(stored[i]));
+}
+
+export const ORDER_CHANGED = 'The order changed while it was open: check the new total.';
 
 /** A sale as the sales list answers it (the fields used to find a sale made earlier). */
 export interface SaleListEntry {
