@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import {
   capturePrintsIn,
   commandValue,
+  keepScreenshot,
   launchTwoTills,
   nextPrinted,
   provisionShop,
@@ -121,11 +122,14 @@ test('a quantity of 0 or less says why beside the dish field and adds nothing', 
   await chooseTable(page, 'T2');
   for (const typed of ['-5 naan', '0 naan', '0x naan']) {
     await dishField().fill(typed);
+    // Under the field, and in the list that covers it while open.
     await orderDialog().getByText('Quantity must be more than 0').waitFor(WAIT);
+    await page.locator('.MuiAutocomplete-noOptions').getByText('Quantity must be more than 0').waitFor(WAIT);
     await dishField().press('Enter');
     assert.equal(await lineRows().count(), 0, typed);
     assert.equal(await dishField().inputValue(), typed);
   }
+  await keepScreenshot(page, 'rush-bad-quantity.png');
   // A good quantity clears the reason.
   await addDish(page, '3 naan', 'Butter Naan');
   assert.equal(await orderDialog().getByText('Quantity must be more than 0').count(), 0);
@@ -146,10 +150,10 @@ test('Escape and a reload ask before unsaved dishes are dropped; nothing unsaved
   await orderDialog().waitFor(WAIT);
   await chooseTable(page, 'T2');
   await addDish(page, '2 naan', 'Butter Naan');
-  // The first Escape may only close the dish list; pressing on reaches the question.
+  // Choosing the dish closed its list, so this Escape is the dialog's.
   await page.keyboard.press('Escape');
-  if (!(await question.isVisible())) await page.keyboard.press('Escape');
   await question.waitFor(WAIT);
+  await keepScreenshot(page, 'rush-discard-question.png');
   await question.getByRole('button', { name: 'Keep them' }).click();
   await question.waitFor({ state: 'detached', ...WAIT });
   assert.deepEqual(await linesOnScreen(), [['Butter Naan', '2']]);
@@ -165,7 +169,6 @@ test('Escape and a reload ask before unsaved dishes are dropped; nothing unsaved
 
   // Discarding closes the dialog and saves nothing.
   await dishField().press('Escape');
-  if (!(await question.isVisible())) await page.keyboard.press('Escape');
   await question.getByRole('button', { name: 'Discard' }).click();
   await orderDialog().waitFor({ state: 'detached', ...WAIT });
   assert.deepEqual(rows(`SELECT id FROM table_orders WHERE table_id = ${ids.T2}`), []);
@@ -212,6 +215,7 @@ test('a round saved at another till while the settle dialog is open is billed, n
   await settle.getByRole('button', { name: 'Take ₹940.00 (Enter)' }).waitFor(WAIT);
   assert.equal(await text(settle.getByTestId('settle-error')), changed);
   assert.equal(await text(settle.getByTestId('settle-grand')), '₹940.00');
+  await keepScreenshot(page, 'rush-settle-order-changed.png');
   assert.deepEqual(rows('SELECT id FROM sales'), []);
   assert.equal(rows(`SELECT status FROM table_orders WHERE id = ${orderId}`)[0].status, 'open');
 

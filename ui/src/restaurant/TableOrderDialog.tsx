@@ -408,6 +408,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
             autoHighlight
             clearOnBlur={false}
             open={dishListOpen}
+            // The list covers the field's helper text, so it says the reason too.
+            noOptionsText={dishProblem || 'No options'}
             onOpen={() => setDishListOpen(true)}
             onClose={() => setDishListOpen(false)}
             disabled={!canSave}
