@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { canSaveParty, newPartyForm, partyBalance, partyFormFrom, partyRecord, partyTypeChip, withGstin } from './partyForm';
 import type { Party } from './types';
 
-const KARNATAKA = '29ABCDE1234F1Z5';
+const KARNATAKA = '29ABCDE1234F1ZW';
 
 describe('withGstin', () => {
   it.each([
@@ -22,7 +22,7 @@ describe('withGstin', () => {
     expect(valid.state_code).toBe('29');
     const edited = withGstin(valid, KARNATAKA.slice(0, 14));
     expect(edited.form.state_code).toBe('');
-    expect(withGstin(edited.form, '27ABCDE1234F1Z5').form.state_code).toBe('27');
+    expect(withGstin(edited.form, '27ABCDE1234F1Z0').form.state_code).toBe('27');
   });
 });
 

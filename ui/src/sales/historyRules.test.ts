@@ -34,7 +34,7 @@ const settings: SettingsMap = {
   business_name: 'Asha Stores',
   business_address: '12 MG Road',
   business_phone: '98450 12345',
-  business_gstin: '29ABCDE1234F1Z5',
+  business_gstin: '29ABCDE1234F1ZW',
   business_state_code: '29',
   currency_symbol: '₹',
   invoice_terms: 'No exchange after 7 days',
@@ -307,12 +307,12 @@ describe('the sales CSV', () => {
   it('writes the header bare and each sale quoted, local times, shortest numbers, no trailing line feed', () => {
     const text = salesCsv([
       row({}),
-      row({ invoice_number: 'INV/0002', customer_name: 'Rao, "Big" Stores', customer_gstin: '29ABCDE1234F1Z5', subtotal: 0.1 + 0.2, discount: 12.5, status: 'cancelled' }),
+      row({ invoice_number: 'INV/0002', customer_name: 'Rao, "Big" Stores', customer_gstin: '29ABCDE1234F1ZW', subtotal: 0.1 + 0.2, discount: 12.5, status: 'cancelled' }),
     ]);
     expect(text).toBe(
       header +
         '\n"INV/0001","2025-03-06 01:45:09","","","Asha Rao","100","9","9","0","0","18","0","118","cash","completed"' +
-        '\n"INV/0002","2025-03-06 01:45:09","Rao, ""Big"" Stores","29ABCDE1234F1Z5","Asha Rao","0.30000000000000004","9","9","0","0","18","12.5","118","cash","cancelled"',
+        '\n"INV/0002","2025-03-06 01:45:09","Rao, ""Big"" Stores","29ABCDE1234F1ZW","Asha Rao","0.30000000000000004","9","9","0","0","18","12.5","118","cash","cancelled"',
     );
     expect(text.charCodeAt(0)).not.toBe(0xfeff);
   });
