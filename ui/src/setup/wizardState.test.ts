@@ -48,7 +48,7 @@ describe('the settings stored at the end', () => {
       address: '4 Temple Road',
       phone: '9800000001',
       gstRegistered: true,
-      ...gstinEntry('29aabcu9603r1zm'),
+      ...gstinEntry('29aabcu9603r1zj'),
       taxNumber: 'TRN-1',
       defaultTaxRate: '5',
       priceIncludesGst: true,
