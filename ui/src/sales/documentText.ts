@@ -139,7 +139,8 @@ export function printedLine(line: StoredSaleLine, sale: Pick<StoredSale, 'order_
     sgst_amount: line.sgst_amount,
     igst_amount: line.igst_amount,
     cess_amount: line.cess_amount,
-    line_total: round2(pricedWithTax(line, sale) ? soldAmount(line) : line.taxable_amount + lineTaxes(line)),
+    // The sold amount is printed as the receipt prints price times quantity, from its exact value.
+    line_total: pricedWithTax(line, sale) ? soldAmount(line) : round2(line.taxable_amount + lineTaxes(line)),
   };
 }
 
