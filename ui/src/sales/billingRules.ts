@@ -257,7 +257,7 @@ export type SalePayloadLine = StoredSaleLine & {
 };
 
 /** The sale sent to `sales_create`, which stores its figures as they are. */
-export type SalePayload = StoredSale & {
+export type SalePayload = Omit<StoredSale, 'items'> & {
   order_type: string;
   customer_id: number | null;
   user_id: number;
