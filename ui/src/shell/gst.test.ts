@@ -3,6 +3,8 @@ import {
   basePriceFromInclusive,
   gstStateNames,
   isInterstateSupply,
+  printedDifference,
+  roundingDifferenceText,
   round2,
   splitGst,
   stateCodeFromGstin,
@@ -237,5 +239,19 @@ describe('summariseByHsn', () => {
 
   test('no lines, no rows', () => {
     expect(summariseByHsn([], false)).toEqual([]);
+  });
+});
+
+describe('what closes a printed block', () => {
+  test.each([
+    // total, parts as they enter the total, the difference, its text
+    [100, [84.75, 7.63, 7.63], -0.01, '-₹0.01'],
+    [16, [15, 0.38, 0.38], 0.24, '+₹0.24'],
+    [331, [307, 34, -10], 0, null],
+    [0.125, [0.1], 0.03, '+₹0.03'], // 0.125 prints 0.13: printed figures are what count
+    [1.005, [1], 0, null], // 1.005 is just below it in binary and prints 1.00
+  ])('%s against %j leaves %s', (total, parts, difference, text) => {
+    expect(printedDifference(total, parts)).toBe(difference);
+    expect(roundingDifferenceText(total, parts, '₹')).toBe(text);
   });
 });

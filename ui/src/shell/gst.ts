@@ -238,6 +238,19 @@ export function printedDifference(total: number, parts: readonly number[]): numb
   return paise / 100;
 }
 
+/** The label of the line that closes a printed block when nothing was rounded to the rupee. */
+export const ROUNDING_DIFFERENCE = 'Rounding difference';
+
+/**
+ * The amount of the line that makes printed parts add up to their printed total,
+ * signed ("+₹0.01", "-₹0.01"), or null when they already do.
+ */
+export function roundingDifferenceText(total: number, parts: readonly number[], symbol: string): string | null {
+  const difference = printedDifference(total, parts);
+  if (difference === 0) return null;
+  return (difference > 0 ? '+' : '-') + symbol + Math.abs(difference).toFixed(2);
+}
+
 const GSTIN_PATTERN = /^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z]{1}[1-9A-Z]{1}Z[0-9A-Z]{1}$/;
 const GSTIN_ALPHABET = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ';
 
