@@ -117,11 +117,12 @@ function soldAmount(line: StoredSaleLine): number {
 }
 
 /**
- * A line priced with GST in it (MRP): its stored taxable amount is not its amount. A
- * settled table's prices never hold tax; its lines carry a share of the bill discount.
+ * A line priced with GST in it (MRP): its stored taxable amount is not its amount in
+ * cents (a line without GST in its price stores exactly `round2` of it). A settled
+ * table's prices never hold tax; its lines carry a share of the bill discount.
  */
 function pricedWithTax(line: StoredSaleLine, sale: Pick<StoredSale, 'order_type'>): boolean {
-  return sale.order_type !== 'dine_in' && printedPaise(line.taxable_amount) !== printedPaise(soldAmount(line));
+  return sale.order_type !== 'dine_in' && round2(line.taxable_amount) !== round2(soldAmount(line));
 }
 
 const lineTaxes = (line: StoredSaleLine) =>

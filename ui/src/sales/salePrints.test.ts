@@ -161,6 +161,14 @@ describe('a sale printed at the till and reprinted from the history', () => {
       block: ['Subtotal ₹15.00', 'CGST ₹0.38', 'SGST ₹0.38', 'Round Off +₹0.24', 'TOTAL ₹16.00'],
     },
     {
+      name: 'a weighed line on a half paisa, prices without GST: its total holds its tax',
+      items: [line({ unit_price: 2376.02, quantity: 0.25, gst_rate: 5 })],
+      flags: flags({ autoRoundOff: false }),
+      hsn: ['1905 2.50 2.50 0.00 594.01 14.85 14.85 0.00 0.00 29.70'],
+      block: ['Subtotal ₹594.01', 'CGST ₹14.85', 'SGST ₹14.85', 'TOTAL ₹623.71'],
+      lineTotals: ['623.71'],
+    },
+    {
       name: 'MRP lines, a discount and rounding to the rupee',
       items: [line({ product_id: 1, unit_price: 99.5, quantity: 3, gst_rate: 12 }), line({ product_id: 2, hsn_code: '', unit_price: 45, gst_rate: 5, discount: 2.5 })],
       discount: flat(10),
@@ -239,12 +247,16 @@ describe('1,000 random carts', () => {
         expectOneDocument(prints, f.gstEnabled);
         // Without rounding to the rupee no line calls itself a round-off.
         if (!f.autoRoundOff) expect(totalsLines(prints.reprint.receipt, f.gstEnabled, '₹').map((l) => l.label)).not.toContain('Round Off');
-        // An MRP line is printed at what it was sold for.
-        if (f.priceIncludesGst) {
-          prints.reprint.invoice.items.forEach((l, i) =>
-            expect(formatAmount(l.line_total)).toBe(formatAmount(items[i].unit_price * items[i].quantity - items[i].discount)),
-          );
-        }
+        // An MRP line is printed at what it was sold for; any other line at its taxable
+        // amount and taxes as printed beside it.
+        prints.reprint.invoice.items.forEach((l, i) => {
+          if (f.priceIncludesGst && f.gstEnabled) {
+            expect(formatAmount(l.line_total)).toBe(formatAmount(items[i].unit_price * items[i].quantity - items[i].discount));
+          } else {
+            const parts = [l.taxable_amount, l.cgst_amount, l.sgst_amount, l.igst_amount, l.cess_amount];
+            expect(paiseOf(formatAmount(l.line_total))).toBe(parts.reduce((sum, part) => sum + paiseOf(formatAmount(part)), 0));
+          }
+        });
       } catch (error) {
         throw new Error(`cart of seed ${seed}: ${(error as Error).message}`);
       }
