@@ -10,6 +10,8 @@ describe('withGstin', () => {
     [KARNATAKA.toLowerCase(), KARNATAKA, '29', 'Karnataka (29)'],
     ['25ABCDE1234F1Z5', '25ABCDE1234F1Z5', '', 'Invalid state code: 25'],
     ['29ABCDE1234F1X5', '29ABCDE1234F1X5', '', 'Invalid GSTIN format'],
+    // A typo the form lets through: saved as typed all the same.
+    ['29ABCDE1234F1Z5', '29ABCDE1234F1Z5', '', 'Invalid check digit'],
   ])('%j is stored as %j with state code %j and message %j', (typed, gstin, stateCode, message) => {
     const next = withGstin({ ...newPartyForm(), state_code: '27' }, typed);
     expect(next.form.gstin).toBe(gstin);

@@ -8,6 +8,8 @@ describe('gstinHelper', () => {
     ['27AABCU9603R1ZN', 'Maharashtra (27)'],
     ['27AABCU9603R1AM', 'Invalid GSTIN format'],
     ['25AABCU9603R1ZM', 'Invalid state code: 25'],
+    ['27AABCU9603R1ZM', 'Invalid check digit'],
+    ['99AABCU9603R1ZC', 'Centre Jurisdiction (99)'],
   ])('"%s": %s', (gstin, help) => {
     expect(gstinHelper(gstin)).toBe(help);
   });
