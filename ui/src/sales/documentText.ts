@@ -168,7 +168,7 @@ export function storedHsnRows(sale: Pick<StoredSale, 'is_interstate' | 'items'>)
  * and the service charge's GST (kept only inside the tax total, so it is what the tax
  * total holds beyond the line taxes).
  */
-export function storedExtras(
+function storedExtras(
   sale: Pick<StoredSale, 'service_charge' | 'vat_amount' | 'tax_amount' | 'cgst_amount' | 'sgst_amount' | 'igst_amount' | 'cess_amount'>,
 ): { serviceCharge: number; serviceChargeGst: number; vatTotal: number } {
   const serviceCharge = sale.service_charge ?? 0;

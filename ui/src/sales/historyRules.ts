@@ -165,7 +165,7 @@ export function shownDay(stored: string | null | undefined): string {
 // ---- reprints of a stored sale -------------------------------------------------------
 
 // The HSN rows of a stored sale, by code and rate, as every print of a sale has them.
-export { storedHsnRows as hsnSummaryOfSale, storedExtras } from './documentText';
+export { storedHsnRows as hsnSummaryOfSale } from './documentText';
 
 const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
 
