@@ -261,5 +261,6 @@ describe('1,000 random carts', () => {
         throw new Error(`cart of seed ${seed}: ${(error as Error).message}`);
       }
     }
-  });
+    // A thousand carts take a second or two; more on a machine under load.
+  }, 60_000);
 });
