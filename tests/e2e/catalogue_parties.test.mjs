@@ -4,7 +4,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { WAIT, choose, eventually, field, openShop } from './catalogue_harness.mjs';
 
-const KARNATAKA = '29ABCDE1234F1Z5';
+const KARNATAKA = '29ABCDE1234F1ZW';
 
 let shop;
 let page;
@@ -161,7 +161,7 @@ test("a party's page shows its details and balance; the list's delete leaves it 
   assert.equal(await detail.getByTestId('party-name').textContent(), 'Kaveri Mills');
   assert.equal(await detail.getByTestId('type-chip').textContent(), 'Vendor');
   const text = await detail.textContent();
-  assert.match(text, /GSTIN: 29ABCDE1234F1Z5/);
+  assert.match(text, /GSTIN: 29ABCDE1234F1ZW/);
   assert.match(text, /PAN: ABCDE1234F/);
   assert.match(text, /Address: 4 Mill Road, Mysuru/);
   assert.doesNotMatch(text, /Phone: |Email: /);

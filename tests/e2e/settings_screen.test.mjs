@@ -138,8 +138,8 @@ test('GST & Tax: the switch hides the fields, the GSTIN is checked as typed, and
   assert.equal(await gstin.getAttribute('maxlength'), '15');
   assert.match(await gstin.evaluate((el) => getComputedStyle(el).fontFamily), /Roboto Mono/);
   assert.equal(await helper('GSTIN').textContent(), 'State: Not set');
-  await gstin.fill('27aabcu9603r1zm');
-  assert.equal(await gstin.inputValue(), '27AABCU9603R1ZM');
+  await gstin.fill('27aabcu9603r1zn');
+  assert.equal(await gstin.inputValue(), '27AABCU9603R1ZN');
   assert.equal(await helper('GSTIN').textContent(), 'Maharashtra (27)');
   // 14 characters: the state code found before stays.
   await gstin.fill('29aabcu9603r1z');

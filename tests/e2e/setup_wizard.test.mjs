@@ -119,7 +119,7 @@ test('a fresh installation: the wizard at every address, its four steps, then si
   assert.equal(await next().isDisabled(), false);
 
   const gstin = wizard().getByLabel('GSTIN (15 digits)', { exact: true });
-  assert.equal(await gstin.getAttribute('placeholder'), 'e.g. 27AABCU9603R1ZM');
+  assert.equal(await gstin.getAttribute('placeholder'), 'e.g. 27AABCU9603R1ZN');
   assert.equal(await gstin.getAttribute('maxlength'), '15');
   await gstin.fill('27aabcu9603r1z');
   assert.equal(await gstin.inputValue(), '27AABCU9603R1Z');
@@ -127,8 +127,11 @@ test('a fresh installation: the wizard at every address, its four steps, then si
   await gstin.fill('27aabcu9603r1am');
   assert.equal(await hint('GSTIN (15 digits)').textContent(), 'Invalid GSTIN format');
   assert.equal(await gstin.getAttribute('aria-invalid'), 'true');
+  // One character off: the form holds, the check character does not.
   await gstin.fill('27aabcu9603r1zm');
-  assert.equal(await gstin.inputValue(), '27AABCU9603R1ZM');
+  assert.equal(await hint('GSTIN (15 digits)').textContent(), 'Invalid check digit');
+  await gstin.fill('27aabcu9603r1zn');
+  assert.equal(await gstin.inputValue(), '27AABCU9603R1ZN');
   assert.equal(await gstin.getAttribute('aria-invalid'), 'false');
   assert.equal(await hint('GSTIN (15 digits)').textContent(), 'State: Maharashtra (27)');
   assert.equal(
@@ -156,7 +159,7 @@ test('a fresh installation: the wizard at every address, its four steps, then si
   assert.equal(await gstin.count(), 0);
   await wizard().getByTestId('gst-yes').click();
   assert.equal(await gstin.inputValue(), '');
-  await gstin.fill('27AABCU9603R1ZM');
+  await gstin.fill('27AABCU9603R1ZN');
   await next().click();
 
   // Step 3: the summary, the administrator and the sample switch.
@@ -167,7 +170,7 @@ test('a fresh installation: the wizard at every address, its four steps, then si
     'Phone: 9822012345',
     'Currency: ₹',
     'GST: Enabled',
-    'GSTIN: 27AABCU9603R1ZM',
+    'GSTIN: 27AABCU9603R1ZN',
     'State: Maharashtra (27)',
     'Default Tax Rate: 5%',
     'Price Includes GST: Yes',
@@ -221,7 +224,7 @@ test('a fresh installation: the wizard at every address, its four steps, then si
       business_name: 'Annapurna Mess',
       business_address: '12 Station Road\nPune',
       business_phone: '9822012345',
-      business_gstin: '27AABCU9603R1ZM',
+      business_gstin: '27AABCU9603R1ZN',
       business_state_code: '27',
       business_mode: 'restaurant',
     },
@@ -233,7 +236,7 @@ test('a fresh installation: the wizard at every address, its four steps, then si
     business_address: '12 Station Road\nPune',
     business_phone: '9822012345',
     currency_symbol: '₹',
-    business_gstin: '27AABCU9603R1ZM',
+    business_gstin: '27AABCU9603R1ZN',
     business_state_code: '27',
     business_tax_number: 'MH-TRN-77',
     gst_enabled: 'true',
@@ -277,7 +280,7 @@ test('setup run again with a user in place: no administrator fields, an empty na
 
   // Yes, round-off off, then No: the stored GST settings are those of No.
   await wizard().getByTestId('gst-yes').click();
-  await wizard().getByLabel('GSTIN (15 digits)', { exact: true }).fill('29AABCU9603R1ZM');
+  await wizard().getByLabel('GSTIN (15 digits)', { exact: true }).fill('29AABCU9603R1ZJ');
   await switchTo('Auto Round-off', false);
   await switchTo('Price Includes GST', true);
   await wizard().getByTestId('gst-no').click();

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { canSaveParty, newPartyForm, partyBalance, partyFormFrom, partyRecord, partyTypeChip, withGstin } from './partyForm';
 import type { Party } from './types';
 
-const KARNATAKA = '29ABCDE1234F1Z5';
+const KARNATAKA = '29ABCDE1234F1ZW';
 
 describe('withGstin', () => {
   it.each([
@@ -10,6 +10,8 @@ describe('withGstin', () => {
     [KARNATAKA.toLowerCase(), KARNATAKA, '29', 'Karnataka (29)'],
     ['25ABCDE1234F1Z5', '25ABCDE1234F1Z5', '', 'Invalid state code: 25'],
     ['29ABCDE1234F1X5', '29ABCDE1234F1X5', '', 'Invalid GSTIN format'],
+    // A typo the form lets through: saved as typed all the same.
+    ['29ABCDE1234F1Z5', '29ABCDE1234F1Z5', '', 'Invalid check digit'],
   ])('%j is stored as %j with state code %j and message %j', (typed, gstin, stateCode, message) => {
     const next = withGstin({ ...newPartyForm(), state_code: '27' }, typed);
     expect(next.form.gstin).toBe(gstin);
@@ -22,7 +24,7 @@ describe('withGstin', () => {
     expect(valid.state_code).toBe('29');
     const edited = withGstin(valid, KARNATAKA.slice(0, 14));
     expect(edited.form.state_code).toBe('');
-    expect(withGstin(edited.form, '27ABCDE1234F1Z5').form.state_code).toBe('27');
+    expect(withGstin(edited.form, '27ABCDE1234F1Z0').form.state_code).toBe('27');
   });
 });
 

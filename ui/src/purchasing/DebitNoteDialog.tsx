@@ -10,6 +10,7 @@ import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import PrintIcon from '@mui/icons-material/Print';
 import { formatMoney } from '../shell/format';
+import { ROUNDING_DIFFERENCE, roundingDifferenceText } from '../shell/gst';
 import { printInPopup } from '../shell/print';
 import type { DebitNoteData } from './purchaseRules';
 import { DEBIT_NOTE_POPUP, debitNoteCells, debitNoteDocument } from './returnRules';
@@ -28,6 +29,7 @@ const right: CSSProperties = { textAlign: 'right' };
 
 function DebitNote({ data }: { data: DebitNoteData }) {
   const money = (amount: number) => formatMoney(amount, data.currencySymbol);
+  const rounding = roundingDifferenceText(data.total, [data.subtotal, data.taxAmount], data.currencySymbol);
   return (
     <>
       <div className="center" style={{ textAlign: 'center' }}>
@@ -95,6 +97,12 @@ function DebitNote({ data }: { data: DebitNoteData }) {
         <span>Tax</span>
         <span>{money(data.taxAmount)}</span>
       </div>
+      {rounding !== null && (
+        <div style={row}>
+          <span>{ROUNDING_DIFFERENCE}</span>
+          <span>{rounding}</span>
+        </div>
+      )}
       <div style={{ borderTop: '2px solid #000', margin: '6px 0' }} />
       <div className="bold" style={{ ...row, fontSize: 16, fontWeight: 'bold' }} data-testid="debit-total">
         <span>DEBIT TOTAL</span>

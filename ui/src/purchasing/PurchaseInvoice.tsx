@@ -1,6 +1,7 @@
 // The printable purchase bill on A4 or A5. Every style is inline, so the printout
 // (the bill's markup in a pop-up of its own) looks as the preview does.
 import type { CSSProperties } from 'react';
+import { ROUNDING_DIFFERENCE } from '../shell/gst';
 import type { InvoicePageProps } from '../shell/invoicePages';
 import type { PaperSize } from '../shell/print';
 import { invoiceItemCells, invoiceSizes, invoiceTotals, stateLine } from './invoiceRules';
@@ -109,6 +110,12 @@ export function PurchaseInvoice({ data, paperSize = 'A4' }: PurchaseInvoiceProps
             <td style={cell}>Tax</td>
             <td style={{ ...cell, textAlign: 'right' }}>{totals.tax}</td>
           </tr>
+          {totals.rounding !== null && (
+            <tr>
+              <td style={cell}>{ROUNDING_DIFFERENCE}</td>
+              <td style={{ ...cell, textAlign: 'right' }}>{totals.rounding}</td>
+            </tr>
+          )}
           <tr>
             <td style={{ ...cell, fontWeight: 'bold', fontSize: size.title }}>Grand Total</td>
             <td style={{ ...cell, fontWeight: 'bold', fontSize: size.title, textAlign: 'right' }}>{totals.total}</td>

@@ -36,7 +36,18 @@ describe('the printed purchase bill', () => {
       subtotal: '₹201.00',
       tax: '₹30.12',
       total: '₹231.12',
+      rounding: null,
       words: 'Two Hundred and Thirty One Rupees and Twelve Paise Only',
     });
+  });
+
+  it.each([
+    // 3 x 33.333 = 99.999 prints 100.00; tax 18.00 on it; the lines' own totals make 117.99.
+    ['a weighed quantity whose subtotal prints a paisa up', 99.999, 18, 117.99, '-₹0.01'],
+    ['tax rounded per line, a paisa under the sum', 10.004, 1.8, 11.81, '+₹0.01'],
+    ['parts that add up', 100, 18, 118, null],
+  ])('%s: the totals close with %j', (_name, subtotal, taxAmount, total, rounding) => {
+    const totals = invoiceTotals({ subtotal, taxAmount, total, currencySymbol: '₹' } as PurchaseBillData);
+    expect(totals.rounding).toBe(rounding);
   });
 });

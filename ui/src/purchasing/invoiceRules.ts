@@ -2,7 +2,7 @@
 // item cells and the totals with the amount in words.
 import { amountInWords } from '../shell/amountInWords';
 import { formatMoney } from '../shell/format';
-import { gstStateNames } from '../shell/gst';
+import { gstStateNames, roundingDifferenceText } from '../shell/gst';
 import type { PaperSize } from '../shell/print';
 import type { PurchaseBillData, PurchaseBillItem } from './purchaseRules';
 
@@ -49,6 +49,8 @@ export function invoiceTotals(data: PurchaseBillData) {
   return {
     subtotal: money(data.subtotal),
     tax: money(data.taxAmount),
+    /** What closes the gap when subtotal and tax as printed miss the total; null when they add up. */
+    rounding: roundingDifferenceText(data.total, [data.subtotal, data.taxAmount], data.currencySymbol),
     total: money(data.total),
     words: amountInWords(data.total),
   };

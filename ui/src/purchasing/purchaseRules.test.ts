@@ -110,7 +110,7 @@ describe('what Save Purchase sends', () => {
 describe('the printed purchase bill', () => {
   const vendors: VendorParty[] = [
     { id: 9, name: 'acme traders', mobile: '1111111111' },
-    { id: 7, name: 'Acme Traders', mobile: '9845012345', gstin: '29ABCDE1234F1Z5', billing_address: 'Hubli', state_code: '29' },
+    { id: 7, name: 'Acme Traders', mobile: '9845012345', gstin: '29ABCDE1234F1ZW', billing_address: 'Hubli', state_code: '29' },
     { id: 8, name: 'Acme Traders', mobile: '2222222222' },
   ];
   const detail: PurchaseDetail = {
@@ -138,7 +138,7 @@ describe('the printed purchase bill', () => {
       vendorName: 'Acme Traders',
       vendorAddress: 'Hubli',
       vendorPhone: '9845012345',
-      vendorGstin: '29ABCDE1234F1Z5',
+      vendorGstin: '29ABCDE1234F1ZW',
       vendorStateCode: '29',
       items: [
         { product_name: 'Soap', hsn_code: '3401', quantity: 1, unit: 'Box', unit_price: 100, gst_rate: 18, tax_amount: 18, line_total: 118 },

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { kitchenTicketDocument, tableBillDocument, type KitchenTicket, type TableBillPrint } from './printouts';
+import { computeTableBill } from './tableBill';
 
 const ticket = (changes: Partial<KitchenTicket> = {}): KitchenTicket => ({
   kotNumber: 7,
@@ -88,5 +89,47 @@ describe('tableBillDocument', () => {
     const html = tableBillDocument(bill(changes), qr, '1 Jan 2025, 9:05 pm');
     for (const text of present) expect(html).toContain(text);
     for (const text of absent) expect(html).not.toContain(text);
+  });
+});
+
+describe('the guest bill adds up as printed', () => {
+  const paise = (text: string) => Math.round(Number(text.replace(/[^0-9.+-]/g, '')) * 100);
+  /** The label and amount of every two-cell row of a table in the document. */
+  const rowsOf = (html: string) =>
+    [...html.matchAll(/<tr(?: class="total")?><td(?: colspan="3")?>([^<]+)<\/td><td class="r">([^<]+)<\/td><\/tr>/g)].map((m) => [m[1], m[2]]);
+
+  test.each([
+    ['a bar line under VAT, nothing else', [33.33, 12.25], 0, 0],
+    ['a bar line and 10 % service', [33.33, 12.25], 0, 10],
+    ['a discount spread over the lines and 10 % service', [33.33, 12.25], 7.77, 10],
+    ['a discount and 12.5 % service', [33.33, 80.5], 15, 12.5],
+    ['lines that add up as printed', [120, 80.5], 0, 0],
+  ])('%s', (_name, prices, discount, serviceChargeRate) => {
+    const lines = prices.map((price, i) => ({ price, quantity: i + 1, gst_rate: 5, tax_regime: i === 1 ? 'vat' : 'gst' }));
+    const figures = computeTableBill(lines, { gstEnabled: true, discount, serviceChargeRate, serviceChargeGstRate: 18, serviceChargeOutsideGst: false });
+    const html = tableBillDocument(
+      bill({
+        subtotal: figures.gross,
+        discount: figures.discount,
+        cgst: figures.cgst,
+        sgst: figures.sgst,
+        cess: figures.cess,
+        vat: figures.vat,
+        serviceCharge: figures.serviceCharge,
+        serviceChargeGst: figures.serviceChargeGst,
+        total: figures.grand,
+        taxableValue: figures.taxable,
+      }),
+      null,
+      'now',
+    );
+    const [sums, taxBlock] = html.split('<div class="tax">');
+    const sumRows = rowsOf(sums);
+    const [, total] = sumRows.pop()!;
+    expect(sumRows.reduce((sum, [, amount]) => sum + paise(amount), 0)).toBe(paise(total));
+    const taxRows = rowsOf(taxBlock).filter(([label]) => label !== 'Taxable value');
+    const [, totalTax] = taxRows.pop()!;
+    expect(taxRows.reduce((sum, [, amount]) => sum + paise(amount), 0)).toBe(paise(totalTax));
+    expect(sumRows.find(([label]) => label === 'Tax')?.[1]).toBe(totalTax);
   });
 });

@@ -4,6 +4,7 @@
 
 import type { SettingsMap } from '../accounts';
 import { formatAmount } from '../shell/format';
+import { printedPaise, ROUNDING_DIFFERENCE, roundingDifferenceText } from '../shell/gst';
 import { printInPopup } from '../shell/print';
 import { upiQrDataUrl } from '../shell/upi';
 import { businessDetails } from './businessDetails';
@@ -147,7 +148,15 @@ export function billDateText(now: Date): string {
 /** The bill's document; `qr` is the payment code's image, null when there is none. */
 export function tableBillDocument(bill: TableBillPrint, qr: string | null, date: string): string {
   const money = (amount: number) => esc((bill.currencySymbol || '₹') + formatAmount(amount));
-  const tax = bill.cgst + bill.sgst + bill.cess + bill.serviceChargeGst + bill.vat;
+  // The tax as printed is the sum of its parts as printed, so the tax block adds up;
+  // what the total holds beyond the printed lines above it gets a line of its own.
+  const taxParts = [bill.cgst, bill.sgst, bill.serviceChargeGst, bill.cess, bill.vat];
+  const tax = taxParts.reduce((paise, part) => paise + (part > 0 ? printedPaise(part) : 0), 0) / 100;
+  const rounding = roundingDifferenceText(
+    bill.total,
+    [bill.subtotal, bill.discount > 0 ? -bill.discount : 0, bill.serviceCharge, tax],
+    bill.currencySymbol || '₹',
+  );
   const head =
     `<div class="head"><div class="biz">${esc(bill.businessName)}</div><div class="addr">${esc(bill.businessAddress)}` +
     (bill.businessPhone ? `<br>${esc(bill.businessPhone)}` : '') +
@@ -173,6 +182,7 @@ export function tableBillDocument(bill: TableBillPrint, qr: string | null, date:
     (bill.discount > 0 ? sumRow('Discount', -bill.discount, '-' + money(bill.discount)) : '') +
     (bill.serviceCharge !== 0 ? sumRow('Service charge', bill.serviceCharge) : '') +
     (tax !== 0 ? sumRow('Tax', tax) : '') +
+    (rounding !== null ? sumRow(ROUNDING_DIFFERENCE, 0, esc(rounding)) : '') +
     `<tr class="total"><td colspan="3">Total</td><td class="r">${money(bill.total)}</td></tr>`;
   const taxRow = (label: string, amount: number) =>
     amount > 0 ? `<tr><td>${label}</td><td class="r">${money(amount)}</td></tr>` : '';

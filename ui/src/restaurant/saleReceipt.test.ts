@@ -44,12 +44,18 @@ const sale = (items: SaleDetailItem[], changes: Partial<SaleDetail> = {}): SaleD
 });
 
 describe('hsnSummaryOfSale', () => {
-  test('groups by code in first-seen order; no code is "N/A"; rates from the first item', () => {
-    const rows = hsnSummaryOfSale(sale([item('2106', 5, 100), item(null, 18, 50), item('2106', 12, 200)]));
+  test('groups by code and rate in first-seen order; no code is "N/A"', () => {
+    const rows = hsnSummaryOfSale(sale([item('2106', 5, 100), item(null, 18, 50), item('2106', 12, 200), item('2106', 5, 20)]));
     expect(rows.map((r) => [r.hsn_code, r.taxable_value, r.cgst_rate, r.cgst_amount, r.total_tax])).toEqual([
-      ['2106', 300, 2.5, 2.5 + 12, 5 + 24],
+      ['2106', 120, 2.5, 3, 6],
       ['N/A', 50, 9, 4.5, 9],
+      ['2106', 200, 6, 12, 24],
     ]);
+  });
+
+  test('a bar line under VAT has no GST row', () => {
+    const bar = item(null, 10, 200, { cgst_amount: 0, sgst_amount: 0, vat_amount: 20 });
+    expect(hsnSummaryOfSale(sale([item('2106', 5, 100), bar])).map((r) => r.hsn_code)).toEqual(['2106']);
   });
 
   test('interstate: IGST rate, no halves', () => {

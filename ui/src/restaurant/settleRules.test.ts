@@ -17,6 +17,9 @@ import {
   type SettleMethod,
   type SettleMode,
 } from './settleRules';
+import { formatAmount } from '../shell/format';
+import { totalsLines } from '../sales/documentText';
+import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import type { TableOrderItem } from './types';
 
 const line = (id: number, price: number, quantity: number, changes: Partial<TableOrderItem> = {}): TableOrderItem => ({
@@ -161,12 +164,34 @@ describe('the sale and the receipt', () => {
       change: 79.52,
       currencySymbol: '₹',
       date: '01-Jan-25, 9:05 pm',
-      hsnSummary: [],
     });
     expect(receipt.serviceChargeGst).toBeCloseTo(6.48, 9);
     expect(receipt.items[0]).toMatchObject({ item_code: 'D1', hsn_code: '', discount: 0, cess_rate: 0 });
     const noCash = settleReceipt(lines, bill, 'INV-5', 'card', '', 0, settings, new Date());
     expect('amountTendered' in noCash || 'change' in noCash).toBe(false);
+  });
+});
+
+describe('a settled table printed at settling and reprinted from the order list', () => {
+  const choiceFor = { tableId: 7, tableName: 'T1', userId: 3, invoiceNumber: 'INV-5', mode: 'paid' as const, method: 'cash' as const, paidNowText: '' };
+  test.each([
+    ['a discount and 10 % service', [line(1, 33.33, 1), line(2, 12.25, 2)], '7.77', '10'],
+    ['a bar line under VAT', [line(1, 33.33, 1), line(2, 12.25, 2, { tax_regime: 'vat', gst_rate: 5 })], '', '0'],
+    ['a bar line, a discount and service', [line(1, 33.33, 1), line(2, 80.5, 2, { tax_regime: 'vat', gst_rate: 10 })], '15', '12.5'],
+  ])('%s: one receipt, adding up as printed', (_name, tableLines, discountText, serviceText) => {
+    const tableBill = settleBill(tableLines, settings, true, discountText, serviceText);
+    const sent = settleSaleData(tableLines, tableBill, choiceFor);
+    // The sale as the order list reads it back: every figure as it was sent.
+    const stored = { ...sent, id: 9, invoice_number: 'INV-5', customer_name: null, customer_gstin: null, created_at: '2025-01-01 15:35:00' } as unknown as SaleDetail;
+    const live = settleReceipt(tableLines, tableBill, 'INV-5', 'cash', '', 0, settings, new Date());
+    const reprint = saleToReceiptData(stored, settings, '₹');
+    const block = (receipt: typeof live) => [...totalsLines(receipt, true, '₹'), { label: 'TOTAL', value: formatAmount(receipt.grandTotal) }];
+    expect(block(reprint)).toEqual(block(live));
+    expect(reprint.hsnSummary).toEqual(live.hsnSummary);
+    const paise = (text: string) => Math.round(Number(text.replace('₹', '')) * 100);
+    const printed = block(live);
+    const total = paise(printed.pop()!.value);
+    expect(printed.reduce((sum, l) => sum + paise(l.value), 0)).toBe(total);
   });
 });
 

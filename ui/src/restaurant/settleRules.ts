@@ -4,6 +4,7 @@
 
 import type { SettingsMap } from '../accounts';
 import type { ReceiptData } from '../sales';
+import { printedSums, type StoredSale } from '../sales/documentText';
 import { formatAmount, formatDateTime } from '../shell/format';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
 import type { TableOrder, TableOrderItem } from './types';
@@ -107,14 +108,10 @@ export interface SettleChoice {
   paidNowText: string;
 }
 
-/** The dine-in sale that settling records; one sale line per order line, in order. */
-export function settleSaleData(lines: readonly TableOrderItem[], bill: TableBill, choice: SettleChoice): Record<string, unknown> {
-  const received = amountReceived(choice.mode, choice.paidNowText, bill.grand);
+/** The figures of the dine-in sale that settling records, as the back end stores them. */
+function settleSaleFigures(lines: readonly TableOrderItem[], bill: TableBill): StoredSale {
   return {
     order_type: 'dine_in',
-    table_id: choice.tableId,
-    customer_id: null,
-    user_id: choice.userId,
     subtotal: bill.gross,
     tax_amount: bill.tax,
     cgst_amount: bill.cgst,
@@ -123,22 +120,12 @@ export function settleSaleData(lines: readonly TableOrderItem[], bill: TableBill
     cess_amount: bill.cess,
     vat_amount: bill.vat,
     service_charge: bill.serviceCharge,
-    amount_received: received,
     is_interstate: false,
     discount_amount: bill.discount,
-    discount_type: bill.discount > 0 ? 'flat' : null,
     total: bill.grand,
-    invoice_number: choice.invoiceNumber === '' ? null : choice.invoiceNumber,
-    payment_method: choice.method,
-    payment_status: paymentStatus(choice.mode, received, bill.grand),
-    status: 'completed',
-    notes: 'Table ' + choice.tableName,
     items: lines.map((line, index) => {
       const entry = bill.lines[index];
       return {
-        product_id: line.product_id,
-        item_code: line.code ?? null,
-        product_name: line.name,
         hsn_code: null,
         quantity: line.quantity,
         unit_price: line.price,
@@ -149,12 +136,37 @@ export function settleSaleData(lines: readonly TableOrderItem[], bill: TableBill
         igst_amount: entry.igst,
         cess_amount: entry.cess,
         vat_amount: entry.vat,
-        tax_regime: line.tax_regime || 'gst',
         discount: line.price * line.quantity - entry.taxable,
         taxable_amount: entry.taxable,
         line_total: entry.taxable + entry.total,
       };
     }),
+  };
+}
+
+/** The dine-in sale that settling records; one sale line per order line, in order. */
+export function settleSaleData(lines: readonly TableOrderItem[], bill: TableBill, choice: SettleChoice): Record<string, unknown> {
+  const received = amountReceived(choice.mode, choice.paidNowText, bill.grand);
+  const figures = settleSaleFigures(lines, bill);
+  return {
+    ...figures,
+    table_id: choice.tableId,
+    customer_id: null,
+    user_id: choice.userId,
+    amount_received: received,
+    discount_type: bill.discount > 0 ? 'flat' : null,
+    invoice_number: choice.invoiceNumber === '' ? null : choice.invoiceNumber,
+    payment_method: choice.method,
+    payment_status: paymentStatus(choice.mode, received, bill.grand),
+    status: 'completed',
+    notes: 'Table ' + choice.tableName,
+    items: lines.map((line, index) => ({
+      product_id: line.product_id,
+      item_code: line.code ?? null,
+      product_name: line.name,
+      ...figures.items[index],
+      tax_regime: line.tax_regime || 'gst',
+    })),
   };
 }
 
@@ -183,19 +195,9 @@ export function settleReceipt(
       discount: 0,
       notes: '',
     })),
-    subtotal: bill.gross,
-    cgstTotal: bill.cgst,
-    sgstTotal: bill.sgst,
-    igstTotal: 0,
-    cessTotal: bill.cess,
-    taxTotal: bill.tax,
-    discountValue: bill.discount,
-    grandTotal: bill.grand,
-    serviceCharge: bill.serviceCharge,
-    serviceChargeGst: bill.serviceChargeGst,
-    vatTotal: bill.vat,
+    // Printed from the sale as it is stored, as its reprint from the order list is.
+    ...printedSums(settleSaleFigures(lines, bill)),
     isInterstate: false,
-    hsnSummary: [],
     paymentMethod: method,
     ...businessDetails(settings),
     currencySymbol: symbolOf(settings),

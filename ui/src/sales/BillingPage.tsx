@@ -115,12 +115,14 @@ export function BillingPage() {
     const bill = snapshotOf(cart);
     // A sale names the customers row of the chosen party.
     const customerId = bill.customer ? await customerIdForParty(contactOfCartCustomer(bill.customer), api.customers) : null;
-    const reply = (await api.sales.create(salePayload(bill, gstEnabled, payment.method, user.id, customerId))) as {
+    const sent = salePayload(bill, gstEnabled, payment.method, user.id, customerId);
+    const reply = (await api.sales.create(sent)) as {
       id: number;
       invoice_number: string;
     };
     const now = new Date();
-    const invoiceForSale = invoiceData(bill, reply.invoice_number, payment, settings, gstEnabled, now);
+    // The receipt and the invoice print the sale as sent and stored, as every reprint does.
+    const invoiceForSale = invoiceData(bill, sent, reply.invoice_number, payment, settings, gstEnabled, now);
     setPaymentOpen(false);
 
     const tableOrderId = searchParams.get('tableOrderId');
@@ -133,7 +135,7 @@ export function BillingPage() {
       }
     }
     cart.clearCart();
-    setReceipt({ ...receiptData(bill, reply.invoice_number, payment, settings, now), invoice: invoiceForSale });
+    setReceipt({ ...receiptData(bill, sent, reply.invoice_number, payment, settings, now), invoice: invoiceForSale });
     setReceiptOpen(true);
     void loadHeldBills();
   };

@@ -10,6 +10,7 @@ import DialogTitle from '@mui/material/DialogTitle';
 import Typography from '@mui/material/Typography';
 import CloseIcon from '@mui/icons-material/Close';
 import PrintIcon from '@mui/icons-material/Print';
+import { ROUNDING_DIFFERENCE, roundingDifferenceText } from '../shell/gst';
 import { printDocument, printInPopup } from '../shell/print';
 import { money, plain, textLines } from './documentText';
 import { returnedAmount, type CreditNoteData } from './historyRules';
@@ -42,6 +43,7 @@ const right: CSSProperties = { textAlign: 'right' };
 
 function CreditNote({ data }: { data: CreditNoteData }) {
   const sym = data.currencySymbol;
+  const rounding = roundingDifferenceText(data.total, [data.subtotal, data.taxAmount], sym);
   return (
     <>
       <div style={{ textAlign: 'center' }}>
@@ -98,6 +100,12 @@ function CreditNote({ data }: { data: CreditNoteData }) {
         <span>Tax</span>
         <span>{money(data.taxAmount, sym)}</span>
       </div>
+      {rounding !== null && (
+        <div style={row}>
+          <span>{ROUNDING_DIFFERENCE}</span>
+          <span>{rounding}</span>
+        </div>
+      )}
       <div style={{ borderTop: '2px solid #000', margin: '6px 0' }} />
       <div style={{ ...row, fontWeight: 700, fontSize: '16px' }} data-testid="credit-note-total">
         <span>REFUND TOTAL</span>

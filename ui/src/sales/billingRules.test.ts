@@ -102,10 +102,10 @@ describe('products at the counter', () => {
 describe('interstateFor', () => {
   const customer = (state_code: string | null, gstin: string | null) => ({ state_code, gstin });
   test.each([
-    [{ business_state_code: '29' }, customer(null, '27AABCU9603R1ZM'), true],
-    [{ business_gstin: '29AAACR5055K1Z5' }, customer(null, '27AABCU9603R1ZM'), true],
-    [{ business_state_code: '29' }, customer('29', '27AABCU9603R1ZM'), false],
-    [{ business_state_code: '27', business_gstin: '29AAACR5055K1Z5' }, customer('27', null), false],
+    [{ business_state_code: '29' }, customer(null, '27AABCU9603R1ZN'), true],
+    [{ business_gstin: '29AAACR5055K1Z3' }, customer(null, '27AABCU9603R1ZN'), true],
+    [{ business_state_code: '29' }, customer('29', '27AABCU9603R1ZN'), false],
+    [{ business_state_code: '27', business_gstin: '29AAACR5055K1Z3' }, customer('27', null), false],
     [{ business_state_code: '29' }, customer(null, null), false],
     [{}, customer('27', null), false],
     [{ business_state_code: '29' }, null, false],
@@ -182,7 +182,7 @@ const customer: CartCustomer = {
   name: 'Rao Stores',
   phone: '9845012345',
   email: null,
-  gstin: '27AABCU9603R1ZM',
+  gstin: '27AABCU9603R1ZN',
   state_code: '27',
   address: null,
   notes: null,
@@ -214,7 +214,7 @@ const settings = {
   business_address: '4 Market Rd',
   business_phone: '080-2345',
   business_email: '',
-  business_gstin: '29AAACR5055K1Z5',
+  business_gstin: '29AAACR5055K1Z3',
   business_state_code: '29',
   currency_symbol: '₹',
   invoice_terms: 'Goods once sold are not taken back.',
@@ -302,7 +302,7 @@ describe('salePayload', () => {
   test('no discount sends no discount type; GST off sends lines without tax', () => {
     const payload = salePayload(snapshot({ discountAmount: 0 }, false), false, 'upi', 1, null);
     expect(payload).toMatchObject({ discount_type: null, customer_id: null, tax_amount: 0, subtotal: 399, total: 399 });
-    for (const line of payload.items as Record<string, number>[]) {
+    for (const line of payload.items) {
       expect(line.line_total).toBe(line.unit_price * line.quantity);
       expect(line.cgst_amount + line.sgst_amount + line.igst_amount + line.cess_amount).toBe(0);
     }
@@ -314,14 +314,14 @@ describe('the receipt and the invoice of a sale', () => {
 
   test('the receipt carries the cart, the payment and the shop', () => {
     const bill = snapshot();
-    const receipt = receiptData(bill, 'INV-0007', { method: 'cash', amountTendered: 500, change: 111 }, settings, now);
+    const receipt = receiptData(bill, salePayload(bill, true, 'cash', 1, 55), 'INV-0007', { method: 'cash', amountTendered: 500, change: 111 }, settings, now);
     expect(receipt).toMatchObject({
       invoiceNumber: 'INV-0007',
       date: '05-Mar-25, 9:07 pm',
       businessName: 'Kiran Kirana',
-      businessGstin: '29AAACR5055K1Z5',
+      businessGstin: '29AAACR5055K1Z3',
       customerName: 'Rao Stores',
-      customerGstin: '27AABCU9603R1ZM',
+      customerGstin: '27AABCU9603R1ZN',
       items,
       grandTotal: 389,
       roundOffAmount: bill.roundOffAmount,
@@ -334,7 +334,8 @@ describe('the receipt and the invoice of a sale', () => {
   });
 
   test('a card receipt has no tendered amount or change; no customer, no customer lines', () => {
-    const receipt = receiptData(snapshot({ customer: null }), 'INV-8', { method: 'card' }, settings, now);
+    const bill = snapshot({ customer: null });
+    const receipt = receiptData(bill, salePayload(bill, true, 'card', 1, null), 'INV-8', { method: 'card' }, settings, now);
     expect('amountTendered' in receipt).toBe(false);
     expect('change' in receipt).toBe(false);
     expect(receipt.customerName).toBeUndefined();
@@ -343,17 +344,19 @@ describe('the receipt and the invoice of a sale', () => {
 
   test('the invoice has the stored line figures, the local date and no empty optional texts', () => {
     const bill = snapshot();
-    const invoice = invoiceData(bill, 'INV-0007', { method: 'cash' }, settings, true, new Date(2025, 3, 1, 0, 30));
+    const sent = salePayload(bill, true, 'cash', 1, 55);
+    const invoice = invoiceData(bill, sent, 'INV-0007', { method: 'cash' }, settings, true, new Date(2025, 3, 1, 0, 30));
     expect(invoice.date).toBe('2025-04-01');
     expect(invoice.businessEmail).toBeUndefined();
     expect(invoice.footerNote).toBeUndefined();
     expect(invoice.bankDetails).toBe('SBI 0001');
     expect(invoice.customerStateCode).toBe('27');
-    const sent = salePayload(bill, true, 'cash', 1, 55).items as Record<string, unknown>[];
     invoice.items.forEach((line, i) => {
-      for (const key of ['taxable_amount', 'cgst_amount', 'sgst_amount', 'igst_amount', 'cess_amount', 'line_total'] as const) {
-        expect(line[key]).toBe(sent[i][key]);
+      for (const key of ['taxable_amount', 'cgst_amount', 'sgst_amount', 'igst_amount', 'cess_amount'] as const) {
+        expect(line[key]).toBe(sent.items[i][key]);
       }
+      // MRP lines: the line prints what it was sold at.
+      expect(line.line_total).toBe(line.unit_price * line.quantity - (line.discount ?? 0));
     });
     expect(invoice.items[1].item_code).toBeUndefined();
     expect(invoice.items[1].hsn_code).toBeUndefined();

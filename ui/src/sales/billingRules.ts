@@ -8,6 +8,7 @@ import { formatDateTime, toDate } from '../shell/format';
 import { isInterstateSupply, stateCodeFromGstin, type HsnSummaryRow } from '../shell/gst';
 import { lineFigures, type BillSums, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
 import { savedLineCount } from './cartState';
+import { printedLine, printedSums, type RoundOffLabel, type StoredSale, type StoredSaleLine } from './documentText';
 import type { CartCustomer } from './partyCustomer';
 
 /** A product as the billing screen reads it. */
@@ -234,10 +235,37 @@ export function snapshotOf(cart: BillSnapshot): BillSnapshot {
     notes: cart.notes,
     isInterstate: cart.isInterstate,
     priceIncludesGst: cart.priceIncludesGst,
-    ...sumsOf(cart),
+    subtotal: cart.subtotal,
+    cgstTotal: cart.cgstTotal,
+    sgstTotal: cart.sgstTotal,
+    igstTotal: cart.igstTotal,
+    cessTotal: cart.cessTotal,
+    taxTotal: cart.taxTotal,
+    discountValue: cart.discountValue,
+    roundOffAmount: cart.roundOffAmount,
+    grandTotal: cart.grandTotal,
+    hsnSummary: cart.hsnSummary,
     itemCount: cart.itemCount,
   };
 }
+
+/** One line of the sale sent to `sales_create`. */
+export type SalePayloadLine = StoredSaleLine & {
+  product_id: number;
+  item_code: string | null;
+  product_name: string;
+};
+
+/** The sale sent to `sales_create`, which stores its figures as they are. */
+export type SalePayload = Omit<StoredSale, 'items'> & {
+  order_type: string;
+  customer_id: number | null;
+  user_id: number;
+  discount_type: DiscountType | null;
+  payment_method: PaymentMethod;
+  notes: string | null;
+  items: SalePayloadLine[];
+};
 
 /** The sale's payload for `sales_create`. `customerId` is the customers row of the chosen party. */
 export function salePayload(
@@ -246,7 +274,7 @@ export function salePayload(
   method: PaymentMethod,
   userId: number,
   customerId: number | null,
-): Record<string, unknown> {
+): SalePayload {
   const flags = taxFlags(bill, gstEnabled);
   return {
     order_type: 'standard',
@@ -302,6 +330,7 @@ export interface ReceiptData extends BillSums {
   customerGstin?: string;
   items: CartItem[];
   roundOffAmount?: number;
+  roundOffLabel?: RoundOffLabel;
   isInterstate: boolean;
   hsnSummary: HsnSummaryRow[];
   paymentMethod: string;
@@ -353,6 +382,11 @@ export interface SalesInvoiceData extends BillSums {
   items: SalesInvoiceLine[];
   hsnSummary: HsnSummaryRow[];
   roundOffAmount?: number;
+  roundOffLabel?: RoundOffLabel;
+  /** A settled table's extras, as on its receipt. */
+  serviceCharge?: number;
+  serviceChargeGst?: number;
+  vatTotal?: number;
   paymentMethod?: string;
   currencySymbol: string;
   termsAndConditions?: string;
@@ -371,25 +405,10 @@ export interface Payment {
 
 const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
 
-/** The bill's sums, as the receipt and the invoice print them. */
-function sumsOf(bill: BillSnapshot): BillSums & { roundOffAmount: number; hsnSummary: HsnSummaryRow[] } {
-  return {
-    subtotal: bill.subtotal,
-    cgstTotal: bill.cgstTotal,
-    sgstTotal: bill.sgstTotal,
-    igstTotal: bill.igstTotal,
-    cessTotal: bill.cessTotal,
-    taxTotal: bill.taxTotal,
-    discountValue: bill.discountValue,
-    roundOffAmount: bill.roundOffAmount,
-    grandTotal: bill.grandTotal,
-    hsnSummary: bill.hsnSummary,
-  };
-}
-
-/** The receipt of a completed sale. */
+/** The receipt of a completed sale: its figures are those of the sale as sent (and stored). */
 export function receiptData(
   bill: BillSnapshot,
+  sent: SalePayload,
   invoiceNumber: string,
   payment: Payment,
   settings: SettingsMap,
@@ -405,7 +424,7 @@ export function receiptData(
     customerName: bill.customer ? bill.customer.name : undefined,
     customerGstin: given(bill.customer?.gstin),
     items: bill.items,
-    ...sumsOf(bill),
+    ...printedSums(sent),
     isInterstate: bill.isInterstate,
     paymentMethod: payment.method,
     currencySymbol: settings.currency_symbol ?? '',
@@ -426,16 +445,16 @@ export function localDateText(moment: Date): string {
   return `${String(moment.getFullYear()).padStart(4, '0')}-${two(moment.getMonth() + 1)}-${two(moment.getDate())}`;
 }
 
-/** The tax invoice of a completed sale, dated with the shop's local date. */
+/** The tax invoice of a completed sale, dated with the shop's local date; its figures are those of the sale as sent. */
 export function invoiceData(
   bill: BillSnapshot,
+  sent: SalePayload,
   invoiceNumber: string,
   payment: Payment,
   settings: SettingsMap,
   gstEnabled: boolean,
   now: Date,
 ): SalesInvoiceData {
-  const flags = taxFlags(bill, gstEnabled);
   return {
     invoiceNumber,
     date: localDateText(now),
@@ -449,7 +468,7 @@ export function invoiceData(
     customerName: given(bill.customer?.name),
     customerGstin: given(bill.customer?.gstin),
     customerStateCode: given(bill.customer?.state_code),
-    items: bill.items.map((item) => ({
+    items: bill.items.map((item, i) => ({
       product_name: item.product_name,
       item_code: given(item.item_code),
       hsn_code: given(item.hsn_code),
@@ -458,9 +477,9 @@ export function invoiceData(
       discount: item.discount,
       gst_rate: item.gst_rate,
       cess_rate: item.cess_rate,
-      ...lineFigures(item, flags),
+      ...printedLine(sent.items[i], sent),
     })),
-    ...sumsOf(bill),
+    ...printedSums(sent),
     paymentMethod: payment.method,
     currencySymbol: settings.currency_symbol ?? '',
     termsAndConditions: given(settings.invoice_terms),

@@ -5,9 +5,11 @@ describe('gstinHelper', () => {
   test.each([
     ['', 'For B2B invoices'],
     ['27AABCU9603R1Z', 'For B2B invoices'],
-    ['27AABCU9603R1ZM', 'Maharashtra (27)'],
+    ['27AABCU9603R1ZN', 'Maharashtra (27)'],
     ['27AABCU9603R1AM', 'Invalid GSTIN format'],
     ['25AABCU9603R1ZM', 'Invalid state code: 25'],
+    ['27AABCU9603R1ZM', 'Invalid check digit'],
+    ['99AABCU9603R1ZC', 'Centre Jurisdiction (99)'],
   ])('"%s": %s', (gstin, help) => {
     expect(gstinHelper(gstin)).toBe(help);
   });
@@ -16,12 +18,12 @@ describe('gstinHelper', () => {
 describe('newPartyData', () => {
   test('the fields as typed, the state from the GSTIN, empty texts for the rest', () => {
     expect(
-      newPartyData({ name: 'Rao Stores', mobile: '', email: '', gstin: '27AABCU9603R1ZM', billing_address: 'Pune', type: 'both' }),
+      newPartyData({ name: 'Rao Stores', mobile: '', email: '', gstin: '27AABCU9603R1ZN', billing_address: 'Pune', type: 'both' }),
     ).toEqual({
       name: 'Rao Stores',
       mobile: '',
       email: '',
-      gstin: '27AABCU9603R1ZM',
+      gstin: '27AABCU9603R1ZN',
       pan: '',
       type: 'both',
       billing_address: 'Pune',

@@ -1,5 +1,17 @@
 import { describe, expect, test } from 'vitest';
-import { halfRateText, plain, rateText, roundOffText, stateText, textLines, totalsLines, type TotalsSource } from './documentText';
+import {
+  halfRateText,
+  plain,
+  printedSums,
+  rateText,
+  roundOffText,
+  stateText,
+  textLines,
+  totalsLines,
+  type StoredSale,
+  type StoredSaleLine,
+  type TotalsSource,
+} from './documentText';
 
 describe('figures on the printed forms', () => {
   test.each([
@@ -86,5 +98,69 @@ describe('totalsLines', () => {
       { label: 'Discount', value: '-Rs.10.00' },
       { label: 'Round Off', value: '+Rs.0.50' },
     ]);
+  });
+});
+
+describe('the round-off line of a stored sale', () => {
+  const stored = (over: Partial<StoredSale>, lines: Partial<StoredSaleLine>[] = [{}]): StoredSale => ({
+    is_interstate: false,
+    subtotal: 100,
+    cgst_amount: 9,
+    sgst_amount: 9,
+    igst_amount: 0,
+    cess_amount: 0,
+    tax_amount: 18,
+    discount_amount: 0,
+    total: 118,
+    ...over,
+    items: lines.map((line) => ({
+      hsn_code: '1905',
+      quantity: 1,
+      unit_price: 100,
+      gst_rate: 18,
+      cess_rate: 0,
+      discount: 0,
+      taxable_amount: 100,
+      cgst_amount: 9,
+      sgst_amount: 9,
+      igst_amount: 0,
+      cess_amount: 0,
+      line_total: 118,
+      ...line,
+    })),
+  });
+
+  test.each<[string, StoredSale, number, string]>([
+    ['parts that add up', stored({}), 0, 'Rounding difference'],
+    ['rounded up to the rupee', stored({ subtotal: 100.5, cgst_amount: 9.05, sgst_amount: 9.05, tax_amount: 18.1, total: 119 }, [{ unit_price: 100.5, taxable_amount: 100.5 }]), 0.4, 'Round Off'],
+    ['rounded down after a discount', stored({ discount_amount: 10.4, total: 108 }), 0.4, 'Round Off'],
+    [
+      'an MRP bill a paisa over, whole before any rounding',
+      stored({ subtotal: 84.75, cgst_amount: 7.63, sgst_amount: 7.63, tax_amount: 15.26, total: 100 }, [{ taxable_amount: 84.75, cgst_amount: 7.63, sgst_amount: 7.63, line_total: 100.01 }]),
+      -0.01,
+      'Rounding difference',
+    ],
+    [
+      'an MRP bill rounded to the rupee',
+      stored({ subtotal: 84.32, cgst_amount: 7.59, sgst_amount: 7.59, tax_amount: 15.18, total: 99 }, [{ unit_price: 99.5, taxable_amount: 84.32, cgst_amount: 7.59, sgst_amount: 7.59 }]),
+      -0.5,
+      'Round Off',
+    ],
+    [
+      'a settled table, its service charge and its GST on top',
+      stored({ order_type: 'dine_in', subtotal: 100, cgst_amount: 2.5, sgst_amount: 2.5, tax_amount: 5 + 1.8, service_charge: 10, total: 116.8 }),
+      0,
+      'Rounding difference',
+    ],
+  ])('%s', (_name, sale, amount, label) => {
+    const sums = printedSums(sale);
+    expect(sums.roundOffAmount).toBeCloseTo(amount, 10);
+    expect(sums.roundOffLabel).toBe(label);
+  });
+
+  test('the totals block names the line as it is labelled', () => {
+    const bill = { subtotal: 84.75, cgstTotal: 7.63, sgstTotal: 7.63, igstTotal: 0, cessTotal: 0, discountValue: 0, isInterstate: false };
+    expect(totalsLines({ ...bill, roundOffAmount: -0.01, roundOffLabel: 'Rounding difference' }, true, '₹').at(-1)).toEqual({ label: 'Rounding difference', value: '-₹0.01' });
+    expect(totalsLines({ ...bill, roundOffAmount: 0.24 }, true, '₹').at(-1)).toEqual({ label: 'Round Off', value: '+₹0.24' });
   });
 });

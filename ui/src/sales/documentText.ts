@@ -1,7 +1,11 @@
-// How figures are written on the receipt and the tax invoice.
+// How figures are written on the receipt and the tax invoice, and what a sale prints:
+// every printed form of a sale, the first print at the till and every reprint, is
+// worked out here from the sale as `sales_create` stored it, so no two can differ.
 
 import { formatAmount } from '../shell/format';
-import { gstStateNames } from '../shell/gst';
+import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, type HsnSummaryRow } from '../shell/gst';
+import type { BillSums, LineFigures } from './bill';
+import type { SaleDetail, SaleDetailItem } from './historyRules';
 
 /** Money: the symbol directly followed by two decimals. */
 export function money(amount: number, symbol: string): string {
@@ -39,6 +43,8 @@ export function textLines(text: string | null | undefined): string[] {
   return text ? text.split(/\r?\n/) : [];
 }
 
+export type RoundOffLabel = 'Round Off' | 'Rounding difference';
+
 export interface TotalsSource {
   subtotal: number;
   cgstTotal: number;
@@ -47,6 +53,8 @@ export interface TotalsSource {
   cessTotal: number;
   discountValue: number;
   roundOffAmount?: number;
+  /** "Round Off" (the default) or, when nothing was rounded to the rupee, "Rounding difference". */
+  roundOffLabel?: RoundOffLabel;
   isInterstate: boolean;
   serviceCharge?: number;
   serviceChargeGst?: number;
@@ -70,6 +78,160 @@ export function totalsLines(bill: TotalsSource, gstEnabled: boolean, symbol: str
   if (bill.discountValue > 0) lines.push({ label: 'Discount', value: '-' + money(bill.discountValue, symbol) });
   if (bill.serviceCharge) lines.push({ label: 'Service charge', value: money(bill.serviceCharge, symbol) });
   if (bill.serviceChargeGst) lines.push({ label: 'GST on service charge', value: money(bill.serviceChargeGst, symbol) });
-  if (bill.roundOffAmount) lines.push({ label: 'Round Off', value: roundOffText(bill.roundOffAmount, symbol) });
+  if (bill.roundOffAmount) {
+    lines.push({ label: bill.roundOffLabel ?? 'Round Off', value: roundOffText(bill.roundOffAmount, symbol) });
+  }
   return lines;
+}
+
+// ---- what a sale prints ----------------------------------------------------------------
+
+/** A line as `sales_create` stores it. */
+export type StoredSaleLine = Pick<
+  SaleDetailItem,
+  | 'hsn_code'
+  | 'quantity'
+  | 'unit_price'
+  | 'gst_rate'
+  | 'cess_rate'
+  | 'discount'
+  | 'taxable_amount'
+  | 'cgst_amount'
+  | 'sgst_amount'
+  | 'igst_amount'
+  | 'cess_amount'
+  | 'vat_amount'
+  | 'line_total'
+>;
+
+/** A sale's figures as `sales_create` stores them. */
+export type StoredSale = Pick<
+  SaleDetail,
+  'is_interstate' | 'subtotal' | 'cgst_amount' | 'sgst_amount' | 'igst_amount' | 'cess_amount' | 'tax_amount' | 'discount_amount' | 'total'
+> &
+  Partial<Pick<SaleDetail, 'order_type' | 'vat_amount' | 'service_charge'>> & { items: readonly StoredSaleLine[] };
+
+/** What the customer pays for a line before tax is added: price times quantity less its discount. */
+function soldAmount(line: StoredSaleLine): number {
+  return line.unit_price * line.quantity - line.discount;
+}
+
+/**
+ * A line priced with GST in it (MRP): its stored taxable amount is not its amount in
+ * cents (a line without GST in its price stores exactly `round2` of it). A settled
+ * table's prices never hold tax; its lines carry a share of the bill discount.
+ */
+function pricedWithTax(line: StoredSaleLine, sale: Pick<StoredSale, 'order_type'>): boolean {
+  return sale.order_type !== 'dine_in' && round2(line.taxable_amount) !== round2(soldAmount(line));
+}
+
+const lineTaxes = (line: StoredSaleLine) =>
+  line.cgst_amount + line.sgst_amount + line.igst_amount + line.cess_amount + (line.vat_amount ?? 0);
+
+/**
+ * A stored line as the invoice prints it: its stored amounts, and as its total what the
+ * customer pays for it: price times quantity less the discount for an MRP line, else the
+ * taxable amount and its taxes as printed beside it.
+ */
+export function printedLine(line: StoredSaleLine, sale: Pick<StoredSale, 'order_type'>): LineFigures {
+  return {
+    taxable_amount: line.taxable_amount,
+    cgst_amount: line.cgst_amount,
+    sgst_amount: line.sgst_amount,
+    igst_amount: line.igst_amount,
+    cess_amount: line.cess_amount,
+    // The sold amount is printed as the receipt prints price times quantity, from its exact value.
+    line_total: pricedWithTax(line, sale) ? soldAmount(line) : round2(line.taxable_amount + lineTaxes(line)),
+  };
+}
+
+/** The HSN rows of a stored sale: by code and rate, its stored line amounts summed. Bar lines under VAT have none. */
+export function storedHsnRows(sale: Pick<StoredSale, 'is_interstate' | 'items'>): HsnSummaryRow[] {
+  const gstLines = sale.items.filter((line) => !((line.vat_amount ?? 0) > 0));
+  return hsnRows(
+    gstLines.map((line) => ({
+      hsn_code: line.hsn_code,
+      gst_rate: line.gst_rate,
+      taxable: line.taxable_amount,
+      cgst: line.cgst_amount,
+      sgst: line.sgst_amount,
+      igst: line.igst_amount,
+      cess: line.cess_amount,
+      totalTax: line.cgst_amount + line.sgst_amount + line.igst_amount + line.cess_amount,
+    })),
+    Boolean(sale.is_interstate),
+  );
+}
+
+/**
+ * A restaurant bill's extras as stored: the service charge, the VAT of its bar lines,
+ * and the service charge's GST (kept only inside the tax total, so it is what the tax
+ * total holds beyond the line taxes).
+ */
+function storedExtras(
+  sale: Pick<StoredSale, 'service_charge' | 'vat_amount' | 'tax_amount' | 'cgst_amount' | 'sgst_amount' | 'igst_amount' | 'cess_amount'>,
+): { serviceCharge: number; serviceChargeGst: number; vatTotal: number } {
+  const serviceCharge = sale.service_charge ?? 0;
+  const vatTotal = sale.vat_amount ?? 0;
+  const beyondLines = round2(
+    sale.tax_amount - sale.cgst_amount - sale.sgst_amount - sale.igst_amount - sale.cess_amount - vatTotal,
+  );
+  return { serviceCharge, serviceChargeGst: serviceCharge > 0 && beyondLines > 0 ? beyondLines : 0, vatTotal };
+}
+
+export interface PrintedSums extends BillSums {
+  roundOffAmount: number;
+  roundOffLabel: RoundOffLabel;
+  hsnSummary: HsnSummaryRow[];
+  /** A restaurant bill's extras, each only when it is not 0. */
+  serviceCharge?: number;
+  serviceChargeGst?: number;
+  vatTotal?: number;
+}
+
+/**
+ * The totals block and the HSN rows of a sale, from its stored figures. The round-off
+ * line is whatever the grand total holds beyond the other printed lines, to the paisa,
+ * so the block adds up as printed: the rounding to the rupee and the paise by which the
+ * per-line rounding of taxes misses the bill. It reads "Round Off" when the total was
+ * rounded to the rupee, else "Rounding difference".
+ */
+export function printedSums(sale: StoredSale): PrintedSums {
+  const { serviceCharge, serviceChargeGst, vatTotal } = storedExtras(sale);
+  const roundOffAmount = printedDifference(sale.total, [
+    sale.subtotal,
+    sale.cgst_amount,
+    sale.sgst_amount,
+    sale.igst_amount,
+    sale.cess_amount,
+    vatTotal,
+    serviceCharge,
+    serviceChargeGst,
+    -sale.discount_amount,
+  ]);
+  // What the bill came to before any rounding to the rupee: an MRP bill is its amounts
+  // less the discount, any other its subtotal and tax less the discount.
+  let before = sale.subtotal + sale.tax_amount + serviceCharge - sale.discount_amount;
+  if (sale.items.some((line) => pricedWithTax(line, sale))) {
+    before = -sale.discount_amount;
+    for (const line of sale.items) before += soldAmount(line);
+  }
+  const total = printedPaise(sale.total);
+  const toRupee = total % 100 === 0 && total !== printedPaise(Math.max(0, before));
+  return {
+    subtotal: sale.subtotal,
+    cgstTotal: sale.cgst_amount,
+    sgstTotal: sale.sgst_amount,
+    igstTotal: sale.igst_amount,
+    cessTotal: sale.cess_amount,
+    taxTotal: sale.tax_amount,
+    discountValue: sale.discount_amount,
+    grandTotal: sale.total,
+    roundOffAmount: roundOffAmount === 0 ? 0 : roundOffAmount,
+    roundOffLabel: toRupee ? 'Round Off' : 'Rounding difference',
+    hsnSummary: storedHsnRows(sale),
+    ...(serviceCharge ? { serviceCharge } : {}),
+    ...(serviceChargeGst ? { serviceChargeGst } : {}),
+    ...(vatTotal ? { vatTotal } : {}),
+  };
 }

@@ -14,7 +14,6 @@ import {
   salesCsv,
   shownDay,
   shownTime,
-  storedRoundOff,
   type SaleDetail,
   type SaleDetailItem,
   type SalesExportRow,
@@ -34,7 +33,7 @@ const settings: SettingsMap = {
   business_name: 'Asha Stores',
   business_address: '12 MG Road',
   business_phone: '98450 12345',
-  business_gstin: '29ABCDE1234F1Z5',
+  business_gstin: '29ABCDE1234F1ZW',
   business_state_code: '29',
   currency_symbol: '₹',
   invoice_terms: 'No exchange after 7 days',
@@ -128,25 +127,25 @@ describe('the list', () => {
 });
 
 describe('hsnSummaryOfSale', () => {
-  it('groups by code in order of first appearance, rates from the first line, stored amounts summed as they are', () => {
+  it('groups by code and rate in order of first appearance, stored amounts summed and rounded once', () => {
     const rows = hsnSummaryOfSale(
       sale({
         items: [
           item({ hsn_code: '0902', gst_rate: 5, taxable_amount: 100, cgst_amount: 2.5, sgst_amount: 2.5 }),
           item({ hsn_code: null, gst_rate: 18, taxable_amount: 50, cgst_amount: 4.5, sgst_amount: 4.5, cess_amount: 1 }),
           item({ hsn_code: '0902', gst_rate: 12, taxable_amount: 0.1, cgst_amount: 0.2, sgst_amount: 0.1 }),
+          item({ hsn_code: '0902', gst_rate: 5, taxable_amount: 0.1, cgst_amount: 0.2, sgst_amount: 0.1 }),
         ],
       }),
     );
     expect(rows.map((r) => [r.hsn_code, r.cgst_rate, r.sgst_rate, r.igst_rate])).toEqual([
       ['0902', 2.5, 2.5, 0],
       ['N/A', 9, 9, 0],
+      ['0902', 6, 6, 0],
     ]);
-    // Not rounded: 100 + 0.1 and 2.5 + 0.2 keep their binary sums.
-    expect(rows[0].taxable_value).toBe(100 + 0.1);
-    expect(rows[0].cgst_amount).toBe(2.5 + 0.2);
-    expect(rows[0].total_tax).toBe(2.5 + 2.5 + (0.2 + 0.1));
+    expect(rows[0]).toMatchObject({ taxable_value: 100.1, cgst_amount: 2.7, sgst_amount: 2.6, total_tax: 5.3 });
     expect(rows[1]).toMatchObject({ cess_amount: 1, total_tax: 10 });
+    expect(rows[2]).toMatchObject({ taxable_value: 0.1, total_tax: 0.3 });
   });
 
   it('puts the whole rate on IGST for an interstate sale', () => {
@@ -156,16 +155,6 @@ describe('hsnSummaryOfSale', () => {
 });
 
 describe('reprints of a stored sale', () => {
-  it.each([
-    ['lines add up', 118, 0, [118], 0],
-    ['a rupee rounding down', 236, 0, [118.2, 118.2], -0.4],
-    ['a rupee rounding up, after a discount', 200, 10.5, [105.2, 105], 0.3],
-    ['an inclusive price a paisa over', 100, 0, [100.01], -0.01],
-  ])('round-off: %s', (_, total, discount, lineTotals, expected) => {
-    const stored = sale({ total, discount_amount: discount, items: lineTotals.map((t) => item({ line_total: t })) });
-    expect(storedRoundOff(stored)).toBe(expected);
-  });
-
   const stored = sale({
     customer_name: 'Ravi',
     customer_gstin: '27AAAAA0000A1Z5',
@@ -307,12 +296,12 @@ describe('the sales CSV', () => {
   it('writes the header bare and each sale quoted, local times, shortest numbers, no trailing line feed', () => {
     const text = salesCsv([
       row({}),
-      row({ invoice_number: 'INV/0002', customer_name: 'Rao, "Big" Stores', customer_gstin: '29ABCDE1234F1Z5', subtotal: 0.1 + 0.2, discount: 12.5, status: 'cancelled' }),
+      row({ invoice_number: 'INV/0002', customer_name: 'Rao, "Big" Stores', customer_gstin: '29ABCDE1234F1ZW', subtotal: 0.1 + 0.2, discount: 12.5, status: 'cancelled' }),
     ]);
     expect(text).toBe(
       header +
         '\n"INV/0001","2025-03-06 01:45:09","","","Asha Rao","100","9","9","0","0","18","0","118","cash","completed"' +
-        '\n"INV/0002","2025-03-06 01:45:09","Rao, ""Big"" Stores","29ABCDE1234F1Z5","Asha Rao","0.30000000000000004","9","9","0","0","18","12.5","118","cash","cancelled"',
+        '\n"INV/0002","2025-03-06 01:45:09","Rao, ""Big"" Stores","29ABCDE1234F1ZW","Asha Rao","0.30000000000000004","9","9","0","0","18","12.5","118","cash","cancelled"',
     );
     expect(text.charCodeAt(0)).not.toBe(0xfeff);
   });

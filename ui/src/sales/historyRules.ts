@@ -5,9 +5,10 @@
 import type { SettingsMap } from '../accounts';
 import { csvText } from '../shell/csv';
 import { formatDateTime, localDateText, localStampText, toDate } from '../shell/format';
-import { gstStateNames, round2, type HsnSummaryRow } from '../shell/gst';
+import { gstStateNames } from '../shell/gst';
 import type { CartItem } from './bill';
 import type { ReceiptData, SalesInvoiceData } from './billingRules';
+import { printedLine, printedSums } from './documentText';
 import type { SalesReturnCompletion } from './salesReturnRules';
 
 /** One sale of the list (`sales_get_all`). */
@@ -163,79 +164,8 @@ export function shownDay(stored: string | null | undefined): string {
 
 // ---- reprints of a stored sale -------------------------------------------------------
 
-/**
- * The HSN rows of a stored sale: one per code ("N/A" for none) in the order the codes
- * first appear, rates from the code's first line, amounts the sums of the stored line
- * amounts, nothing recomputed or rounded.
- */
-export function hsnSummaryOfSale(sale: Pick<SaleDetail, 'is_interstate' | 'items'>): HsnSummaryRow[] {
-  const rows = new Map<string, HsnSummaryRow>();
-  for (const line of sale.items) {
-    const code = line.hsn_code ? line.hsn_code : 'N/A';
-    let row = rows.get(code);
-    if (!row) {
-      const rate = line.gst_rate ?? 0;
-      row = {
-        hsn_code: code,
-        taxable_value: 0,
-        cgst_rate: sale.is_interstate ? 0 : rate / 2,
-        cgst_amount: 0,
-        sgst_rate: sale.is_interstate ? 0 : rate / 2,
-        sgst_amount: 0,
-        igst_rate: sale.is_interstate ? rate : 0,
-        igst_amount: 0,
-        cess_amount: 0,
-        total_tax: 0,
-      };
-      rows.set(code, row);
-    }
-    row.taxable_value += line.taxable_amount;
-    row.cgst_amount += line.cgst_amount;
-    row.sgst_amount += line.sgst_amount;
-    row.igst_amount += line.igst_amount;
-    row.cess_amount += line.cess_amount;
-    row.total_tax += line.cgst_amount + line.sgst_amount + line.igst_amount + line.cess_amount;
-  }
-  return [...rows.values()];
-}
-
-/**
- * A restaurant bill's extras as stored: the service charge, the VAT of its bar lines,
- * and the service charge's GST (kept only inside the tax total, so it is what the tax
- * total holds beyond the line taxes).
- */
-export function storedExtras(
-  sale: Pick<SaleDetail, 'service_charge' | 'vat_amount' | 'tax_amount' | 'cgst_amount' | 'sgst_amount' | 'igst_amount' | 'cess_amount'>,
-): { serviceCharge: number; serviceChargeGst: number; vatTotal: number } {
-  const serviceCharge = sale.service_charge ?? 0;
-  const vatTotal = sale.vat_amount ?? 0;
-  const beyondLines = round2(
-    sale.tax_amount - sale.cgst_amount - sale.sgst_amount - sale.igst_amount - sale.cess_amount - vatTotal,
-  );
-  return { serviceCharge, serviceChargeGst: serviceCharge > 0 && beyondLines > 0 ? beyondLines : 0, vatTotal };
-}
-
-/**
- * The round-off of a stored sale: its total less what its printed lines add up to, to
- * the paisa. A shop bill's line totals come before the bill discount; a settled
- * table's lines already carry it, and its service charge and that charge's GST come on top.
- */
-export function storedRoundOff(sale: Pick<SaleDetail, 'total' | 'discount_amount' | 'items'> & Partial<SaleDetail>): number {
-  let lines = 0;
-  for (const line of sale.items) lines += line.line_total;
-  const { serviceCharge, serviceChargeGst } = storedExtras({
-    service_charge: sale.service_charge,
-    vat_amount: sale.vat_amount,
-    tax_amount: sale.tax_amount ?? 0,
-    cgst_amount: sale.cgst_amount ?? 0,
-    sgst_amount: sale.sgst_amount ?? 0,
-    igst_amount: sale.igst_amount ?? 0,
-    cess_amount: sale.cess_amount ?? 0,
-  });
-  const billDiscount = sale.order_type === 'dine_in' ? 0 : sale.discount_amount;
-  const roundOff = round2(sale.total - (lines - billDiscount + serviceCharge + serviceChargeGst));
-  return roundOff === 0 ? 0 : roundOff;
-}
+// The HSN rows of a stored sale, by code and rate, as every print of a sale has them.
+export { storedHsnRows as hsnSummaryOfSale } from './documentText';
 
 const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
 
@@ -247,31 +177,6 @@ function shopHeader(settings: SettingsMap) {
     businessPhone: settings.business_phone ?? '',
     businessGstin: settings.business_gstin ?? '',
     currencySymbol: settings.currency_symbol ?? '',
-  };
-}
-
-function storedSums(sale: SaleDetail) {
-  return {
-    subtotal: sale.subtotal,
-    cgstTotal: sale.cgst_amount,
-    sgstTotal: sale.sgst_amount,
-    igstTotal: sale.igst_amount,
-    cessTotal: sale.cess_amount,
-    taxTotal: sale.tax_amount,
-    discountValue: sale.discount_amount,
-    roundOffAmount: storedRoundOff(sale),
-    grandTotal: sale.total,
-    hsnSummary: hsnSummaryOfSale(sale),
-  };
-}
-
-/** The restaurant extras a receipt shows, only those that are not zero. */
-function shownExtras(sale: SaleDetail): Pick<ReceiptData, 'serviceCharge' | 'serviceChargeGst' | 'vatTotal'> {
-  const { serviceCharge, serviceChargeGst, vatTotal } = storedExtras(sale);
-  return {
-    ...(serviceCharge ? { serviceCharge } : {}),
-    ...(serviceChargeGst ? { serviceChargeGst } : {}),
-    ...(vatTotal ? { vatTotal } : {}),
   };
 }
 
@@ -296,8 +201,7 @@ export function receiptOfSale(sale: SaleDetail, settings: SettingsMap): ReceiptD
     customerName: given(sale.customer_name),
     customerGstin: given(sale.customer_gstin),
     items,
-    ...storedSums(sale),
-    ...shownExtras(sale),
+    ...printedSums(sale),
     isInterstate: Boolean(sale.is_interstate),
     paymentMethod: sale.payment_method,
   };
@@ -328,16 +232,11 @@ export function invoiceOfSale(sale: SaleDetail, settings: SettingsMap, gstEnable
       unit: 'Nos',
       unit_price: line.unit_price,
       discount: line.discount ?? 0,
-      taxable_amount: line.taxable_amount,
       gst_rate: line.gst_rate,
       cess_rate: line.cess_rate ?? 0,
-      cgst_amount: line.cgst_amount,
-      sgst_amount: line.sgst_amount,
-      igst_amount: line.igst_amount,
-      cess_amount: line.cess_amount,
-      line_total: line.line_total,
+      ...printedLine(line, sale),
     })),
-    ...storedSums(sale),
+    ...printedSums(sale),
     paymentMethod: sale.payment_method,
     currencySymbol: settings.currency_symbol ?? '',
     termsAndConditions: given(settings.invoice_terms),

@@ -304,7 +304,7 @@ export function SetupWizard() {
                 <Box>
                   <TextField
                     label="GSTIN (15 digits)"
-                    placeholder="e.g. 27AABCU9603R1ZM"
+                    placeholder="e.g. 27AABCU9603R1ZN"
                     fullWidth
                     margin="dense"
                     value={form.gstin}

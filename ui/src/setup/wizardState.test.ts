@@ -17,13 +17,15 @@ const form = (changes: Partial<WizardForm> = {}): WizardForm => ({ ...initialWiz
 
 describe('gstinEntry', () => {
   it.each([
-    ['27aabcu9603r1zm', { gstin: '27AABCU9603R1ZM', gstinError: '', stateName: 'Maharashtra', stateCode: '27' }],
-    ['07AADCS0472N1Z1', { gstin: '07AADCS0472N1Z1', gstinError: '', stateName: 'Delhi', stateCode: '07' }],
+    ['27aabcu9603r1zn', { gstin: '27AABCU9603R1ZN', gstinError: '', stateName: 'Maharashtra', stateCode: '27' }],
+    ['07AADCS0472N1Z4', { gstin: '07AADCS0472N1Z4', gstinError: '', stateName: 'Delhi', stateCode: '07' }],
     // 14 characters: no check at all.
     ['27aabcu9603r1z', { gstin: '27AABCU9603R1Z', gstinError: '', stateName: '', stateCode: '' }],
-    ['27AABCU9603R1ZMX', { gstin: '27AABCU9603R1ZMX', gstinError: '', stateName: '', stateCode: '' }],
+    ['27AABCU9603R1ZNX', { gstin: '27AABCU9603R1ZNX', gstinError: '', stateName: '', stateCode: '' }],
     ['27AABCU9603R1AM', { gstin: '27AABCU9603R1AM', gstinError: 'Invalid GSTIN format', stateName: '', stateCode: '' }],
-    ['99AABCU9603R1ZM', { gstin: '99AABCU9603R1ZM', gstinError: 'Invalid state code: 99', stateName: '', stateCode: '' }],
+    ['25AABCU9603R1ZM', { gstin: '25AABCU9603R1ZM', gstinError: 'Invalid state code: 25', stateName: '', stateCode: '' }],
+    ['99AABCU9603R1ZC', { gstin: '99AABCU9603R1ZC', gstinError: '', stateName: 'Centre Jurisdiction', stateCode: '99' }],
+    ['27AABCU9603R1ZM', { gstin: '27AABCU9603R1ZM', gstinError: 'Invalid check digit', stateName: '', stateCode: '' }],
     ['', { gstin: '', gstinError: '', stateName: '', stateCode: '' }],
   ])('%j', (typed, expected) => {
     expect(gstinEntry(typed)).toEqual(expected);
@@ -31,8 +33,8 @@ describe('gstinEntry', () => {
 
   it.each([
     ['27aabcu9603r1z', 'Format: 2-digit state code + 13 characters'],
-    ['27aabcu9603r1zm', 'State: Maharashtra (27)'],
-    ['99AABCU9603R1ZM', 'Invalid state code: 99'],
+    ['27aabcu9603r1zn', 'State: Maharashtra (27)'],
+    ['25AABCU9603R1ZM', 'Invalid state code: 25'],
   ])('the hint under %j reads %j', (typed, hint) => {
     expect(gstinHint(gstinEntry(typed))).toBe(hint);
   });
@@ -46,7 +48,7 @@ describe('the settings stored at the end', () => {
       address: '4 Temple Road',
       phone: '9800000001',
       gstRegistered: true,
-      ...gstinEntry('29aabcu9603r1zm'),
+      ...gstinEntry('29aabcu9603r1zj'),
       taxNumber: 'TRN-1',
       defaultTaxRate: '5',
       priceIncludesGst: true,
@@ -57,7 +59,7 @@ describe('the settings stored at the end', () => {
       business_address: '4 Temple Road',
       business_phone: '9800000001',
       currency_symbol: '₹',
-      business_gstin: '29AABCU9603R1ZM',
+      business_gstin: '29AABCU9603R1ZJ',
       business_state_code: '29',
       business_tax_number: 'TRN-1',
       gst_enabled: 'true',
@@ -69,7 +71,7 @@ describe('the settings stored at the end', () => {
   });
 
   it('Yes, round-off off, then No: GST off and the rate 0, the round-off choice kept', () => {
-    let f = form({ gstRegistered: true, ...gstinEntry('27AABCU9603R1ZM'), priceIncludesGst: true, taxNumber: 'T' });
+    let f = form({ gstRegistered: true, ...gstinEntry('27AABCU9603R1ZN'), priceIncludesGst: true, taxNumber: 'T' });
     f = chooseUnregistered({ ...f, autoRoundOff: false });
     expect(f.gstin).toBe('');
     expect(f.stateCode).toBe('');
@@ -93,8 +95,8 @@ describe('the settings stored at the end', () => {
   });
 
   it('registered with a GSTIN whose state is unknown stores no state code', () => {
-    const f = form({ gstRegistered: true, ...gstinEntry('99AABCU9603R1ZM') });
-    expect(wizardSettings(f)).toMatchObject({ business_gstin: '99AABCU9603R1ZM', business_state_code: '' });
+    const f = form({ gstRegistered: true, ...gstinEntry('25AABCU9603R1ZM') });
+    expect(wizardSettings(f)).toMatchObject({ business_gstin: '25AABCU9603R1ZM', business_state_code: '' });
   });
 });
 
@@ -104,7 +106,7 @@ describe('provisionRequest', () => {
     phone: '98',
     address: 'A',
     gstRegistered: true,
-    ...gstinEntry('27AABCU9603R1ZM'),
+    ...gstinEntry('27AABCU9603R1ZN'),
     adminUsername: ' owner ',
     adminFullName: '',
     adminPassword: ' secret pass ',
@@ -116,7 +118,7 @@ describe('provisionRequest', () => {
         business_name: 'My Business',
         business_address: 'A',
         business_phone: '98',
-        business_gstin: '27AABCU9603R1ZM',
+        business_gstin: '27AABCU9603R1ZN',
         business_state_code: '27',
         business_mode: 'retail',
       },
@@ -139,7 +141,7 @@ describe('summaryLines', () => {
       businessName: 'Cool Air',
       phone: '9811111111',
       gstRegistered: true,
-      ...gstinEntry('27AABCU9603R1ZM'),
+      ...gstinEntry('27AABCU9603R1ZN'),
       priceIncludesGst: true,
     });
     expect(summaryLines(f)).toEqual([
@@ -148,7 +150,7 @@ describe('summaryLines', () => {
       ['Phone:', '9811111111'],
       ['Currency:', '₹'],
       ['GST:', 'Enabled'],
-      ['GSTIN:', '27AABCU9603R1ZM'],
+      ['GSTIN:', '27AABCU9603R1ZN'],
       ['State:', 'Maharashtra (27)'],
       ['Default Tax Rate:', '18%'],
       ['Price Includes GST:', 'Yes'],

@@ -3,6 +3,8 @@ import {
   basePriceFromInclusive,
   gstStateNames,
   isInterstateSupply,
+  printedDifference,
+  roundingDifferenceText,
   round2,
   splitGst,
   stateCodeFromGstin,
@@ -119,19 +121,52 @@ describe('validateGstin', () => {
     ['25AAPFU0939F1ZV', { valid: false, error: 'Invalid state code: 25' }],
     ['00AAPFU0939F1ZV', { valid: false, error: 'Invalid state code: 00' }],
     ['27AAPFU0939F1ZV', { valid: true, stateCode: '27', stateName: 'Maharashtra' }],
-    ['29AAPFU0939FAZ0', { valid: true, stateCode: '29', stateName: 'Karnataka' }],
-    ['97AAPFU0939F1ZV', { valid: true, stateCode: '97', stateName: 'Other Territory' }],
+    ['29AAPFU0939FAZI', { valid: true, stateCode: '29', stateName: 'Karnataka' }],
+    ['97AAPFU0939F1ZO', { valid: true, stateCode: '97', stateName: 'Other Territory' }],
+    ['99AABCU9603R1ZC', { valid: true, stateCode: '99', stateName: 'Centre Jurisdiction' }],
+    ['27AAPFU0939F1ZW', { valid: false, error: 'Invalid check digit' }],
   ])('%s', (gstin, expected) => {
     expect(validateGstin(gstin)).toEqual(expected);
+  });
+
+  // The published check: over the first fourteen characters, each character's value in
+  // base 36 is multiplied by 1 at odd and 2 at even positions (counting from 1); the
+  // quotient and remainder of each product by 36 are added up, and the check character
+  // is the one whose value brings that sum up to a multiple of 36.
+  const checkCharacter = (first14: string): string => {
+    const total = [...first14].reduce((sum, ch, index) => {
+      const product = parseInt(ch, 36) * ((index + 1) % 2 === 1 ? 1 : 2);
+      return sum + Math.trunc(product / 36) + (product % 36);
+    }, 0);
+    return ((36 - (total % 36)) % 36).toString(36).toUpperCase();
+  };
+  const withCheck = (first14: string) => first14 + checkCharacter(first14);
+  const bodies = ['27AABCU9603R1Z', '29AAACR5055K1Z', '07AADCS0472N1Z', '33AAACH7409R1Z', '24AAACC1206D1Z', '36AABCT3518Q1Z'];
+
+  test.each(bodies.map(withCheck))('%s, its check character worked out here, is valid', (gstin) => {
+    expect(validateGstin(gstin)).toMatchObject({ valid: true, stateCode: gstin.slice(0, 2) });
+  });
+
+  // One character changed anywhere after the state code, keeping the form (a letter for
+  // a letter, a non-zero digit for a digit): only the check character can catch it.
+  const changed = (ch: string) => (/[0-9]/.test(ch) ? String((Number(ch) % 9) + 1) : ch === 'Q' ? 'R' : 'Q');
+  const typos = bodies.map(withCheck).flatMap((gstin) =>
+    [2, 5, 7, 10, 11, 12, 14].map((at) => gstin.slice(0, at) + changed(gstin[at]) + gstin.slice(at + 1)),
+  );
+
+  test.each(typos)('%s, one character off, is caught by its check character', (typed) => {
+    expect(checkCharacter(typed.slice(0, 14))).not.toBe(typed[14]);
+    expect(validateGstin(typed)).toEqual({ valid: false, error: 'Invalid check digit' });
   });
 });
 
 describe('gstStateNames', () => {
-  test('holds 01-24, 26-38 and 97, and no 25', () => {
+  test('holds 01-24, 26-38, 97 and 99, and no 25', () => {
     const expected = [
       ...Array.from({ length: 24 }, (_, i) => String(i + 1).padStart(2, '0')),
       ...Array.from({ length: 13 }, (_, i) => String(i + 26)),
       '97',
+      '99',
     ];
     expect(Object.keys(gstStateNames).sort()).toEqual(expected);
     expect(gstStateNames['25']).toBeUndefined();
@@ -144,6 +179,8 @@ describe('gstStateNames', () => {
     ['28', 'Andhra Pradesh (Old)'],
     ['37', 'Andhra Pradesh'],
     ['38', 'Ladakh'],
+    ['97', 'Other Territory'],
+    ['99', 'Centre Jurisdiction'],
   ])('%s is %s', (code, name) => {
     expect(gstStateNames[code]).toBe(name);
   });
@@ -202,5 +239,19 @@ describe('summariseByHsn', () => {
 
   test('no lines, no rows', () => {
     expect(summariseByHsn([], false)).toEqual([]);
+  });
+});
+
+describe('what closes a printed block', () => {
+  test.each([
+    // total, parts as they enter the total, the difference, its text
+    [100, [84.75, 7.63, 7.63], -0.01, '-₹0.01'],
+    [16, [15, 0.38, 0.38], 0.24, '+₹0.24'],
+    [331, [307, 34, -10], 0, null],
+    [0.125, [0.1], 0.03, '+₹0.03'], // 0.125 prints 0.13: printed figures are what count
+    [1.005, [1], 0, null], // 1.005 is just below it in binary and prints 1.00
+  ])('%s against %j leaves %s', (total, parts, difference, text) => {
+    expect(printedDifference(total, parts)).toBe(difference);
+    expect(roundingDifferenceText(total, parts, '₹')).toBe(text);
   });
 });

@@ -90,6 +90,7 @@ export const gstStateNames: Readonly<Record<string, string>> = Object.freeze({
   '37': 'Andhra Pradesh',
   '38': 'Ladakh',
   '97': 'Other Territory',
+  '99': 'Centre Jurisdiction',
 });
 
 /** The first two characters of a GSTIN, or "" when there are fewer. */
@@ -144,41 +145,52 @@ export function splitGst(taxable: number, gstRate: number, cessRate: number, int
   };
 }
 
+/** One line's taxed figures as the HSN summary adds them up. */
+export interface HsnEntry {
+  hsn_code?: string | null;
+  gst_rate: number;
+  taxable: number;
+  cgst: number;
+  sgst: number;
+  igst: number;
+  cess: number;
+  totalTax: number;
+}
+
 /**
  * Tax summary by HSN code: one row per code and GST rate, in the order first
- * seen; lines without a code collect under "N/A". Amounts are rounded per
- * line, summed, and each sum rounded once more at the end.
+ * seen; lines without a code collect under "N/A". Amounts are summed as given
+ * and each sum rounded once at the end. Every printed HSN table goes through
+ * here, from the cart or from a stored sale, so the two cannot group differently.
  */
-export function summariseByHsn(lines: readonly HsnLine[], interstate: boolean): HsnSummaryRow[] {
+export function hsnRows(entries: readonly HsnEntry[], interstate: boolean): HsnSummaryRow[] {
   const rows = new Map<string, HsnSummaryRow>();
-  for (const line of lines) {
-    const code = line.hsn_code ? line.hsn_code : 'N/A';
-    const taxable = line.unit_price * line.quantity - line.discount;
-    const s = splitGst(taxable, line.gst_rate, line.cess_rate, interstate);
+  for (const entry of entries) {
+    const code = entry.hsn_code ? entry.hsn_code : 'N/A';
     // The rate is part of the key: lines of one code at two rates are two rows.
-    const key = JSON.stringify([code, line.gst_rate]);
-    const row = rows.get(key);
+    const key = JSON.stringify([code, entry.gst_rate]);
+    let row = rows.get(key);
     if (!row) {
-      rows.set(key, {
+      row = {
         hsn_code: code,
-        taxable_value: s.taxableAmount,
-        cgst_rate: s.cgstRate,
-        cgst_amount: s.cgstAmount,
-        sgst_rate: s.sgstRate,
-        sgst_amount: s.sgstAmount,
-        igst_rate: s.igstRate,
-        igst_amount: s.igstAmount,
-        cess_amount: s.cessAmount,
-        total_tax: s.totalTax,
-      });
-    } else {
-      row.taxable_value += s.taxableAmount;
-      row.cgst_amount += s.cgstAmount;
-      row.sgst_amount += s.sgstAmount;
-      row.igst_amount += s.igstAmount;
-      row.cess_amount += s.cessAmount;
-      row.total_tax += s.totalTax;
+        taxable_value: 0,
+        cgst_rate: interstate ? 0 : entry.gst_rate / 2,
+        cgst_amount: 0,
+        sgst_rate: interstate ? 0 : entry.gst_rate / 2,
+        sgst_amount: 0,
+        igst_rate: interstate ? entry.gst_rate : 0,
+        igst_amount: 0,
+        cess_amount: 0,
+        total_tax: 0,
+      };
+      rows.set(key, row);
     }
+    row.taxable_value += entry.taxable;
+    row.cgst_amount += entry.cgst;
+    row.sgst_amount += entry.sgst;
+    row.igst_amount += entry.igst;
+    row.cess_amount += entry.cess;
+    row.total_tax += entry.totalTax;
   }
   return [...rows.values()].map((row) => ({
     ...row,
@@ -191,9 +203,72 @@ export function summariseByHsn(lines: readonly HsnLine[], interstate: boolean): 
   }));
 }
 
-const GSTIN_PATTERN = /^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z]{1}[1-9A-Z]{1}Z[0-9A-Z]{1}$/;
+/** The HSN summary of cart lines, each line taxed by `splitGst` (amounts rounded per line). */
+export function summariseByHsn(lines: readonly HsnLine[], interstate: boolean): HsnSummaryRow[] {
+  return hsnRows(
+    lines.map((line) => {
+      const s = splitGst(line.unit_price * line.quantity - line.discount, line.gst_rate, line.cess_rate, interstate);
+      return {
+        hsn_code: line.hsn_code,
+        gst_rate: line.gst_rate,
+        taxable: s.taxableAmount,
+        cgst: s.cgstAmount,
+        sgst: s.sgstAmount,
+        igst: s.igstAmount,
+        cess: s.cessAmount,
+        totalTax: s.totalTax,
+      };
+    }),
+    interstate,
+  );
+}
 
-/** Checks the form and state code of a GSTIN (the check digit is not verified). */
+/** An amount as a document prints it (two decimals of its exact value), in whole paise. */
+export function printedPaise(amount: number): number {
+  return Math.round(Number(amount.toFixed(2)) * 100);
+}
+
+/**
+ * What a printed total holds beyond its printed parts (each signed as it enters the
+ * total: a discount negative), to the paisa: the line that makes a totals block add up.
+ */
+export function printedDifference(total: number, parts: readonly number[]): number {
+  let paise = printedPaise(total);
+  for (const part of parts) paise -= printedPaise(part);
+  return paise / 100;
+}
+
+/** The label of the line that closes a printed block when nothing was rounded to the rupee. */
+export const ROUNDING_DIFFERENCE = 'Rounding difference';
+
+/**
+ * The amount of the line that makes printed parts add up to their printed total,
+ * signed ("+₹0.01", "-₹0.01"), or null when they already do.
+ */
+export function roundingDifferenceText(total: number, parts: readonly number[], symbol: string): string | null {
+  const difference = printedDifference(total, parts);
+  if (difference === 0) return null;
+  return (difference > 0 ? '+' : '-') + symbol + Math.abs(difference).toFixed(2);
+}
+
+const GSTIN_PATTERN = /^[0-9]{2}[A-Z]{5}[0-9]{4}[A-Z]{1}[1-9A-Z]{1}Z[0-9A-Z]{1}$/;
+const GSTIN_ALPHABET = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+
+/**
+ * The check character of the first fourteen characters of a GSTIN (mod 36): each
+ * character's value is weighted 1, 2, 1, 2, …, the weighted value's base-36 digits are
+ * added, and the check is what takes the sum to a multiple of 36.
+ */
+function gstinCheckCharacter(first14: string): string {
+  let sum = 0;
+  for (let i = 0; i < 14; i++) {
+    const weighted = GSTIN_ALPHABET.indexOf(first14[i]) * (i % 2 === 0 ? 1 : 2);
+    sum += Math.floor(weighted / 36) + (weighted % 36);
+  }
+  return GSTIN_ALPHABET[(36 - (sum % 36)) % 36];
+}
+
+/** Checks the form, the state code and the check character of a GSTIN. */
 export function validateGstin(gstin: string | null | undefined): GstinCheck {
   if (!gstin) return { valid: false, error: 'GSTIN is required' };
   if (gstin.length !== 15) return { valid: false, error: 'GSTIN must be 15 characters' };
@@ -201,5 +276,7 @@ export function validateGstin(gstin: string | null | undefined): GstinCheck {
   const stateCode = gstin.slice(0, 2);
   const stateName = Object.hasOwn(gstStateNames, stateCode) ? gstStateNames[stateCode] : undefined;
   if (stateName === undefined) return { valid: false, error: 'Invalid state code: ' + stateCode };
+  // Half of all one-character typos keep the form; the check character catches them.
+  if (gstinCheckCharacter(gstin) !== gstin[14]) return { valid: false, error: 'Invalid check digit' };
   return { valid: true, stateCode, stateName };
 }

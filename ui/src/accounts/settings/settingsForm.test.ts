@@ -90,10 +90,10 @@ describe('shown values', () => {
 
 describe('gstinChange', () => {
   it.each([
-    ['27aabcu9603r1zm', { business_gstin: '27AABCU9603R1ZM', business_state_code: '27' }, 'Maharashtra (27)'],
+    ['27aabcu9603r1zn', { business_gstin: '27AABCU9603R1ZN', business_state_code: '27' }, 'Maharashtra (27)'],
     ['27aabcu9603r1z', { business_gstin: '27AABCU9603R1Z' }, ''],
     ['27AABCU9603R1AM', { business_gstin: '27AABCU9603R1AM' }, 'Invalid GSTIN format'],
-    ['27AABCU9603R1ZMXY', { business_gstin: '27AABCU9603R1ZM', business_state_code: '27' }, 'Maharashtra (27)'],
+    ['27AABCU9603R1ZNXY', { business_gstin: '27AABCU9603R1ZN', business_state_code: '27' }, 'Maharashtra (27)'],
     ['', { business_gstin: '' }, ''],
   ])('%j', (typed, changes, message) => {
     expect(gstinChange(typed)).toEqual({ changes, message });

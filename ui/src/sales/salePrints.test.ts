@@ -1,0 +1,266 @@
+// A sale is printed twice over its life: at the till, from the cart just sent to
+// `sales_create`, and from the history, from the stored sale read back. Both prints
+// must show the same HSN rows, taxes and round-off, and each totals block must add up
+// to its grand total as printed.
+
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import type { SettingsMap } from '../accounts';
+import { formatAmount } from '../shell/format';
+import type { HsnSummaryRow } from '../shell/gst';
+import { billTotals, type BillDiscount, type BillFlags, type CartItem } from './bill';
+import { invoiceData, receiptData, salePayload, type BillSnapshot, type SalePayload } from './billingRules';
+import { totalsLines } from './documentText';
+import { invoiceOfSale, receiptOfSale, type SaleDetail } from './historyRules';
+
+const originalTz = process.env.TZ;
+beforeEach(() => {
+  process.env.TZ = 'Asia/Kolkata';
+});
+afterEach(() => {
+  process.env.TZ = originalTz;
+});
+
+const settings: SettingsMap = { business_name: 'Asha Stores', business_state_code: '29', currency_symbol: '₹' };
+const now = new Date(2025, 2, 5, 21, 7);
+
+type Flags = BillFlags;
+
+/**
+ * The sale as `sales_get_by_id` answers it once `sales_create` has stored the payload:
+ * the back end writes every figure it is sent as it is (its own tests hold it to that),
+ * and adds the row's own keys.
+ */
+function storedSaleOf(sent: SalePayload): SaleDetail {
+  return {
+    ...sent,
+    id: 1,
+    invoice_number: 'INV-1',
+    customer_name: null,
+    customer_gstin: null,
+    is_interstate: Boolean(sent.is_interstate),
+    status: 'completed',
+    created_at: '2025-03-05 15:37:00',
+    items: sent.items.map((line, i) => ({ ...line, id: i + 1 })),
+  };
+}
+
+/** Both prints of one cart: the till's, from what was sent, and the history's, from what was stored. */
+function printsOf(items: CartItem[], discount: BillDiscount, flags: Flags) {
+  const totals = billTotals(items, discount, flags);
+  const bill: BillSnapshot = {
+    items,
+    customer: null,
+    ...discount,
+    notes: '',
+    isInterstate: flags.isInterstate,
+    priceIncludesGst: flags.priceIncludesGst,
+    ...totals,
+  };
+  const sent = salePayload(bill, flags.gstEnabled, 'cash', 1, null);
+  const stored = storedSaleOf(sent);
+  return {
+    live: {
+      receipt: receiptData(bill, sent, 'INV-1', { method: 'cash' }, settings, now),
+      invoice: invoiceData(bill, sent, 'INV-1', { method: 'cash' }, settings, flags.gstEnabled, now),
+    },
+    reprint: { receipt: receiptOfSale(stored, settings), invoice: invoiceOfSale(stored, settings, flags.gstEnabled, now) },
+  };
+}
+
+type Prints = ReturnType<typeof printsOf>;
+type Document = Prints['live']['invoice'] | Prints['live']['receipt'];
+
+/** The totals block as printed: each line's label and text, then the grand total. */
+const printedBlock = (doc: Document, gst: boolean) => [...totalsLines(doc, gst, '₹'), { label: 'TOTAL', value: '₹' + formatAmount(doc.grandTotal) }];
+
+/** The HSN table as printed. */
+const printedHsn = (rows: readonly HsnSummaryRow[]) =>
+  rows.map((r) =>
+    [r.hsn_code, r.cgst_rate, r.sgst_rate, r.igst_rate, r.taxable_value, r.cgst_amount, r.sgst_amount, r.igst_amount, r.cess_amount, r.total_tax]
+      .map((v) => (typeof v === 'number' ? formatAmount(v) : v))
+      .join(' '),
+  );
+
+/** The paise of a printed amount, "-₹10.00" and "+₹0.40" included. */
+const paiseOf = (text: string) => Math.round(Number(text.replace('₹', '')) * 100);
+
+/** What the printed lines above the total add up to, in paise; the discount line is printed with its minus. */
+function blockAddsUp(doc: Document, gst: boolean): { parts: number; total: number } {
+  const block = printedBlock(doc, gst);
+  const total = paiseOf(block[block.length - 1].value);
+  const parts = block.slice(0, -1).reduce((sum, line) => sum + paiseOf(line.value), 0);
+  return { parts, total };
+}
+
+const line = (over: Partial<CartItem>): CartItem => ({
+  product_id: 1,
+  item_code: '',
+  product_name: 'Item',
+  hsn_code: '1905',
+  unit_price: 100,
+  gst_rate: 18,
+  cess_rate: 0,
+  quantity: 1,
+  discount: 0,
+  notes: '',
+  ...over,
+});
+const flat = (discountAmount = 0): BillDiscount => ({ discountAmount, discountType: 'flat' });
+const flags = (over: Partial<Flags> = {}): Flags => ({
+  gstEnabled: true,
+  priceIncludesGst: false,
+  isInterstate: false,
+  autoRoundOff: true,
+  ...over,
+});
+
+/** The checks every sale's two prints must pass. */
+function expectOneDocument(prints: Prints, gst: boolean) {
+  const { live, reprint } = prints;
+  for (const kind of ['receipt', 'invoice'] as const) {
+    expect(printedBlock(reprint[kind], gst)).toEqual(printedBlock(live[kind], gst));
+    expect(printedHsn(reprint[kind].hsnSummary)).toEqual(printedHsn(live[kind].hsnSummary));
+    for (const doc of [live[kind], reprint[kind]]) {
+      const { parts, total } = blockAddsUp(doc, gst);
+      expect(parts).toBe(total);
+    }
+  }
+  expect(reprint.invoice.items.map((l) => formatAmount(l.line_total))).toEqual(live.invoice.items.map((l) => formatAmount(l.line_total)));
+}
+
+describe('a sale printed at the till and reprinted from the history', () => {
+  test.each([
+    {
+      name: 'one HSN code at 5 % and 18 %, prices without GST: two rows on both',
+      items: [line({ product_id: 1, gst_rate: 5 }), line({ product_id: 2, gst_rate: 18 })],
+      flags: flags(),
+      hsn: ['1905 2.50 2.50 0.00 100.00 2.50 2.50 0.00 0.00 5.00', '1905 9.00 9.00 0.00 100.00 9.00 9.00 0.00 0.00 18.00'],
+      block: ['Subtotal ₹200.00', 'CGST ₹11.50', 'SGST ₹11.50', 'TOTAL ₹223.00'],
+    },
+    {
+      name: '100 at 18 % with GST in the price: the paisa the per-line rounding leaves is shown',
+      items: [line({ unit_price: 100 })],
+      flags: flags({ priceIncludesGst: true }),
+      hsn: ['1905 9.00 9.00 0.00 84.75 7.63 7.63 0.00 0.00 15.26'],
+      block: ['Subtotal ₹84.75', 'CGST ₹7.63', 'SGST ₹7.63', 'Rounding difference -₹0.01', 'TOTAL ₹100.00'],
+      lineTotals: ['100.00'],
+    },
+    {
+      name: '15 at 5 % without GST in the price, no rounding: no round-off, tax 0.76 everywhere',
+      items: [line({ unit_price: 15, gst_rate: 5 })],
+      flags: flags({ autoRoundOff: false }),
+      hsn: ['1905 2.50 2.50 0.00 15.00 0.38 0.38 0.00 0.00 0.76'],
+      block: ['Subtotal ₹15.00', 'CGST ₹0.38', 'SGST ₹0.38', 'TOTAL ₹15.76'],
+      lineTotals: ['15.76'],
+    },
+    {
+      name: '15 at 5 %, rounded to the rupee',
+      items: [line({ unit_price: 15, gst_rate: 5 })],
+      flags: flags(),
+      hsn: ['1905 2.50 2.50 0.00 15.00 0.38 0.38 0.00 0.00 0.76'],
+      block: ['Subtotal ₹15.00', 'CGST ₹0.38', 'SGST ₹0.38', 'Round Off +₹0.24', 'TOTAL ₹16.00'],
+    },
+    {
+      name: 'a weighed line on a half paisa, prices without GST: its total holds its tax',
+      items: [line({ unit_price: 2376.02, quantity: 0.25, gst_rate: 5 })],
+      flags: flags({ autoRoundOff: false }),
+      hsn: ['1905 2.50 2.50 0.00 594.01 14.85 14.85 0.00 0.00 29.70'],
+      block: ['Subtotal ₹594.01', 'CGST ₹14.85', 'SGST ₹14.85', 'TOTAL ₹623.71'],
+      lineTotals: ['623.71'],
+    },
+    {
+      name: 'MRP lines, a discount and rounding to the rupee',
+      items: [line({ product_id: 1, unit_price: 99.5, quantity: 3, gst_rate: 12 }), line({ product_id: 2, hsn_code: '', unit_price: 45, gst_rate: 5, discount: 2.5 })],
+      discount: flat(10),
+      flags: flags({ priceIncludesGst: true, isInterstate: true }),
+      hsn: ['1905 0.00 0.00 12.00 266.52 0.00 0.00 31.98 0.00 31.98', 'N/A 0.00 0.00 5.00 40.48 0.00 0.00 2.02 0.00 2.02'],
+      block: ['Subtotal ₹307.00', 'IGST ₹34.00', 'Discount -₹10.00', 'TOTAL ₹331.00'],
+      lineTotals: ['298.50', '42.50'],
+    },
+  ])('$name', ({ items, discount, flags: f, hsn, block, lineTotals }) => {
+    const prints = printsOf(items, discount ?? flat(), f);
+    expectOneDocument(prints, true);
+    for (const doc of [prints.live.invoice, prints.reprint.invoice, prints.live.receipt, prints.reprint.receipt]) {
+      expect(printedHsn(doc.hsnSummary)).toEqual(hsn);
+      expect(printedBlock(doc, true).map((l) => `${l.label} ${l.value}`)).toEqual(block);
+    }
+    if (lineTotals) expect(prints.reprint.invoice.items.map((l) => formatAmount(l.line_total))).toEqual(lineTotals);
+  });
+});
+
+/** A small seeded generator, so a failing cart can be found again. */
+function generator(seed: number) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const int = (lo: number, hi: number) => lo + Math.floor(next() * (hi - lo + 1));
+  const pick = <T,>(list: readonly T[]): T => list[int(0, list.length - 1)];
+  return { next, int, pick };
+}
+
+function randomSale(seed: number) {
+  const g = generator(seed);
+  const lineCount = g.int(1, 6);
+  const items: CartItem[] = [];
+  for (let i = 0; i < lineCount; i++) {
+    const unit_price = g.int(1, 250000) / 100;
+    // Loose goods weigh to the gram; counted goods come in whole units.
+    const quantity = g.next() < 0.4 ? g.int(1, 5000) / 1000 : g.int(1, 12);
+    const amount = unit_price * quantity;
+    const discount = g.next() < 0.25 ? Math.floor(amount * g.next() * 10) / 100 : 0;
+    items.push(
+      line({
+        product_id: i + 1,
+        hsn_code: g.pick(['1905', '1905', '2202', '0902', '']),
+        unit_price,
+        quantity,
+        gst_rate: g.pick([0, 0.25, 3, 5, 5, 12, 18, 18, 28]),
+        cess_rate: g.pick([0, 0, 0, 0, 1, 12, 15]),
+        discount,
+      }),
+    );
+  }
+  const discount: BillDiscount =
+    g.next() < 0.5 ? flat() : g.next() < 0.5 ? flat(g.int(1, 5000) / 100) : { discountAmount: g.int(1, 200) / 10, discountType: 'percent' };
+  const f = flags({
+    gstEnabled: g.next() < 0.9,
+    priceIncludesGst: g.next() < 0.5,
+    isInterstate: g.next() < 0.3,
+    autoRoundOff: g.next() < 0.5,
+  });
+  return { items, discount, flags: f };
+}
+
+describe('1,000 random carts', () => {
+  const seeds = Array.from({ length: 1000 }, (_, i) => 20260 + i);
+
+  test('print one document at the till and from the history, each totals block adding up to its grand total', () => {
+    for (const seed of seeds) {
+      const { items, discount, flags: f } = randomSale(seed);
+      const prints = printsOf(items, discount, f);
+      try {
+        expectOneDocument(prints, f.gstEnabled);
+        // Without rounding to the rupee no line calls itself a round-off.
+        if (!f.autoRoundOff) expect(totalsLines(prints.reprint.receipt, f.gstEnabled, '₹').map((l) => l.label)).not.toContain('Round Off');
+        // An MRP line is printed at what it was sold for; any other line at its taxable
+        // amount and taxes as printed beside it.
+        prints.reprint.invoice.items.forEach((l, i) => {
+          if (f.priceIncludesGst && f.gstEnabled) {
+            expect(formatAmount(l.line_total)).toBe(formatAmount(items[i].unit_price * items[i].quantity - items[i].discount));
+          } else {
+            const parts = [l.taxable_amount, l.cgst_amount, l.sgst_amount, l.igst_amount, l.cess_amount];
+            expect(paiseOf(formatAmount(l.line_total))).toBe(parts.reduce((sum, part) => sum + paiseOf(formatAmount(part)), 0));
+          }
+        });
+      } catch (error) {
+        throw new Error(`cart of seed ${seed}: ${(error as Error).message}`);
+      }
+    }
+    // A thousand carts take a second or two; more on a machine under load.
+  }, 60_000);
+});
