@@ -134,8 +134,8 @@ struct SampleCustomer {
 const SampleCustomer kSampleCustomers[] = {
     {"Meera Iyer", "9812340001", "meera@samplemail.in", "", "", "12, MG Road, Mumbai"},
     {"Kunal Joshi", "9812340002", "kunal@samplemail.in", "", "", "45, Park Street, Pune"},
-    {"ABC Traders", "9812340003", "abc@samplemail.in", "27AABCU9603R1ZM", "27", "78, Gandhi Nagar, Mumbai"},
-    {"XYZ Corp", "9812340004", "xyz@samplemail.in", "07AADCS0472N1Z1", "07", "23, Nehru Place, Delhi"},
+    {"ABC Traders", "9812340003", "abc@samplemail.in", "27AABCU9603R1ZN", "27", "78, Gandhi Nagar, Mumbai"},
+    {"XYZ Corp", "9812340004", "xyz@samplemail.in", "07AADCS0472N1Z4", "07", "23, Nehru Place, Delhi"},
     {"Farah Qureshi", "9812340005", "farah@samplemail.in", "", "", "56, Civil Lines, Hyderabad"},
 };
 

@@ -47,8 +47,8 @@ TEST_F(SampleDataTest, AnEmptySystemGetsTheWholeCatalogue) {
             5);
 
   // Customers: business ones with their GSTIN's state, people with NULL, not empty.
-  EXPECT_EQ(scalar_text("SELECT gstin || '|' || state_code FROM customers WHERE name = 'ABC Traders'"), "27AABCU9603R1ZM|27");
-  EXPECT_EQ(scalar_text("SELECT gstin || '|' || state_code FROM customers WHERE name = 'XYZ Corp'"), "07AADCS0472N1Z1|07");
+  EXPECT_EQ(scalar_text("SELECT gstin || '|' || state_code FROM customers WHERE name = 'ABC Traders'"), "27AABCU9603R1ZN|27");
+  EXPECT_EQ(scalar_text("SELECT gstin || '|' || state_code FROM customers WHERE name = 'XYZ Corp'"), "07AADCS0472N1Z4|07");
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM customers WHERE gstin IS NULL AND state_code IS NULL"), 3);
   auto conn = raw();
   SQLite::Statement people(conn, "SELECT name, phone, email FROM customers ORDER BY id");
