@@ -20,7 +20,7 @@ import Typography from '@mui/material/Typography';
 import ArrowBackIcon from '@mui/icons-material/ArrowBack';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
-import { formatAmount, toDate } from '../shell/format';
+import { formatAmount, formatQuantity, toDate } from '../shell/format';
 import { MovementCells } from './AdjustmentsTab';
 import { BarcodeLabelDialog } from './BarcodeLabelDialog';
 import { FigureCard, FigureRow } from './FigureCard';
@@ -50,7 +50,7 @@ function InfoLine({ label, value, mono = false }: { label: string; value: ReactN
 
 function Overview({ product, currency }: { product: Product; currency: string }) {
   const money = (n: number) => currency + formatAmount(n);
-  const qty = (n: number) => `${shortDecimal(n)} ${product.unit}`;
+  const qty = (n: number) => `${formatQuantity(n)} ${product.unit}`;
   return (
     <Box sx={{ display: 'grid', gridTemplateColumns: { xs: '1fr', md: '1fr 1fr' }, gap: 2 }}>
       <Paper variant="outlined" sx={{ p: 2 }}>
@@ -231,7 +231,7 @@ export function ProductDetailPage() {
       <FigureRow>
         <FigureCard
           label="Current Stock"
-          value={`${shortDecimal(product.stock_quantity)} ${product.unit}`}
+          value={`${formatQuantity(product.stock_quantity)} ${product.unit}`}
           colour={stockColour(product)}
           testId="figure-stock"
         />
@@ -272,7 +272,7 @@ export function ProductDetailPage() {
               <TableRow key={row.saleId} data-testid="sale-row">
                 <TableCell sx={{ fontFamily: monoFont, fontWeight: 700, color: 'primary.main' }}>{row.invoiceNumber}</TableCell>
                 <TableCell>{saleDate(row.date)}</TableCell>
-                <TableCell>{shortDecimal(row.quantity)}</TableCell>
+                <TableCell>{formatQuantity(row.quantity)}</TableCell>
                 <TableCell>{formatAmount(row.unitPrice)}</TableCell>
                 <TableCell sx={{ fontWeight: 700 }}>{formatAmount(row.total)}</TableCell>
                 <TableCell>{row.customerName || '--'}</TableCell>

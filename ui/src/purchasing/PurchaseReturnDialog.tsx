@@ -23,7 +23,7 @@ import Typography from '@mui/material/Typography';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
-import { formatMoney } from '../shell/format';
+import { formatMoney, formatQuantity } from '../shell/format';
 import { monospace } from './LineTable';
 import {
   purchaseChoiceLabel,
@@ -173,7 +173,7 @@ export function PurchaseReturnDialog({ open, onClose, onSaved }: PurchaseReturnD
                       />
                     </TableCell>
                     <TableCell>{line.product_name}</TableCell>
-                    <TableCell align="right">{line.quantity}</TableCell>
+                    <TableCell align="right">{formatQuantity(line.quantity)}</TableCell>
                     <TableCell align="right">
                       <TextField
                         size="small"

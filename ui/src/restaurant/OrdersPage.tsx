@@ -36,7 +36,7 @@ import { useAppSettings } from '../accounts';
 import { ReceiptDialog, RecordPaymentDialog, type ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
-import { formatDateTime } from '../shell/format';
+import { formatDateTime, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
 import { fireOrdersChanged, useRestaurantOrders } from './orderContext';
 import {
@@ -153,7 +153,7 @@ function ViewDialog({ view, onClose }: { view: { row: TableOrderSummary; lines: 
                     {line.kot_number === null ? '—' : `#${line.kot_number}`}
                   </TableCell>
                   <TableCell align="right" sx={struck}>
-                    {line.quantity}
+                    {formatQuantity(line.quantity)}
                   </TableCell>
                   <TableCell align="right" sx={struck}>
                     {rupees(line.price * line.quantity)}

@@ -49,6 +49,7 @@ import { fireOrdersChanged } from './orderContext';
 import { printKitchenTicket } from './printouts';
 import type { RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
 import { VoidDialog } from './VoidDialog';
+import { formatQuantity } from '../shell/format';
 
 export interface TableOrderDialogProps {
   open: boolean;
@@ -403,7 +404,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
                         <IconButton size="small" aria-label="Less" disabled={state !== 'pending' || busy} onClick={() => setLines((l) => changeQuantity(l, index, -1))}>
                           <RemoveIcon fontSize="small" />
                         </IconButton>
-                        <span>{line.quantity}</span>
+                        <span>{formatQuantity(line.quantity)}</span>
                         <IconButton size="small" aria-label="More" disabled={state !== 'pending' || busy} onClick={() => setLines((l) => changeQuantity(l, index, 1))}>
                           <AddIcon fontSize="small" />
                         </IconButton>

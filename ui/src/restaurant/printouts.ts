@@ -3,7 +3,7 @@
 // written into a pop-up and printed from there.
 
 import type { SettingsMap } from '../accounts';
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import { printInPopup } from '../shell/print';
 import { upiQrDataUrl } from '../shell/upi';
 import { businessDetails } from './businessDetails';
@@ -61,7 +61,7 @@ export function kitchenTicketDocument(ticket: KitchenTicket, time: string): stri
   const kitchen = ticket.items.filter((item) => !item.is_bar);
   const bar = ticket.items.filter((item) => item.is_bar);
   const row = (item: KitchenTicketItem) =>
-    `<div class="row"><div class="qty">${esc(item.quantity)}</div><div>` +
+    `<div class="row"><div class="qty">${formatQuantity(item.quantity)}</div><div>` +
     `<div class="name">${esc(item.name)}</div>` +
     (item.code ? `<div class="code">${esc(item.code)}</div>` : '') +
     '</div></div>';
@@ -162,7 +162,7 @@ export function tableBillDocument(bill: TableBillPrint, qr: string | null, date:
   const rows = bill.lines
     .map(
       (line) =>
-        `<tr><td>${esc(line.name)}</td><td>${esc(line.quantity)}</td>` +
+        `<tr><td>${esc(line.name)}</td><td>${formatQuantity(line.quantity)}</td>` +
         `<td class="r">${formatAmount(line.price)}</td><td class="r">${formatAmount(line.price * line.quantity)}</td></tr>`,
     )
     .join('');

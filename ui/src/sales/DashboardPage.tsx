@@ -22,7 +22,7 @@ import { useAppSettings } from '../accounts';
 import { monoFont } from '../catalogue/ListStates';
 import { listOf, type Product } from '../catalogue/types';
 import { api } from '../shell/api';
-import { formatAmount, formatMoney } from '../shell/format';
+import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import {
   categorySummary,
   greeting,
@@ -222,7 +222,7 @@ export function DashboardPage() {
             {categories.map((row) => (
               <TableRow key={row.category}>
                 <TableCell>{row.category}</TableCell>
-                <TableCell>{row.quantity}</TableCell>
+                <TableCell>{formatQuantity(row.quantity)}</TableCell>
                 <TableCell>{formatAmount(row.retailValue)}</TableCell>
               </TableRow>
             ))}
@@ -264,9 +264,9 @@ export function DashboardPage() {
               <TableRow key={p.id}>
                 <TableCell>{p.name}</TableCell>
                 <TableCell>
-                  <Chip size="small" variant="outlined" color={restockChipColour(p.stock_quantity)} label={p.stock_quantity} />
+                  <Chip size="small" variant="outlined" color={restockChipColour(p.stock_quantity)} label={formatQuantity(p.stock_quantity)} />
                 </TableCell>
-                <TableCell>{p.low_stock_threshold}</TableCell>
+                <TableCell>{formatQuantity(p.low_stock_threshold)}</TableCell>
               </TableRow>
             ))}
           </FigureTable>

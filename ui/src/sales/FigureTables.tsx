@@ -10,7 +10,7 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { TableNotice } from '../catalogue/ListStates';
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import type { SalesPeriodRow, TopProductRow } from './dashboardRules';
 
 export function Panel({ title, children, testId }: { title?: string; children: ReactNode; testId?: string }) {
@@ -112,7 +112,7 @@ export function TopProductsTable({
         <TableRow key={`${row.name}-${i}`}>
           <TableCell>{i + 1}</TableCell>
           <TableCell>{row.name}</TableCell>
-          <TableCell>{row.quantity}</TableCell>
+          <TableCell>{formatQuantity(row.quantity)}</TableCell>
           <TableCell>{formatAmount(row.revenue)}</TableCell>
         </TableRow>
       ))}

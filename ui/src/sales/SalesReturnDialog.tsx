@@ -29,7 +29,7 @@ import SearchIcon from '@mui/icons-material/Search';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
-import { formatAmount, formatMoney } from '../shell/format';
+import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { rowsOf, shownDay, type SaleDetail, type SaleListRow } from './historyRules';
 import {
   canGoNext,
@@ -293,7 +293,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                       </TableCell>
                       <TableCell>{line.product_name}</TableCell>
                       <TableCell>{line.hsn_code || '-'}</TableCell>
-                      <TableCell align="right">{String(line.quantity)}</TableCell>
+                      <TableCell align="right">{formatQuantity(line.quantity)}</TableCell>
                       <TableCell align="right">
                         {line.already_returned > 0 ? (
                           <Chip size="small" color="warning" label={String(line.already_returned)} />
@@ -367,7 +367,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                   <TableRow key={line.id}>
                     <TableCell>{line.product_name}</TableCell>
                     <TableCell>{line.hsn_code || '-'}</TableCell>
-                    <TableCell align="right">{String(line.return_qty)}</TableCell>
+                    <TableCell align="right">{formatQuantity(line.return_qty)}</TableCell>
                     <TableCell align="right">{formatAmount(line.unit_price)}</TableCell>
                     <TableCell align="right">{formatAmount(taxable)}</TableCell>
                     <TableCell align="right">{formatAmount(tax)}</TableCell>

@@ -1,6 +1,6 @@
 // How figures are written on the receipt and the tax invoice.
 
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import { gstStateNames } from '../shell/gst';
 
 /** Money: the symbol directly followed by two decimals. */
@@ -8,9 +8,9 @@ export function money(amount: number, symbol: string): string {
   return symbol + formatAmount(amount);
 }
 
-/** A quantity or rate in its shortest form: 3, 2.5, 18. */
+/** A quantity or rate as people write it: 3, 2.5, 18 (at most three decimals). */
 export function plain(value: number): string {
-  return String(value);
+  return formatQuantity(value);
 }
 
 /** A rate followed by "%": "18%". */

@@ -6,6 +6,7 @@ import {
   formatDateTime,
   formatLongDate,
   formatMoney,
+  formatQuantity,
   localDateText,
   localStampText,
   toDate,
@@ -128,6 +129,34 @@ describe('money', () => {
 
   test('formatAmount is the amount part alone', () => {
     expect(formatAmount(250)).toBe('250.00');
+  });
+});
+
+describe('the quantity display table', () => {
+  test.each([
+    [18.800000000000004, '18.8'],
+    [4.549999999999999, '4.55'],
+    [0.1 + 0.2, '0.3'],
+    [12, '12'],
+    [2.5, '2.5'],
+    [1.25, '1.25'],
+    [0.125, '0.125'],
+    [1.2345, '1.234'], // binary value just below the half
+    [1.2346, '1.235'],
+    [0.0004, '0'],
+    [-0.0004, '0'], // never "-0"
+    [-0, '0'],
+    [-3.5, '-3.5'],
+    [-2.0000000000000004, '-2'],
+    [1e-7, '0'],
+    [100, '100'],
+    [1000.0001, '1000'],
+    [123456789.123456, '123456789.123'],
+    [8.9e12, '8900000000000'],
+    [1e21, '1000000000000000000000'], // never an exponent
+    [Number.NaN, 'NaN'],
+  ])('%j shows as %j', (value, expected) => {
+    expect(formatQuantity(value)).toBe(expected);
   });
 });
 

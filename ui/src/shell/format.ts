@@ -1,4 +1,4 @@
-// Display formats for dates and money.
+// Display formats for dates, money and quantities.
 //
 // The database stores timestamps as UTC text "YYYY-MM-DD HH:MM:SS". We read
 // that text ourselves, as UTC, and show it in the local zone: the engines'
@@ -112,6 +112,18 @@ export function formatDateTime(value: unknown): string {
  */
 export function formatAmount(amount: number): string {
   return amount.toFixed(2);
+}
+
+/**
+ * A quantity or stock figure as people write it: at most three decimals, trailing
+ * zeros dropped, never an exponent or "-0". Sums of decimals carry binary noise
+ * (18.800000000000004); three decimals hold every unit a shop weighs or pours in.
+ */
+export function formatQuantity(value: number): string {
+  if (!Number.isFinite(value)) return String(value);
+  if (Math.abs(value) >= 1e15) return BigInt(Math.round(value)).toString();
+  const text = value.toFixed(3).replace(/\.?0+$/, '');
+  return text === '-0' ? '0' : text;
 }
 
 /** Currency symbol directly followed by the amount: "₹1234.50". */

@@ -36,7 +36,7 @@ export function SummaryCards({ cards, minWidth }: { cards: readonly SummaryCardS
           sx={{ borderLeft: `3px solid ${color}`, p: 1.5, display: 'flex', alignItems: 'center', gap: 1.5 }}
         >
           <Icon sx={{ color, fontSize: 32 }} />
-          <Box sx={{ minWidth: 0 }}>
+          <Box sx={{ minWidth: 0, overflowWrap: 'anywhere' }}>
             <Typography variant="caption" color="text.secondary" component="div">
               {label}
             </Typography>
