@@ -12,6 +12,7 @@ import TableRow from '@mui/material/TableRow';
 import Tooltip from '@mui/material/Tooltip';
 import { useAppSettings } from '../accounts';
 import { formatAmount, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
 import { levelFigures, lowStockRows, reorderValue, shortage, stockStatus } from './inventoryRules';
 import { ListNotice } from './ListStates';
@@ -81,7 +82,7 @@ export function LowStockTab({
                     data-product={level.name}
                     sx={{ bgcolor: out ? 'rgba(198, 40, 40, 0.04)' : 'rgba(230, 81, 0, 0.04)' }}
                   >
-                    <TableCell sx={{ fontWeight: 500 }}>{level.name}</TableCell>
+                    <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{level.name}</TableCell>
                     <TableCell>{level.sku || '—'}</TableCell>
                     <TableCell>{level.category_name || '—'}</TableCell>
                     <TableCell sx={{ color: out ? 'error.main' : 'warning.main', fontWeight: 600 }}>

@@ -27,6 +27,7 @@ import TuneIcon from '@mui/icons-material/Tune';
 import { useAppSettings } from '../accounts';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
+import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
 import type { LevelActions } from './InventoryPage';
 import { STOCK_STATUS, fillLevel, levelFigures, shownLevels, stockStatus, type LevelChoice } from './inventoryRules';
@@ -184,7 +185,7 @@ function LevelTable({ levels, actions }: { levels: StockLevel[]; actions: LevelA
             const status = STOCK_STATUS[stockStatus(level)];
             return (
               <TableRow key={level.id} ref={rows.measure} data-index={item.index} data-testid="level-row" data-product={level.name}>
-                <TableCell sx={{ fontWeight: 500 }}>{level.name}</TableCell>
+                <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{level.name}</TableCell>
                 <TableCell>{level.sku || '—'}</TableCell>
                 <TableCell>{level.category_name ? <Chip size="small" variant="outlined" label={level.category_name} /> : '—'}</TableCell>
                 <TableCell sx={{ minWidth: 140 }}>

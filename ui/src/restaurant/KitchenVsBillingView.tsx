@@ -29,6 +29,7 @@ import {
 import { useRangeReport } from './screenHooks';
 import { monospace, NoticeRow } from './widgets';
 import { formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 
 const readReconciliation = (from: string, to: string) => api.tableOrders.kotReconciliation(from, to);
 
@@ -157,7 +158,7 @@ export function KitchenVsBillingView() {
               {data.voids.map((line, index) => (
                 <TableRow key={`${line.order_id}-${index}`}>
                   <TableCell sx={{ fontWeight: 700 }}>{line.table_name}</TableCell>
-                  <TableCell>{line.name}</TableCell>
+                  <TableCell sx={nameCellSx}>{line.name}</TableCell>
                   <TableCell align="right">{formatQuantity(line.quantity)}</TableCell>
                   <TableCell align="right">{rupees(line.value)}</TableCell>
                   <TableCell sx={{ color: 'text.secondary' }}>{line.reason}</TableCell>

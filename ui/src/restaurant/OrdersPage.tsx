@@ -38,6 +38,7 @@ import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatDateTime, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
+import { nameCellSx } from '../shell/theme';
 import { fireOrdersChanged, useRestaurantOrders } from './orderContext';
 import {
   cancelText,
@@ -140,7 +141,7 @@ function ViewDialog({ view, onClose }: { view: { row: TableOrderSummary; lines: 
               const struck = line.voided_at ? { textDecoration: 'line-through', color: 'text.disabled' } : {};
               return (
                 <TableRow key={line.id}>
-                  <TableCell sx={struck}>
+                  <TableCell sx={{ ...nameCellSx, ...struck }}>
                     {line.name}
                     {line.is_bar && <Chip size="small" variant="outlined" label="Bar" sx={{ ml: 1 }} />}
                     {line.void_reason && (

@@ -32,6 +32,7 @@ import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { focusUnlessTyping } from '../shell/focus';
 import { formatQuantity, localDateText, toDate } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { fireOrdersChanged } from './orderContext';
 import { printTableBill, tableBillPrint } from './printouts';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
@@ -360,7 +361,7 @@ export default function SettleTableDialog({
           <TableBody>
             {lines.map((line) => (
               <TableRow key={line.id}>
-                <TableCell>
+                <TableCell sx={nameCellSx}>
                   {line.name} {line.is_bar && <Chip size="small" variant="outlined" label="Bar" />}
                 </TableCell>
                 <TableCell align="center">{formatQuantity(line.quantity)}</TableCell>

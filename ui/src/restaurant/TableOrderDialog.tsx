@@ -50,6 +50,7 @@ import { printKitchenTicket } from './printouts';
 import type { RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
 import { VoidDialog } from './VoidDialog';
 import { formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 
 export interface TableOrderDialogProps {
   open: boolean;
@@ -382,8 +383,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, onClose,
                   const voided = state === 'voided';
                   return (
                     <TableRow key={'id' in line ? `id-${line.id}` : `new-${line.product_id}-${index}`} data-state={state}>
-                      <TableCell>
-                        <Box sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
+                      <TableCell sx={nameCellSx}>
+                        <Box sx={{ display: 'flex', alignItems: 'center', gap: 1, minWidth: 0 }}>
                           <Typography
                             component="span"
                             sx={{ fontWeight: 600, textDecoration: voided ? 'line-through' : 'none', color: voided ? 'text.disabled' : 'inherit' }}

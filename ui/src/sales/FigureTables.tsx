@@ -11,6 +11,7 @@ import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { TableNotice } from '../catalogue/ListStates';
 import { formatAmount, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import type { SalesPeriodRow, TopProductRow } from './dashboardRules';
 
 export function Panel({ title, children, testId }: { title?: string; children: ReactNode; testId?: string }) {
@@ -111,7 +112,7 @@ export function TopProductsTable({
       {rows.map((row, i) => (
         <TableRow key={`${row.name}-${i}`}>
           <TableCell>{i + 1}</TableCell>
-          <TableCell>{row.name}</TableCell>
+          <TableCell sx={nameCellSx}>{row.name}</TableCell>
           <TableCell>{formatQuantity(row.quantity)}</TableCell>
           <TableCell>{formatAmount(row.revenue)}</TableCell>
         </TableRow>

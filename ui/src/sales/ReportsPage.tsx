@@ -23,6 +23,7 @@ import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
+import { nameCellSx } from '../shell/theme';
 import { categorySummary, stockValues, type SalesPeriodRow, type TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
 import { findCustomerForParty, type Party } from './partyCustomer';
@@ -164,7 +165,7 @@ export function ReportsPage() {
           >
             {products.map((p) => (
               <TableRow key={p.id}>
-                <TableCell>{p.name}</TableCell>
+                <TableCell sx={nameCellSx}>{p.name}</TableCell>
                 <TableCell>{formatQuantity(p.stock_quantity)}</TableCell>
                 <TableCell>{formatAmount(p.cost_price)}</TableCell>
                 <TableCell>{formatAmount(p.cost_price * p.stock_quantity)}</TableCell>

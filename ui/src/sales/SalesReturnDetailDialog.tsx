@@ -20,6 +20,7 @@ import CloseIcon from '@mui/icons-material/Close';
 import PrintIcon from '@mui/icons-material/Print';
 import { useAppSettings } from '../accounts';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { returnedAmount, shownTime, type SalesReturnRow } from './historyRules';
 
 export interface SalesReturnDetailDialogProps {
@@ -100,7 +101,7 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
             ) : (
               items.map((item, index) => (
                 <TableRow key={index}>
-                  <TableCell>{item.product_name}</TableCell>
+                  <TableCell sx={nameCellSx}>{item.product_name}</TableCell>
                   <TableCell>{item.hsn_code || '-'}</TableCell>
                   <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
                   <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>

@@ -30,6 +30,7 @@ import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { rowsOf, shownDay, type SaleDetail, type SaleListRow } from './historyRules';
 import {
   canGoNext,
@@ -291,7 +292,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                           slotProps={{ input: { 'aria-label': `Return ${line.product_name}` } }}
                         />
                       </TableCell>
-                      <TableCell>{line.product_name}</TableCell>
+                      <TableCell sx={nameCellSx}>{line.product_name}</TableCell>
                       <TableCell>{line.hsn_code || '-'}</TableCell>
                       <TableCell align="right">{formatQuantity(line.quantity)}</TableCell>
                       <TableCell align="right">
@@ -365,7 +366,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
               <TableBody>
                 {totals.lines.map(({ line, taxable, tax, total }) => (
                   <TableRow key={line.id}>
-                    <TableCell>{line.product_name}</TableCell>
+                    <TableCell sx={nameCellSx}>{line.product_name}</TableCell>
                     <TableCell>{line.hsn_code || '-'}</TableCell>
                     <TableCell align="right">{formatQuantity(line.return_qty)}</TableCell>
                     <TableCell align="right">{formatAmount(line.unit_price)}</TableCell>

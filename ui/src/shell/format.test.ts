@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import {
+  dateFieldText,
   formatAmount,
   formatClock,
   formatDate,
@@ -9,6 +10,7 @@ import {
   formatQuantity,
   localDateText,
   localStampText,
+  readDateFieldText,
   toDate,
 } from './format';
 
@@ -129,6 +131,42 @@ describe('money', () => {
 
   test('formatAmount is the amount part alone', () => {
     expect(formatAmount(250)).toBe('250.00');
+  });
+});
+
+describe('date fields read and write dd/mm/yyyy', () => {
+  test.each([
+    ['2025-03-05', '05/03/2025'],
+    ['2024-12-31', '31/12/2024'],
+    ['2025-03-05 10:00:00', '05/03/2025'],
+    ['', ''],
+    ['not a date', ''],
+  ])('the value %j shows as %j', (value, text) => {
+    expect(dateFieldText(value)).toBe(text);
+  });
+
+  test.each([
+    ['05/03/2025', '2025-03-05'],
+    ['5/3/2025', '2025-03-05'],
+    [' 31-12-2024 ', '2024-12-31'],
+    ['29.02.2024', '2024-02-29'], // a leap day
+    ['05032025', '2025-03-05'],
+    ['2025-03-05', '2025-03-05'], // the value form, pasted
+    ['29/02/2025', null], // no leap day that year
+    ['31/04/2025', null],
+    ['13/13/2025', null],
+    ['00/01/2025', null],
+    ['03/05/25', null], // a two-digit year is ambiguous
+    ['05/03/0025', null],
+    ['2025/03/05', null],
+    ['05/03/2025x', null],
+    ['', null],
+  ])('%j reads as %j', (text, value) => {
+    expect(readDateFieldText(text)).toBe(value);
+  });
+
+  test('a shown date reads back as its value', () => {
+    for (const value of ['2025-01-01', '2025-12-31', '2000-02-29']) expect(readDateFieldText(dateFieldText(value))).toBe(value);
   });
 });
 
