@@ -41,7 +41,7 @@ export function receiptPrintDocument(invoiceNumber: string, boxMarkup: string): 
 const dashed: CSSProperties = { borderTop: '1px dashed #000', margin: '6px 0' };
 const row: CSSProperties = { display: 'flex', justifyContent: 'space-between', gap: '8px' };
 // Figures never wrap; a long name wraps inside its own column, so Qty and Amount stay on the paper.
-const right: CSSProperties = { textAlign: 'right', whiteSpace: 'nowrap' };
+const right: CSSProperties = { textAlign: 'right', whiteSpace: 'nowrap', paddingLeft: '6px' };
 
 function Line({ label, value, style }: { label: ReactNode; value: ReactNode; style?: CSSProperties }) {
   return (
