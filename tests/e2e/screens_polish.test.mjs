@@ -102,6 +102,10 @@ test('a 300-character name wraps in the tables and the receipt keeps its Qty and
   assert.ok(box && box.x + box.width <= 1366, `the price column ends at ${box?.x + box?.width}`);
   assert.equal(await overflowOf(page.locator('.MuiTableContainer-root').first()), 0);
 
+  await shop.goto(`/products/${ids.long}`);
+  await page.getByTestId('product-name').waitFor(WAIT);
+  assert.equal(await overflowOf(page.getByTestId('product-detail')), 0);
+
   await shop.goto('/inventory');
   await page.getByRole('tab', { name: /^Low Stock/ }).click();
   const low = page.locator(`tr[data-product="${LONG_NAME}"]`);

@@ -41,7 +41,10 @@ function InfoLine({ label, value, mono = false }: { label: string; value: ReactN
       <Typography variant="body2" color="textSecondary">
         {label}
       </Typography>
-      <Typography variant="body2" sx={{ fontWeight: 500, fontFamily: mono ? monoFont : undefined, textAlign: 'right' }}>
+      <Typography
+        variant="body2"
+        sx={{ fontWeight: 500, fontFamily: mono ? monoFont : undefined, textAlign: 'right', minWidth: 0, overflowWrap: 'anywhere' }}
+      >
         {value}
       </Typography>
     </Box>
@@ -177,9 +180,9 @@ export function ProductDetailPage() {
     <Box data-testid="product-detail">
       {back}
       <Paper variant="outlined" sx={{ p: 2, mb: 2, display: 'flex', gap: 2, flexWrap: 'wrap', alignItems: 'flex-start' }}>
-        <Box sx={{ flexGrow: 1, minWidth: 280 }}>
+        <Box sx={{ flex: '1 1 280px', minWidth: 0 }}>
           <Box sx={{ display: 'flex', alignItems: 'center', gap: 1.5, mb: 1 }}>
-            <Typography variant="h5" component="h1" sx={{ fontWeight: 600 }} data-testid="product-name">
+            <Typography variant="h5" component="h1" sx={{ fontWeight: 600, minWidth: 0, overflowWrap: 'anywhere' }} data-testid="product-name">
               {product.name}
             </Typography>
             <Chip

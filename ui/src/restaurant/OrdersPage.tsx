@@ -389,7 +389,7 @@ export function OrdersPage() {
                   </TableCell>
                 )}
                 <TableCell align="right">{row.items}</TableCell>
-                <TableCell align="right">{row.plates}</TableCell>
+                <TableCell align="right">{formatQuantity(row.plates)}</TableCell>
                 <TableCell align="right">
                   <b>{rupees(rowValue(row))}</b>
                   {row.voided_value > 0 && (
