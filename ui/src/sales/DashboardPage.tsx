@@ -71,7 +71,7 @@ function StatCard({ label, value, colour, icon }: { label: string; value: string
       >
         {icon}
       </Box>
-      <Box sx={{ minWidth: 0 }}>
+      <Box sx={{ minWidth: 0, overflowWrap: 'anywhere' }}>
         <Typography variant="body2" color="textSecondary">
           {label}
         </Typography>
@@ -238,7 +238,7 @@ export function DashboardPage() {
               { label: 'Low Stock', value: stock.lowStock, colour: '#E65100', caption: 'Products below threshold but in stock' },
               { label: 'Out of Stock', value: stock.outOfStock, colour: '#C62828', caption: 'Products with zero stock' },
             ].map((card) => (
-              <Paper key={card.label} variant="outlined" sx={{ p: 2 }} data-testid="stock-card">
+              <Paper key={card.label} variant="outlined" sx={{ p: 2, overflowWrap: 'anywhere' }} data-testid="stock-card">
                 <Typography color="textSecondary">{card.label}</Typography>
                 <Typography variant="h4" sx={{ color: card.colour, fontFamily: monoFont, fontWeight: 700 }} data-testid="stat-value">
                   {card.value}
