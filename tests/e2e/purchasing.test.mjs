@@ -284,6 +284,7 @@ test('a purchase order is raised, confirmed, viewed, printed and converted once'
 
   const stockBefore = (await product(ids.soap)).stock_quantity;
   await view.getByRole('button', { name: 'Convert to Purchase' }).click();
+  await confirmConversion();
   await view.waitFor({ state: 'detached', ...WAIT });
   await row.getByText('RECEIVED').waitFor(WAIT);
   assert.equal((await product(ids.soap)).stock_quantity, stockBefore + 3);
@@ -310,11 +311,19 @@ test('a purchase order is raised, confirmed, viewed, printed and converted once'
   await commandValue(server.url, 'purchase_orders_convert_to_purchase', { id: second, userId: 1 });
   const stockAfterFirst = (await product(ids.soap)).stock_quantity;
   await view.getByRole('button', { name: 'Convert to Purchase' }).click();
+  await confirmConversion();
   await view.getByTestId('refusal').getByText('This purchase order has already been received').waitFor(WAIT);
   assert.equal((await product(ids.soap)).stock_quantity, stockAfterFirst);
   await view.getByRole('button', { name: 'Close' }).click();
   await view.waitFor({ state: 'detached', ...WAIT });
 });
+
+/** Answers the question a conversion asks first, and waits until it has gone. */
+async function confirmConversion() {
+  const question = page.getByRole('dialog').filter({ hasText: 'This cannot be undone.' });
+  await question.getByRole('button', { name: 'Convert', exact: true }).click();
+  await question.waitFor({ state: 'detached', ...WAIT });
+}
 
 test('a purchase return with its debit note; a return of more than remains is refused with its text', async () => {
   const first = (await commandValue(server.url, 'purchases_get_all', {})).find((p) => p.total.toFixed(2) === '231.12');

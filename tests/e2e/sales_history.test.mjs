@@ -308,7 +308,9 @@ test('the CSV download: one quoted line per sale of the range, guarded, under th
 
   await openHistory();
   await page.getByTestId('sale-row').nth(1).waitFor(WAIT);
-  const [from, to] = await Promise.all([page.getByLabel('From', { exact: true }).inputValue(), page.getByLabel('To', { exact: true }).inputValue()]);
+  // The range fields show dd/mm/yyyy; the file is named by the dates as yyyy-mm-dd.
+  const shown = await Promise.all([page.getByLabel('From', { exact: true }).inputValue(), page.getByLabel('To', { exact: true }).inputValue()]);
+  const [from, to] = shown.map((text) => text.split('/').reverse().join('-'));
   await page.getByRole('button', { name: 'Export' }).click();
   const download = page.waitForEvent('download', WAIT);
   await page.getByRole('menuitem', { name: 'Export as CSV (Excel)' }).click();

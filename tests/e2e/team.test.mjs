@@ -21,6 +21,8 @@ let fixtures;
 
 const two = (n) => String(n).padStart(2, '0');
 const ymd = (d) => `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+// How a date field shows a date.
+const dmy = (d) => `${two(d.getDate())}/${two(d.getMonth() + 1)}/${d.getFullYear()}`;
 const daysFromToday = (days) => {
   const d = new Date();
   d.setDate(d.getDate() + days);
@@ -297,7 +299,7 @@ test('a contract with yearly escalation shows its breakdown, preview and expiry 
 
   await dialog.getByRole('switch', { name: 'Enable Annual Escalation' }).click();
   await dialog.getByLabel('Contract Duration').fill('3');
-  assert.equal(await dialog.getByLabel('End Date').inputValue(), ymd(end));
+  assert.equal(await dialog.getByLabel('End Date').inputValue(), dmy(end));
   const preview = dialog.getByTestId('amc-preview');
   await preview.waitFor(WAIT);
   assert.deepEqual(

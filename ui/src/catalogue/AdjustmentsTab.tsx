@@ -19,6 +19,7 @@ import { api } from '../shell/api';
 import { downloadText } from '../shell/csv';
 import { SearchField } from '../shell/SearchField';
 import { DateField } from '../shell/DateField';
+import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
 import {
   MOVEMENT_FILTERS,
@@ -44,7 +45,7 @@ export function MovementCells({ movement, withProduct }: { movement: InventoryMo
   return (
     <>
       <TableCell sx={{ whiteSpace: 'nowrap' }}>{movementDate(movement.created_at)}</TableCell>
-      {withProduct && <TableCell sx={{ fontWeight: 500 }}>{movement.product_name}</TableCell>}
+      {withProduct && <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{movement.product_name}</TableCell>}
       {withProduct && <TableCell>{movement.sku || '—'}</TableCell>}
       <TableCell>
         <Chip size="small" variant="outlined" color={movementColour(movement.type)} label={capitalise(movement.type)} />

@@ -19,6 +19,7 @@ import { monoFont } from './ListStates';
 import {
   LABEL_POPUP,
   barcodeOptions,
+  copiesProblem,
   labelOptions,
   labelValue,
   labelsDocument,
@@ -56,6 +57,7 @@ export function BarcodeLabelDialog({ open, onClose, product }: BarcodeLabelDialo
   const [drawn, setDrawn] = useState(false);
   const value = product ? labelValue(product) : '';
   const options = labelOptions(text);
+  const refused = copiesProblem(text.copies);
 
   useEffect(() => {
     if (!preview) return;
@@ -68,7 +70,7 @@ export function BarcodeLabelDialog({ open, onClose, product }: BarcodeLabelDialo
   if (!product) return null;
 
   const print = () => {
-    if (value === '') return;
+    if (value === '' || refused) return;
     const svg = document.createElementNS(SVG, 'svg');
     if (!drawBarcode(svg, value, 2)) return;
     const html = labelsDocument(
@@ -123,6 +125,7 @@ export function BarcodeLabelDialog({ open, onClose, product }: BarcodeLabelDialo
                 value={text.copies}
                 onChange={(e) => setText((t) => ({ ...t, copies: e.target.value }))}
                 slotProps={{ htmlInput: { min: 1, max: 500 } }}
+                {...(refused ? { error: true, helperText: refused } : {})}
               />
               <TextField
                 label="Width (mm)"
@@ -152,7 +155,7 @@ export function BarcodeLabelDialog({ open, onClose, product }: BarcodeLabelDialo
       </DialogContent>
       <DialogActions>
         <Button onClick={onClose}>Close</Button>
-        <Button variant="contained" startIcon={<PrintIcon />} disabled={value === ''} onClick={print}>
+        <Button variant="contained" startIcon={<PrintIcon />} disabled={value === '' || refused !== null} onClick={print}>
           {printButtonText(options.copies)}
         </Button>
       </DialogActions>

@@ -7,7 +7,7 @@ import Typography from '@mui/material/Typography';
 
 export function FigureCard({ label, value, colour, testId }: { label: string; value: string; colour: string; testId?: string }) {
   return (
-    <Paper variant="outlined" sx={{ p: 1.5, borderLeft: `4px solid ${colour}`, minWidth: 160, flex: '1 1 160px' }} data-testid={testId}>
+    <Paper variant="outlined" sx={{ p: 1.5, borderLeft: `4px solid ${colour}`, minWidth: 160, flex: '1 1 160px', overflowWrap: 'anywhere' }} data-testid={testId}>
       <Typography variant="caption" color="textSecondary">
         {label}
       </Typography>

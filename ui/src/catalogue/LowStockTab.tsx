@@ -11,11 +11,12 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tooltip from '@mui/material/Tooltip';
 import { useAppSettings } from '../accounts';
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
 import { levelFigures, lowStockRows, reorderValue, shortage, stockStatus } from './inventoryRules';
 import { ListNotice } from './ListStates';
-import { shortDecimal, wholeNumber } from './numbers';
+import { wholeNumber } from './numbers';
 import type { StockLevel } from './types';
 import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
 
@@ -81,15 +82,15 @@ export function LowStockTab({
                     data-product={level.name}
                     sx={{ bgcolor: out ? 'rgba(198, 40, 40, 0.04)' : 'rgba(230, 81, 0, 0.04)' }}
                   >
-                    <TableCell sx={{ fontWeight: 500 }}>{level.name}</TableCell>
+                    <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{level.name}</TableCell>
                     <TableCell>{level.sku || '—'}</TableCell>
                     <TableCell>{level.category_name || '—'}</TableCell>
                     <TableCell sx={{ color: out ? 'error.main' : 'warning.main', fontWeight: 600 }}>
-                      {`${shortDecimal(level.stock_quantity)} ${level.unit}`}
+                      {`${formatQuantity(level.stock_quantity)} ${level.unit}`}
                     </TableCell>
-                    <TableCell align="right">{shortDecimal(level.low_stock_threshold)}</TableCell>
+                    <TableCell align="right">{formatQuantity(level.low_stock_threshold)}</TableCell>
                     <TableCell>
-                      <Chip size="small" color={out ? 'error' : 'warning'} label={`-${shortDecimal(short)}`} data-testid="shortage" />
+                      <Chip size="small" color={out ? 'error' : 'warning'} label={`-${formatQuantity(short)}`} data-testid="shortage" />
                     </TableCell>
                     <TableCell align="right">{formatAmount(level.cost_price)}</TableCell>
                     <TableCell align="right" data-testid="reorder-cost">

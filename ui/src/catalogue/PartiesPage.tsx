@@ -29,6 +29,7 @@ import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
+import { nameCellSx } from '../shell/theme';
 import { DeleteConfirm, RowActions, useDialogSave } from './widgets';
 import { ListNotice, TableNotice, monoFont } from './ListStates';
 import {
@@ -239,7 +240,7 @@ export function PartiesPage() {
                   data-party={party.name}
                   onClick={() => navigate(`/parties/${party.id}`)}
                 >
-                  <TableCell sx={{ fontWeight: 500 }}>{party.name}</TableCell>
+                  <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{party.name}</TableCell>
                   <TableCell>{party.mobile || '—'}</TableCell>
                   <TableCell>{party.email || '—'}</TableCell>
                   <TableCell sx={{ fontFamily: monoFont, fontSize: '0.8rem' }}>{party.gstin || '—'}</TableCell>

@@ -20,7 +20,7 @@ import Typography from '@mui/material/Typography';
 import ArrowBackIcon from '@mui/icons-material/ArrowBack';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
-import { formatAmount, toDate } from '../shell/format';
+import { formatAmount, formatQuantity, toDate } from '../shell/format';
 import { MovementCells } from './AdjustmentsTab';
 import { BarcodeLabelDialog } from './BarcodeLabelDialog';
 import { FigureCard, FigureRow } from './FigureCard';
@@ -41,7 +41,10 @@ function InfoLine({ label, value, mono = false }: { label: string; value: ReactN
       <Typography variant="body2" color="textSecondary">
         {label}
       </Typography>
-      <Typography variant="body2" sx={{ fontWeight: 500, fontFamily: mono ? monoFont : undefined, textAlign: 'right' }}>
+      <Typography
+        variant="body2"
+        sx={{ fontWeight: 500, fontFamily: mono ? monoFont : undefined, textAlign: 'right', minWidth: 0, overflowWrap: 'anywhere' }}
+      >
         {value}
       </Typography>
     </Box>
@@ -50,7 +53,7 @@ function InfoLine({ label, value, mono = false }: { label: string; value: ReactN
 
 function Overview({ product, currency }: { product: Product; currency: string }) {
   const money = (n: number) => currency + formatAmount(n);
-  const qty = (n: number) => `${shortDecimal(n)} ${product.unit}`;
+  const qty = (n: number) => `${formatQuantity(n)} ${product.unit}`;
   return (
     <Box sx={{ display: 'grid', gridTemplateColumns: { xs: '1fr', md: '1fr 1fr' }, gap: 2 }}>
       <Paper variant="outlined" sx={{ p: 2 }}>
@@ -177,9 +180,9 @@ export function ProductDetailPage() {
     <Box data-testid="product-detail">
       {back}
       <Paper variant="outlined" sx={{ p: 2, mb: 2, display: 'flex', gap: 2, flexWrap: 'wrap', alignItems: 'flex-start' }}>
-        <Box sx={{ flexGrow: 1, minWidth: 280 }}>
+        <Box sx={{ flex: '1 1 280px', minWidth: 0 }}>
           <Box sx={{ display: 'flex', alignItems: 'center', gap: 1.5, mb: 1 }}>
-            <Typography variant="h5" component="h1" sx={{ fontWeight: 600 }} data-testid="product-name">
+            <Typography variant="h5" component="h1" sx={{ fontWeight: 600, minWidth: 0, overflowWrap: 'anywhere' }} data-testid="product-name">
               {product.name}
             </Typography>
             <Chip
@@ -231,7 +234,7 @@ export function ProductDetailPage() {
       <FigureRow>
         <FigureCard
           label="Current Stock"
-          value={`${shortDecimal(product.stock_quantity)} ${product.unit}`}
+          value={`${formatQuantity(product.stock_quantity)} ${product.unit}`}
           colour={stockColour(product)}
           testId="figure-stock"
         />
@@ -272,7 +275,7 @@ export function ProductDetailPage() {
               <TableRow key={row.saleId} data-testid="sale-row">
                 <TableCell sx={{ fontFamily: monoFont, fontWeight: 700, color: 'primary.main' }}>{row.invoiceNumber}</TableCell>
                 <TableCell>{saleDate(row.date)}</TableCell>
-                <TableCell>{shortDecimal(row.quantity)}</TableCell>
+                <TableCell>{formatQuantity(row.quantity)}</TableCell>
                 <TableCell>{formatAmount(row.unitPrice)}</TableCell>
                 <TableCell sx={{ fontWeight: 700 }}>{formatAmount(row.total)}</TableCell>
                 <TableCell>{row.customerName || '--'}</TableCell>

@@ -29,6 +29,7 @@ import {
   productFormFrom,
   productRecord,
   restaurantControls,
+  shownProductProblems,
   type ProductForm,
 } from './productForm';
 import { ingredientsOf, type Ingredient, type RecipeLine } from './recipe';
@@ -54,6 +55,9 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
   /** The product this dialog now edits: the one it was opened with, or the one it created. */
   const [editingId, setEditingId] = useState<number | null>(null);
   const [loadKey, setLoadKey] = useState(0);
+  /** Fields left at least once, and whether a save was tried: their reasons show from then on. */
+  const [visited, setVisited] = useState<ReadonlySet<'name' | 'price'>>(new Set());
+  const [tried, setTried] = useState(false);
   const live = useRef(true);
 
   useEffect(() => {
@@ -72,6 +76,8 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
     setEditingId(product ? product.id : null);
     if (!product) setLines([]);
     setLoadKey((k) => k + 1);
+    setVisited(new Set());
+    setTried(false);
     if (restaurant) {
       void api.products.getAll(null).then((reply) => {
         if (live.current) setIngredients(ingredientsOf(listOf<Product>(reply)));
@@ -88,6 +94,7 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
 
   const save = async (event?: FormEvent) => {
     event?.preventDefault();
+    setTried(true);
     if (!canSaveProduct(form, saving)) return;
     setSaving(true);
     try {
@@ -123,6 +130,12 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
     }
   };
 
+  const problems = shownProductProblems(form, visited, tried);
+  const checked = (key: 'name' | 'price') => ({
+    onBlur: () => setVisited((v) => new Set(v).add(key)),
+    ...(problems[key] ? { error: true, helperText: problems[key] } : {}),
+  });
+
   const editing = editingId !== null;
   const rateLabel = form.tax_regime === 'vat' && controls.regime ? 'VAT Rate (%)' : 'GST Rate (%)';
 
@@ -146,7 +159,7 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
               />
             </Grid>
             <Grid size={6}>
-              <TextField label="Product Name" required fullWidth {...text('name')} />
+              <TextField label="Product Name" required fullWidth {...text('name')} {...checked('name')} />
             </Grid>
             <Grid size={3}>
               <TextField
@@ -173,7 +186,14 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
               />
             </Grid>
             <Grid size={3}>
-              <TextField label="Price" type="number" required fullWidth {...text('price')} />
+              <TextField
+                label="Price"
+                required
+                fullWidth
+                {...text('price')}
+                {...checked('price')}
+                slotProps={{ htmlInput: { inputMode: 'decimal' } }}
+              />
             </Grid>
             <Grid size={3}>
               <TextField label="Cost Price" type="number" fullWidth {...text('cost_price')} />
@@ -261,9 +281,12 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
         </DialogContent>
         <DialogActions>
           <Button onClick={onClose}>Cancel</Button>
-          <Button type="submit" variant="contained" disabled={!canSaveProduct(form, saving)}>
-            {saving ? 'Saving...' : editing ? 'Update' : 'Create'}
-          </Button>
+          {/* A click on the disabled button still reaches this wrapper and marks what is missing. */}
+          <span onClick={() => setTried(true)} data-testid="product-save">
+            <Button type="submit" variant="contained" disabled={!canSaveProduct(form, saving)}>
+              {saving ? 'Saving...' : editing ? 'Update' : 'Create'}
+            </Button>
+          </span>
         </DialogActions>
       </form>
     </Dialog>

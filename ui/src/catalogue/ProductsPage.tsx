@@ -17,6 +17,7 @@ import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
+import { nameCellSx } from '../shell/theme';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
 import { ListCount, ListNotice, monoFont } from './ListStates';
 import { shortDecimal } from './numbers';
@@ -119,7 +120,7 @@ export function ProductListTab() {
                     onClick={() => navigate(`/products/${product.id}`)}
                   >
                     <TableCell sx={{ fontFamily: monoFont, fontWeight: 700 }}>{product.item_code || '—'}</TableCell>
-                    <TableCell>
+                    <TableCell sx={nameCellSx}>
                       <Typography variant="body2" sx={{ fontWeight: 500 }}>
                         {product.name}
                       </Typography>

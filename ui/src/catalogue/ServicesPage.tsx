@@ -25,6 +25,7 @@ import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
+import { nameCellSx } from '../shell/theme';
 import { alertError } from './alerts';
 import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions, useDialogSave } from './widgets';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
@@ -268,7 +269,7 @@ function ServiceListTab() {
                 const chip = serviceStatusChip(service.status);
                 return (
                   <TableRow key={service.id} hover data-testid="service-row" data-service={service.name}>
-                    <TableCell>
+                    <TableCell sx={nameCellSx}>
                       <Typography sx={{ fontWeight: 500 }}>{service.name}</Typography>
                       {service.description !== '' && (
                         <Typography variant="caption" color="textSecondary">

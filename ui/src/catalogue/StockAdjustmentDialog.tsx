@@ -13,8 +13,8 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useAuth } from '../accounts';
 import { api } from '../shell/api';
+import { formatQuantity } from '../shell/format';
 import { ADJUSTMENT_TYPES, adjustableQuantity, stockAdjustment } from './inventoryRules';
-import { shortDecimal } from './numbers';
 import type { StockLevel } from './types';
 
 export type AdjustedProduct = Pick<StockLevel, 'id' | 'name' | 'stock_quantity' | 'unit' | 'low_stock_threshold'>;
@@ -65,8 +65,8 @@ export function StockAdjustmentDialog({ open, product, values, onValues, onClose
               <Typography sx={{ fontWeight: 600 }}>{product.name}</Typography>
               <Typography variant="body2" color="textSecondary">
                 {'Current: '}
-                <b>{`${shortDecimal(product.stock_quantity)} ${product.unit}`}</b>
-                {` | Alert at: ${shortDecimal(product.low_stock_threshold)}`}
+                <b>{`${formatQuantity(product.stock_quantity)} ${product.unit}`}</b>
+                {` | Alert at: ${formatQuantity(product.low_stock_threshold)}`}
               </Typography>
             </Box>
           ) : (

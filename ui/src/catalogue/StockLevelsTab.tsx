@@ -25,13 +25,14 @@ import QrCodeIcon from '@mui/icons-material/QrCode';
 import TableRowsIcon from '@mui/icons-material/TableRows';
 import TuneIcon from '@mui/icons-material/Tune';
 import { useAppSettings } from '../accounts';
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
+import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
 import type { LevelActions } from './InventoryPage';
 import { STOCK_STATUS, fillLevel, levelFigures, shownLevels, stockStatus, type LevelChoice } from './inventoryRules';
 import { TableNotice } from './ListStates';
-import { shortDecimal, wholeNumber } from './numbers';
+import { wholeNumber } from './numbers';
 import type { StockLevel } from './types';
 import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
 
@@ -88,9 +89,9 @@ function LevelCard({ level, actions, currency }: { level: StockLevel; actions: L
         <StatusChip level={level} />
       </Box>
       <FillBar level={level} />
-      <Box sx={{ display: 'flex', alignItems: 'baseline', gap: 0.5 }}>
-        <Typography sx={{ fontWeight: 700, color: status.hex }} data-testid="level-quantity">
-          {shortDecimal(level.stock_quantity)}
+      <Box sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'baseline', gap: 0.5, minWidth: 0, overflowWrap: 'anywhere' }}>
+        <Typography sx={{ fontWeight: 700, color: status.hex, minWidth: 0 }} data-testid="level-quantity">
+          {formatQuantity(level.stock_quantity)}
         </Typography>
         <Typography variant="caption" color="textSecondary">
           {level.unit}
@@ -184,7 +185,7 @@ function LevelTable({ levels, actions }: { levels: StockLevel[]; actions: LevelA
             const status = STOCK_STATUS[stockStatus(level)];
             return (
               <TableRow key={level.id} ref={rows.measure} data-index={item.index} data-testid="level-row" data-product={level.name}>
-                <TableCell sx={{ fontWeight: 500 }}>{level.name}</TableCell>
+                <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{level.name}</TableCell>
                 <TableCell>{level.sku || '—'}</TableCell>
                 <TableCell>{level.category_name ? <Chip size="small" variant="outlined" label={level.category_name} /> : '—'}</TableCell>
                 <TableCell sx={{ minWidth: 140 }}>
@@ -195,7 +196,7 @@ function LevelTable({ levels, actions }: { levels: StockLevel[]; actions: LevelA
                     <StatusChip level={level} />
                   </Box>
                 </TableCell>
-                <TableCell sx={{ color: status.hex, fontWeight: 600 }}>{`${shortDecimal(level.stock_quantity)} ${level.unit}`}</TableCell>
+                <TableCell sx={{ color: status.hex, fontWeight: 600 }}>{`${formatQuantity(level.stock_quantity)} ${level.unit}`}</TableCell>
                 <TableCell align="right">{formatAmount(level.cost_price)}</TableCell>
                 <TableCell align="right">{formatAmount(level.stock_quantity * level.cost_price)}</TableCell>
                 <TableCell>

@@ -3,8 +3,8 @@
 // adjustment sent, and the CSV text of the movement ledger.
 
 import { csvText } from '../shell/csv';
-import { toDate } from '../shell/format';
-import { decimalOr, parseDecimal, shortDecimal } from './numbers';
+import { formatQuantity, toDate } from '../shell/format';
+import { decimalOr, parseDecimal } from './numbers';
 import type { InventoryMovement, StockLevel } from './types';
 
 export type StockStatus = 'out' | 'low' | 'ok';
@@ -188,7 +188,7 @@ export function movementsCsv(movements: readonly InventoryMovement[]): string {
       m.product_name,
       m.sku ?? '',
       m.type,
-      shortDecimal(m.quantity_change),
+      formatQuantity(m.quantity_change),
       m.reason ?? '',
       m.user_name,
     ]),

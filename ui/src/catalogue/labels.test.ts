@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { labelOptions, labelValue, labelsDocument, printButtonText } from './labels';
+import { copiesProblem, labelOptions, labelValue, labelsDocument, printButtonText } from './labels';
 
 describe('labelValue', () => {
   it.each([
@@ -29,6 +29,16 @@ describe('labelOptions', () => {
     [500, 'Print 500 Labels'],
   ])('%j copies: %j', (copies, expected) => {
     expect(printButtonText(copies)).toBe(expected);
+  });
+  it.each([
+    ['1', null],
+    ['12', null],
+    ['', null],
+    ['0', 'Copies must be 1 or more'],
+    ['-3', 'Copies must be 1 or more'],
+    ['0.5', 'Copies must be 1 or more'],
+  ])('copies typed %j: %j', (copies, expected) => {
+    expect(copiesProblem(copies)).toBe(expected);
   });
 });
 

@@ -37,6 +37,15 @@ export function labelOptions(text: LabelOptionsText): LabelOptions {
   };
 }
 
+/**
+ * Why the typed copies cannot be printed: a count of 0 or less is a mistake, never one
+ * label. An empty or unreadable field still prints the one label it shows.
+ */
+export function copiesProblem(copies: string): string | null {
+  const count = integerOr(copies, 1);
+  return count < 1 ? 'Copies must be 1 or more' : null;
+}
+
 export function printButtonText(copies: number): string {
   return `Print ${copies} Label${copies > 1 ? 's' : ''}`;
 }

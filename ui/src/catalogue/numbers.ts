@@ -1,6 +1,8 @@
 // How the catalogue screens read the numbers typed into their forms and write the
 // numbers they show.
 
+import { formatQuantity } from '../shell/format';
+
 /** A typed decimal, or NaN when the text does not begin with one. */
 export function parseDecimal(text: string | null | undefined): number {
   return Number.parseFloat(String(text ?? '').trim());
@@ -54,5 +56,6 @@ export function countOf(n: number, word: string): string {
 
 /** A signed change as shown in the ledgers: "+5", "-2.5", "0". */
 export function signedChange(value: number): string {
-  return (value > 0 ? '+' : '') + shortDecimal(value);
+  const text = formatQuantity(value);
+  return (value > 0 && text !== '0' ? '+' : '') + text;
 }

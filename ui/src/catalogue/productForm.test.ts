@@ -2,10 +2,12 @@ import { describe, expect, it } from 'vitest';
 import {
   canSaveProduct,
   newProductForm,
+  productFormProblems,
   productFilters,
   productFormFrom,
   productRecord,
   restaurantControls,
+  shownProductProblems,
   stockChip,
   type ProductForm,
 } from './productForm';
@@ -123,9 +125,41 @@ describe('canSaveProduct', () => {
     [form({ name: '  ' }), false, false],
     [form({ price: '' }), false, false],
     [form({ price: '0' }), false, true],
+    [form({ price: 'abc' }), false, false],
+    [form({ price: '-5' }), false, false],
     [form(), true, false],
   ])('%#', (f, saving, expected) => {
     expect(canSaveProduct(f, saving)).toBe(expected);
+  });
+});
+
+describe('the product form reasons', () => {
+  it.each([
+    ['a complete form', { name: 'Tea', price: '10' }, {}],
+    ['a price of 0', { name: 'Tea', price: '0' }, {}],
+    ['a price with a point and blanks', { name: 'Tea', price: ' 12.50 ' }, {}],
+    ['a price written ".5"', { name: 'Tea', price: '.5' }, {}],
+    ['a blank name', { name: '   ', price: '10' }, { name: 'Product name is required' }],
+    ['an empty price', { name: 'Tea', price: '' }, { price: 'Price is required' }],
+    ['a price of blanks', { name: 'Tea', price: '  ' }, { price: 'Price is required' }],
+    ['a price of letters', { name: 'Tea', price: 'abc' }, { price: 'Price must be a number' }],
+    ['a price with letters after it', { name: 'Tea', price: '12abc' }, { price: 'Price must be a number' }],
+    ['a price of a point alone', { name: 'Tea', price: '.' }, { price: 'Price must be a number' }],
+    ['a price with two points', { name: 'Tea', price: '1.2.3' }, { price: 'Price must be a number' }],
+    ['a negative price', { name: 'Tea', price: '-5' }, { price: 'Price cannot be negative' }],
+    ['a price of -0', { name: 'Tea', price: '-0' }, {}],
+    ['the blank form', { name: '', price: '' }, { name: 'Product name is required', price: 'Price is required' }],
+  ])('%s', (_, f, expected) => {
+    expect(productFormProblems(f)).toEqual(expected);
+  });
+
+  it.each([
+    ['a blank form just opened', { name: '', price: '' }, [], false, {}],
+    ['the name left empty', { name: '', price: '' }, ['name'], false, { name: 'Product name is required' }],
+    ['a save tried', { name: '', price: '' }, [], true, { name: 'Product name is required', price: 'Price is required' }],
+    ['a price typed wrong', { name: '', price: '-1' }, [], false, { price: 'Price cannot be negative' }],
+  ] as const)('%s', (_, f, visited, tried, expected) => {
+    expect(shownProductProblems(f, new Set(visited), tried)).toEqual(expected);
   });
 });
 

@@ -1,7 +1,8 @@
 // The product dialog's form, what a save sends, the stock chip of the product table,
 // and the list's filters.
 
-import { decimalOr, shortDecimal } from './numbers';
+import { formatQuantity } from '../shell/format';
+import { decimalOr } from './numbers';
 import type { Product } from './types';
 
 export const PRODUCT_UNITS: readonly string[] = ['pcs', 'kg', 'ltr', 'box', 'pack', 'dozen', 'mtr', 'sqft'];
@@ -70,8 +71,40 @@ export function productFormFrom(product: Product): ProductForm {
   };
 }
 
+/** What stops a save, on the field it concerns: the name and the price. */
+export type ProductFormProblems = Partial<Record<'name' | 'price', string>>;
+
+// A price as a shopkeeper types it: digits with an optional point, no exponent.
+const PRICE_TEXT = /^[+-]?(\d+(\.\d*)?|\.\d+)$/;
+
+export function productFormProblems(form: Pick<ProductForm, 'name' | 'price'>): ProductFormProblems {
+  const problems: ProductFormProblems = {};
+  if (form.name.trim() === '') problems.name = 'Product name is required';
+  const price = form.price.trim();
+  if (price === '') problems.price = 'Price is required';
+  else if (!PRICE_TEXT.test(price)) problems.price = 'Price must be a number';
+  else if (Number(price) < 0) problems.price = 'Price cannot be negative';
+  return problems;
+}
+
+/**
+ * The problems to mark now: a field's once it has been left or a save was tried, and a
+ * price that was typed wrong at once (a blank form opens unmarked).
+ */
+export function shownProductProblems(
+  form: Pick<ProductForm, 'name' | 'price'>,
+  visited: ReadonlySet<'name' | 'price'>,
+  tried: boolean,
+): ProductFormProblems {
+  const problems = productFormProblems(form);
+  const shown: ProductFormProblems = {};
+  if (problems.name && (tried || visited.has('name'))) shown.name = problems.name;
+  if (problems.price && (tried || visited.has('price') || form.price.trim() !== '')) shown.price = problems.price;
+  return shown;
+}
+
 export function canSaveProduct(form: ProductForm, saving = false): boolean {
-  return !saving && form.name.trim() !== '' && form.price !== '';
+  return !saving && Object.keys(productFormProblems(form)).length === 0;
 }
 
 const codeOrNull = (text: string) => (text === '' ? null : text);
@@ -118,7 +151,7 @@ export function stockChip(product: Pick<Product, 'track_inventory' | 'stock_quan
   color: StockChipColour;
 } {
   if (!product.track_inventory) return { label: 'N/A', color: 'default' };
-  const label = `${shortDecimal(product.stock_quantity)} ${product.unit}`;
+  const label = `${formatQuantity(product.stock_quantity)} ${product.unit}`;
   if (product.stock_quantity <= 0) return { label, color: 'error' };
   if (product.stock_quantity <= product.low_stock_threshold) return { label, color: 'warning' };
   return { label, color: 'success' };

@@ -2,8 +2,8 @@
 // the stock allows, and the plate cost against the selling price. Money here is
 // always in rupees.
 
-import { formatAmount } from '../shell/format';
-import { parseDecimal, shortDecimal } from './numbers';
+import { formatAmount, formatQuantity } from '../shell/format';
+import { parseDecimal } from './numbers';
 import type { Product } from './types';
 
 export type RecipeLine = {
@@ -56,7 +56,7 @@ export function recipeRows(lines: readonly RecipeLine[], ingredients: readonly I
       return {
         ingredient_id: line.ingredient_id,
         name: `#${line.ingredient_id}`,
-        perPlate: shortDecimal(line.quantity),
+        perPlate: formatQuantity(line.quantity),
         cost: '₹' + formatAmount(0),
         inStock: '—',
         plates: null,
@@ -65,9 +65,9 @@ export function recipeRows(lines: readonly RecipeLine[], ingredients: readonly I
     return {
       ingredient_id: line.ingredient_id,
       name: known.name,
-      perPlate: `${shortDecimal(line.quantity)} ${known.unit}`,
+      perPlate: `${formatQuantity(line.quantity)} ${known.unit}`,
       cost: '₹' + formatAmount(known.cost_price * line.quantity),
-      inStock: `${shortDecimal(known.stock_quantity)} ${known.unit}`,
+      inStock: `${formatQuantity(known.stock_quantity)} ${known.unit}`,
       plates: line.quantity > 0 ? platesText(Math.floor(known.stock_quantity / line.quantity)) : null,
     };
   });

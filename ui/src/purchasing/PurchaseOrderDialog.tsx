@@ -10,6 +10,7 @@ import DialogTitle from '@mui/material/DialogTitle';
 import TextField from '@mui/material/TextField';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
+import { DateInput } from '../shell/DateField';
 import { rejectionText } from '../shell/errors';
 import { LineTable } from './LineTable';
 import { lineTotals } from './lineRules';
@@ -86,12 +87,11 @@ export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: Purch
               currentName={editOrder?.party_name}
               autoFocus
             />
-            <TextField
+            <DateInput
               label="Expected Delivery Date"
-              type="date"
+              fullWidth
               value={draft.expectedDate}
-              onChange={(e) => setDraft((d) => ({ ...d, expectedDate: e.target.value }))}
-              slotProps={{ inputLabel: { shrink: true } }}
+              onChange={(expectedDate) => setDraft((d) => ({ ...d, expectedDate }))}
             />
             <TextField
               label="Notes"

@@ -21,6 +21,7 @@ import Typography from '@mui/material/Typography';
 import CloseIcon from '@mui/icons-material/Close';
 import PrintIcon from '@mui/icons-material/Print';
 import { useAppSettings } from '../accounts';
+import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { rejectionText } from '../shell/errors';
 import { formatMoney } from '../shell/format';
 import { printInPopup } from '../shell/print';
@@ -80,9 +81,11 @@ export function PurchaseOrderViewDialog({ open, onClose, order, onUpdateStatus, 
   const section = useRef<HTMLDivElement | null>(null);
   const [busy, setBusy] = useState<string | null>(null);
   const [refusal, setRefusal] = useState('');
+  const [confirmConvert, setConfirmConvert] = useState(false);
 
   useEffect(() => {
     if (open) setRefusal('');
+    setConfirmConvert(false);
   }, [open, order]);
 
   if (!order) return null;
@@ -217,12 +220,25 @@ export function PurchaseOrderViewDialog({ open, onClose, order, onUpdateStatus, 
             color="success"
             loading={busy === 'convert'}
             disabled={disabled('convert')}
-            onClick={() => void run('convert', () => onConvertToPurchase(order.id))}
+            onClick={() => setConfirmConvert(true)}
           >
             Convert to Purchase
           </Button>
         )}
       </DialogActions>
+      {/* Converting receives the goods into stock for good: it is asked once more. */}
+      <ConfirmDialog
+        open={confirmConvert}
+        title="Convert to Purchase"
+        message={`Receive the goods of ${order.po_number} into stock as a purchase? This cannot be undone.`}
+        confirmLabel="Convert"
+        confirmColor="success"
+        onCancel={() => setConfirmConvert(false)}
+        onConfirm={() => {
+          setConfirmConvert(false);
+          void run('convert', () => onConvertToPurchase(order.id));
+        }}
+      />
     </Dialog>
   );
 }

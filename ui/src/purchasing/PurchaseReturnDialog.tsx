@@ -23,7 +23,8 @@ import Typography from '@mui/material/Typography';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
-import { formatMoney } from '../shell/format';
+import { formatMoney, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { monospace } from './LineTable';
 import {
   purchaseChoiceLabel,
@@ -172,8 +173,8 @@ export function PurchaseReturnDialog({ open, onClose, onSaved }: PurchaseReturnD
                         slotProps={{ input: { 'aria-label': `Return ${line.product_name}` } }}
                       />
                     </TableCell>
-                    <TableCell>{line.product_name}</TableCell>
-                    <TableCell align="right">{line.quantity}</TableCell>
+                    <TableCell sx={nameCellSx}>{line.product_name}</TableCell>
+                    <TableCell align="right">{formatQuantity(line.quantity)}</TableCell>
                     <TableCell align="right">
                       <TextField
                         size="small"

@@ -1,7 +1,9 @@
 // The purchases page: purchases of a date range with New Purchase and the printed
 // bill, purchase orders with their dialogs, and purchase returns with their debit notes.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
+import Snackbar from '@mui/material/Snackbar';
 import Tab from '@mui/material/Tab';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
@@ -82,6 +84,7 @@ export function PurchasesPage() {
   const orders = useList<PurchaseOrder>(loadOrders);
   const [orderDialog, setOrderDialog] = useState<{ open: boolean; order: PurchaseOrder | null }>({ open: false, order: null });
   const [viewOrder, setViewOrder] = useState<PurchaseOrder | null>(null);
+  const [notice, setNotice] = useState('');
 
   // Returns tab.
   const returns = useList<PurchaseReturn>(useCallback(() => api.purchaseReturns.getAll(), []));
@@ -139,8 +142,10 @@ export function PurchasesPage() {
   };
 
   const convert = async (id: number) => {
-    if (!user) return;
+    if (!user) throw new Error('Sign in again to convert this purchase order.');
     await api.purchaseOrders.convertToPurchase(id, user.id);
+    const poNumber = viewOrder?.id === id ? viewOrder.po_number : '';
+    setNotice(`${poNumber || 'The purchase order'} was converted into a purchase; its goods are in stock.`);
     setViewOrder(null);
     void reloadOrders();
     void reloadPurchases();
@@ -229,6 +234,16 @@ export function PurchasesPage() {
         }}
       />
       <DebitNoteDialog open={debitNote !== null} onClose={() => setDebitNote(null)} data={debitNote} />
+      <Snackbar
+        open={notice !== ''}
+        autoHideDuration={6000}
+        onClose={() => setNotice('')}
+        anchorOrigin={{ vertical: 'bottom', horizontal: 'center' }}
+      >
+        <Alert severity="success" variant="filled" onClose={() => setNotice('')} data-testid="purchases-notice">
+          {notice}
+        </Alert>
+      </Snackbar>
     </Box>
   );
 }

@@ -1,7 +1,7 @@
 // What the printed purchase bill shows: its sizes on A4 and A5, the state line, the
 // item cells and the totals with the amount in words.
 import { amountInWords } from '../shell/amountInWords';
-import { formatMoney } from '../shell/format';
+import { formatMoney, formatQuantity } from '../shell/format';
 import { gstStateNames, roundingDifferenceText } from '../shell/gst';
 import type { PaperSize } from '../shell/print';
 import type { PurchaseBillData, PurchaseBillItem } from './purchaseRules';
@@ -35,7 +35,7 @@ export function invoiceItemCells(items: readonly PurchaseBillItem[]): string[][]
     String(index + 1),
     item.product_name,
     item.hsn_code || '-',
-    String(item.quantity),
+    formatQuantity(item.quantity),
     item.unit || 'Nos',
     item.unit_price.toFixed(2),
     `${item.gst_rate}%`,

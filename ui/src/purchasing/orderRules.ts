@@ -5,6 +5,7 @@ import { printDocument } from '../shell/print';
 import { emptyLine, lineFromStored, lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
 import { capitalised, stampLocalDate } from './purchaseRules';
 import type { PurchaseOrder } from './types';
+import { formatQuantity } from '../shell/format';
 
 export const purchaseOrderSteps = ['draft', 'sent', 'confirmed', 'received'] as const;
 
@@ -135,7 +136,7 @@ export function orderLineCells(order: PurchaseOrder): string[][] {
     String(index + 1),
     line.product_name,
     line.hsn_code || '—',
-    String(line.quantity),
+    formatQuantity(line.quantity),
     line.unit_price.toFixed(2),
     `${line.gst_rate}%`,
     line.gst_amount.toFixed(2),

@@ -2,7 +2,7 @@
 // the lines offered for return, the figures of the ticked lines, what Process Return
 // sends, and the printed debit note.
 import { round2 } from '../shell/gst';
-import { formatMoney } from '../shell/format';
+import { formatMoney, formatQuantity } from '../shell/format';
 import { printDocument } from '../shell/print';
 import { purchaseLocalDate } from './purchaseRules';
 import type { PurchaseDetail, PurchaseListRow, StoredLine } from './types';
@@ -81,7 +81,7 @@ export function returnReason(text: string): string | null {
 export function debitNoteCells(items: readonly StoredLine[]): string[][] {
   return items.map((line) => [
     line.product_name,
-    String(line.quantity),
+    formatQuantity(line.quantity),
     line.unit_price.toFixed(2),
     line.gst_amount.toFixed(2),
     (line.quantity * line.unit_price).toFixed(2),

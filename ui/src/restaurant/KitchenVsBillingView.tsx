@@ -28,6 +28,8 @@ import {
 } from './reportRules';
 import { useRangeReport } from './screenHooks';
 import { monospace, NoticeRow } from './widgets';
+import { formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 
 const readReconciliation = (from: string, to: string) => api.tableOrders.kotReconciliation(from, to);
 
@@ -156,8 +158,8 @@ export function KitchenVsBillingView() {
               {data.voids.map((line, index) => (
                 <TableRow key={`${line.order_id}-${index}`}>
                   <TableCell sx={{ fontWeight: 700 }}>{line.table_name}</TableCell>
-                  <TableCell>{line.name}</TableCell>
-                  <TableCell align="right">{line.quantity}</TableCell>
+                  <TableCell sx={nameCellSx}>{line.name}</TableCell>
+                  <TableCell align="right">{formatQuantity(line.quantity)}</TableCell>
                   <TableCell align="right">{rupees(line.value)}</TableCell>
                   <TableCell sx={{ color: 'text.secondary' }}>{line.reason}</TableCell>
                   <TableCell sx={{ color: 'text.secondary', fontSize: 12 }}>{orderTimeText(line.voided_at)}</TableCell>

@@ -36,8 +36,9 @@ import { useAppSettings } from '../accounts';
 import { ReceiptDialog, RecordPaymentDialog, type ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
-import { formatDateTime } from '../shell/format';
+import { formatDateTime, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
+import { nameCellSx } from '../shell/theme';
 import { fireOrdersChanged, useRestaurantOrders } from './orderContext';
 import {
   cancelText,
@@ -140,7 +141,7 @@ function ViewDialog({ view, onClose }: { view: { row: TableOrderSummary; lines: 
               const struck = line.voided_at ? { textDecoration: 'line-through', color: 'text.disabled' } : {};
               return (
                 <TableRow key={line.id}>
-                  <TableCell sx={struck}>
+                  <TableCell sx={{ ...nameCellSx, ...struck }}>
                     {line.name}
                     {line.is_bar && <Chip size="small" variant="outlined" label="Bar" sx={{ ml: 1 }} />}
                     {line.void_reason && (
@@ -153,7 +154,7 @@ function ViewDialog({ view, onClose }: { view: { row: TableOrderSummary; lines: 
                     {line.kot_number === null ? '—' : `#${line.kot_number}`}
                   </TableCell>
                   <TableCell align="right" sx={struck}>
-                    {line.quantity}
+                    {formatQuantity(line.quantity)}
                   </TableCell>
                   <TableCell align="right" sx={struck}>
                     {rupees(line.price * line.quantity)}
@@ -388,7 +389,7 @@ export function OrdersPage() {
                   </TableCell>
                 )}
                 <TableCell align="right">{row.items}</TableCell>
-                <TableCell align="right">{row.plates}</TableCell>
+                <TableCell align="right">{formatQuantity(row.plates)}</TableCell>
                 <TableCell align="right">
                   <b>{rupees(rowValue(row))}</b>
                   {row.voided_value > 0 && (

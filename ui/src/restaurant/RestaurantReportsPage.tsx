@@ -33,6 +33,7 @@ import {
 } from './reportRules';
 import { useRangeReport } from './screenHooks';
 import { NoticeRow } from './widgets';
+import { formatQuantity } from '../shell/format';
 
 const readReport = (from: string, to: string) => api.restaurantReports.summary(from, to);
 
@@ -154,7 +155,7 @@ function MenuTab({ report }: { report: RestaurantReport }) {
                 {dish.is_bar && <Chip size="small" variant="outlined" label="Bar" sx={{ ml: 1 }} />}
               </TableCell>
               <TableCell align="right" sx={{ fontWeight: 700 }}>
-                {dish.plates}
+                {formatQuantity(dish.plates)}
               </TableCell>
               <TableCell align="right" sx={{ color: 'text.secondary' }}>
                 {dish.orders}

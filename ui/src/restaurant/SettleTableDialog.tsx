@@ -33,7 +33,8 @@ import type { ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { focusUnlessTyping } from '../shell/focus';
-import { localDateText, toDate } from '../shell/format';
+import { formatQuantity, localDateText, toDate } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { fireOrdersChanged } from './orderContext';
 import { printTableBill, tableBillPrint } from './printouts';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
@@ -384,10 +385,10 @@ export default function SettleTableDialog({
           <TableBody>
             {lines.map((line) => (
               <TableRow key={line.id}>
-                <TableCell>
+                <TableCell sx={nameCellSx}>
                   {line.name} {line.is_bar && <Chip size="small" variant="outlined" label="Bar" />}
                 </TableCell>
-                <TableCell align="center">{line.quantity}</TableCell>
+                <TableCell align="center">{formatQuantity(line.quantity)}</TableCell>
                 <TableCell align="right">{moneyText(line.price * line.quantity, symbol)}</TableCell>
                 <TableCell>
                   <Tooltip title="Take off the bill">

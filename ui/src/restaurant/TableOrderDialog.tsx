@@ -58,6 +58,8 @@ import { fireOrdersChanged } from './orderContext';
 import { printKitchenTicket } from './printouts';
 import type { RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
 import { VoidDialog } from './VoidDialog';
+import { formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 
 export interface TableOrderDialogProps {
   open: boolean;
@@ -478,8 +480,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
                   const voided = state === 'voided';
                   return (
                     <TableRow key={'id' in line ? `id-${line.id}` : `new-${line.product_id}-${index}`} data-state={state}>
-                      <TableCell>
-                        <Box sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
+                      <TableCell sx={nameCellSx}>
+                        <Box sx={{ display: 'flex', alignItems: 'center', gap: 1, minWidth: 0 }}>
                           <Typography
                             component="span"
                             sx={{ fontWeight: 600, textDecoration: voided ? 'line-through' : 'none', color: voided ? 'text.disabled' : 'inherit' }}
@@ -500,7 +502,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
                         <IconButton size="small" aria-label="Less" disabled={state !== 'pending' || busy} onClick={() => setLines((l) => changeQuantity(l, index, -1))}>
                           <RemoveIcon fontSize="small" />
                         </IconButton>
-                        <span>{line.quantity}</span>
+                        <span>{formatQuantity(line.quantity)}</span>
                         <IconButton size="small" aria-label="More" disabled={state !== 'pending' || busy} onClick={() => setLines((l) => changeQuantity(l, index, 1))}>
                           <AddIcon fontSize="small" />
                         </IconButton>

@@ -4,6 +4,7 @@
 import type { SettingsMap } from '../accounts';
 import type { TableBillOptions } from './tableBill';
 import type { TableOrderItem } from './types';
+import { formatQuantity } from '../shell/format';
 
 export interface TableOrderSummary {
   id: number;
@@ -163,7 +164,7 @@ export function reasonToSend(typed: string): string | null {
 
 /** "3 items · 5 plates" under the lines of the view dialog. */
 export function viewFooter(row: Pick<TableOrderSummary, 'items' | 'plates'>): string {
-  return `${row.items} item${row.items === 1 ? '' : 's'} · ${row.plates} plates`;
+  return `${row.items} item${row.items === 1 ? '' : 's'} · ${formatQuantity(row.plates)} plates`;
 }
 
 /** The caption of the view dialog: when it opened and closed, its invoice and how it was paid. */

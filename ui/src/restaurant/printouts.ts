@@ -3,7 +3,7 @@
 // written into a pop-up and printed from there.
 
 import type { SettingsMap } from '../accounts';
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import { printedPaise, ROUNDING_DIFFERENCE, roundingDifferenceText } from '../shell/gst';
 import { printInPopup } from '../shell/print';
 import { upiQrDataUrl } from '../shell/upi';
@@ -47,7 +47,7 @@ const KOT_STYLE = [
     ' border-bottom: 1px dashed #000; margin-top: 6px; }',
   '.row { display: flex; align-items: flex-start; border-bottom: 1px dotted #ccc; padding: 3px 0; }',
   '.qty { width: 34px; flex: none; font-size: 22px; font-weight: 800; }',
-  '.name { font-size: 17px; font-weight: 600; }',
+  '.name { font-size: 17px; font-weight: 600; min-width: 0; overflow-wrap: anywhere; }',
   '.code { font-size: 10px; font-family: monospace; color: #666; }',
   '.foot { text-align: center; font-size: 11px; margin-top: 6px; }',
 ].join('\n');
@@ -62,7 +62,7 @@ export function kitchenTicketDocument(ticket: KitchenTicket, time: string): stri
   const kitchen = ticket.items.filter((item) => !item.is_bar);
   const bar = ticket.items.filter((item) => item.is_bar);
   const row = (item: KitchenTicketItem) =>
-    `<div class="row"><div class="qty">${esc(item.quantity)}</div><div>` +
+    `<div class="row"><div class="qty">${formatQuantity(item.quantity)}</div><div>` +
     `<div class="name">${esc(item.name)}</div>` +
     (item.code ? `<div class="code">${esc(item.code)}</div>` : '') +
     '</div></div>';
@@ -125,12 +125,15 @@ export interface TableBillPrint {
 const BILL_STYLE = [
   '@page { margin: 4mm; }',
   "body { width: 72mm; margin: 0; color: #000; font-family: 'Segoe UI', Arial, sans-serif; font-size: 11px; }",
-  '.head { text-align: center; border-bottom: 1px dashed #000; padding-bottom: 4px; }',
+  '.head { text-align: center; border-bottom: 1px dashed #000; padding-bottom: 4px; overflow-wrap: anywhere; }',
   '.biz { font-size: 17px; font-weight: 800; }',
   '.addr { font-size: 10px; }',
   '.info { font-size: 11px; font-weight: bold; margin-top: 4px; }',
   'table { width: 100%; border-collapse: collapse; margin-top: 4px; }',
   'th, td { padding: 1px 0; text-align: left; vertical-align: top; }',
+  // A long name wraps anywhere inside its own column; the figures beside it never wrap.
+  'td:first-child { overflow-wrap: anywhere; }',
+  'td + td, th + th { white-space: nowrap; }',
   'th { border-bottom: 1px solid #000; }',
   '.r { text-align: right; }',
   '.total td { font-weight: bold; font-size: 15px; border-top: 1px solid #000; }',
@@ -171,7 +174,7 @@ export function tableBillDocument(bill: TableBillPrint, qr: string | null, date:
   const rows = bill.lines
     .map(
       (line) =>
-        `<tr><td>${esc(line.name)}</td><td>${esc(line.quantity)}</td>` +
+        `<tr><td>${esc(line.name)}</td><td>${formatQuantity(line.quantity)}</td>` +
         `<td class="r">${formatAmount(line.price)}</td><td class="r">${formatAmount(line.price * line.quantity)}</td></tr>`,
     )
     .join('');

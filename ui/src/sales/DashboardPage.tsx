@@ -22,7 +22,7 @@ import { useAppSettings } from '../accounts';
 import { monoFont } from '../catalogue/ListStates';
 import { listOf, type Product } from '../catalogue/types';
 import { api } from '../shell/api';
-import { formatAmount, formatMoney } from '../shell/format';
+import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import {
   categorySummary,
   greeting,
@@ -71,7 +71,7 @@ function StatCard({ label, value, colour, icon }: { label: string; value: string
       >
         {icon}
       </Box>
-      <Box sx={{ minWidth: 0 }}>
+      <Box sx={{ minWidth: 0, overflowWrap: 'anywhere' }}>
         <Typography variant="body2" color="textSecondary">
           {label}
         </Typography>
@@ -222,7 +222,7 @@ export function DashboardPage() {
             {categories.map((row) => (
               <TableRow key={row.category}>
                 <TableCell>{row.category}</TableCell>
-                <TableCell>{row.quantity}</TableCell>
+                <TableCell>{formatQuantity(row.quantity)}</TableCell>
                 <TableCell>{formatAmount(row.retailValue)}</TableCell>
               </TableRow>
             ))}
@@ -238,7 +238,7 @@ export function DashboardPage() {
               { label: 'Low Stock', value: stock.lowStock, colour: '#E65100', caption: 'Products below threshold but in stock' },
               { label: 'Out of Stock', value: stock.outOfStock, colour: '#C62828', caption: 'Products with zero stock' },
             ].map((card) => (
-              <Paper key={card.label} variant="outlined" sx={{ p: 2 }} data-testid="stock-card">
+              <Paper key={card.label} variant="outlined" sx={{ p: 2, overflowWrap: 'anywhere' }} data-testid="stock-card">
                 <Typography color="textSecondary">{card.label}</Typography>
                 <Typography variant="h4" sx={{ color: card.colour, fontFamily: monoFont, fontWeight: 700 }} data-testid="stat-value">
                   {card.value}
@@ -264,9 +264,9 @@ export function DashboardPage() {
               <TableRow key={p.id}>
                 <TableCell>{p.name}</TableCell>
                 <TableCell>
-                  <Chip size="small" variant="outlined" color={restockChipColour(p.stock_quantity)} label={p.stock_quantity} />
+                  <Chip size="small" variant="outlined" color={restockChipColour(p.stock_quantity)} label={formatQuantity(p.stock_quantity)} />
                 </TableCell>
-                <TableCell>{p.low_stock_threshold}</TableCell>
+                <TableCell>{formatQuantity(p.low_stock_threshold)}</TableCell>
               </TableRow>
             ))}
           </FigureTable>

@@ -10,7 +10,8 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { TableNotice } from '../catalogue/ListStates';
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import type { SalesPeriodRow, TopProductRow } from './dashboardRules';
 
 export function Panel({ title, children, testId }: { title?: string; children: ReactNode; testId?: string }) {
@@ -111,8 +112,8 @@ export function TopProductsTable({
       {rows.map((row, i) => (
         <TableRow key={`${row.name}-${i}`}>
           <TableCell>{i + 1}</TableCell>
-          <TableCell>{row.name}</TableCell>
-          <TableCell>{row.quantity}</TableCell>
+          <TableCell sx={nameCellSx}>{row.name}</TableCell>
+          <TableCell>{formatQuantity(row.quantity)}</TableCell>
           <TableCell>{formatAmount(row.revenue)}</TableCell>
         </TableRow>
       ))}

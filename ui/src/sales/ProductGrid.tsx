@@ -11,7 +11,7 @@ import Tab from '@mui/material/Tab';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { gridColumns, saleableProducts, stockLevel, type Product } from './billingRules';
 
@@ -68,7 +68,7 @@ const ProductCard = memo(function ProductCard({
           {formatAmount(product.price)}
         </Typography>
         {product.track_inventory && (
-          <Chip size="small" label={String(product.stock_quantity)} color={chipColour[level]} data-testid="stock-chip" />
+          <Chip size="small" label={formatQuantity(product.stock_quantity)} color={chipColour[level]} data-testid="stock-chip" />
         )}
       </Box>
     </Paper>

@@ -40,7 +40,8 @@ export function receiptPrintDocument(invoiceNumber: string, boxMarkup: string): 
 
 const dashed: CSSProperties = { borderTop: '1px dashed #000', margin: '6px 0' };
 const row: CSSProperties = { display: 'flex', justifyContent: 'space-between', gap: '8px' };
-const right: CSSProperties = { textAlign: 'right' };
+// Figures never wrap; a long name wraps inside its own column, so Qty and Amount stay on the paper.
+const right: CSSProperties = { textAlign: 'right', whiteSpace: 'nowrap', paddingLeft: '6px' };
 
 function Line({ label, value, style }: { label: ReactNode; value: ReactNode; style?: CSSProperties }) {
   return (
@@ -107,6 +108,7 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice }: ReceiptDi
             fontSize: '12px',
             color: '#000',
             background: '#fff',
+            overflowWrap: 'anywhere',
           }}
         >
           <div style={{ textAlign: 'center' }}>

@@ -21,8 +21,9 @@ import { monoFont, TableNotice } from '../catalogue/ListStates';
 import { listOf, type Product } from '../catalogue/types';
 import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
 import { api } from '../shell/api';
-import { formatAmount, formatMoney } from '../shell/format';
+import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
+import { nameCellSx } from '../shell/theme';
 import { categorySummary, stockValues, type SalesPeriodRow, type TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
 import { findCustomerForParty, type Party } from './partyCustomer';
@@ -164,8 +165,8 @@ export function ReportsPage() {
           >
             {products.map((p) => (
               <TableRow key={p.id}>
-                <TableCell>{p.name}</TableCell>
-                <TableCell>{p.stock_quantity}</TableCell>
+                <TableCell sx={nameCellSx}>{p.name}</TableCell>
+                <TableCell>{formatQuantity(p.stock_quantity)}</TableCell>
                 <TableCell>{formatAmount(p.cost_price)}</TableCell>
                 <TableCell>{formatAmount(p.cost_price * p.stock_quantity)}</TableCell>
                 <TableCell>{formatAmount(p.price)}</TableCell>
@@ -188,7 +189,7 @@ export function ReportsPage() {
             {categories.map((row) => (
               <TableRow key={row.category}>
                 <TableCell>{row.category}</TableCell>
-                <TableCell>{row.quantity}</TableCell>
+                <TableCell>{formatQuantity(row.quantity)}</TableCell>
                 <TableCell>{formatAmount(row.costValue)}</TableCell>
                 <TableCell>{formatAmount(row.retailValue)}</TableCell>
               </TableRow>

@@ -155,7 +155,7 @@ export function SalesInvoice({ data, paperSize = 'A4' }: SalesInvoiceProps) {
           {data.items.map((line, index) => (
             <tr key={index}>
               <td style={cell('center')}>{index + 1}</td>
-              <td style={cell('left')}>
+              <td style={cell('left', { overflowWrap: 'anywhere' })}>
                 {line.product_name}
                 {line.item_code && <div style={{ ...small, color: '#666' }}>Code: {line.item_code}</div>}
               </td>

@@ -19,7 +19,8 @@ import Typography from '@mui/material/Typography';
 import CloseIcon from '@mui/icons-material/Close';
 import PrintIcon from '@mui/icons-material/Print';
 import { useAppSettings } from '../accounts';
-import { formatAmount, formatMoney } from '../shell/format';
+import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { returnedAmount, shownTime, type SalesReturnRow } from './historyRules';
 
 export interface SalesReturnDetailDialogProps {
@@ -100,9 +101,9 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
             ) : (
               items.map((item, index) => (
                 <TableRow key={index}>
-                  <TableCell>{item.product_name}</TableCell>
+                  <TableCell sx={nameCellSx}>{item.product_name}</TableCell>
                   <TableCell>{item.hsn_code || '-'}</TableCell>
-                  <TableCell align="right">{String(item.quantity)}</TableCell>
+                  <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
                   <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>
                   <TableCell align="right">{formatAmount(item.tax_amount ?? 0)}</TableCell>
                   <TableCell align="right" sx={{ fontWeight: 700 }}>

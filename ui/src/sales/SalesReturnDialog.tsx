@@ -29,7 +29,8 @@ import SearchIcon from '@mui/icons-material/Search';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
-import { formatAmount, formatMoney } from '../shell/format';
+import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
+import { nameCellSx } from '../shell/theme';
 import { rowsOf, shownDay, type SaleDetail, type SaleListRow } from './historyRules';
 import {
   canGoNext,
@@ -291,9 +292,9 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                           slotProps={{ input: { 'aria-label': `Return ${line.product_name}` } }}
                         />
                       </TableCell>
-                      <TableCell>{line.product_name}</TableCell>
+                      <TableCell sx={nameCellSx}>{line.product_name}</TableCell>
                       <TableCell>{line.hsn_code || '-'}</TableCell>
-                      <TableCell align="right">{String(line.quantity)}</TableCell>
+                      <TableCell align="right">{formatQuantity(line.quantity)}</TableCell>
                       <TableCell align="right">
                         {line.already_returned > 0 ? (
                           <Chip size="small" color="warning" label={String(line.already_returned)} />
@@ -365,9 +366,9 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
               <TableBody>
                 {totals.lines.map(({ line, taxable, tax, total }) => (
                   <TableRow key={line.id}>
-                    <TableCell>{line.product_name}</TableCell>
+                    <TableCell sx={nameCellSx}>{line.product_name}</TableCell>
                     <TableCell>{line.hsn_code || '-'}</TableCell>
-                    <TableCell align="right">{String(line.return_qty)}</TableCell>
+                    <TableCell align="right">{formatQuantity(line.return_qty)}</TableCell>
                     <TableCell align="right">{formatAmount(line.unit_price)}</TableCell>
                     <TableCell align="right">{formatAmount(taxable)}</TableCell>
                     <TableCell align="right">{formatAmount(tax)}</TableCell>

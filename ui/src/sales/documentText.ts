@@ -2,7 +2,7 @@
 // every printed form of a sale, the first print at the till and every reprint, is
 // worked out here from the sale as `sales_create` stored it, so no two can differ.
 
-import { formatAmount } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, type HsnSummaryRow } from '../shell/gst';
 import type { BillSums, LineFigures } from './bill';
 import type { SaleDetail, SaleDetailItem } from './historyRules';
@@ -12,9 +12,9 @@ export function money(amount: number, symbol: string): string {
   return symbol + formatAmount(amount);
 }
 
-/** A quantity or rate in its shortest form: 3, 2.5, 18. */
+/** A quantity or rate as people write it: 3, 2.5, 18 (at most three decimals). */
 export function plain(value: number): string {
-  return String(value);
+  return formatQuantity(value);
 }
 
 /** A rate followed by "%": "18%". */

@@ -1,7 +1,7 @@
 // The first-run wizard: business type, details and GST registration, then the first
 // administrator. It provisions the installation first and stores its settings only
 // when that succeeded; storing `setup_completed` hands the window to the routes.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -379,7 +379,16 @@ export function SetupWizard() {
           )}
 
           {step === 3 && (
-            <Box sx={{ textAlign: 'center' }}>
+            // The last step is a form: Enter in any of its fields gets started.
+            <Box
+              component="form"
+              noValidate
+              sx={{ textAlign: 'center' }}
+              onSubmit={(event: FormEvent) => {
+                event.preventDefault();
+                if (!busy) void start();
+              }}
+            >
               <Typography variant="h6" component="h2">
                 You're all set!
               </Typography>
@@ -400,6 +409,7 @@ export function SetupWizard() {
                   <TextField
                     label="Username"
                     fullWidth
+                    autoFocus
                     margin="dense"
                     autoComplete="username"
                     value={form.adminUsername}
@@ -439,7 +449,7 @@ export function SetupWizard() {
               )}
 
               <StepButtons back={() => setStep(2)}>
-                <Button variant="contained" size="large" disabled={busy} onClick={() => void start()}>
+                <Button type="submit" variant="contained" size="large" disabled={busy}>
                   Get Started
                 </Button>
               </StepButtons>

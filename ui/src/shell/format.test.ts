@@ -1,13 +1,16 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import {
+  dateFieldText,
   formatAmount,
   formatClock,
   formatDate,
   formatDateTime,
   formatLongDate,
   formatMoney,
+  formatQuantity,
   localDateText,
   localStampText,
+  readDateFieldText,
   toDate,
 } from './format';
 
@@ -128,6 +131,70 @@ describe('money', () => {
 
   test('formatAmount is the amount part alone', () => {
     expect(formatAmount(250)).toBe('250.00');
+  });
+});
+
+describe('date fields read and write dd/mm/yyyy', () => {
+  test.each([
+    ['2025-03-05', '05/03/2025'],
+    ['2024-12-31', '31/12/2024'],
+    ['2025-03-05 10:00:00', '05/03/2025'],
+    ['', ''],
+    ['not a date', ''],
+  ])('the value %j shows as %j', (value, text) => {
+    expect(dateFieldText(value)).toBe(text);
+  });
+
+  test.each([
+    ['05/03/2025', '2025-03-05'],
+    ['5/3/2025', '2025-03-05'],
+    [' 31-12-2024 ', '2024-12-31'],
+    ['29.02.2024', '2024-02-29'], // a leap day
+    ['05032025', '2025-03-05'],
+    ['2025-03-05', '2025-03-05'], // the value form, pasted
+    ['29/02/2025', null], // no leap day that year
+    ['31/04/2025', null],
+    ['13/13/2025', null],
+    ['00/01/2025', null],
+    ['03/05/25', null], // a two-digit year is ambiguous
+    ['05/03/0025', null],
+    ['2025/03/05', null],
+    ['05/03/2025x', null],
+    ['', null],
+  ])('%j reads as %j', (text, value) => {
+    expect(readDateFieldText(text)).toBe(value);
+  });
+
+  test('a shown date reads back as its value', () => {
+    for (const value of ['2025-01-01', '2025-12-31', '2000-02-29']) expect(readDateFieldText(dateFieldText(value))).toBe(value);
+  });
+});
+
+describe('the quantity display table', () => {
+  test.each([
+    [18.800000000000004, '18.8'],
+    [4.549999999999999, '4.55'],
+    [0.1 + 0.2, '0.3'],
+    [12, '12'],
+    [2.5, '2.5'],
+    [1.25, '1.25'],
+    [0.125, '0.125'],
+    [1.2345, '1.234'], // binary value just below the half
+    [1.2346, '1.235'],
+    [0.0004, '0'],
+    [-0.0004, '0'], // never "-0"
+    [-0, '0'],
+    [-3.5, '-3.5'],
+    [-2.0000000000000004, '-2'],
+    [1e-7, '0'],
+    [100, '100'],
+    [1000.0001, '1000'],
+    [123456789.123456, '123456789.123'],
+    [8.9e12, '8900000000000'],
+    [1e21, '1000000000000000000000'], // never an exponent
+    [Number.NaN, 'NaN'],
+  ])('%j shows as %j', (value, expected) => {
+    expect(formatQuantity(value)).toBe(expected);
   });
 });
 

@@ -1,4 +1,4 @@
-// Display formats for dates and money.
+// Display formats for dates, money and quantities.
 //
 // The database stores timestamps as UTC text "YYYY-MM-DD HH:MM:SS". We read
 // that text ourselves, as UTC, and show it in the local zone: the engines'
@@ -88,6 +88,36 @@ export function localStampText(value: unknown): string {
   return `${localDateText(date)} ${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
 }
 
+/**
+ * A date field's text for its value "yyyy-MM-dd" (of a longer text, its date part): "dd/mm/yyyy", the order every date on
+ * the page is read in, whatever the browser's own locale; "" for no date.
+ */
+export function dateFieldText(value: string): string {
+  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(value);
+  return m ? `${m[3]}/${m[2]}/${m[1]}` : '';
+}
+
+/**
+ * The value "yyyy-MM-dd" of what was typed into a date field, or null when it is no
+ * calendar date: day, month and four-digit year in that order, separated by "/", "-"
+ * or "."; or eight digits "ddmmyyyy"; or the value form itself, as a paste brings it.
+ */
+export function readDateFieldText(text: string): string | null {
+  const typed = text.trim();
+  let m = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(typed);
+  let [year, month, day] = m ? [m[1], m[2], m[3]] : ['', '', ''];
+  if (!m) {
+    m = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/.exec(typed) ?? /^(\d{2})(\d{2})(\d{4})$/.exec(typed);
+    if (!m) return null;
+    [day, month, year] = [m[1], m[2], m[3]];
+  }
+  const y = Number(year);
+  const mo = Number(month);
+  const d = Number(day);
+  if (y < 1000 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo)) return null;
+  return `${year}-${two(mo)}-${two(d)}`;
+}
+
 /** Local date as "05-Mar-25", or "—". */
 export function formatDate(value: unknown): string {
   const date = toDate(value);
@@ -112,6 +142,18 @@ export function formatDateTime(value: unknown): string {
  */
 export function formatAmount(amount: number): string {
   return amount.toFixed(2);
+}
+
+/**
+ * A quantity or stock figure as people write it: at most three decimals, trailing
+ * zeros dropped, never an exponent or "-0". Sums of decimals carry binary noise
+ * (18.800000000000004); three decimals hold every unit a shop weighs or pours in.
+ */
+export function formatQuantity(value: number): string {
+  if (!Number.isFinite(value)) return String(value);
+  if (Math.abs(value) >= 1e15) return BigInt(Math.round(value)).toString();
+  const text = value.toFixed(3).replace(/\.?0+$/, '');
+  return text === '-0' ? '0' : text;
 }
 
 /** Currency symbol directly followed by the amount: "₹1234.50". */

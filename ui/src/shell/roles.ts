@@ -1,6 +1,6 @@
-// Colours of the role chips, and a chip text that stays readable on its colour.
+// Colours of the role chips, and chip texts that stay readable on their ground.
 
-import { getContrastRatio, type Theme } from '@mui/material/styles';
+import { darken, getContrastRatio, lighten, type Theme } from '@mui/material/styles';
 
 export type RoleColor = 'primary' | 'secondary' | 'success';
 
@@ -25,6 +25,21 @@ export const MIN_TEXT_CONTRAST = 4.5;
 export function readableText(background: string, preferred: string): string {
   if (getContrastRatio(preferred, background) >= MIN_TEXT_CONTRAST) return preferred;
   return getContrastRatio('#000000', background) >= getContrastRatio('#ffffff', background) ? '#000000' : '#ffffff';
+}
+
+/**
+ * A coloured text (an outlined chip's label) that reads on `ground`: the colour itself
+ * when it stands out enough, else the colour lightened on a dark ground or darkened on
+ * a light one, in small steps, just until it does: the hue stays recognisable.
+ */
+export function readableColour(colour: string, ground: string): string {
+  if (getContrastRatio(colour, ground) >= MIN_TEXT_CONTRAST) return colour;
+  const towardsWhite = getContrastRatio('#ffffff', ground) >= getContrastRatio('#000000', ground);
+  for (let step = 1; step <= 20; step += 1) {
+    const shifted = towardsWhite ? lighten(colour, step / 20) : darken(colour, step / 20);
+    if (getContrastRatio(shifted, ground) >= MIN_TEXT_CONTRAST) return shifted;
+  }
+  return towardsWhite ? '#ffffff' : '#000000';
 }
 
 /** Ground and text of a role's chip in a theme. */

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { getContrastRatio } from '@mui/material/styles';
-import { MIN_TEXT_CONTRAST, readableText, roleChipColours, roleColor } from './roles';
+import { getContrastRatio, getLuminance } from '@mui/material/styles';
+import { MIN_TEXT_CONTRAST, readableColour, readableText, roleChipColours, roleColor } from './roles';
 import { darkTheme, lightTheme, nextThemeMode, themeFor } from './theme';
 
 describe('themes', () => {
@@ -59,5 +59,28 @@ describe('role chip text', () => {
     const { background, text } = roleChipColours(theme, role);
     expect(background).toBe(theme.palette[roleColor(role)].main);
     expect(getContrastRatio(text, background)).toBeGreaterThanOrEqual(MIN_TEXT_CONTRAST);
+  });
+});
+
+describe('coloured chip text on a card', () => {
+  // The category colours of the apps page, on the paper of each theme.
+  const colours = ['#1565C0', '#2E7D32', '#E65100', '#7B1FA2', '#00838F'];
+  test.each(
+    [lightTheme, darkTheme].flatMap((theme) => colours.map((colour) => [theme.palette.mode, colour, theme] as const)),
+  )('%s theme, %s: at least 4.5:1', (_, colour, theme) => {
+    const ground = theme.palette.background.paper;
+    expect(getContrastRatio(readableColour(colour, ground), ground)).toBeGreaterThanOrEqual(MIN_TEXT_CONTRAST);
+  });
+
+  test('a readable colour stays as it is', () => {
+    expect(readableColour('#1565C0', '#FFFFFF')).toBe('#1565C0');
+  });
+
+  test.each([
+    ['purple on dark paper is lightened', '#7B1FA2', '#1E1E1E', 1],
+    ['orange on white is darkened', '#E65100', '#FFFFFF', -1],
+  ])('%s', (_, colour, ground, direction) => {
+    const shifted = readableColour(colour, ground);
+    expect(Math.sign(getLuminance(shifted) - getLuminance(colour))).toBe(direction);
   });
 });

@@ -17,7 +17,8 @@ const shared: ThemeOptions = {
   spacing: 8,
   breakpoints: { values: { xs: 0, sm: 600, md: 900, lg: 1200, xl: 1536 } },
   components: {
-    MuiCssBaseline: { styleOverrides: fontFaceRules },
+    // A word longer than its box (a name typed without blanks) breaks at the box's edge.
+    MuiCssBaseline: { styleOverrides: `${fontFaceRules}\nbody { overflow-wrap: break-word; }` },
     MuiButton: {
       styleOverrides: {
         root: {
@@ -76,6 +77,12 @@ export const darkTheme: Theme = createTheme({
     text: { primary: '#E0E0E0', secondary: '#BDBDBD' },
   },
 });
+
+/**
+ * A table cell holding a name: a long name wraps inside its own column instead of
+ * pushing the columns after it off the screen.
+ */
+export const nameCellSx = { overflowWrap: 'anywhere', minWidth: 140 } as const;
 
 /** The dark theme for exactly "dark", the light one for anything else. */
 export function themeFor(themeMode: string | null | undefined): Theme {

@@ -8,6 +8,7 @@ import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
 import Paper from '@mui/material/Paper';
 import Typography from '@mui/material/Typography';
+import { useTheme } from '@mui/material/styles';
 import AccountBalanceIcon from '@mui/icons-material/AccountBalance';
 import AppsIcon from '@mui/icons-material/Apps';
 import BarChartIcon from '@mui/icons-material/BarChart';
@@ -18,6 +19,7 @@ import LinkOffIcon from '@mui/icons-material/LinkOff';
 import LocalShippingIcon from '@mui/icons-material/LocalShipping';
 import SignalWifiOffIcon from '@mui/icons-material/SignalWifiOff';
 import { api } from '../shell/api';
+import { readableColour } from '../shell/roles';
 import { listOf } from './replies';
 import {
   categoryText,
@@ -57,6 +59,9 @@ function AppCard({
 }) {
   const Icon = categoryIcons[app.category] ?? AppsIcon;
   const color = categoryColors[app.category];
+  // The category colour as a label: shifted just enough to read on the card in either theme.
+  const theme = useTheme();
+  const chipColour = color ? readableColour(color, theme.palette.background.paper) : undefined;
   return (
     <Card
       variant="outlined"
@@ -105,7 +110,7 @@ function AppCard({
           size="small"
           variant="outlined"
           label={categoryText(app.category)}
-          sx={color ? { borderColor: color, color } : undefined}
+          sx={color ? { borderColor: chipColour, color: chipColour } : undefined}
         />
         {app.is_connected ? (
           <Button

@@ -6,7 +6,7 @@ import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
 import IconButton from '@mui/material/IconButton';
 import InputAdornment from '@mui/material/InputAdornment';
-import TextField, { type TextFieldProps } from '@mui/material/TextField';
+import TextField from '@mui/material/TextField';
 import ToggleButton from '@mui/material/ToggleButton';
 import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
 import Tooltip from '@mui/material/Tooltip';
@@ -14,6 +14,7 @@ import Typography from '@mui/material/Typography';
 import DeleteIcon from '@mui/icons-material/Delete';
 import EditIcon from '@mui/icons-material/Edit';
 import SearchIcon from '@mui/icons-material/Search';
+import { DateInput, type DateInputProps } from '../shell/DateField';
 
 export interface SummaryCardSpec {
   label: string;
@@ -36,7 +37,7 @@ export function SummaryCards({ cards, minWidth }: { cards: readonly SummaryCardS
           sx={{ borderLeft: `3px solid ${color}`, p: 1.5, display: 'flex', alignItems: 'center', gap: 1.5 }}
         >
           <Icon sx={{ color, fontSize: 32 }} />
-          <Box sx={{ minWidth: 0 }}>
+          <Box sx={{ minWidth: 0, overflowWrap: 'anywhere' }}>
             <Typography variant="caption" color="text.secondary" component="div">
               {label}
             </Typography>
@@ -140,7 +141,11 @@ export function RowActions({ onEdit, onDelete }: { onEdit: () => void; onDelete:
   );
 }
 
-/** A date input ("yyyy-MM-dd") with its label always above it. */
-export function DateField(props: Omit<TextFieldProps, 'type'>) {
-  return <TextField {...props} type="date" fullWidth slotProps={{ inputLabel: { shrink: true } }} />;
+/** A full-width date field (value "yyyy-MM-dd", shown "dd/mm/yyyy") with its label always above it. */
+export function DateField({
+  value,
+  onChange,
+  ...props
+}: Omit<DateInputProps, 'value' | 'onChange'> & { value: string; onChange: (event: { target: { value: string } }) => void }) {
+  return <DateInput {...props} fullWidth value={value} onChange={(next) => onChange({ target: { value: next } })} />;
 }
