@@ -9,6 +9,7 @@
 #include "clock_and_log.hpp"
 #include "commands/numbering.hpp"
 #include "db/migrations.hpp"
+#include "db/mod.hpp"
 #include "db/schema.hpp"
 #include "support.hpp"
 
@@ -636,6 +637,48 @@ TEST_F(MigrationTest, OlderCompletedSalesGetOnePaymentEachOnce) {
   start();
   EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_payments"), 2);
+}
+
+// ---- a start on a long history --------------------------------------------------------
+
+// The database pages one start reads (from the file and its log) in `data_dir`.
+int pages_read_by_a_start(const std::filesystem::path& data_dir) {
+  auto conn = db::init_database(data_dir);
+  EXPECT_TRUE(conn.ok()) << conn.error();
+  if (!conn) return -1;
+  int misses = 0, highest = 0;
+  sqlite3_db_status((*conn)->getHandle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+  return misses;
+}
+
+// A shop's year of numbered, paid sales costs a start what an empty file costs: no step
+// reads the sales or the payments once its work is done.
+TEST_F(MigrationTest, AStartOnALongHistoryReadsWhatAStartOnAnEmptyFileReads) {
+  TempDir empty;
+  const auto empty_dir = empty.path() / "data";
+  pages_read_by_a_start(empty_dir);  // the first start builds the file
+  const int on_empty = pages_read_by_a_start(empty_dir);
+
+  start();
+  {
+    auto conn = raw();
+    conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin')");
+    conn.exec(R"SQL(
+      BEGIN;
+      WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
+      INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, payment_status, created_at)
+      SELECT i, printf('INV/25-26/%05d', i), 1, 100, 118, 'cash', 'completed',
+             datetime('2025-04-01 04:00:00', '+' || (i * 7) || ' minutes') FROM n;
+      INSERT INTO sale_payments (sale_id, amount, method, user_id, created_at)
+      SELECT id, total, 'cash', 1, created_at FROM sales;
+      UPDATE document_series SET next_number = 20001, period_key = '2025-26' WHERE doc_type = 'sales';
+      COMMIT;)SQL");
+  }
+  start();  // files the new days
+  state_.reset();
+  const int on_history = pages_read_by_a_start(data_dir());
+  EXPECT_LE(on_history, on_empty + 10) << "an empty file's start reads " << on_empty << " pages";
+  EXPECT_EQ(scalar_int("SELECT next_number FROM document_series WHERE doc_type = 'sales'"), 20001);
 }
 
 // ---- step 13: held bills of tables become table orders ---------------------------------
