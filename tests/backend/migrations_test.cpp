@@ -681,6 +681,65 @@ TEST_F(MigrationTest, AStartOnALongHistoryReadsWhatAStartOnAnEmptyFileReads) {
   EXPECT_EQ(scalar_int("SELECT next_number FROM document_series WHERE doc_type = 'sales'"), 20001);
 }
 
+// ---- step 22: indexes another one covers --------------------------------------------------
+
+// The plan of a statement, its steps joined by "; ".
+std::string plan_of(SQLite::Database& conn, const std::string& sql) {
+  SQLite::Statement query(conn, "EXPLAIN QUERY PLAN " + sql);
+  std::string plan;
+  while (query.executeStep()) plan += (plan.empty() ? "" : "; ") + query.getColumn(3).getString();
+  return plan;
+}
+
+// A file that still has the covered indexes loses them once, and the reads they served
+// are served from an index alone all the same.
+TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
+  start();
+  {
+    auto conn = raw();
+    conn.exec("CREATE INDEX idx_sales_created_status_total ON sales(created_at, status, total);"
+              "CREATE INDEX idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total)");
+  }
+  {
+    CapturedLog schema(log::kSchema);
+    start();
+    EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Dropped idx_sales_created_status_total",
+                                                        "Dropped idx_sale_items_sale_product",
+                                                        "Database migrations completed"}));
+  }
+  auto conn = raw();
+  const auto indexes = names_of(conn, "index");
+  EXPECT_FALSE(indexes.count("idx_sales_created_status_total"));
+  EXPECT_FALSE(indexes.count("idx_sale_items_sale_product"));
+  const struct {
+    const char* read;
+    const char* sql;
+    const char* plan;
+  } reads[] = {
+      {"a period's sums", "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at < ?2 AND status != ?3",
+       "SEARCH sales USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?)"},
+      {"the next sale of a period walk",
+       "SELECT created_at FROM sales WHERE created_at >= ?1 AND (?2 = 0 OR created_at > ?1) AND created_at <= ?3 "
+       "AND status != ?4 ORDER BY created_at LIMIT 1",
+       "SEARCH sales USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?)"},
+      {"the lines of a range of sales",
+       "SELECT si.sale_id, si.product_id, si.quantity, si.line_total FROM sale_items si JOIN sales s ON si.sale_id = s.id "
+       "WHERE s.created_at >= ?1 AND s.created_at <= ?2 AND s.status != ?3",
+       "SEARCH s USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?); "
+       "SEARCH si USING COVERING INDEX idx_sale_items_sale_lines (sale_id=?)"},
+      {"a line's stored name", "SELECT product_name FROM sale_items WHERE sale_id = ?1 AND product_id = ?2 LIMIT 1",
+       "SEARCH sale_items USING COVERING INDEX idx_sale_items_sale_lines (sale_id=? AND product_id=?)"},
+      {"a product's newest movements",
+       "SELECT id, quantity_change FROM inventory_movements WHERE product_id = ?1 ORDER BY created_at DESC LIMIT ?2",
+       "SEARCH inventory_movements USING INDEX idx_inventory_movements_product_created (product_id=?)"},
+  };
+  for (const auto& r : reads) EXPECT_EQ(plan_of(conn, r.sql), r.plan) << r.read;
+
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
+}
+
 // ---- step 13: held bills of tables become table orders ---------------------------------
 
 class HeldBillMoveTest : public MigrationTest {
