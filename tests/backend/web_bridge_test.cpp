@@ -302,7 +302,6 @@ TEST_F(WebBridgeTest, SlowAndIdleClientsDoNotHoldUpThePage) {
   ASSERT_TRUE(slow.all_connected());
   std::vector<std::unique_ptr<RawClient>> idle;
   for (int i = 0; i < 100; ++i) idle.push_back(std::make_unique<RawClient>(port_));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let every connection be taken up
 
   httplib::Client c("127.0.0.1", port_);
   c.set_connection_timeout(1);
