@@ -365,7 +365,7 @@ const std::vector<const char*> kWidenTableOrders = {
 
 // Step 15: the indexes that keep code entry and the stock ledger quick at shop scale.
 // The code search ignores ASCII case, which only an index in NOCASE order can serve; the
-// ledger is read per product and overall, newest first.
+// ledger is read overall newest first (per product, through the index step 22 widens).
 struct NamedIndex {
   const char* name;
   const char* create_sql;
@@ -376,8 +376,6 @@ const NamedIndex kNamedIndexes[] = {
     {"idx_products_barcode_nocase",
      "CREATE INDEX IF NOT EXISTS idx_products_barcode_nocase ON products(barcode COLLATE NOCASE)"},
     {"idx_products_sku_nocase", "CREATE INDEX IF NOT EXISTS idx_products_sku_nocase ON products(sku COLLATE NOCASE)"},
-    {"idx_inventory_movements_product_created",
-     "CREATE INDEX IF NOT EXISTS idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)"},
     {"idx_inventory_movements_created",
      "CREATE INDEX IF NOT EXISTS idx_inventory_movements_created ON inventory_movements(created_at)"},
 };
@@ -836,11 +834,37 @@ void file_sale_days(SQLite::Database& conn) {
 // column a read takes from them): every bill paid for them in written pages, and the
 // wider index serves each of their reads from the index alone.
 const char* const kCoveredIndexes[] = {
-    "idx_sales_created_status_total",  // by idx_sales_created_takings
-    "idx_sale_items_sale_product",     // by idx_sale_items_sale_lines
+    "idx_sales_created_status_total",           // by idx_sales_created_takings
+    "idx_sale_items_sale_product",              // by idx_sale_items_sale_lines
+    "idx_inventory_movements_product_created",  // by the widened idx_inventory_movements_product
 };
 
+// The schema's index of a product's movements takes their time as well, so that it alone
+// serves the per-product ledger newest first: one index keyed by product instead of two,
+// each of which every sold line wrote a page of. It keeps its name, which the base schema
+// and step 1 then find made.
+const char* const kWideMovementsIndex =
+    "CREATE INDEX idx_inventory_movements_product ON inventory_movements(product_id, created_at)";
+
+void fold_movement_indexes(SQLite::Database& conn) {
+  if (!holds(conn, "SELECT COUNT(*) FROM pragma_index_info(?1) WHERE name = ?2",
+             {"idx_inventory_movements_product", "created_at"})) {
+    try {
+      SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
+      conn.exec("DROP INDEX IF EXISTS idx_inventory_movements_product");
+      conn.exec(kWideMovementsIndex);
+      conn.exec("DROP INDEX IF EXISTS idx_inventory_movements_product_created");
+      transaction.commit();
+      logger()->info("Folded the movements' product indexes into idx_inventory_movements_product");
+    } catch (const SQLite::Exception& e) {
+      logger()->error("Could not fold the movements' product indexes: {}", e.what());
+      return;
+    }
+  }
+}
+
 void drop_covered_indexes(SQLite::Database& conn) {
+  fold_movement_indexes(conn);
   for (const char* name : kCoveredIndexes) {
     if (!holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2", {"index", name})) continue;
     if (auto error = run(conn, (std::string("DROP INDEX IF EXISTS ") + name).c_str()))

@@ -231,7 +231,7 @@ const std::set<std::string> kMigrationIndexes = {
     "idx_amc_end_date", "idx_amc_status", "idx_po_party", "idx_po_status", "idx_po_items_po",
     "idx_preturns_purchase", "idx_preturn_items_return", "idx_tasks_status", "idx_tasks_assignee",
     "idx_chat_pair", "idx_chat_created", "idx_products_item_code_nocase", "idx_products_barcode_nocase",
-    "idx_products_sku_nocase", "idx_inventory_movements_product_created", "idx_inventory_movements_created"};
+    "idx_products_sku_nocase", "idx_inventory_movements_created"};
 
 class MigrationTest : public AppTest {
  protected:
@@ -262,8 +262,9 @@ TEST_F(MigrationTest, AFreshFileGetsEveryTableAndOnlyTheExpectedRecords) {
                                 "Added sale_items.tax_regime", "Added sale_items.vat_amount",
                                 "Added sales.vat_amount", "Added sales.service_charge",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
-                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_product_created",
-                                "Created idx_inventory_movements_created", "Created product_search_grams",
+                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
+                                "Created product_search_grams",
+                                "Folded the movements' product indexes into idx_inventory_movements_product",
                                 "Database migrations completed"}));
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);
@@ -347,8 +348,9 @@ TEST_F(MigrationTest, AnOlderDatabaseIsBroughtUpToDateKeepingEveryRowAndLine) {
                                 "Added sales.service_charge",
                                 "table_orders status widened to open/closed/cancelled",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
-                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_product_created",
-                                "Created idx_inventory_movements_created", "Created product_search_grams",
+                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
+                                "Created product_search_grams",
+                                "Folded the movements' product indexes into idx_inventory_movements_product",
                                 "Database migrations completed"}));
 
   auto conn = raw();
@@ -697,20 +699,28 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
   start();
   {
     auto conn = raw();
+    // As the steps of an earlier version left them.
     conn.exec("CREATE INDEX idx_sales_created_status_total ON sales(created_at, status, total);"
-              "CREATE INDEX idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total)");
+              "CREATE INDEX idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total);"
+              "DROP INDEX idx_inventory_movements_product;"
+              "CREATE INDEX idx_inventory_movements_product ON inventory_movements(product_id);"
+              "CREATE INDEX idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)");
   }
   {
     CapturedLog schema(log::kSchema);
     start();
-    EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Dropped idx_sales_created_status_total",
-                                                        "Dropped idx_sale_items_sale_product",
-                                                        "Database migrations completed"}));
+    EXPECT_EQ(schema.infos(),
+              (std::vector<std::string>{"Folded the movements' product indexes into idx_inventory_movements_product",
+                                        "Dropped idx_sales_created_status_total", "Dropped idx_sale_items_sale_product",
+                                        "Database migrations completed"}));
   }
   auto conn = raw();
   const auto indexes = names_of(conn, "index");
-  EXPECT_FALSE(indexes.count("idx_sales_created_status_total"));
-  EXPECT_FALSE(indexes.count("idx_sale_items_sale_product"));
+  for (const char* gone : {"idx_sales_created_status_total", "idx_sale_items_sale_product",
+                           "idx_inventory_movements_product_created"})
+    EXPECT_FALSE(indexes.count(gone)) << gone;
+  EXPECT_EQ(plan_of(conn, "SELECT COUNT(*) FROM inventory_movements WHERE product_id = 5"),
+            "SEARCH inventory_movements USING COVERING INDEX idx_inventory_movements_product (product_id=?)");
   const struct {
     const char* read;
     const char* sql;
@@ -731,7 +741,7 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
        "SEARCH sale_items USING COVERING INDEX idx_sale_items_sale_lines (sale_id=? AND product_id=?)"},
       {"a product's newest movements",
        "SELECT id, quantity_change FROM inventory_movements WHERE product_id = ?1 ORDER BY created_at DESC LIMIT ?2",
-       "SEARCH inventory_movements USING INDEX idx_inventory_movements_product_created (product_id=?)"},
+       "SEARCH inventory_movements USING INDEX idx_inventory_movements_product (product_id=?)"},
   };
   for (const auto& r : reads) EXPECT_EQ(plan_of(conn, r.sql), r.plan) << r.read;
 
