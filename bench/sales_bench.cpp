@@ -203,7 +203,7 @@ std::string bill_text(int round) {
 
 // The same writes as sales_create, written by hand in one transaction.
 void raw_sale(SQLite::Database& conn, const json& data, int round) {
-  SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+  SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
   {
     SQLite::Statement q(conn, "SELECT next_number, period_key FROM document_series WHERE doc_type = ?1");
     q.bind(1, "sales");
