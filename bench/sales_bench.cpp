@@ -3,9 +3,11 @@
 //   - a 20-line bill through dispatch (JSON text in, JSON text out) against the same
 //     writes as raw SQL in one transaction, alternated in one run, as a ratio;
 //   - the reports, the day summary and the sales list, each as the median of its runs.
+//   - the database pages a bill writes (to the write-ahead log, at its commit), each way.
 // Run by hand: build/bench_sales_bench [bills=200] [reads=30] [keep: leave the database]
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +50,14 @@ std::string local_day(std::time_t t) {
 
 double millis_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Pages the connection has written since the last call (and restarts the count).
+int pages_written(DbState& db) {
+  auto guard = db.lock();
+  int current = 0, highest = 0;
+  sqlite3_db_status(guard->connection().getHandle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
+  return current;
 }
 
 double median(std::vector<double> v) {
@@ -193,7 +203,7 @@ std::string bill_text(int round) {
 
 // The same writes as sales_create, written by hand in one transaction.
 void raw_sale(SQLite::Database& conn, const json& data, int round) {
-  SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+  SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
   {
     SQLite::Statement q(conn, "SELECT next_number, period_key FROM document_series WHERE doc_type = ?1");
     q.bind(1, "sales");
@@ -314,11 +324,14 @@ int main(int argc, char** argv) {
   // ---- writing a bill ---------------------------------------------------------------------
   std::vector<double> through, raw;
   std::size_t failures = 0;
+  long through_pages = 0, raw_pages = 0;
   for (int round = 0; round < bills; ++round) {
     const std::string text = bill_text(round);
+    pages_written(db);
     auto t = Clock::now();
     auto reply = invoke_command_text(table, db, "sales_create", text);
     through.push_back(millis_since(t));
+    through_pages += pages_written(db);
     if (!reply.ok) ++failures;
 
     const json data = json::parse(text)["data"];
@@ -328,11 +341,14 @@ int main(int argc, char** argv) {
       raw_sale(guard->connection(), data, round);
     }
     raw.push_back(millis_since(t));
+    raw_pages += pages_written(db);
   }
   const double through_ms = median(through), raw_ms = median(raw);
   std::printf("sales_create, %d lines, through dispatch: %.3f ms (median of %d)\n", kLinesPerBill, through_ms, bills);
   std::printf("the same writes as raw SQL:              %.3f ms\n", raw_ms);
   std::printf("ratio: %.2f (budget 2.00), %zu refused\n", through_ms / raw_ms, failures);
+  std::printf("pages written per bill: %.1f through sales_create, %.1f raw\n",
+              static_cast<double>(through_pages) / bills, static_cast<double>(raw_pages) / bills);
 
   // ---- reading ----------------------------------------------------------------------------
   const std::time_t now = std::time(nullptr);

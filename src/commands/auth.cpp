@@ -56,7 +56,7 @@ std::optional<StoredUser> find_active_user(SQLite::Database& conn, const std::st
 // rows or none.
 void open_session(SQLite::Database& conn, std::int64_t user_id, const std::string& token,
                   const std::string& expires_at) {
-  SQLite::Transaction transaction(conn);
+  SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
   SQLite::Statement end_earlier(conn, "UPDATE sessions SET is_active = 0 WHERE user_id = ?1");
   end_earlier.bind(1, user_id);
   end_earlier.exec();

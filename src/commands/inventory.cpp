@@ -99,7 +99,7 @@ Result<Null> inventory_adjust(DbState& db, StockAdjustment data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     // The stock change stands only with its ledger row: a refused row (a type outside the
     // list, an unknown product or user) leaves the stock as it was.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     change_stock(conn, data.product_id, data.quantity_change);
     record_movement(conn, data.product_id, data.adjustment_type, data.quantity_change, std::nullopt, data.reason,
                     data.user_id);

@@ -349,7 +349,7 @@ Result<Null> categories_delete(DbState& db, std::int64_t id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     // The category's products become uncategorised with it, so none points at a
     // category that no list offers; both or neither.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     write_by_id(conn, "UPDATE categories SET is_active = 0 WHERE id = ?1", id);
     write_by_id(conn, "UPDATE products SET category_id = NULL, updated_at = datetime('now') WHERE category_id = ?1", id);
     transaction.commit();

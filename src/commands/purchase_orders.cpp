@@ -207,7 +207,7 @@ void insert_po_items(SQLite::Database& conn, std::int64_t order_id, const std::v
 Result<std::int64_t> purchase_orders_create(DbState& db, CreatePurchaseOrder data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     // The number is drawn inside the transaction, from the orders it sees.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement insert(conn,
                              "INSERT INTO purchase_orders (po_number, party_id, user_id, subtotal, tax_amount, total, "
                              "status, notes, expected_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
@@ -235,7 +235,7 @@ Result<Null> purchase_orders_update(DbState& db, std::int64_t id, CreatePurchase
     if (*status == "received" || *status == "cancelled") return fail("A " + *status + " purchase order cannot be edited");
 
     // Header and lines are replaced together; number, user and status stay.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement update(conn,
                              "UPDATE purchase_orders SET party_id = ?1, subtotal = ?2, tax_amount = ?3, total = ?4, "
                              "notes = ?5, expected_date = ?6, updated_at = datetime('now') WHERE id = ?7");
@@ -263,7 +263,7 @@ Result<Null> purchase_orders_delete(DbState& db, std::int64_t id) {
     if (*status == "received") return fail("A received purchase order cannot be deleted");
 
     // The order goes with its lines or not at all.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement lines(conn, "DELETE FROM purchase_order_items WHERE po_id = ?1");
     lines.bind(1, id);
     lines.exec();
@@ -335,7 +335,7 @@ Result<std::int64_t> purchase_orders_convert_to_purchase(DbState& db, std::int64
         order->party_id ? supplier_for_party(conn, *order->party_id) : std::nullopt;
 
     // The purchase, its lines, their stock and the order's new status stand or fall together.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement insert(conn,
                              "INSERT INTO purchases (purchase_number, supplier_id, user_id, subtotal, tax_amount, "
                              "total, notes, purchase_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, datetime('now'))");

@@ -222,7 +222,7 @@ Result<PurchaseReturnCreated> purchase_returns_create(DbState& db, std::int64_t 
     if (auto refusal = line_refusal(conn, purchase_id, items)) return fail(*refusal);
 
     // The note, its lines, their stock and the number stand or fall together.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     PurchaseReturnCreated created;
     created.return_number = next_dated_number(conn, kPurchaseReturnNumbers);
     created.purchase_number = purchase->purchase_number;

@@ -136,7 +136,7 @@ Result<std::int64_t> purchases_create(DbState& db, CreatePurchase data) {
         data.purchase_date ? *data.purchase_date : clock::format_local("%Y-%m-%d %H:%M:%S");
 
     // The bill, its lines, their stock and the number stand or fall together.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     auto number = next_document_number(conn, kPurchaseSeries);
     if (!number) return fail(number.error());
     SQLite::Statement insert(conn,

@@ -116,7 +116,7 @@ Result<Recipe> recipe_save(DbState& db, std::int64_t product_id, std::vector<Inc
   return db.with_connection([&](SQLite::Database& conn) -> Result<Recipe> {
     {
       // All lines replace the old ones, or the old ones stay whole.
-      SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+      SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
       SQLite::Statement remove(conn, "DELETE FROM recipe_items WHERE product_id = ?1");
       remove.bind(1, product_id);
       remove.exec();

@@ -1,6 +1,7 @@
 #include "commands/sale_days.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <bit>
 #include <cstring>
@@ -45,6 +46,38 @@ std::vector<std::string> schema() {
           mark + "SELECT " + day_of("created_at") + " FROM sales WHERE id IN (OLD.sale_id, NEW.sale_id); END",
   };
 }
+
+// Writes that stand or fall together: a transaction of their own, begun IMMEDIATE so that
+// another process's write is waited out, or a savepoint inside the caller's transaction.
+// Left without commit(), or when the commit fails, everything is rolled back.
+class WriteScope {
+ public:
+  WriteScope(SQLite::Database& conn, std::string name)
+      : conn_(conn), name_(std::move(name)), own_(sqlite3_get_autocommit(conn.getHandle()) != 0) {
+    conn_.exec(own_ ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + name_);
+  }
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+  ~WriteScope() {
+    if (done_) return;
+    if (own_) {
+      sqlite3_exec(conn_.getHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+      const std::string undo = "ROLLBACK TO " + name_ + "; RELEASE " + name_;
+      sqlite3_exec(conn_.getHandle(), undo.c_str(), nullptr, nullptr, nullptr);
+    }
+  }
+  void commit() {
+    conn_.exec(own_ ? std::string("COMMIT") : "RELEASE " + name_);
+    done_ = true;
+  }
+
+ private:
+  SQLite::Database& conn_;
+  std::string name_;
+  bool own_;
+  bool done_ = false;
+};
 
 // The first text after every text that begins with `day`; none when there is none.
 std::optional<std::string> after_day(std::string day) {
@@ -152,27 +185,21 @@ bool file_stale_days(SQLite::Database& conn, LineScan& scan, const std::string* 
                             "ON CONFLICT(day) DO UPDATE SET lines = excluded.lines");
     SQLite::Statement drop(conn, "DELETE FROM sale_day_lines WHERE day = ?1");
     SQLite::Statement done(conn, "DELETE FROM sale_days_stale WHERE day = ?1");
-    conn.exec("SAVEPOINT file_sale_days");
-    try {
-      std::string lines;
-      for (const auto& day : days) {
-        lines.clear();
-        scan.day(day, [&](const SaleLine& line) { pack(lines, line); });
-        SQLite::Statement& write = lines.empty() ? drop : store;
-        write.reset();
-        write.bind(1, day);
-        if (!lines.empty()) write.bindNoCopy(2, lines.data(), static_cast<int>(lines.size()));
-        write.exec();
-        done.reset();
-        done.bind(1, day);
-        done.exec();
-      }
-      conn.exec("RELEASE file_sale_days");
-    } catch (const SQLite::Exception&) {
-      conn.exec("ROLLBACK TO file_sale_days");
-      conn.exec("RELEASE file_sale_days");
-      return false;
+    WriteScope scope(conn, "file_sale_days");
+    std::string lines;
+    for (const auto& day : days) {
+      lines.clear();
+      scan.day(day, [&](const SaleLine& line) { pack(lines, line); });
+      SQLite::Statement& write = lines.empty() ? drop : store;
+      write.reset();
+      write.bind(1, day);
+      if (!lines.empty()) write.bindNoCopy(2, lines.data(), static_cast<int>(lines.size()));
+      write.exec();
+      done.reset();
+      done.bind(1, day);
+      done.exec();
     }
+    scope.commit();
     return true;
   } catch (const SQLite::Exception&) {
     return false;
@@ -187,15 +214,11 @@ std::optional<std::string> install_sale_days(SQLite::Database& conn) {
     exists.bind(1, "table");
     exists.bind(2, "sale_day_lines");
     const bool fresh = exists.executeStep() && exists.getColumn(0).getInt64() == 0;
-    conn.exec("SAVEPOINT install_sale_days");
-    try {
+    {
+      WriteScope scope(conn, "install_sale_days");
       for (const auto& sql : schema()) conn.exec(sql);
       if (fresh) conn.exec("INSERT OR IGNORE INTO sale_days_stale (day) SELECT DISTINCT " + day_of("created_at") + " FROM sales");
-      conn.exec("RELEASE install_sale_days");
-    } catch (const SQLite::Exception&) {
-      conn.exec("ROLLBACK TO install_sale_days");
-      conn.exec("RELEASE install_sale_days");
-      throw;
+      scope.commit();
     }
     LineScan scan(conn);
     if (!file_stale_days(conn, scan, nullptr, nullptr)) return std::string("the stored sales could not be filed by day");

@@ -226,7 +226,7 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
   if (!(amount > 0)) return fail(kPaymentTooSmall);
   {
     // The check, the payment and the new status see one state and stand or fall together.
-    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     auto sale = sale_total(conn, sale_id);
     if (!sale) return fail(kBillNotInLedger);
     const double paid = paid_so_far(conn, sale_id);
@@ -378,7 +378,7 @@ Result<SaleCreated> sales_create(DbState& db, CreateSale data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<SaleCreated> {
     // The whole bill, its number included, stands or falls together: a failing step
     // leaves nothing behind and spends no number.
-    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
 
     std::string number = data.invoice_number ? text::trim(*data.invoice_number) : std::string();
     const bool typed = !number.empty();

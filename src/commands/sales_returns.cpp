@@ -208,7 +208,7 @@ Result<json> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_
                                   std::optional<std::string> reason, JsonList items) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<json> {
     // The credit note, its number, its lines and their stock stand or fall together.
-    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
 
     SaleHeader sale;
     {

@@ -57,7 +57,7 @@ Result<TextMap> settings_get_all(DbState& db) {
 Result<Null> settings_set_multiple(DbState& db, TextMap settings) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     // All pairs or none.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     for (const auto& [key, value] : settings) set_setting(conn, key, value);
     transaction.commit();
     return nullptr;

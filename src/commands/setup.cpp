@@ -76,7 +76,7 @@ Result<Null> setup_provision(DbState& db, BusinessDetails business, std::optiona
       administrator = std::move(a);
     }
 
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     for (const auto& [key, value] : settings) set_setting(conn, key, value);
     if (administrator) {
       if (user_exists(conn, administrator->username)) {

@@ -262,7 +262,7 @@ Result<std::int64_t> table_orders_save(DbState& db, std::int64_t table_id, std::
                                        std::vector<IncomingItem> items) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     // The header, the line replacement, the cancelling and the order number stand or fall together.
-    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     std::optional<std::int64_t> order_id = open_order_of_table(conn, table_id);
     if (!order_id) {
       auto number = next_document_counter(conn, kOrderSeries);
@@ -318,7 +318,7 @@ Result<std::int64_t> table_orders_save(DbState& db, std::int64_t table_id, std::
 Result<SentKot> table_orders_send_kot(DbState& db, std::int64_t order_id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<SentKot> {
     // The ticket number, the marked lines and the ticket read back stand or fall together.
-    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     if (count_pending_lines(conn, order_id) == 0) return fail(kNothingToSend);
     auto number = next_document_counter(conn, kKotSeries);
     if (!number) return fail(number.error());
@@ -366,7 +366,7 @@ Result<std::string> table_orders_assign_invoice(DbState& db, std::int64_t order_
     if (!text::trim(*stored).empty()) return *stored;
 
     // Reserved once: the series advances only when the number is written to the order.
-    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::DEFERRED);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     auto number = next_document_number(conn, kSalesSeries);
     if (!number) return fail(number.error());
     SQLite::Statement update(conn, "UPDATE table_orders SET invoice_number = ?1 WHERE id = ?2");

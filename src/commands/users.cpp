@@ -103,7 +103,7 @@ Result<Null> users_update(DbState& db, std::int64_t id, std::optional<std::strin
     if (!full_name && !role && !new_hash && !is_active) return nullptr;
 
     // Every requested change or none; the role is checked by the table's own rule.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     const std::int64_t admins_before = active_admin_count(conn);
     if (full_name)
       update_column(conn, "UPDATE users SET full_name = ?1, updated_at = datetime('now') WHERE id = ?2", id,
@@ -127,7 +127,7 @@ Result<Null> users_update(DbState& db, std::int64_t id, std::optional<std::strin
 
 Result<Null> users_delete(DbState& db, std::int64_t id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     const std::int64_t admins_before = active_admin_count(conn);
     SQLite::Statement deactivate(conn, "UPDATE users SET is_active = 0 WHERE id = ?1");
     deactivate.bind(1, id);

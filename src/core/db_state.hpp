@@ -2,8 +2,10 @@
 // The one shared state of the back end: the single SQLite connection behind a lock.
 // The lock carries a poisoned mark: once a command ends abnormally while holding it,
 // every later command answers "Database is busy" until the program restarts.
+// Whatever a command leaves behind, the next one starts outside any transaction.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 
 #include <exception>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/log.hpp"
 #include "core/result.hpp"
 
 namespace ostrivel {
@@ -33,7 +36,9 @@ class DbState {
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
     ~Guard() {
-      if (owner_ && std::uncaught_exceptions() > exceptions_at_entry_) owner_->poisoned_ = true;
+      if (!owner_) return;
+      if (std::uncaught_exceptions() > exceptions_at_entry_) owner_->poisoned_ = true;
+      end_open_transaction(owner_->connection_->getHandle());
     }
     SQLite::Database& connection() { return *owner_->connection_; }
 
@@ -51,6 +56,25 @@ class DbState {
   }
 
   bool poisoned() const { return poisoned_; }
+
+  // A transaction still open when the lock is let go (a COMMIT that failed and was not
+  // rolled back, a savepoint never released) would hold the write lock against other
+  // processes and refuse every later BEGIN: it is rolled back, and the fault logged.
+  static void end_open_transaction(sqlite3* handle) noexcept {
+    if (sqlite3_get_autocommit(handle)) return;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+      if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
+    const int rc = sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    try {
+      if (rc == SQLITE_OK)
+        log::target(log::kDb)->warn("Rolled back a transaction a command left open");
+      else
+        log::target(log::kDb)->error("Could not roll back a transaction a command left open: {}",
+                                     sqlite3_errmsg(handle));
+    } catch (...) {
+      // the log is no reason to fail a command
+    }
+  }
 
   // Runs `body(connection)` under the lock. A poisoned lock answers "Database is busy";
   // an engine error the body lets through becomes the engine's message. Anything else

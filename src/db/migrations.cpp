@@ -248,15 +248,18 @@ const SeedSeries kSeedSeries[] = {
     {"kot", "Kitchen ticket", "", 0, "", 0, "daily", 5},
 };
 
-// Documents already numbered this financial year, so their series go on from there.
+// Documents already numbered this financial year, so their series go on from there. The
+// range on the stored time itself lets its index find this year's rows; the date() test
+// keeps the count to times whose date is in the year.
 struct CarryForward {
   const char* doc_type;
   const char* count_sql;
 };
 const CarryForward kCarryForward[] = {
-    {"sales", "SELECT COUNT(*) FROM sales WHERE invoice_number IS NOT NULL AND date(created_at) >= date(?1)"},
-    {"purchase",
-     "SELECT COUNT(*) FROM purchases WHERE purchase_number IS NOT NULL AND date(created_at) >= date(?1)"},
+    {"sales", "SELECT COUNT(*) FROM sales WHERE created_at >= ?1 AND invoice_number IS NOT NULL "
+              "AND date(created_at) >= date(?1)"},
+    {"purchase", "SELECT COUNT(*) FROM purchases WHERE created_at >= ?1 AND purchase_number IS NOT NULL "
+                 "AND date(created_at) >= date(?1)"},
 };
 
 // Step 4: recipes.
@@ -362,7 +365,7 @@ const std::vector<const char*> kWidenTableOrders = {
 
 // Step 15: the indexes that keep code entry and the stock ledger quick at shop scale.
 // The code search ignores ASCII case, which only an index in NOCASE order can serve; the
-// ledger is read per product and overall, newest first.
+// ledger is read overall newest first (per product, through the index step 22 widens).
 struct NamedIndex {
   const char* name;
   const char* create_sql;
@@ -373,8 +376,6 @@ const NamedIndex kNamedIndexes[] = {
     {"idx_products_barcode_nocase",
      "CREATE INDEX IF NOT EXISTS idx_products_barcode_nocase ON products(barcode COLLATE NOCASE)"},
     {"idx_products_sku_nocase", "CREATE INDEX IF NOT EXISTS idx_products_sku_nocase ON products(sku COLLATE NOCASE)"},
-    {"idx_inventory_movements_product_created",
-     "CREATE INDEX IF NOT EXISTS idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)"},
     {"idx_inventory_movements_created",
      "CREATE INDEX IF NOT EXISTS idx_inventory_movements_created ON inventory_movements(created_at)"},
 };
@@ -441,7 +442,7 @@ std::optional<std::string> rebuild(SQLite::Database& conn, const std::vector<con
   if (auto error = run(conn, "PRAGMA foreign_keys=OFF")) return error;
   std::optional<std::string> failure;
   try {
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     for (const char* sql : statements) conn.exec(sql);
     transaction.commit();
   } catch (const SQLite::Exception& e) {
@@ -485,6 +486,9 @@ void document_series(SQLite::Database& conn) {
   }
   const std::string fy_start = financial_year_start(clock::today());
   for (const auto& c : kCarryForward) {
+    // Only a series still at 1 is carried, so one that has moved on is not counted at all.
+    if (!holds(conn, "SELECT COUNT(*) FROM document_series WHERE doc_type = ?1 AND next_number = 1", {c.doc_type}))
+      continue;
     const std::int64_t numbered = count(conn, c.count_sql, {fy_start}).value_or(0);
     if (numbered <= 0) continue;
     try {
@@ -534,7 +538,8 @@ void payment_ledger(SQLite::Database& conn) {
   }
   if (auto error = run(conn, "CREATE INDEX IF NOT EXISTS idx_sale_payments_sale ON sale_payments(sale_id)"))
     logger()->error("Could not index sale_payments: {}", *error);
-  auto payments = count(conn, "SELECT COUNT(*) FROM sale_payments");
+  // Whether any payment exists, without counting them all.
+  auto payments = count(conn, "SELECT EXISTS (SELECT 1 FROM sale_payments)");
   if (!payments || *payments != 0) return;
   try {
     SQLite::Statement backfill(conn, kBackfillPayments);
@@ -643,7 +648,7 @@ std::vector<HeldTableBill> held_table_bills(SQLite::Database& conn) {
 std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBill& bill,
                                       const nlohmann::json& items) {
   try {
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement order(conn, "INSERT INTO table_orders (table_id, status, opened_by) VALUES (?1, ?2, ?3)");
     order.bind(1, static_cast<std::int64_t>(bill.table_id));
     order.bind(2, "open");
@@ -721,13 +726,9 @@ void speed_indexes(SQLite::Database& conn) {
 
 // ---- step 17: indexes of the sales history and reports -----------------------------------
 
+// The reports' reads of the time, status and total of a range of sales, and the best
+// sellers' sums of their lines, are served from the indexes of step 18 alone (step 22).
 const NamedIndex kSalesIndexes[] = {
-    // The reports read the time, status and total of every sale of a range from the index alone.
-    {"idx_sales_created_status_total",
-     "CREATE INDEX IF NOT EXISTS idx_sales_created_status_total ON sales(created_at, status, total)"},
-    // The best sellers sum the lines of a range from the index alone.
-    {"idx_sale_items_sale_product",
-     "CREATE INDEX IF NOT EXISTS idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total)"},
     // The newest sales of one status, without sorting them all.
     {"idx_sales_status_created", "CREATE INDEX IF NOT EXISTS idx_sales_status_created ON sales(status, created_at)"},
     // What has been returned of a sale line.
@@ -815,7 +816,7 @@ void index_product_search(SQLite::Database& conn) {
   // The table, its triggers and its first rows, or none of them (the step runs again at
   // the next start).
   try {
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     for (const auto& sql : statements) conn.exec(sql);
     transaction.commit();
     logger()->info("Created product_search_grams");
@@ -827,6 +828,50 @@ void index_product_search(SQLite::Database& conn) {
 // Step 20: the sale lines filed by day, for the best sellers of long ranges.
 void file_sale_days(SQLite::Database& conn) {
   if (auto error = commands::install_sale_days(conn)) logger()->error("Could not file the sales by day: {}", *error);
+}
+
+// Step 22: earlier indexes that one of step 18 covers (its leading columns, and every
+// column a read takes from them): every bill paid for them in written pages, and the
+// wider index serves each of their reads from the index alone.
+const char* const kCoveredIndexes[] = {
+    "idx_sales_created_status_total",           // by idx_sales_created_takings
+    "idx_sale_items_sale_product",              // by idx_sale_items_sale_lines
+    "idx_inventory_movements_product_created",  // by the widened idx_inventory_movements_product
+};
+
+// The schema's index of a product's movements takes their time as well, so that it alone
+// serves the per-product ledger newest first: one index keyed by product instead of two,
+// each of which every sold line wrote a page of. It keeps its name, which the base schema
+// and step 1 then find made.
+const char* const kWideMovementsIndex =
+    "CREATE INDEX idx_inventory_movements_product ON inventory_movements(product_id, created_at)";
+
+void fold_movement_indexes(SQLite::Database& conn) {
+  if (!holds(conn, "SELECT COUNT(*) FROM pragma_index_info(?1) WHERE name = ?2",
+             {"idx_inventory_movements_product", "created_at"})) {
+    try {
+      SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
+      conn.exec("DROP INDEX IF EXISTS idx_inventory_movements_product");
+      conn.exec(kWideMovementsIndex);
+      conn.exec("DROP INDEX IF EXISTS idx_inventory_movements_product_created");
+      transaction.commit();
+      logger()->info("Folded the movements' product indexes into idx_inventory_movements_product");
+    } catch (const SQLite::Exception& e) {
+      logger()->error("Could not fold the movements' product indexes: {}", e.what());
+      return;
+    }
+  }
+}
+
+void drop_covered_indexes(SQLite::Database& conn) {
+  fold_movement_indexes(conn);
+  for (const char* name : kCoveredIndexes) {
+    if (!holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2", {"index", name})) continue;
+    if (auto error = run(conn, (std::string("DROP INDEX IF EXISTS ") + name).c_str()))
+      logger()->error("Could not drop {}: {}", name, *error);
+    else
+      logger()->info("Dropped {}", name);
+  }
 }
 
 }  // namespace
@@ -871,6 +916,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   index_restaurant_reads(conn);                                                             // 18
   index_product_search(conn);                                                               // 19
   file_sale_days(conn);                                                                     // 20
+  drop_covered_indexes(conn);                                                               // 22
   return nullptr;
 }
 

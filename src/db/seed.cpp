@@ -258,7 +258,7 @@ Result<Null> load_sample_data(SQLite::Database& conn) {
   logger->info("Loading sample catalogue");
   try {
     // All of it or none: a failed load leaves nothing behind and can be tried again.
-    SQLite::Transaction transaction(conn);
+    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     insert_catalogue(conn);
     transaction.commit();
   } catch (const SQLite::Exception& e) {

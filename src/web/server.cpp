@@ -1,10 +1,19 @@
 #include "web/server.hpp"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "core/assets.hpp"
@@ -12,14 +21,141 @@
 
 namespace ostrivel::web {
 
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr int kPollSliceMs = 50;  // how often a waiting connection looks whether the server stops
+
+// One accepted connection for all of its requests, so that bytes read past the end of
+// one request (a pipelined next one) stay for the next. Reads wait no longer than the
+// current request's deadline; writes no longer than the write timeout.
+class ConnectionStream final : public httplib::Stream {
+ public:
+  ConnectionStream(socket_t sock, const std::atomic<socket_t>& listener, std::chrono::milliseconds write_timeout)
+      : sock_(sock), listener_(listener), write_timeout_(write_timeout) {}
+
+  // Waits up to `idle` for the next request's first byte; false when none comes, the
+  // server stops, or the client has gone.
+  bool await_request(std::chrono::milliseconds idle) {
+    if (start_ < end_) return true;
+    return wait(POLLIN, SteadyClock::now() + idle);
+  }
+  void begin_request(std::chrono::milliseconds deadline) { deadline_ = SteadyClock::now() + deadline; }
+  void end_request() { deadline_.reset(); }
+
+  bool is_readable() const override { return start_ < end_ || wait(POLLIN, read_until()); }
+  bool is_writable() const override { return wait(POLLOUT, SteadyClock::now() + write_timeout_); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (start_ == end_) {
+      if (!wait(POLLIN, read_until())) return -1;
+      ssize_t n;
+      do n = ::recv(sock_, buffer_, sizeof buffer_, 0);
+      while (n < 0 && errno == EINTR);
+      if (n <= 0) return n;
+      start_ = 0;
+      end_ = static_cast<std::size_t>(n);
+    }
+    const std::size_t n = std::min(size, end_ - start_);
+    std::memcpy(ptr, buffer_ + start_, n);
+    start_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    ssize_t n;
+    do n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    return n;
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
+  socket_t socket() const override { return sock_; }
+
+ private:
+  SteadyClock::time_point read_until() const {
+    return deadline_ ? *deadline_ : SteadyClock::now() + std::chrono::seconds(CPPHTTPLIB_READ_TIMEOUT_SECOND);
+  }
+
+  // Whether the socket becomes ready for `events` before `until`, looking in short slices
+  // so that a stopping server is noticed.
+  bool wait(short events, SteadyClock::time_point until) const {
+    while (listener_ != INVALID_SOCKET) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+      if (left < 0) return false;
+      pollfd p{sock_, events, 0};
+      const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kPollSliceMs)));
+      if (ready > 0) return (p.revents & (events | POLLHUP | POLLERR)) != 0;
+      if (ready < 0 && errno != EINTR) return false;
+    }
+    return false;
+  }
+
+  template <class Lookup>
+  void address(Lookup lookup, std::string& ip, int& port) const {
+    sockaddr_storage addr{};
+    socklen_t length = sizeof addr;
+    if (lookup(sock_, reinterpret_cast<sockaddr*>(&addr), &length) != 0 || addr.ss_family != AF_INET) return;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&addr);
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) ip = text;
+    port = ntohs(in->sin_port);
+  }
+
+  socket_t sock_;
+  const std::atomic<socket_t>& listener_;
+  std::chrono::milliseconds write_timeout_;
+  std::optional<SteadyClock::time_point> deadline_;
+  char buffer_[4096];
+  std::size_t start_ = 0, end_ = 0;
+};
+
+// The HTTP library's server with connections of our own: one stream per connection, a
+// deadline per request, a short idle wait between requests, and a wider accept queue.
+class BridgeHttp final : public httplib::Server {
+ public:
+  explicit BridgeHttp(const ConnectionLimits& limits) : limits_(limits) {
+    const std::size_t workers = limits.workers;
+    new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  }
+
+  // The library listens with a queue of five; many clients connecting at once would
+  // otherwise wait out a retransmission.
+  void widen_accept_queue() {
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+  }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    ConnectionStream stream(sock, svr_sock_, std::chrono::seconds(write_timeout_sec_));
+    bool ok = false;
+    for (std::size_t left = keep_alive_max_count_; left > 0 && stream.await_request(limits_.keep_alive_idle); --left) {
+      stream.begin_request(limits_.request_deadline);
+      bool closed = false;
+      ok = process_request(stream, left == 1, closed, nullptr);
+      stream.end_request();
+      if (!ok || closed) break;
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+  }
+
+  ConnectionLimits limits_;
+};
+
+}  // namespace
+
 struct Server::Impl {
   const CommandTable& table;
   DbState& db;
-  httplib::Server http;
+  BridgeHttp http;
   int port = -1;
   std::mutex one_at_a_time;  // commands run one after another, as in the desktop window
 
-  Impl(const CommandTable& t, DbState& d) : table(t), db(d) {}
+  Impl(const CommandTable& t, DbState& d, const ConnectionLimits& limits) : table(t), db(d), http(limits) {}
 
   CommandReply invoke(const std::string& name, const json& args);
 
@@ -108,7 +244,8 @@ CommandReply plugin_operation(const std::string& name, const json& args) {
 
 }  // namespace
 
-Server::Server(const CommandTable& table, DbState& db) : impl_(new Impl(table, db)) {
+Server::Server(const CommandTable& table, DbState& db, ConnectionLimits limits)
+    : impl_(new Impl(table, db, limits)) {
   auto& http = impl_->http;
   Impl* self = impl_;
   // Replies are written as headers and then body; without this the body waits for the
@@ -168,6 +305,7 @@ CommandReply Server::invoke(const std::string& name, const json& args) { return 
 
 int Server::bind(int port) {
   impl_->port = port == 0 ? impl_->http.bind_to_any_port("127.0.0.1") : (impl_->http.bind_to_port("127.0.0.1", port) ? port : -1);
+  if (impl_->port > 0) impl_->http.widen_accept_queue();
   return impl_->port;
 }
 

@@ -9,6 +9,7 @@
 #include "clock_and_log.hpp"
 #include "commands/numbering.hpp"
 #include "db/migrations.hpp"
+#include "db/mod.hpp"
 #include "db/schema.hpp"
 #include "support.hpp"
 
@@ -230,7 +231,7 @@ const std::set<std::string> kMigrationIndexes = {
     "idx_amc_end_date", "idx_amc_status", "idx_po_party", "idx_po_status", "idx_po_items_po",
     "idx_preturns_purchase", "idx_preturn_items_return", "idx_tasks_status", "idx_tasks_assignee",
     "idx_chat_pair", "idx_chat_created", "idx_products_item_code_nocase", "idx_products_barcode_nocase",
-    "idx_products_sku_nocase", "idx_inventory_movements_product_created", "idx_inventory_movements_created"};
+    "idx_products_sku_nocase", "idx_inventory_movements_created"};
 
 class MigrationTest : public AppTest {
  protected:
@@ -261,8 +262,9 @@ TEST_F(MigrationTest, AFreshFileGetsEveryTableAndOnlyTheExpectedRecords) {
                                 "Added sale_items.tax_regime", "Added sale_items.vat_amount",
                                 "Added sales.vat_amount", "Added sales.service_charge",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
-                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_product_created",
-                                "Created idx_inventory_movements_created", "Created product_search_grams",
+                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
+                                "Created product_search_grams",
+                                "Folded the movements' product indexes into idx_inventory_movements_product",
                                 "Database migrations completed"}));
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);
@@ -346,8 +348,9 @@ TEST_F(MigrationTest, AnOlderDatabaseIsBroughtUpToDateKeepingEveryRowAndLine) {
                                 "Added sales.service_charge",
                                 "table_orders status widened to open/closed/cancelled",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
-                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_product_created",
-                                "Created idx_inventory_movements_created", "Created product_search_grams",
+                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
+                                "Created product_search_grams",
+                                "Folded the movements' product indexes into idx_inventory_movements_product",
                                 "Database migrations completed"}));
 
   auto conn = raw();
@@ -636,6 +639,115 @@ TEST_F(MigrationTest, OlderCompletedSalesGetOnePaymentEachOnce) {
   start();
   EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_payments"), 2);
+}
+
+// ---- a start on a long history --------------------------------------------------------
+
+// The database pages one start reads (from the file and its log) in `data_dir`.
+int pages_read_by_a_start(const std::filesystem::path& data_dir) {
+  auto conn = db::init_database(data_dir);
+  EXPECT_TRUE(conn.ok()) << conn.error();
+  if (!conn) return -1;
+  int misses = 0, highest = 0;
+  sqlite3_db_status((*conn)->getHandle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+  return misses;
+}
+
+// A shop's year of numbered, paid sales costs a start what an empty file costs: no step
+// reads the sales or the payments once its work is done.
+TEST_F(MigrationTest, AStartOnALongHistoryReadsWhatAStartOnAnEmptyFileReads) {
+  TempDir empty;
+  const auto empty_dir = empty.path() / "data";
+  pages_read_by_a_start(empty_dir);  // the first start builds the file
+  const int on_empty = pages_read_by_a_start(empty_dir);
+
+  start();
+  {
+    auto conn = raw();
+    conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin')");
+    conn.exec(R"SQL(
+      BEGIN;
+      WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
+      INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, payment_status, created_at)
+      SELECT i, printf('INV/25-26/%05d', i), 1, 100, 118, 'cash', 'completed',
+             datetime('2025-04-01 04:00:00', '+' || (i * 7) || ' minutes') FROM n;
+      INSERT INTO sale_payments (sale_id, amount, method, user_id, created_at)
+      SELECT id, total, 'cash', 1, created_at FROM sales;
+      UPDATE document_series SET next_number = 20001, period_key = '2025-26' WHERE doc_type = 'sales';
+      COMMIT;)SQL");
+  }
+  start();  // files the new days
+  state_.reset();
+  const int on_history = pages_read_by_a_start(data_dir());
+  EXPECT_LE(on_history, on_empty + 10) << "an empty file's start reads " << on_empty << " pages";
+  EXPECT_EQ(scalar_int("SELECT next_number FROM document_series WHERE doc_type = 'sales'"), 20001);
+}
+
+// ---- step 22: indexes another one covers --------------------------------------------------
+
+// The plan of a statement, its steps joined by "; ".
+std::string plan_of(SQLite::Database& conn, const std::string& sql) {
+  SQLite::Statement query(conn, "EXPLAIN QUERY PLAN " + sql);
+  std::string plan;
+  while (query.executeStep()) plan += (plan.empty() ? "" : "; ") + query.getColumn(3).getString();
+  return plan;
+}
+
+// A file that still has the covered indexes loses them once, and the reads they served
+// are served from an index alone all the same.
+TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
+  start();
+  {
+    auto conn = raw();
+    // As the steps of an earlier version left them.
+    conn.exec("CREATE INDEX idx_sales_created_status_total ON sales(created_at, status, total);"
+              "CREATE INDEX idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total);"
+              "DROP INDEX idx_inventory_movements_product;"
+              "CREATE INDEX idx_inventory_movements_product ON inventory_movements(product_id);"
+              "CREATE INDEX idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)");
+  }
+  {
+    CapturedLog schema(log::kSchema);
+    start();
+    EXPECT_EQ(schema.infos(),
+              (std::vector<std::string>{"Folded the movements' product indexes into idx_inventory_movements_product",
+                                        "Dropped idx_sales_created_status_total", "Dropped idx_sale_items_sale_product",
+                                        "Database migrations completed"}));
+  }
+  auto conn = raw();
+  const auto indexes = names_of(conn, "index");
+  for (const char* gone : {"idx_sales_created_status_total", "idx_sale_items_sale_product",
+                           "idx_inventory_movements_product_created"})
+    EXPECT_FALSE(indexes.count(gone)) << gone;
+  EXPECT_EQ(plan_of(conn, "SELECT COUNT(*) FROM inventory_movements WHERE product_id = 5"),
+            "SEARCH inventory_movements USING COVERING INDEX idx_inventory_movements_product (product_id=?)");
+  const struct {
+    const char* read;
+    const char* sql;
+    const char* plan;
+  } reads[] = {
+      {"a period's sums", "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at < ?2 AND status != ?3",
+       "SEARCH sales USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?)"},
+      {"the next sale of a period walk",
+       "SELECT created_at FROM sales WHERE created_at >= ?1 AND (?2 = 0 OR created_at > ?1) AND created_at <= ?3 "
+       "AND status != ?4 ORDER BY created_at LIMIT 1",
+       "SEARCH sales USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?)"},
+      {"the lines of a range of sales",
+       "SELECT si.sale_id, si.product_id, si.quantity, si.line_total FROM sale_items si JOIN sales s ON si.sale_id = s.id "
+       "WHERE s.created_at >= ?1 AND s.created_at <= ?2 AND s.status != ?3",
+       "SEARCH s USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?); "
+       "SEARCH si USING COVERING INDEX idx_sale_items_sale_lines (sale_id=?)"},
+      {"a line's stored name", "SELECT product_name FROM sale_items WHERE sale_id = ?1 AND product_id = ?2 LIMIT 1",
+       "SEARCH sale_items USING COVERING INDEX idx_sale_items_sale_lines (sale_id=? AND product_id=?)"},
+      {"a product's newest movements",
+       "SELECT id, quantity_change FROM inventory_movements WHERE product_id = ?1 ORDER BY created_at DESC LIMIT ?2",
+       "SEARCH inventory_movements USING INDEX idx_inventory_movements_product (product_id=?)"},
+  };
+  for (const auto& r : reads) EXPECT_EQ(plan_of(conn, r.sql), r.plan) << r.read;
+
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
 }
 
 // ---- step 13: held bills of tables become table orders ---------------------------------

@@ -1,7 +1,14 @@
 // The loopback HTTP bridge: serving, commands, and the Host and Origin checks.
+#include <arpa/inet.h>
 #include <brotli/decode.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/assets.hpp"
@@ -13,9 +20,10 @@ namespace {
 
 class WebBridgeTest : public AppTest {
  protected:
+  virtual web::ConnectionLimits limits() const { return {}; }
   void SetUp() override {
     AppTest::SetUp();
-    server_ = std::make_unique<web::Server>(command_table(), db());
+    server_ = std::make_unique<web::Server>(command_table(), db(), limits());
     port_ = server_->bind(0);
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_->serve(); });
@@ -203,6 +211,154 @@ TEST_F(WebBridgeTest, RefusesForeignHostsAndOrigins) {
   auto page = c.Get("/", httplib::Headers{{"Host", "evil.example"}});
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 403);
+}
+
+// ---- clients that hold a connection ------------------------------------------------------
+
+// A raw connection to the bridge, for clients no HTTP library would be.
+class RawClient {
+ public:
+  explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~RawClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool connected() const { return connected_; }
+  bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+
+  // Reads until `enough` holds of what came, the server closes, or `limit` passes;
+  // whether the server closed the connection.
+  template <class Enough>
+  bool read_until(Enough enough, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!enough(received_)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) return true;
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return false;
+  }
+  // Whether the server closes the connection within `limit`.
+  bool closed_within(std::chrono::milliseconds limit) {
+    return read_until([](const std::string&) { return false; }, limit);
+  }
+  const std::string& received() const { return received_; }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+  std::string received_;
+};
+
+// Clients that send a header line now and then and never finish their request.
+class SlowClients {
+ public:
+  SlowClients(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      clients_.push_back(std::make_unique<RawClient>(port));
+      clients_.back()->send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n");
+    }
+    trickle_ = std::thread([this] {
+      for (int line = 0; !stop_; ++line) {
+        for (auto& c : clients_) c->send("X-Slow-" + std::to_string(line) + ": 1\r\n");
+        for (int k = 0; k < 10 && !stop_; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+  ~SlowClients() {
+    stop_ = true;
+    trickle_.join();
+  }
+  bool all_connected() const {
+    for (const auto& c : clients_)
+      if (!c->connected()) return false;
+    return true;
+  }
+  RawClient& first() { return *clients_.front(); }
+
+ private:
+  std::vector<std::unique_ptr<RawClient>> clients_;
+  std::atomic<bool> stop_{false};
+  std::thread trickle_;
+};
+
+// 64 clients trickling header lines and 100 idle connections do not keep the page's own
+// requests waiting.
+TEST_F(WebBridgeTest, SlowAndIdleClientsDoNotHoldUpThePage) {
+  SlowClients slow(port_, 64);
+  ASSERT_TRUE(slow.all_connected());
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 100; ++i) idle.push_back(std::make_unique<RawClient>(port_));
+
+  httplib::Client c("127.0.0.1", port_);
+  c.set_connection_timeout(1);
+  c.set_read_timeout(1);
+  auto page = c.Get("/");
+  ASSERT_TRUE(page) << "the page was not answered within 1 s";
+  EXPECT_EQ(page->status, 200);
+  auto res = c.Post("/invoke/settings_get", httplib::Headers{{"Origin", own_origin()}}, R"({"key":"theme_mode"})",
+                    "application/json");
+  ASSERT_TRUE(res) << "the command was not answered within 1 s";
+  EXPECT_EQ(json::parse(res->body), "light");
+}
+
+// Two requests sent at once on one connection are both answered, in their order.
+TEST_F(WebBridgeTest, PipelinedRequestsAreAnsweredInOrder) {
+  RawClient raw(port_);
+  ASSERT_TRUE(raw.connected());
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  auto post = [&](const std::string& name, const std::string& body) {
+    return "POST /invoke/" + name + " HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  ASSERT_TRUE(raw.send(post("settings_get", R"({"key":"theme_mode"})") + post("settings_gett", "{}")));
+  const auto both = [](const std::string& got) { return got.find("settings_gett not found\"") != std::string::npos; };
+  raw.read_until(both, std::chrono::seconds(3));
+  const std::string& got = raw.received();
+  ASSERT_TRUE(both(got)) << "answered only: " << got;
+  const auto first = got.find("HTTP/1.1 200"), second = got.find("HTTP/1.1 400");
+  ASSERT_NE(first, std::string::npos) << got;
+  EXPECT_LT(first, second) << got;
+  EXPECT_LT(got.find("\"light\""), second) << got;
+}
+
+class WebBridgeLimitsTest : public WebBridgeTest {
+ protected:
+  web::ConnectionLimits limits() const override {
+    return {std::chrono::milliseconds(300), std::chrono::milliseconds(300), 16};
+  }
+};
+
+// A request that does not arrive whole within its deadline, however steadily its header
+// lines come, loses its connection; so does a kept-alive connection left idle.
+TEST_F(WebBridgeLimitsTest, SlowRequestsAndIdleConnectionsAreClosed) {
+  SlowClients slow(port_, 1);
+  EXPECT_TRUE(slow.first().closed_within(std::chrono::seconds(3))) << "a trickling request kept its connection";
+
+  RawClient idle(port_);
+  ASSERT_TRUE(idle.connected());
+  EXPECT_TRUE(idle.closed_within(std::chrono::seconds(3))) << "an idle connection was kept";
+
+  // A kept-alive connection still serves the requests that come in time.
+  auto c = client();
+  for (int i = 0; i < 3; ++i) {
+    auto res = c.Get("/");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
 }
 
 }  // namespace
