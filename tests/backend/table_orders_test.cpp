@@ -1,6 +1,7 @@
 // Writing table orders: the pending lines the page sends, saving with the day's order
 // number, kitchen tickets from the day's shared series, voids with reasons, the invoice
 // number reserved for the bill, and closing.
+#include <algorithm>
 #include <functional>
 
 #include "restaurant_fixture.hpp"
@@ -445,6 +446,11 @@ TEST_F(TableOrdersTest, ANumberHeldByAnOrderOrASaleIsNeverDrawnAgain) {
   EXPECT_EQ(scalar_int("SELECT next_number FROM document_series WHERE doc_type = 'sales'"), 8);
   EXPECT_EQ(rows("SELECT invoice_number FROM table_orders ORDER BY id"),
             (std::vector<std::string>{"INV/25-26/0001", "INV/25-26/0002", "INV/25-26/0004", "INV/25-26/0006"}));
+  // Every draw looks past the orders' numbers, so that look-up reads an index.
+  const auto plan = rows("EXPLAIN QUERY PLAN SELECT 1 FROM table_orders WHERE invoice_number = 'INV/25-26/0001'");
+  EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [](const std::string& step) {
+    return step.find("USING COVERING INDEX idx_table_orders_invoice") != std::string::npos;
+  })) << plan.at(0);
 }
 
 TEST_F(TableOrdersTest, ATypedInvoiceNumberFollowsTheGstRules) {
