@@ -123,7 +123,7 @@ const quantityTolerance = 1e-9;
  * Each line's share of the bill discount, by line id: spread over the lines by their
  * totals in line order, each share in paise and the shares adding up to the discount.
  */
-export function billDiscountShares(allLines: readonly Pick<ReturnLine, 'id' | 'line_total'>[], discountAmount: number): Map<number, number> {
+function billDiscountShares(allLines: readonly Pick<ReturnLine, 'id' | 'line_total'>[], discountAmount: number): Map<number, number> {
   const ordered = [...allLines].sort((a, b) => a.id - b.id);
   let sumOfTotals = 0;
   for (const line of ordered) sumOfTotals += line.line_total;
