@@ -75,9 +75,10 @@ std::map<std::int64_t, SoldLine> sold_lines(SQLite::Database& conn, std::int64_t
       conn,
       "SELECT si.id, si.product_id, si.product_name, si.quantity, si.taxable_amount, si.cgst_amount, "
       "si.sgst_amount, si.igst_amount, si.cess_amount, si.vat_amount, si.line_total, "
-      "COALESCE(r.quantity, 0), COALESCE(r.net, 0), COALESCE(r.tax, 0) FROM sale_items si "
-      "LEFT JOIN (SELECT sale_item_id, SUM(quantity) AS quantity, SUM(line_total) AS net, SUM(tax_amount) AS tax "
-      "FROM return_items GROUP BY sale_item_id) r ON r.sale_item_id = si.id WHERE si.sale_id = ?1");
+      "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
+      "COALESCE((SELECT SUM(ri.line_total) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
+      "COALESCE((SELECT SUM(ri.tax_amount) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
+      "FROM sale_items si WHERE si.sale_id = ?1");
   query.bind(1, sale_id);
   std::map<std::int64_t, SoldLine> lines;
   while (query.executeStep()) {
