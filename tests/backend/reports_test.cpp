@@ -330,6 +330,11 @@ TEST_F(FiledDaysTest, AnOlderVersionsTriggersAreReplacedAndEveryDayFiledAfresh) 
   EXPECT_EQ(q.getColumn(0).getInt(), 10);
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_days_stale"), 0);
   agree("a restart with older triggers");
+  // With today's triggers in place a start files nothing afresh: a filed row no sale
+  // explains stays until a write or a report touches its day.
+  exec_raw("INSERT INTO sale_day_lines (day, lines) VALUES ('2024-01-01', zeroblob(32))");
+  start();
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_day_lines WHERE day = '2024-01-01'"), 1);
   exec_raw("INSERT OR ABORT" + std::string(" INTO sales (invoice_number, user_id, subtotal, total, payment_method, "
            "created_at) VALUES ('X-1', 1, 1, 1, 'cash', '2025-03-05 09:00:00'), ('X-2', 1, 1, 1, 'cash', '2025-03-05 10:00:00')"));
   agree("an outside write after the restart");
