@@ -181,9 +181,18 @@ std::string format_document_number(const DocumentSeriesRow& series, std::int64_t
 }
 
 Result<std::string> next_document_number(SQLite::Database& conn, const std::string& doc_type) {
-  auto issued = issue(conn, doc_type);
-  if (!issued) return fail(issued.error());
-  return std::move(issued->written);
+  // A number typed on a document, or reserved by a table order, may hold what the series
+  // would issue next: the draw moves past every number already held, so none is given twice.
+  try {
+    for (;;) {
+      auto issued = issue(conn, doc_type);
+      if (!issued) return fail(issued.error());
+      if (!numbers_must_be_unique(doc_type) || !number_in_use(conn, doc_type, issued->written))
+        return std::move(issued->written);
+    }
+  } catch (const SQLite::Exception& e) {
+    return fail(e.what());
+  }
 }
 
 Result<std::int64_t> next_document_counter(SQLite::Database& conn, const std::string& doc_type) {
@@ -196,7 +205,17 @@ std::string preview_document_number(SQLite::Database& conn, const std::string& d
   const auto today = clock::today();
   auto series = load_document_series(conn, doc_type);
   if (!series) return "";
-  return format_document_number(*series, number_due(*series, today), today);
+  // The number a draw would give: past those already held, as the draw moves.
+  std::int64_t n = number_due(*series, today);
+  std::string written = format_document_number(*series, n, today);
+  try {
+    while (numbers_must_be_unique(doc_type) && number_in_use(conn, doc_type, written) &&
+           !__builtin_add_overflow(n, std::int64_t{1}, &n))
+      written = format_document_number(*series, n, today);
+  } catch (const SQLite::Exception&) {
+    // A preview that cannot look further shows the series' own next number.
+  }
+  return written;
 }
 
 Result<std::vector<DocumentSeries>> numbering_get_all(DbState& db) {

@@ -86,11 +86,13 @@ struct SeriesUpdate {
 
 // ---- for the document commands of other groups (caller holds the lock) --------------
 
-// Issues the next number of the series, written out (INV/25-26/0007), and advances it.
+// Issues the next number of the series, written out (INV/25-26/0007), and advances it;
+// in a series of unique numbers it moves past any number a document or order already holds.
 Result<std::string> next_document_number(SQLite::Database& conn, const std::string& doc_type);
 // Issues the next number of the series as a plain integer (table orders, kitchen tickets).
 Result<std::int64_t> next_document_counter(SQLite::Database& conn, const std::string& doc_type);
-// What the next number would be now, written out; writes nothing. Empty without a series.
+// What the next number would be now, written out (past those already held, as a draw
+// moves); writes nothing. Empty without a series.
 std::string preview_document_number(SQLite::Database& conn, const std::string& doc_type);
 
 // ---- the pieces they are made of ------------------------------------------------------

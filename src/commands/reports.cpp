@@ -188,6 +188,16 @@ class ProductTally {
   std::vector<ProductSums> products_;
 };
 
+// The first name among the rows of `query` that reads as text; none when no row's does.
+std::optional<std::string> readable_name(SQLite::Statement& query) {
+  while (query.executeStep()) {
+    RowReader row(query);
+    std::string name = row.text(0);
+    if (row.ok()) return name;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::vector<SalesPeriodRow>> reports_sales(DbState& db, std::string from, std::string to,
@@ -214,8 +224,9 @@ Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string
     // The lines of the range are summed by product here: a hash beats the engine's sorter
     // by far at tens of thousands of lines, and the whole days of a long range come filed.
     // Only the products kept then fetch a name, from the first of their lines.
-    SQLite::Statement name_of(conn, "SELECT product_name FROM sale_items WHERE sale_id = ?1 AND product_id = ?2 LIMIT 1");
+    SQLite::Statement name_of(conn, "SELECT product_name FROM sale_items WHERE sale_id = ?1 AND product_id = ?2");
     const auto [lower, upper] = utc_bounds(conn, from, to);
+    std::optional<SQLite::Statement> any_name_of;  // prepared only when a first line's name fails
     ProductTally tally;
     read_sale_lines(conn, lower, upper, [&](const SaleLine& line) { tally.add(line); });
     std::vector<ProductSums>& products = tally.products();
@@ -232,10 +243,23 @@ Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string
         name_of.reset();
         name_of.bind(1, products[i].first_sale_id);
         name_of.bind(2, products[i].product_id);
-        if (!name_of.executeStep()) continue;
-        RowReader row(name_of);
-        std::string name = row.text(0);
-        if (row.ok()) rows.push_back({std::move(name), products[i].quantity, products[i].revenue});
+        auto name = readable_name(name_of);
+        if (!name) {
+          // A line whose name cannot be read still counts, under a name of another of the
+          // product's lines in the range, as the plain statement over the range has it.
+          if (!any_name_of)
+            any_name_of.emplace(conn,
+                                "SELECT si.product_name FROM sale_items si JOIN sales s ON si.sale_id = s.id "
+                                "WHERE si.product_id = ?1 AND s.created_at >= ?2 AND s.created_at <= ?3 "
+                                "AND s.status != ?4");
+          any_name_of->reset();
+          any_name_of->bind(1, products[i].product_id);
+          any_name_of->bind(2, lower);
+          any_name_of->bind(3, upper);
+          any_name_of->bind(4, kCancelled);
+          name = readable_name(*any_name_of);
+        }
+        if (name) rows.push_back({std::move(*name), products[i].quantity, products[i].revenue});
       }
     } catch (const SQLite::Exception&) {
       // A failure on the way ends the list with the rows read so far.

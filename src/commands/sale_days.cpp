@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <bit>
 #include <cstring>
@@ -23,28 +24,59 @@ std::string day_of(const std::string& column) {
   return "CAST(substr(CAST(" + column + " AS BLOB), 1, 10) AS TEXT)";
 }
 
-std::vector<std::string> schema() {
-  const std::string mark = "INSERT OR IGNORE INTO sale_days_stale (day) ";
+// Marks the days `days` selects (one column, `d`) stale. A trigger's own conflict clause
+// gives way to the outer statement's (an outside INSERT OR ABORT, UPDATE OR FAIL, ...), so
+// the mark is written so that it can never conflict: only days not yet marked, each once.
+std::string mark(const std::string& days) {
+  return "INSERT INTO sale_days_stale (day) SELECT DISTINCT d FROM (" + days +
+         ") WHERE d IS NOT NULL AND NOT EXISTS (SELECT 1 FROM sale_days_stale WHERE day = d); ";
+}
+
+struct Trigger {
+  const char* name;
+  std::string body;  // everything after the name
+};
+
+std::vector<Trigger> triggers() {
+  const std::string sale_day = "SELECT " + day_of("created_at") + " AS d FROM sales ";
+  // The day of the line a REPLACE of the line NEW would delete.
+  const std::string replaced_line = mark(sale_day + "WHERE id = (SELECT sale_id FROM sale_items WHERE id = NEW.id)");
   return {
+      {"sale_days_sale_added", "AFTER INSERT ON sales BEGIN " + mark("SELECT " + day_of("NEW.created_at") + " AS d") + "END"},
+      {"sale_days_sale_removed", "AFTER DELETE ON sales BEGIN " + mark("SELECT " + day_of("OLD.created_at") + " AS d") + "END"},
+      // Only changes that move a sale's lines or count them in or out.
+      {"sale_days_sale_changed",
+       "AFTER UPDATE OF id, created_at, status ON sales "
+       "WHEN OLD.id IS NOT NEW.id OR OLD.created_at IS NOT NEW.created_at "
+       "OR (OLD.status != 'cancelled') IS NOT (NEW.status != 'cancelled') BEGIN " +
+           mark("SELECT " + day_of("OLD.created_at") + " AS d UNION ALL SELECT " + day_of("NEW.created_at")) + "END"},
+      // A REPLACE deletes the rows it conflicts with without firing their delete triggers:
+      // their days are marked before the write.
+      {"sale_days_sale_replacing",
+       "BEFORE INSERT ON sales BEGIN " + mark(sale_day + "WHERE id = NEW.id OR invoice_number = NEW.invoice_number") + "END"},
+      {"sale_days_sale_replacing_update",
+       "BEFORE UPDATE OF id, invoice_number ON sales BEGIN " +
+           mark(sale_day + "WHERE (id = NEW.id OR invoice_number = NEW.invoice_number) AND id IS NOT OLD.id") + "END"},
+      {"sale_days_line_added",
+       "AFTER INSERT ON sale_items BEGIN " + mark(sale_day + "WHERE id = NEW.sale_id") + "END"},
+      {"sale_days_line_removed",
+       "AFTER DELETE ON sale_items BEGIN " + mark(sale_day + "WHERE id = OLD.sale_id") + "END"},
+      {"sale_days_line_changed",
+       "AFTER UPDATE OF sale_id, product_id, quantity, line_total ON sale_items BEGIN " +
+           mark(sale_day + "WHERE id IN (OLD.sale_id, NEW.sale_id)") + "END"},
+      {"sale_days_line_replacing", "BEFORE INSERT ON sale_items BEGIN " + replaced_line + "END"},
+      {"sale_days_line_replacing_update",
+       "BEFORE UPDATE OF id ON sale_items WHEN NEW.id IS NOT OLD.id BEGIN " + replaced_line + "END"},
+  };
+}
+
+std::vector<std::string> schema() {
+  std::vector<std::string> statements = {
       "CREATE TABLE IF NOT EXISTS sale_day_lines (day TEXT PRIMARY KEY, lines BLOB NOT NULL)",
       "CREATE TABLE IF NOT EXISTS sale_days_stale (day TEXT PRIMARY KEY)",
-      "CREATE TRIGGER IF NOT EXISTS sale_days_sale_added AFTER INSERT ON sales BEGIN " + mark + "VALUES (" +
-          day_of("NEW.created_at") + "); END",
-      "CREATE TRIGGER IF NOT EXISTS sale_days_sale_removed AFTER DELETE ON sales BEGIN " + mark + "VALUES (" +
-          day_of("OLD.created_at") + "); END",
-      // Only changes that move a sale's lines or count them in or out.
-      "CREATE TRIGGER IF NOT EXISTS sale_days_sale_changed AFTER UPDATE OF id, created_at, status ON sales "
-      "WHEN OLD.id IS NOT NEW.id OR OLD.created_at IS NOT NEW.created_at "
-      "OR (OLD.status != 'cancelled') IS NOT (NEW.status != 'cancelled') BEGIN " +
-          mark + "VALUES (" + day_of("OLD.created_at") + "), (" + day_of("NEW.created_at") + "); END",
-      "CREATE TRIGGER IF NOT EXISTS sale_days_line_added AFTER INSERT ON sale_items BEGIN " + mark + "SELECT " +
-          day_of("created_at") + " FROM sales WHERE id = NEW.sale_id; END",
-      "CREATE TRIGGER IF NOT EXISTS sale_days_line_removed AFTER DELETE ON sale_items BEGIN " + mark + "SELECT " +
-          day_of("created_at") + " FROM sales WHERE id = OLD.sale_id; END",
-      "CREATE TRIGGER IF NOT EXISTS sale_days_line_changed AFTER UPDATE OF sale_id, product_id, quantity, line_total "
-      "ON sale_items BEGIN " +
-          mark + "SELECT " + day_of("created_at") + " FROM sales WHERE id IN (OLD.sale_id, NEW.sale_id); END",
   };
+  for (const auto& t : triggers()) statements.push_back(std::string("CREATE TRIGGER IF NOT EXISTS ") + t.name + " " + t.body);
+  return statements;
 }
 
 // Writes that stand or fall together: a transaction of their own, begun IMMEDIATE so that
@@ -219,6 +251,38 @@ std::optional<std::string> install_sale_days(SQLite::Database& conn) {
       for (const auto& sql : schema()) conn.exec(sql);
       if (fresh) conn.exec("INSERT OR IGNORE INTO sale_days_stale (day) SELECT DISTINCT " + day_of("created_at") + " FROM sales");
       scope.commit();
+    }
+    LineScan scan(conn);
+    if (!file_stale_days(conn, scan, nullptr, nullptr)) return std::string("the stored sales could not be filed by day");
+    return std::nullopt;
+  } catch (const SQLite::Exception& e) {
+    return std::string(e.what());
+  }
+}
+
+std::optional<std::string> renew_sale_day_triggers(SQLite::Database& conn) {
+  try {
+    // The engine keeps a trigger's text as written, less the IF NOT EXISTS.
+    bool current = true;
+    {
+      SQLite::Statement stored(conn, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+      for (const auto& t : triggers()) {
+        stored.reset();
+        stored.bind(1, t.name);
+        current = current && stored.executeStep() && stored.getColumn(0).isText() &&
+                  stored.getColumn(0).getString() == std::string("CREATE TRIGGER ") + t.name + " " + t.body;
+      }
+    }
+    if (current) return std::nullopt;
+    {
+      SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
+      for (const auto& t : triggers()) {
+        conn.exec(std::string("DROP TRIGGER IF EXISTS ") + t.name);
+        conn.exec(std::string("CREATE TRIGGER ") + t.name + " " + t.body);
+      }
+      // What the older triggers let through is undone: every day is filed afresh.
+      conn.exec(mark("SELECT " + day_of("created_at") + " AS d FROM sales UNION SELECT day FROM sale_day_lines"));
+      transaction.commit();
     }
     LineScan scan(conn);
     if (!file_stale_days(conn, scan, nullptr, nullptr)) return std::string("the stored sales could not be filed by day");

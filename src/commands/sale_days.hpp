@@ -3,8 +3,8 @@
 // row per day holds that day's lines, packed in the order a scan of the sales by their
 // stored time reads them, so a report over months reads a row a day instead of every sale.
 // A day is the first ten bytes of the stored time (its UTC date). Triggers mark a day stale
-// whenever a write touches its sales or their lines, whoever writes; a stale day is filed
-// afresh when a report next reads it.
+// whenever a write touches its sales or their lines, whoever writes and with whatever
+// conflict clause (REPLACE included); a stale day is filed afresh when a report next reads it.
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
@@ -26,6 +26,11 @@ using SaleLineSink = std::function<void(const SaleLine&)>;
 // Creates the filed days, their stale marks and the triggers; when the filed days are new,
 // files every day of the sales already stored. The engine's message when a part fails.
 std::optional<std::string> install_sale_days(SQLite::Database& conn);
+
+// Replaces the triggers of a file that holds other bodies than today's (those of an older
+// version) with today's, and then files every day afresh; does nothing when they are
+// today's. The engine's message when a part fails; the old triggers then stay.
+std::optional<std::string> renew_sale_day_triggers(SQLite::Database& conn);
 
 // Hands `sink` every readable line of the counted sales whose stored time lies from `lower`
 // to `upper` (both included, compared as text), in the order of one scan of the sales by

@@ -100,12 +100,6 @@ std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const st
   return conn.getLastInsertRowid();
 }
 
-bool invoice_number_taken(SQLite::Database& conn, const std::string& number) {
-  SQLite::Statement query(conn, "SELECT 1 FROM sales WHERE invoice_number = ?1");
-  query.bind(1, number);
-  return query.executeStep();
-}
-
 void insert_line(SQLite::Statement& insert, std::int64_t sale_id, const SaleItem& item) {
   insert.reset();
   insert.bind(1, sale_id);
@@ -381,10 +375,8 @@ Result<SaleCreated> sales_create(DbState& db, CreateSale data) {
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
 
     std::string number = data.invoice_number ? text::trim(*data.invoice_number) : std::string();
-    const bool typed = !number.empty();
-    // A number typed at the counter may already hold the series' next number: that one
-    // is taken, so the series moves past it rather than failing every later bill.
-    while (number.empty() || (!typed && invoice_number_taken(conn, number))) {
+    // The draw moves past any number a typed bill or a table order already holds.
+    if (number.empty()) {
       auto issued = next_document_number(conn, kSalesSeries);
       if (!issued) return fail(issued.error());
       number = std::move(issued.value());

@@ -61,17 +61,23 @@ struct SoldLine {
   std::string product_name;
   double quantity = 0;
   double taxable_amount = 0;
-  double tax = 0;  // every tax of the line
+  double taxes[5] = {};  // CGST, SGST, IGST, cess, VAT
   double line_total = 0;
-  double returned = 0;  // by earlier returns, and by earlier elements of this one
+  double discount = 0;  // the line's share of the bill discount, in paise
+  // By earlier returns, and by earlier elements of this one.
+  double returned = 0;
+  double refunded_net = 0;  // before tax, net of the discounts
+  double refunded_tax = 0;
 };
 
 std::map<std::int64_t, SoldLine> sold_lines(SQLite::Database& conn, std::int64_t sale_id) {
   SQLite::Statement query(
       conn,
-      "SELECT si.id, si.product_id, si.product_name, si.quantity, si.taxable_amount, "
-      "si.cgst_amount + si.sgst_amount + si.igst_amount + si.cess_amount + si.vat_amount, si.line_total, "
-      "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
+      "SELECT si.id, si.product_id, si.product_name, si.quantity, si.taxable_amount, si.cgst_amount, "
+      "si.sgst_amount, si.igst_amount, si.cess_amount, si.vat_amount, si.line_total, "
+      "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
+      "COALESCE((SELECT SUM(ri.line_total) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
+      "COALESCE((SELECT SUM(ri.tax_amount) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
       "FROM sale_items si WHERE si.sale_id = ?1");
   query.bind(1, sale_id);
   std::map<std::int64_t, SoldLine> lines;
@@ -83,12 +89,30 @@ std::map<std::int64_t, SoldLine> sold_lines(SQLite::Database& conn, std::int64_t
     line.product_name = row.text(2);
     line.quantity = row.number(3);
     line.taxable_amount = row.number(4);
-    line.tax = row.number(5);
-    line.line_total = row.number(6);
-    line.returned = row.number(7);
+    for (int t = 0; t < 5; ++t) line.taxes[t] = row.number(5 + t);
+    line.line_total = row.number(10);
+    line.returned = row.number(11);
+    line.refunded_net = row.number(12);
+    line.refunded_tax = row.number(13);
     if (row.ok()) lines.emplace(line.id, std::move(line));
   }
   return lines;
+}
+
+// The bill discount spread over the lines by their totals, in line order, each share in
+// paise and the shares adding up to the discount: a line's share is the rounded discount
+// up to its running total less the same up to the line before.
+void share_bill_discount(std::map<std::int64_t, SoldLine>& lines, double discount) {
+  double sum_of_totals = 0;
+  for (const auto& [id, line] : lines) sum_of_totals += line.line_total;
+  if (!(sum_of_totals > 0)) return;
+  double running = 0, given = 0;
+  for (auto& [id, line] : lines) {
+    running += line.line_total;
+    const double upto = to_paise(discount * running / sum_of_totals);
+    line.discount = to_paise(upto - given);
+    given = upto;
+  }
 }
 
 // ---- one returned line, valued from its sale line ----------------------------------------
@@ -103,11 +127,27 @@ struct ReturnLine {
   double line_total = 0;  // before tax
 };
 
-// Checks one element against what its sale line still has to return and values it:
-// its share (quantity returned ÷ sold) of the line's taxable amount and taxes, less the
-// same share of the bill discount spread over the lines by their totals.
-Result<ReturnLine> value_element(const json& element, std::map<std::int64_t, SoldLine>& lines,
-                                 double line_share_of_discount_per_total) {
+// What `returned` of the sold line is worth, part by part: each part (the taxable amount,
+// the discount share, each tax) in proportion and rounded to the paisa; all of the line is
+// worth exactly its parts.
+struct Worth {
+  double net = 0;
+  double tax = 0;
+};
+Worth worth_of(const SoldLine& sold, double returned) {
+  const bool all = returned + kQuantityTolerance >= sold.quantity;
+  auto part = [&](double amount) { return to_paise(all ? amount : amount * returned / sold.quantity); };
+  Worth worth;
+  worth.net = part(sold.taxable_amount) - part(sold.discount);
+  for (double tax : sold.taxes) worth.tax += part(tax);
+  return worth;
+}
+
+// Checks one element against what its sale line still has to return and values it: what
+// everything returned of the line so far, this element included, is worth, less what
+// earlier returns of the line already refunded. So the returns of a line, in any parts,
+// add up to exactly the line.
+Result<ReturnLine> value_element(const json& element, std::map<std::int64_t, SoldLine>& lines) {
   const std::int64_t sale_item_id = integer_member(element, "sale_item_id");
   const std::int64_t product_id = integer_member(element, "product_id");
   const double quantity = number_member(element, "quantity");
@@ -125,16 +165,17 @@ Result<ReturnLine> value_element(const json& element, std::map<std::int64_t, Sol
                 " can still be returned on this bill.");
   sold.returned += quantity;
 
-  const double share = quantity / sold.quantity;
-  const double discount = sold.line_total * line_share_of_discount_per_total;
+  const Worth worth = worth_of(sold, sold.returned);
   ReturnLine line;
   line.sale_item_id = sale_item_id;
   line.product_id = sold.product_id;
   line.product_name = sold.product_name;
   line.quantity = quantity;
-  line.line_total = to_paise((sold.taxable_amount - discount) * share);
-  line.tax_amount = to_paise(sold.tax * share);
+  line.line_total = to_paise(worth.net - sold.refunded_net);
+  line.tax_amount = to_paise(worth.tax - sold.refunded_tax);
   line.unit_price = line.line_total / quantity;
+  sold.refunded_net += line.line_total;
+  sold.refunded_tax += line.tax_amount;
   return line;
 }
 
@@ -223,15 +264,13 @@ Result<json> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_
     if (items.items.empty()) return fail(kNothingChosen);
 
     auto lines = sold_lines(conn, sale_id);
-    double sum_of_totals = 0;
-    for (const auto& [id, line] : lines) sum_of_totals += line.line_total;
-    const double discount_per_total = sum_of_totals > 0 ? sale.discount_amount / sum_of_totals : 0.0;
+    share_bill_discount(lines, sale.discount_amount);
 
     std::vector<ReturnLine> valued;
     double subtotal = 0;
     double tax = 0;
     for (const auto& element : items.items) {
-      auto line = value_element(element, lines, discount_per_total);
+      auto line = value_element(element, lines);
       if (!line) return fail(line.error());
       subtotal += line->line_total;
       tax += line->tax_amount;

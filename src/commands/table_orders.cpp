@@ -365,7 +365,8 @@ Result<std::string> table_orders_assign_invoice(DbState& db, std::int64_t order_
     if (!stored) return fail(kNoRows);
     if (!text::trim(*stored).empty()) return *stored;
 
-    // Reserved once: the series advances only when the number is written to the order.
+    // Reserved once: the series advances only when the number is written to the order, and
+    // the draw moves past any number a sale or another order already holds.
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     auto number = next_document_number(conn, kSalesSeries);
     if (!number) return fail(number.error());

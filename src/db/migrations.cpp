@@ -874,6 +874,16 @@ void drop_covered_indexes(SQLite::Database& conn) {
   }
 }
 
+// Step 21: files made by an older version get today's filing triggers, which no outside
+// writer's conflict clause can break, and the numbers table orders hold get an index,
+// since every draw of a sales number looks past them.
+void renew_sale_guards(SQLite::Database& conn) {
+  if (auto error = commands::renew_sale_day_triggers(conn))
+    logger()->error("Could not renew the triggers of the sales filed by day: {}", *error);
+  if (auto error = run(conn, "CREATE INDEX IF NOT EXISTS idx_table_orders_invoice ON table_orders(invoice_number)"))
+    logger()->error("Could not create {}: {}", "idx_table_orders_invoice", *error);
+}
+
 }  // namespace
 
 std::string financial_year_start(const clock::LocalDate& date) {
@@ -916,6 +926,7 @@ Result<Null> migrate(SQLite::Database& conn) {
   index_restaurant_reads(conn);                                                             // 18
   index_product_search(conn);                                                               // 19
   file_sale_days(conn);                                                                     // 20
+  renew_sale_guards(conn);                                                                  // 21
   drop_covered_indexes(conn);                                                               // 22
   return nullptr;
 }

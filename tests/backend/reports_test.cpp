@@ -114,17 +114,27 @@ TEST_F(ReportsTest, TopProductsByRevenueOverTheirLines) {
 // The best sellers of any range agree with the plain statement over every line of the
 // range, whatever was written since: the whole days of a long range come from the lines
 // filed by day, its two ends from the sales themselves.
-TEST_F(ReportsTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite) {
-  const char* names[] = {"", "Tea", "Bag", "Paneer Tikka", "Paneer", "Gas"};
+class FiledDaysTest : public ReportsTest {
+ protected:
+  struct Range {
+    const char* from;
+    const char* to;
+  };
+  using Rows = std::vector<std::tuple<double, std::string, double>>;  // revenue, name, quantity
+
   // Around the shop's midnight (18:30 UTC), 05:29 and 05:30 in the shop (23:59 and 00:00
-  // UTC), two sales at one time, a held and a cancelled sale.
-  const char* stamps[] = {"2025-03-01 00:00:00", "2025-03-01 18:29:59", "2025-03-01 18:30:00",
-                          "2025-03-01 23:59:00", "2025-03-01 23:59:59", "2025-03-02 00:00:00",
-                          "2025-03-02 12:00:00", "2025-03-03 18:29:59", "2025-03-03 18:30:00",
-                          "2025-03-05 06:00:00", "2025-03-05 06:00:00", "2025-03-06 23:59:00",
-                          "2025-03-07 00:00:00", "2025-03-09 10:00:00", "2025-03-12 18:29:59"};
-  std::vector<std::int64_t> sales;
-  auto sell_at = [&](const std::string& utc, int seed, const char* status = "completed") {
+  // UTC), two sales at one time, a held and a cancelled sale: sales 1 to 15.
+  void sell_the_month() {
+    const char* stamps[] = {"2025-03-01 00:00:00", "2025-03-01 18:29:59", "2025-03-01 18:30:00",
+                            "2025-03-01 23:59:00", "2025-03-01 23:59:59", "2025-03-02 00:00:00",
+                            "2025-03-02 12:00:00", "2025-03-03 18:29:59", "2025-03-03 18:30:00",
+                            "2025-03-05 06:00:00", "2025-03-05 06:00:00", "2025-03-06 23:59:00",
+                            "2025-03-07 00:00:00", "2025-03-09 10:00:00", "2025-03-12 18:29:59"};
+    for (int i = 0; i < static_cast<int>(std::size(stamps)); ++i)
+      sell_at(stamps[i], i, i == 6 ? "cancelled" : i == 9 ? "held" : "completed");
+  }
+  void sell_at(const std::string& utc, int seed, const char* status = "completed") {
+    static const char* names[] = {"", "Tea", "Bag", "Paneer Tikka", "Paneer", "Gas"};
     json items = json::array();
     for (int k = 0; k <= seed % 3; ++k) {
       const int product = 1 + (seed * 3 + k * 2) % 5;
@@ -134,22 +144,11 @@ TEST_F(ReportsTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite) 
     data["status"] = status;
     const auto id = sell(data);
     stamp(id, utc);
-    sales.push_back(id);
-  };
-  for (int i = 0; i < static_cast<int>(std::size(stamps)); ++i)
-    sell_at(stamps[i], i, i == 6 ? "cancelled" : i == 9 ? "held" : "completed");
+    sales_.push_back(id);
+  }
 
-  struct Range {
-    const char* from;
-    const char* to;
-  };
-  const Range ranges[] = {
-      {"2025-03-01", "2025-03-01"}, {"2025-03-02", "2025-03-02"}, {"2025-03-01", "2025-03-07"},
-      {"2025-03-02", "2025-03-06"}, {"2025-03-04", "2025-03-13"}, {"2025-02-01", "2025-03-31"},
-      {"2025-03-05", "2025-03-04"}, {"", "2025-03-05"},           {"2025-03-03", ""},
-      {"not a date", "2025-03-31"}, {"2025-03-03", "2025-03-03 12:00"}};
   // Rows as "name quantity revenue", highest revenue first and ties by name.
-  auto canonical = [](std::vector<std::tuple<double, std::string, double>> rows) {
+  static std::vector<std::string> canonical(Rows rows) {
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
       return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) > std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
     });
@@ -157,8 +156,8 @@ TEST_F(ReportsTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite) 
     for (const auto& [revenue, name, quantity] : rows)
       out.push_back(name + " " + json(quantity).dump() + " " + json(revenue).dump());
     return out;
-  };
-  auto plain_statement = [&](const Range& r) {
+  }
+  Rows plain_statement(const Range& r) {
     auto conn = raw();
     SQLite::Statement q(conn,
                         "SELECT MIN(si.product_name), SUM(si.quantity), SUM(si.line_total) FROM sale_items si "
@@ -167,18 +166,25 @@ TEST_F(ReportsTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite) 
                         "GROUP BY si.product_id");
     q.bind(1, r.from);
     q.bind(2, std::string(r.to) + " 23:59:59");
-    std::vector<std::tuple<double, std::string, double>> rows;
-    while (q.executeStep()) rows.emplace_back(q.getColumn(2).getDouble(), q.getColumn(0).getString(), q.getColumn(1).getDouble());
+    Rows rows;
+    while (q.executeStep())
+      if (q.getColumn(0).isText())  // a group whose name cannot be read as text is left out
+        rows.emplace_back(q.getColumn(2).getDouble(), q.getColumn(0).getString(), q.getColumn(1).getDouble());
     return rows;
-  };
-  auto reply = [&](const Range& r, int limit) {
-    std::vector<std::tuple<double, std::string, double>> rows;
+  }
+  Rows reply(const Range& r, int limit) {
+    Rows rows;
     const json args = {{"from", r.from}, {"to", r.to}, {"limit", limit}};
     for (const auto& row : ok("reports_top_products", args.dump()))
       rows.emplace_back(row["revenue"].get<double>(), row["name"].get<std::string>(), row["quantity"].get<double>());
     return rows;
-  };
-  auto agree = [&](const char* after) {
+  }
+  void agree(const std::string& after) {
+    static const Range ranges[] = {
+        {"2025-03-01", "2025-03-01"}, {"2025-03-02", "2025-03-02"}, {"2025-03-01", "2025-03-07"},
+        {"2025-03-02", "2025-03-06"}, {"2025-03-04", "2025-03-13"}, {"2025-02-01", "2025-03-31"},
+        {"2025-03-05", "2025-03-04"}, {"", "2025-03-05"},           {"2025-03-03", ""},
+        {"not a date", "2025-03-31"}, {"2025-03-03", "2025-03-03 12:00"}};
     for (const auto& r : ranges) {
       const auto expected = plain_statement(r);
       EXPECT_EQ(canonical(reply(r, -1)), canonical(expected)) << after << ": " << r.from << " to " << r.to;
@@ -190,8 +196,14 @@ TEST_F(ReportsTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite) 
       wanted.resize(std::min<std::size_t>(wanted.size(), 2));
       EXPECT_EQ(top, wanted) << after << ": " << r.from << " to " << r.to << ", limit 2";
     }
-  };
+  }
 
+  std::vector<std::int64_t> sales_;
+};
+
+TEST_F(FiledDaysTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite) {
+  sell_the_month();
+  const auto& sales = sales_;
   agree("the sales");
   ASSERT_GT(scalar_int("SELECT COUNT(*) FROM sale_day_lines"), 0);  // the long ranges read filed days
 
@@ -217,15 +229,115 @@ TEST_F(ReportsTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite) 
   agree("damaged filed days");
 
   // A database from before the filing: every stored day is filed at the next start.
-  exec_raw("DROP TABLE sale_day_lines; DROP TABLE sale_days_stale; DROP TRIGGER sale_days_sale_added; "
-           "DROP TRIGGER sale_days_sale_removed; DROP TRIGGER sale_days_sale_changed; "
-           "DROP TRIGGER sale_days_line_added; DROP TRIGGER sale_days_line_removed; "
-           "DROP TRIGGER sale_days_line_changed");
+  exec_raw("DROP TABLE sale_day_lines; DROP TABLE sale_days_stale");
+  {
+    auto conn = raw();
+    SQLite::Statement q(conn, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'sale_days_%'");
+    std::vector<std::string> names;
+    while (q.executeStep()) names.push_back(q.getColumn(0).getString());
+    for (const auto& name : names) conn.exec("DROP TRIGGER " + name);
+  }
   start();
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_days_stale"), 0);
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_day_lines"),
             scalar_int("SELECT COUNT(DISTINCT substr(created_at, 1, 10)) FROM sales WHERE status != 'cancelled'"));
   agree("a restart over an older database");
+}
+
+// Restore scripts, `sqlite3` by hand and later versions write the sales with any conflict
+// clause: every such write succeeds as it would without the filing, and the best sellers
+// still agree with the plain statement after it. Sales 1 to 15 as sold above, with the
+// invoice numbers INV/25-26/0001 to 0015; each write runs on its own connection.
+TEST_F(FiledDaysTest, OutsideWritesOfEveryKindKeepTheFiledDaysRight) {
+  sell_the_month();
+  const std::string sale = "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, status, "
+                           "created_at) VALUES ";
+  const std::string item = "INSERT INTO sale_items (id, sale_id, product_id, product_name, quantity, unit_price, "
+                           "line_total) VALUES ";
+  auto first_line = [](int sale_id) { return "(SELECT MIN(id) FROM sale_items WHERE sale_id = " + std::to_string(sale_id) + ")"; };
+  struct Write {
+    const char* what;
+    std::string sql;
+  };
+  const Write writes[] = {
+      // Sale 1 is the first of the month: its line is where the best sellers look for Tea's name.
+      {"a line whose name is not text", "UPDATE sale_items SET product_name = x'546561' WHERE id = " + first_line(1)},
+      {"two INSERT OR ABORT of sales on one day",
+       "INSERT OR ABORT" + sale.substr(6) + "(NULL, 'X-1', 1, 8, 8, 'cash', 'completed', '2025-03-05 07:00:00');"
+       "INSERT OR ABORT" + sale.substr(6) + "(NULL, 'X-2', 1, 8, 8, 'cash', 'completed', '2025-03-05 08:00:00');"
+       "INSERT OR ABORT" + item.substr(6) + "(NULL, (SELECT id FROM sales WHERE invoice_number = 'X-1'), 1, 'Tea', 2, 4, 8);"},
+      {"INSERT OR FAIL and OR ROLLBACK of sale lines",
+       "INSERT OR FAIL" + item.substr(6) + "(NULL, 4, 2, 'Bag', 1, 4, 4);"
+       "INSERT OR FAIL" + item.substr(6) + "(NULL, 4, 2, 'Bag', 1, 4, 4);"
+       "INSERT OR ROLLBACK" + item.substr(6) + "(NULL, 10, 3, 'Paneer Tikka', 1, 8, 8);"},
+      {"INSERT OR IGNORE of a line", "INSERT OR IGNORE" + item.substr(6) + "(NULL, 11, 1, 'Tea', 3, 2, 6);"},
+      {"UPDATE OR ABORT cancels a sale", "UPDATE OR ABORT sales SET status = 'cancelled' WHERE id = 4"},
+      {"UPDATE OR FAIL moves a sale", "UPDATE OR FAIL sales SET created_at = '2025-03-06 05:00:00' WHERE id = 9"},
+      {"UPDATE OR ROLLBACK edits a line",
+       "UPDATE OR ROLLBACK sale_items SET quantity = 7, line_total = 70 WHERE id = " + first_line(12)},
+      {"INSERT OR REPLACE of a sale under its id, on another day",
+       "INSERT OR REPLACE" + sale.substr(6) + "(12, 'INV/25-26/0012', 1, 5, 5, 'cash', 'completed', '2025-03-10 09:00:00')"},
+      {"REPLACE of a sale under another's number",
+       "REPLACE" + sale.substr(6) + "(NULL, 'INV/25-26/0013', 1, 5, 5, 'cash', 'completed', '2025-03-11 09:00:00')"},
+      {"INSERT OR REPLACE of a line under its id, in another sale and product",
+       "INSERT OR REPLACE" + item.substr(6) + "(" + first_line(3) + ", 14, 5, 'Gas', 1, 10, 10)"},
+      {"UPDATE OR REPLACE renumbers a line onto another",
+       "UPDATE OR REPLACE sale_items SET id = " + first_line(8) + " WHERE id = " + first_line(15)},
+      {"UPDATE OR REPLACE renumbers a sale onto another", "UPDATE OR REPLACE sales SET id = 2 WHERE id = 6"},
+      {"UPDATE OR REPLACE gives a sale another's invoice number",
+       "UPDATE OR REPLACE sales SET invoice_number = 'INV/25-26/0003' WHERE id = 5"},
+      {"an upsert that updates a sale",
+       sale + "(1, 'INV/25-26/0001', 1, 5, 5, 'cash', 'completed', '2025-03-08 10:00:00') "
+              "ON CONFLICT(id) DO UPDATE SET created_at = excluded.created_at"},
+      {"an upsert that does nothing",
+       sale + "(7, 'INV/25-26/0007', 1, 5, 5, 'cash', 'completed', '2025-03-09 10:00:00') ON CONFLICT DO NOTHING"},
+      {"an upsert that moves a line to another sale",
+       item + "(" + first_line(11) + ", 10, 1, 'Tea', 1, 1, 1) ON CONFLICT(id) DO UPDATE SET sale_id = excluded.sale_id"},
+      {"raw deletes with the foreign keys off",
+       "DELETE FROM sales WHERE id = 10; DELETE FROM sale_items WHERE id = " + first_line(14)},
+      {"a raw delete with the foreign keys on", "PRAGMA foreign_keys = ON; DELETE FROM sales WHERE id = 11"},
+  };
+  agree("the sales");
+  for (const auto& write : writes) {
+    try {
+      exec_raw(write.sql);
+    } catch (const SQLite::Exception& e) {
+      ADD_FAILURE() << write.what << ": " << e.what();
+    }
+    agree(write.what);
+  }
+  // A restart finds nothing left to file or mend.
+  start();
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_days_stale"), 0);
+  agree("a restart");
+}
+
+// A file whose triggers are those of an older version gets today's at the next start, and
+// every day filed afresh, so what the older triggers let through is mended.
+TEST_F(FiledDaysTest, AnOlderVersionsTriggersAreReplacedAndEveryDayFiledAfresh) {
+  sell_the_month();
+  agree("the sales");
+  // The older body, and a filed day that went wrong under it.
+  exec_raw("DROP TRIGGER sale_days_sale_added; CREATE TRIGGER sale_days_sale_added AFTER INSERT ON sales BEGIN "
+           "INSERT OR IGNORE INTO sale_days_stale (day) VALUES (CAST(substr(CAST(NEW.created_at AS BLOB), 1, 10) AS TEXT)); END;"
+           "DROP TRIGGER sale_days_line_replacing");
+  exec_raw("DELETE FROM sale_days_stale; UPDATE sale_day_lines SET lines = substr(lines, 1, 32) WHERE day = '2025-03-05'");
+  start();
+  auto conn = raw();
+  SQLite::Statement q(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'sale_days_%' "
+                            "AND sql NOT LIKE '%INSERT OR IGNORE%'");
+  ASSERT_TRUE(q.executeStep());
+  EXPECT_EQ(q.getColumn(0).getInt(), 10);
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_days_stale"), 0);
+  agree("a restart with older triggers");
+  // With today's triggers in place a start files nothing afresh: a filed row no sale
+  // explains stays until a write or a report touches its day.
+  exec_raw("INSERT INTO sale_day_lines (day, lines) VALUES ('2024-01-01', zeroblob(32))");
+  start();
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_day_lines WHERE day = '2024-01-01'"), 1);
+  exec_raw("INSERT OR ABORT" + std::string(" INTO sales (invoice_number, user_id, subtotal, total, payment_method, "
+           "created_at) VALUES ('X-1', 1, 1, 1, 'cash', '2025-03-05 09:00:00'), ('X-2', 1, 1, 1, 'cash', '2025-03-05 10:00:00')"));
+  agree("an outside write after the restart");
 }
 
 TEST_F(ReportsTest, TheDailySummaryOfOneLocalDay) {

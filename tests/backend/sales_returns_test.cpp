@@ -1,5 +1,7 @@
 // Sales returns: what a credit note may take back, how each returned line is valued
 // from its sale line, the stock it puts back, and the list of credit notes.
+#include <fstream>
+
 #include "commands/sales_returns.hpp"
 #include "sales_fixture.hpp"
 
@@ -52,7 +54,8 @@ TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
       {"half of a discounted line",
        json::array({taxed(kTea, "Tea", 2, 118, 0, 200, 18), taxed(kBag, "Bag", 1, 59, 0, 50, 18)}), 29.5, 0, 1, 88.2,
        88.2, 18},
-      {"to the paisa", json::array({taxed(kTea, "Tea", 3, 33.34, 0, 100, 5)}), 0, 0, 1, 33.33, 33.33, 1.67},
+      // Each tax to the paisa: a third of 2.50 CGST and of 2.50 SGST.
+      {"to the paisa", json::array({taxed(kTea, "Tea", 3, 33.34, 0, 100, 5)}), 0, 0, 1, 33.33, 33.33, 1.66},
   };
   for (const auto& c : cases) {
     json data = bill(c.lines, 0);
@@ -80,16 +83,69 @@ TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
   }
 }
 
-TEST_F(SalesReturnTest, ReturningAWholeBillRefundsWhatWasPaid) {
-  json data = bill(json::array({taxed(kTea, "Tea", 3, 118, 0, 300, 18), taxed(kBag, "Bag", 2, 59, 0, 100, 18)}), 0);
-  data["discount_amount"] = 40;  // 10 % of the 400 before tax; 472 − 40 = 432 paid
-  const auto sale = sell(data);
-  const auto first = first_line_of(sale);
-  // In three returns, a part at a time.
-  ok("sales_returns_create", return_args(sale, json::array({take(first, kTea, 1)})));
-  ok("sales_returns_create", return_args(sale, json::array({take(first, kTea, 2), take(first + 1, kBag, 1)})));
-  ok("sales_returns_create", return_args(sale, json::array({take(first + 1, kBag, 1)})));
-  EXPECT_NEAR(scalar_real("SELECT SUM(total) FROM sales_returns"), 432, 0.02);
+// A sale returned in parts: each return is worth what all returned of its lines so far is
+// worth less what was refunded before, so the parts of a line add up to the line and a
+// whole bill, in any split, to what was paid. The page's review reads the same table.
+TEST_F(SalesReturnTest, PartsOfALineAddUpToTheLine) {
+  std::ifstream file(std::string(OSTRIVEL_TEST_CASES) + "/partial_returns.json");
+  ASSERT_TRUE(file) << "the shared table of partial returns";
+  const json table = json::parse(file);
+  const int products[] = {kTea, kBag, kTikka};
+  for (const auto& c : table["cases"]) {
+    const std::string what = c["what"];
+    json items = json::array();
+    for (std::size_t i = 0; i < c["lines"].size(); ++i) {
+      json item = c["lines"][i];
+      item["product_id"] = products[i];
+      item["product_name"] = "Line " + std::to_string(i);
+      items.push_back(item);
+    }
+    json data = bill(items, c["paid"].get<double>());
+    data["discount_amount"] = c["discount"];
+    const auto sale = sell(data);
+    const auto first = first_line_of(sale);
+    std::vector<double> sold(items.size(), 0), returned(items.size(), 0);
+    for (std::size_t i = 0; i < items.size(); ++i) sold[i] = items[i]["quantity"].get<double>();
+    double refunded = 0;
+    for (std::size_t r = 0; r < c["returns"].size(); ++r) {
+      json elements = json::array();
+      for (const auto& pair : c["returns"][r]) {
+        const std::size_t i = pair[0];
+        elements.push_back(take(first + static_cast<std::int64_t>(i), products[i], pair[1].get<double>()));
+        returned[i] += pair[1].get<double>();
+      }
+      const auto reply = ok("sales_returns_create", return_args(sale, elements));
+      const auto& refund = c["refunds"][r];
+      EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), refund["subtotal"].get<double>()) << what << ", return " << r + 1;
+      EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), refund["tax"].get<double>()) << what << ", return " << r + 1;
+      EXPECT_DOUBLE_EQ(reply["total"].get<double>(), refund["total"].get<double>()) << what << ", return " << r + 1;
+      refunded += reply["total"].get<double>();
+    }
+    if (returned == sold) {
+      EXPECT_NEAR(refunded, c["paid"].get<double>(), 0.001) << what << ": the whole bill refunds what was paid";
+      EXPECT_NEAR(scalar_real("SELECT SUM(ri.line_total + ri.tax_amount) FROM return_items ri JOIN sale_items si "
+                              "ON si.id = ri.sale_item_id WHERE si.sale_id = " + std::to_string(sale)),
+                  c["paid"].get<double>(), 0.001)
+          << what;
+    }
+  }
+}
+
+// A return booked before the parts were valued together (each rounded on its own) is
+// taken as it was refunded: the last part closes the line to the paisa all the same.
+TEST_F(SalesReturnTest, TheLastPartClosesALineWhateverEarlierPartsRefunded) {
+  json item = taxed(kTea, "Tea", 3, 39.33, 0, 100, 18);
+  const auto sale = sell(bill(json::array({item}), 118));
+  const auto tea = first_line_of(sale);
+  exec_raw("INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total) "
+           "VALUES (7, 'CN-OLD', " + std::to_string(sale) + ", 'INV/25-26/0001', 1, 66.66, 12, 78.66); "
+           "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, tax_amount, "
+           "line_total) VALUES (7, " + std::to_string(tea) + ", 1, 'Tea', 1, 33.33, 6, 33.33), (7, " + std::to_string(tea) +
+           ", 1, 'Tea', 1, 33.33, 6, 33.33)");
+  auto reply = ok("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)})));
+  EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), 33.34);
+  EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), 6);
+  EXPECT_NEAR(scalar_real("SELECT SUM(total) FROM sales_returns"), 118, 0.001);
 }
 
 TEST_F(SalesReturnTest, StockComesBackWithAReturnMovement) {

@@ -1,6 +1,9 @@
 // Writing table orders: the pending lines the page sends, saving with the day's order
 // number, kitchen tickets from the day's shared series, voids with reasons, the invoice
 // number reserved for the bill, and closing.
+#include <algorithm>
+#include <functional>
+
 #include "restaurant_fixture.hpp"
 
 namespace ostrivel::testing {
@@ -399,6 +402,55 @@ TEST_F(TableOrdersTest, AssigningReservesTheNextSalesNumberOnce) {
   EXPECT_EQ(refused("table_orders_assign_invoice", order_args(third)), "No numbering series is configured for sales.");
   EXPECT_EQ(scalar_text("SELECT COALESCE(invoice_number, 'none') FROM table_orders WHERE id = " + std::to_string(third)),
             "none");
+}
+
+// Whichever draws from the sales series, a reservation or a counter bill, moves past every
+// number a sale or a table order already holds, so no number is reserved or billed twice.
+TEST_F(TableOrdersTest, ANumberHeldByAnOrderOrASaleIsNeverDrawnAgain) {
+  const std::int64_t a = save(1, "[" + dish(1, "Dal", 100, 1) + "]");
+  const std::int64_t b = save(2, "[" + dish(1, "Dal", 100, 1) + "]");
+  exec("INSERT INTO tables_restaurant (id, name) VALUES (3, 'T3'), (4, 'T4')");
+  const std::int64_t c = save(3, "[" + dish(1, "Dal", 100, 1) + "]");
+  const std::int64_t d = save(4, "[" + dish(1, "Dal", 100, 1) + "]");
+  auto counter_bill = [&](const std::string& typed = "") {
+    json data = {{"user_id", 1}, {"subtotal", 100}, {"tax_amount", 0}, {"total", 100},
+                 {"payment_method", "cash"}, {"items", json::array()}};
+    if (!typed.empty()) data["invoice_number"] = typed;
+    return ok("sales_create", json{{"data", data}}.dump())["invoice_number"].get<std::string>();
+  };
+  struct Step {
+    const char* what;
+    std::function<std::string()> act;
+    const char* number;
+  };
+  const Step steps[] = {
+      {"A is given the series' next number by hand",
+       [&] { return ok("table_orders_set_invoice", order_args(a, R"(,"invoiceNumber":"INV/25-26/0001")")).get<std::string>(); },
+       "INV/25-26/0001"},
+      {"B's reservation moves past it", [&] { return ok("table_orders_assign_invoice", order_args(b)).get<std::string>(); },
+       "INV/25-26/0002"},
+      {"a counter bill moves past both", [&] { return counter_bill(); }, "INV/25-26/0003"},
+      {"C holds the next two numbers' first by hand",
+       [&] { return ok("table_orders_set_invoice", order_args(c, R"(,"invoiceNumber":"INV/25-26/0004")")).get<std::string>(); },
+       "INV/25-26/0004"},
+      {"a bill typed with the one after", [&] { return counter_bill("INV/25-26/0005"); }, "INV/25-26/0005"},
+      {"the preview shows what the next draw gives",
+       [&] { return ok("sales_get_next_invoice", "{}").get<std::string>(); }, "INV/25-26/0006"},
+      {"D's reservation moves past both", [&] { return ok("table_orders_assign_invoice", order_args(d)).get<std::string>(); },
+       "INV/25-26/0006"},
+      {"A settles under its own number", [&] { return counter_bill("INV/25-26/0001"); }, "INV/25-26/0001"},
+      {"B settles under its own number", [&] { return counter_bill("INV/25-26/0002"); }, "INV/25-26/0002"},
+      {"the next counter bill", [&] { return counter_bill(); }, "INV/25-26/0007"},
+  };
+  for (const auto& step : steps) EXPECT_EQ(step.act(), step.number) << step.what;
+  EXPECT_EQ(scalar_int("SELECT next_number FROM document_series WHERE doc_type = 'sales'"), 8);
+  EXPECT_EQ(rows("SELECT invoice_number FROM table_orders ORDER BY id"),
+            (std::vector<std::string>{"INV/25-26/0001", "INV/25-26/0002", "INV/25-26/0004", "INV/25-26/0006"}));
+  // Every draw looks past the orders' numbers, so that look-up reads an index.
+  const auto plan = rows("EXPLAIN QUERY PLAN SELECT 1 FROM table_orders WHERE invoice_number = 'INV/25-26/0001'");
+  EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [](const std::string& step) {
+    return step.find("USING COVERING INDEX idx_table_orders_invoice") != std::string::npos;
+  })) << plan.at(0);
 }
 
 TEST_F(TableOrdersTest, ATypedInvoiceNumberFollowsTheGstRules) {

@@ -1,7 +1,8 @@
 // The sales history through the page: a bill rung up at the till with prices that
 // include GST, part of it returned from the history, the stored return and its stock
 // checked, the credit note printed right after and reprinted from the list with its
-// lines, and the sales CSV downloaded byte for byte under its file name.
+// lines, the sales CSV downloaded byte for byte under its file name, and a line returned a
+// unit at a time refunding exactly what it was sold for.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -356,4 +357,41 @@ test('a reprinted receipt and invoice close the gap to the stored total with a r
   for (const part of ['Round Off-₹0.24', '₹236.00', `Date: ${localDay}`, 'Nos']) {
     assert.ok(invoice.includes(part), `the invoice says ${part}: ${invoice}`);
   }
+});
+
+test('a line returned a unit at a time: each review shows what the credit note books, and the parts add up to the line', async () => {
+  // Three mugs for 118.00 including 18 %: 100 taxable, 9 + 9 tax. The first goes back at the counter.
+  const [user] = rows(`SELECT id FROM users`);
+  const line = { product_id: ids.mug, product_name: 'Steel Mug', hsn_code: '7323', quantity: 3, unit_price: 39.33, discount: 0, gst_rate: 18, cgst_amount: 9, sgst_amount: 9, taxable_amount: 100, line_total: 118 };
+  const { id: saleId, invoice_number: invoiceNumber } = await commandValue(server.url, 'sales_create', {
+    data: { user_id: user.id, subtotal: 100, tax_amount: 18, cgst_amount: 9, sgst_amount: 9, total: 118, payment_method: 'cash', items: [line] },
+  });
+  const [mugLine] = rows(`SELECT id FROM sale_items WHERE sale_id = ${saleId}`);
+  await commandValue(server.url, 'sales_returns_create', {
+    saleId,
+    userId: user.id,
+    reason: null,
+    items: [{ sale_item_id: mugLine.id, product_id: ids.mug, quantity: 1 }],
+  });
+
+  await openHistory();
+  const row = page.getByTestId('sale-row').filter({ hasText: invoiceNumber });
+  for (const figures of ['Subtotal: ₹33.34 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.34', 'Subtotal: ₹33.33 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.33']) {
+    await row.getByRole('button', { name: 'Sales Return' }).click();
+    const lines = dialog().getByTestId('return-line');
+    await lines.first().waitFor(WAIT);
+    await lines.nth(0).getByLabel('Return Qty').fill('1');
+    await dialog().getByRole('button', { name: 'Next' }).click();
+    await dialog().getByLabel('Reason for Return').click();
+    await page.getByRole('option', { name: 'Damaged' }).click();
+    await dialog().getByRole('button', { name: 'Next' }).click();
+    assert.equal(await text(dialog().getByTestId('return-figures')), figures);
+    await dialog().getByRole('button', { name: 'Process Return' }).click();
+    await page.getByText(/^Credit Note — /).waitFor(WAIT);
+    const [booked] = rows(`SELECT total FROM sales_returns WHERE sale_id = ${saleId} ORDER BY id DESC LIMIT 1`);
+    assert.equal(`Refund: ₹${booked.total.toFixed(2)}`, figures.slice(figures.indexOf('Refund:')));
+    await dialog().getByRole('button', { name: 'Close' }).click();
+    await dialog().waitFor({ state: 'detached', ...WAIT });
+  }
+  assert.deepEqual(rows(`SELECT ROUND(SUM(total), 2) AS refunded FROM sales_returns WHERE sale_id = ${saleId}`), [{ refunded: 118 }]);
 });

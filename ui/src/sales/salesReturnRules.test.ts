@@ -1,4 +1,6 @@
 import { describe, expect, it } from 'vitest';
+import partialReturns from '../../../tests/cases/partial_returns.json';
+import { round2 } from '../shell/gst';
 import type { SaleDetailItem } from './historyRules';
 import {
   canGoNext,
@@ -152,7 +154,8 @@ describe('returnTotals: the refund as it is booked', () => {
       taxable: 88.2,
       tax: 18,
     },
-    { what: 'to the paisa', items: [taxed('Tea', 3, 33.34, 100, 5)], billDiscount: 0, index: 0, quantity: 1, taxable: 33.33, tax: 1.67 },
+    // Each tax to the paisa: a third of 2.50 CGST and of 2.50 SGST.
+    { what: 'to the paisa', items: [taxed('Tea', 3, 33.34, 100, 5)], billDiscount: 0, index: 0, quantity: 1, taxable: 33.33, tax: 1.66 },
   ];
   it.each(cases)('$what', ({ items, billDiscount, index, quantity, taxable, tax }) => {
     const lines = returnLinesOf({ items }).map((line, i) =>
@@ -167,17 +170,26 @@ describe('returnTotals: the refund as it is booked', () => {
     expect(totals.total).toBe(Math.round((taxable + tax) * 100) / 100);
   });
 
-  it('returns the whole bill in parts for what was paid', () => {
-    // 3 Tea and 2 Bags, 40 off: 472 − 40 = 432 paid.
-    const items = [taxed('Tea', 3, 118, 300, 18), taxed('Bag', 2, 59, 100, 18)];
-    const lines = returnLinesOf({ items });
-    const part = (tea: number, bag: number) =>
-      returnTotals(
-        lines.map((l, i) => ({ ...l, return_qty: i === 0 ? tea : bag, selected: (i === 0 ? tea : bag) > 0 })),
-        40,
-      ).total;
-    expect(part(1, 0) + part(2, 1) + part(0, 1)).toBeCloseTo(432, 1);
-    expect(part(3, 2)).toBe(432);
+  // The back end's own table of partial returns: each return shows what it will refund,
+  // and a whole bill returned in parts refunds what was paid.
+  describe.each(partialReturns.cases)('$what', ({ lines: sold, discount, returns, refunds, paid }) => {
+    const returned = sold.map(() => 0);
+    const shown = returns.map((pairs) => {
+      const items = sold.map((line, i) => ({ ...taxed(`Line ${i}`, line.quantity, line.unit_price, 0, 0), ...line, id: i + 1, returned_qty: returned[i] }));
+      const chosen = new Map(pairs.map(([i, quantity]) => [i + 1, quantity]));
+      const lines = returnLinesOf({ items }).map((line) =>
+        chosen.has(line.id) ? { ...line, return_qty: chosen.get(line.id) ?? 0 } : { ...line, selected: false },
+      );
+      for (const [i, quantity] of pairs) returned[i] += quantity;
+      const totals = returnTotals(lines, discount);
+      return { subtotal: totals.subtotal, tax: totals.tax, total: totals.total };
+    });
+    it('shows each refund as it is booked', () => {
+      expect(shown).toEqual(refunds);
+    });
+    it.runIf(returned.every((quantity, i) => quantity === sold[i].quantity))('refunds the whole bill for what was paid', () => {
+      expect(round2(shown.reduce((sum, refund) => sum + refund.total, 0))).toBe(paid);
+    });
   });
 
   it('splits the tax of an intrastate return into halves, and an interstate one into IGST', () => {

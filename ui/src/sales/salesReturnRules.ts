@@ -2,10 +2,13 @@
 // sale with what is left to return, the typed return quantity, the invoice search,
 // the refund figures and what Process Return sends.
 //
-// The refund is valued the way the back end books it, from the stored sale line: a
-// returned line's share (quantity returned ÷ sold) of the line's taxable amount,
-// less the same share of the bill discount spread over the lines by their totals,
-// and the same share of its taxes, each rounded to the paisa; the return's subtotal,
+// The refund is valued the way the back end books it, from the stored sale line. What a
+// returned quantity of a line is worth is worked out part by part: its share (quantity
+// returned ÷ sold) of the line's taxable amount, of the line's share of the bill discount
+// (spread over the lines by their totals, to the paisa) and of each tax, each rounded to
+// the paisa. A return is worth what everything returned of the line so far, this return
+// included, is worth, less what the earlier returns of the line (its returned quantity)
+// were worth; so the parts of a line add up to exactly the line. The return's subtotal,
 // tax and total are the sums, rounded to the paisa.
 
 import { round2 } from '../shell/gst';
@@ -93,7 +96,7 @@ export function matchingSales<T extends Pick<SaleListRow, 'invoice_number' | 'cu
 /** One returned line as it is booked. */
 export interface ValuedLine {
   line: ReturnLine;
-  /** Before tax, net of its share of the discounts. */
+  /** Before tax, net of its share of the discounts: what this return adds to the line's refunds. */
   taxable: number;
   tax: number;
   total: number;
@@ -111,51 +114,70 @@ export interface ReturnTotals {
   total: number;
 }
 
+const taxKeys = ['cgst_amount', 'sgst_amount', 'igst_amount', 'cess_amount', 'vat_amount'] as const;
+
+/** Quantities this close count as the same (0.1 + 0.1 + 0.1 against 0.3). */
+const quantityTolerance = 1e-9;
+
+/**
+ * Each line's share of the bill discount, by line id: spread over the lines by their
+ * totals in line order, each share in paise and the shares adding up to the discount.
+ */
+function billDiscountShares(allLines: readonly Pick<ReturnLine, 'id' | 'line_total'>[], discountAmount: number): Map<number, number> {
+  const ordered = [...allLines].sort((a, b) => a.id - b.id);
+  let sumOfTotals = 0;
+  for (const line of ordered) sumOfTotals += line.line_total;
+  const shares = new Map<number, number>();
+  if (!(sumOfTotals > 0)) return shares;
+  let running = 0;
+  let given = 0;
+  for (const line of ordered) {
+    running += line.line_total;
+    const upTo = round2((num(discountAmount) * running) / sumOfTotals);
+    shares.set(line.id, round2(upTo - given));
+    given = upTo;
+  }
+  return shares;
+}
+
+/** What `returned` of a sold line is worth, part by part, each part rounded to the paisa. */
+function worthOf(line: ReturnLine, discount: number, returned: number): { net: number; taxes: number[] } {
+  const all = returned + quantityTolerance >= line.quantity;
+  const part = (amount: number) => round2(all ? amount : (amount * returned) / line.quantity);
+  return { net: part(line.taxable_amount) - part(discount), taxes: taxKeys.map((key) => part(line[key])) };
+}
+
 /**
  * The refund of the selected lines of a sale. `allLines` are every line of the sale:
  * the bill discount is spread over all of them by their totals.
  */
 export function returnTotals(allLines: readonly ReturnLine[], discountAmount: number): ReturnTotals {
-  let sumOfTotals = 0;
-  for (const line of allLines) sumOfTotals += line.line_total;
-  const discountPerTotal = sumOfTotals > 0 ? num(discountAmount) / sumOfTotals : 0;
-
+  const shares = billDiscountShares(allLines, discountAmount);
   const valued: ValuedLine[] = [];
+  const taxSums = taxKeys.map(() => 0);
   let subtotal = 0;
   let tax = 0;
-  let cgst = 0;
-  let sgst = 0;
-  let igst = 0;
-  let cess = 0;
-  let vat = 0;
   for (const line of selectedLines(allLines)) {
     if (!(line.quantity > 0)) continue;
-    const share = line.return_qty / line.quantity;
-    const discount = line.line_total * discountPerTotal;
-    const taxable = round2((line.taxable_amount - discount) * share);
-    const lineTax = round2((line.cgst_amount + line.sgst_amount + line.igst_amount + line.cess_amount + line.vat_amount) * share);
-    cgst += line.cgst_amount * share;
-    sgst += line.sgst_amount * share;
-    igst += line.igst_amount * share;
-    cess += line.cess_amount * share;
-    vat += line.vat_amount * share;
+    const discount = shares.get(line.id) ?? 0;
+    const before = worthOf(line, discount, line.already_returned);
+    const after = worthOf(line, discount, line.already_returned + line.return_qty);
+    const taxable = round2(after.net - before.net);
+    let lineTax = 0;
+    taxKeys.forEach((_, t) => {
+      const part = round2(after.taxes[t] - before.taxes[t]);
+      taxSums[t] += part;
+      lineTax += part;
+    });
+    lineTax = round2(lineTax);
     subtotal += taxable;
     tax += lineTax;
     valued.push({ line, taxable, tax: lineTax, total: round2(taxable + lineTax) });
   }
   subtotal = round2(subtotal);
   tax = round2(tax);
-  return {
-    lines: valued,
-    subtotal,
-    cgst: round2(cgst),
-    sgst: round2(sgst),
-    igst: round2(igst),
-    cess: round2(cess),
-    vat: round2(vat),
-    tax,
-    total: round2(subtotal + tax),
-  };
+  const [cgst, sgst, igst, cess, vat] = taxSums.map(round2);
+  return { lines: valued, subtotal, cgst, sgst, igst, cess, vat, tax, total: round2(subtotal + tax) };
 }
 
 /** One element of the `items` that Process Return sends. */
