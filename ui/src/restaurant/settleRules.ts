@@ -182,6 +182,7 @@ export function settleReceipt(
       quantity: line.quantity,
       discount: 0,
       notes: '',
+      tax_regime: line.tax_regime,
     })),
     subtotal: bill.gross,
     cgstTotal: bill.cgst,

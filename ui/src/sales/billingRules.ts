@@ -323,6 +323,11 @@ function taxFlags(bill: Pick<BillSnapshot, 'priceIncludesGst' | 'isInterstate'>,
   return { gstEnabled, priceIncludesGst: bill.priceIncludesGst, isInterstate: bill.isInterstate };
 }
 
+/** A line of a receipt: a cart line, and for a restaurant's bar line the tax it comes under. */
+export interface ReceiptLine extends CartItem {
+  tax_regime?: string | null;
+}
+
 export interface ReceiptData extends BillSums {
   invoiceNumber: string;
   date: string;
@@ -332,7 +337,7 @@ export interface ReceiptData extends BillSums {
   businessGstin?: string;
   customerName?: string;
   customerGstin?: string;
-  items: CartItem[];
+  items: ReceiptLine[];
   roundOffAmount?: number;
   isInterstate: boolean;
   hsnSummary: HsnSummaryRow[];

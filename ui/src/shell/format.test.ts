@@ -8,6 +8,7 @@ import {
   formatMoney,
   localDateText,
   localStampText,
+  paymentMethodLabel,
   toDate,
 } from './format';
 
@@ -128,6 +129,19 @@ describe('money', () => {
 
   test('formatAmount is the amount part alone', () => {
     expect(formatAmount(250)).toBe('250.00');
+  });
+});
+
+describe('payment methods', () => {
+  test.each([
+    ['cash', 'Cash'],
+    ['card', 'Card'],
+    ['upi', 'UPI'],
+    ['UPI', 'UPI'],
+    ['other', 'Other'],
+    ['', ''],
+  ])('"%s" reads %s', (method, label) => {
+    expect(paymentMethodLabel(method)).toBe(label);
   });
 });
 
