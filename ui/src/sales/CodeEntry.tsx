@@ -36,6 +36,9 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
   // The text the latest search was for; a reply for an older text is dropped. It is ""
   // while the field is empty.
   const latest = useRef('');
+  // The search under way and the text it is for: Enter right after a scan's last key
+  // waits for it rather than asking again.
+  const searching = useRef<{ text: string; found: Promise<Product[]> } | null>(null);
   // Codes entered one after another resolve in the order they were entered, so the
   // cart's lines keep the order of the scans.
   const queue = useRef<Promise<void>>(Promise.resolve());
@@ -88,9 +91,10 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
       setMissed('');
       return;
     }
-    api.products.searchByCode(text).then((reply) => {
+    const search = api.products.searchByCode(text).then((reply) => (Array.isArray(reply) ? (reply as Product[]) : []));
+    searching.current = { text, found: search };
+    search.then((found) => {
       if (latest.current !== text) return;
-      const found = Array.isArray(reply) ? (reply as Product[]) : [];
       setSuggestions(found);
       setSuggestedFor(text);
       const exact = exactCodeMatch(found, text);
@@ -103,17 +107,20 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
   };
 
   /**
-   * Enter on a code the search has not settled: the barcode lookup decides. The field is
-   * emptied at once, so the keys of a next scan typed while it runs start a code of their
-   * own. A scanned barcode adds one unit; any other find goes on to "Qty" when the field
-   * is still empty, else (the scanner has moved on) adds one unit too; a code not found
-   * comes back into the empty field with its suggestions, or is named under it.
+   * Enter on a code the search has not settled: the exact match of the search still under
+   * way for it, else the barcode lookup, decides. The field is emptied at once, so the
+   * keys of a next scan typed meanwhile start a code of their own. A scanned barcode adds
+   * one unit; any other find goes on to "Qty" when the field is still empty, else (the
+   * scanner has moved on) adds one unit too; a code not found comes back into the empty
+   * field with its suggestions, or is named under it.
    */
   const lookUpOnEnter = (text: string) => {
     const shown = { suggestions, suggestedFor };
+    const pending = searching.current?.text === text ? searching.current.found : null;
     clear();
     void enqueue(async () => {
-      const reply = await api.products.getByBarcode(text);
+      const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
+      const reply = searched ?? (await api.products.getByBarcode(text));
       const product = reply && typeof reply === 'object' ? (reply as Product) : null;
       const untouched = latest.current === '';
       if (product && (isScanOf(product, text) || !untouched)) {
