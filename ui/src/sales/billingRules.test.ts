@@ -158,33 +158,6 @@ describe('discountEntry', () => {
   });
 });
 
-describe('billBeforeDiscount', () => {
-  const line = (unit_price: number, gst_rate: number) => ({
-    product_id: unit_price,
-    item_code: '',
-    product_name: 'x',
-    hsn_code: '',
-    unit_price,
-    gst_rate,
-    cess_rate: 0,
-    quantity: 1,
-    discount: 0,
-    notes: '',
-  });
-  const items = [line(100, 18), line(99.5, 0)];
-  test.each([
-    [{ gstEnabled: false, priceIncludesGst: false, isInterstate: false }, 199.5],
-    [{ gstEnabled: true, priceIncludesGst: false, isInterstate: false }, 217.5],
-    [{ gstEnabled: true, priceIncludesGst: true, isInterstate: false }, 199.5],
-    [{ gstEnabled: true, priceIncludesGst: false, isInterstate: true }, 217.5],
-  ])('%j: %s, not rounded off', (flags, want) => {
-    expect(billBeforeDiscount(items, flags)).toBe(want);
-  });
-  test('an empty bill comes to 0', () => {
-    expect(billBeforeDiscount([], { gstEnabled: true, priceIncludesGst: false, isInterstate: false })).toBe(0);
-  });
-});
-
 describe('held bills', () => {
   test('the counter keeps the bills that name no table', () => {
     const rows = [
@@ -232,6 +205,21 @@ const items: CartItem[] = [
     notes: '',
   },
 ];
+
+describe('billBeforeDiscount', () => {
+  // 3 × 118 at 18 % and 45 at 5 %: the 5 % halves round up on each side within the state.
+  test.each([
+    [{ gstEnabled: false, priceIncludesGst: false, isInterstate: false }, 399],
+    [{ gstEnabled: true, priceIncludesGst: false, isInterstate: false }, 464.98],
+    [{ gstEnabled: true, priceIncludesGst: false, isInterstate: true }, 464.97],
+    [{ gstEnabled: true, priceIncludesGst: true, isInterstate: false }, 399],
+  ])('%j: %s, not rounded off', (flags, want) => {
+    expect(billBeforeDiscount(items, flags)).toBe(want);
+  });
+  test('an empty bill comes to 0', () => {
+    expect(billBeforeDiscount([], { gstEnabled: true, priceIncludesGst: false, isInterstate: false })).toBe(0);
+  });
+});
 
 const customer: CartCustomer = {
   id: 7,
