@@ -36,6 +36,8 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
   // The text the latest search was for; a reply for an older text is dropped. It is ""
   // while the field is empty.
   const latest = useRef('');
+  // Counts the edits of the code field: a lookup learns whether anything was typed after its Enter.
+  const edits = useRef(0);
   // The search under way and the text it is for: Enter right after a scan's last key
   // waits for it rather than asking again.
   const searching = useRef<{ text: string; found: Promise<Product[]> } | null>(null);
@@ -83,6 +85,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
 
   const edit = (typed: string) => {
     const text = typed.toUpperCase();
+    edits.current += 1;
     setCode(text);
     setSelected(null);
     latest.current = text;
@@ -118,11 +121,12 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     const shown = { suggestions, suggestedFor };
     const pending = searching.current?.text === text ? searching.current.found : null;
     clear();
+    const editsAtEnter = edits.current;
     void enqueue(async () => {
       const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
       const reply = searched ?? (await api.products.getByBarcode(text));
       const product = reply && typeof reply === 'object' ? (reply as Product) : null;
-      const untouched = latest.current === '';
+      const untouched = edits.current === editsAtEnter;
       if (product && (isScanOf(product, text) || !untouched)) {
         onAddProduct(product, 1);
       } else if (!untouched) {
