@@ -81,9 +81,9 @@ export function unitsToAdd(qtyText: string): QuantityEntry {
 }
 
 /**
- * A code found by the lookup of Enter that is the product's own barcode is a scan: it
- * adds one unit at once and the code field stays ready for the next scan. An item code
- * (typed by hand) still goes through "Qty".
+ * A code entered with Enter that is its product's own barcode is a scan: it adds one unit
+ * at once and the code field stays ready for the next scan. An item code (typed by hand)
+ * still goes through "Qty".
  */
 export function isScanOf(product: Pick<Product, 'barcode'>, code: string): boolean {
   return code !== '' && product.barcode === code;
