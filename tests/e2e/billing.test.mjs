@@ -1,8 +1,9 @@
 // The till through the page: a bill rung up from typed codes and product cards for a
 // customer in another state, paid in cash with change, and the same figures found in the
 // stored sale, its lines, payment, stock and movements, in the printed receipt (its UPI
-// code read back) and on the A4 tax invoice; bills held and resumed; and a sale that the
-// numbering series refuses, its message shown word for word with the cart kept.
+// code read back) and on the A4 tax invoice; bills held and resumed; a restaurant's receipt
+// with its bar line under VAT; and a sale that the numbering series refuses, its message
+// shown word for word with the cart kept.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -486,6 +487,59 @@ test('a bill is held, and resuming another over a cart holds that cart as "Auto-
   await page.getByTestId('held-chip').locator('.MuiChip-deleteIcon').click();
   await page.getByTestId('held-strip').waitFor({ state: 'detached', ...WAIT });
   assert.deepEqual(rows(`SELECT label FROM held_bills`), []);
+});
+
+// ---- the receipt in restaurant mode -----------------------------------------------------
+
+test('in restaurant mode a receipt closes, prints from one button, and labels a bar line\'s rate as VAT', async () => {
+  const beer = await commandValue(server.url, 'products_create', {
+    data: { item_code: 'BR1', name: 'Draught Beer', price: 300, gst_rate: 10, tax_regime: 'vat', is_bar: true, stock_quantity: 0, track_inventory: false },
+  });
+  const [user] = rows(`SELECT id FROM users WHERE username = '${ADMIN.username}'`);
+  const { invoice_number: number } = await commandValue(server.url, 'sales_create', {
+    data: {
+      order_type: 'dine_in',
+      customer_id: null,
+      is_interstate: false,
+      user_id: user.id,
+      subtotal: 400,
+      tax_amount: 35,
+      cgst_amount: 2.5,
+      sgst_amount: 2.5,
+      igst_amount: 0,
+      cess_amount: 0,
+      vat_amount: 30,
+      discount_amount: 0,
+      discount_type: null,
+      total: 435,
+      payment_method: 'upi',
+      notes: null,
+      items: [
+        { product_id: ids.rice, item_code: 'ABC1', product_name: PRODUCTS.rice.name, hsn_code: '1006', quantity: 1, unit_price: 100, gst_rate: 5, cess_rate: 0, cgst_amount: 2.5, sgst_amount: 2.5, igst_amount: 0, cess_amount: 0, vat_amount: 0, tax_regime: 'gst', discount: 0, taxable_amount: 100, line_total: 105 },
+        { product_id: beer, item_code: 'BR1', product_name: 'Draught Beer', hsn_code: null, quantity: 1, unit_price: 300, gst_rate: 10, cess_rate: 0, cgst_amount: 0, sgst_amount: 0, igst_amount: 0, cess_amount: 0, vat_amount: 30, tax_regime: 'vat', discount: 0, taxable_amount: 300, line_total: 330 },
+      ],
+    },
+  });
+  await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'restaurant' } });
+  try {
+    await page.goto(new URL('#/sales-history', server.url).href);
+    await page.reload();
+    const row = page.getByRole('row').filter({ hasText: number });
+    await row.getByRole('button', { name: 'Print Receipt' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByTestId('receipt-box').waitFor(WAIT);
+    assert.equal(await dialog.getByRole('button', { name: 'New Sale' }).count(), 0);
+    assert.equal(await dialog.getByRole('button', { name: 'Print Receipt' }).count(), 1);
+    assert.deepEqual((await tableRows(await dialog.getByTestId('receipt-box').innerHTML(), 'receipt-items')).slice(1), [
+      [`${PRODUCTS.rice.name}HSN:1006`, '1', '100.00', '5%', '100.00'],
+      ['Draught Beer', '1', '300.00', 'VAT 10%', '300.00'],
+    ]);
+    assert.ok((await text(dialog.getByTestId('receipt-box'))).includes('Payment: UPI'));
+    await dialog.getByRole('button', { name: 'Close', exact: true }).click();
+    await dialog.waitFor({ state: 'hidden', ...WAIT });
+  } finally {
+    await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'retail' } });
+  }
 });
 
 // ---- a refused sale ---------------------------------------------------------------------

@@ -190,6 +190,10 @@ test('settling with a discount and the service charge, paid in full in cash', as
   assert.match(totals, /Service charge ₹36\.00/);
   assert.match(totals, /GST on service charge ₹6\.48/);
   assert.equal(await text(page.getByTestId('receipt-total')), 'TOTAL ₹420.48');
+  // A settled table's receipt closes; it starts no sale and prints from one button.
+  const receiptDialog = page.getByRole('dialog').filter({ has: receipt });
+  assert.equal(await receiptDialog.getByRole('button', { name: 'New Sale' }).count(), 0);
+  assert.equal(await receiptDialog.getByRole('button', { name: 'Print Receipt' }).count(), 1);
 
   const [sale] = rows(
     `SELECT id, invoice_number, order_type, table_id, total, discount_amount, service_charge, payment_method, payment_status
@@ -212,7 +216,7 @@ test('settling with a discount and the service charge, paid in full in cash', as
   assert.equal(table.status, 'vacant');
   const [order] = rows(`SELECT status, sale_id, invoice_number FROM table_orders WHERE table_id = ${ids.t1}`);
   assert.deepEqual(order, { status: 'closed', sale_id: sale.id, invoice_number: number });
-  await page.getByRole('button', { name: 'New Sale' }).click();
+  await page.getByRole('button', { name: 'Close', exact: true }).click();
 });
 
 test('settling again after the close failed closes the order with the sale already made', async () => {
@@ -252,7 +256,7 @@ test('settling again after the close failed closes the order with the sale alrea
   assert.equal(rows(`SELECT id FROM sales WHERE invoice_number = '${number}'`).length, 1);
   const [order] = rows(`SELECT status, sale_id FROM table_orders WHERE id = ${orderId}`);
   assert.deepEqual(order, { status: 'closed', sale_id: made[0].id });
-  await page.getByRole('button', { name: 'New Sale' }).click();
+  await page.getByRole('button', { name: 'Close', exact: true }).click();
 });
 
 /** An order on a table made through the commands, its lines sent to the kitchen when asked. */
@@ -355,7 +359,7 @@ test('a bill number already used is refused; the table closes on credit', async 
   assert.deepEqual([sale.total, sale.payment_status], [210, 'pending']);
   assert.equal(rows(`SELECT id FROM sale_payments WHERE sale_id = ${sale.id}`).length, 0);
   assert.deepEqual(rows(`SELECT status, sale_id FROM table_orders WHERE id = ${orderId}`)[0], { status: 'closed', sale_id: sale.id });
-  await page.getByRole('button', { name: 'New Sale' }).click();
+  await page.getByRole('button', { name: 'Close', exact: true }).click();
 });
 
 test('the table bill prints with its number; part paid with more than the bill is taken as the bill, paid in full', async () => {
@@ -378,7 +382,7 @@ test('the table bill prints with its number; part paid with more than the bill i
   const [sale] = rows(`SELECT id, payment_status FROM sales WHERE invoice_number = '${number}'`);
   assert.equal(sale.payment_status, 'completed');
   assert.deepEqual(rows(`SELECT amount FROM sale_payments WHERE sale_id = ${sale.id}`), [{ amount: 105 }]);
-  await page.getByRole('button', { name: 'New Sale' }).click();
+  await page.getByRole('button', { name: 'Close', exact: true }).click();
 });
 
 test('a bill number typed and left by pressing "Print bill" or the main button is the number they use', async () => {
@@ -395,7 +399,7 @@ test('a bill number typed and left by pressing "Print bill" or the main button i
   assert.equal(await text(page.getByTestId('receipt-title')), 'Receipt — DINE/0042');
   const [sale] = rows(`SELECT invoice_number FROM sales WHERE table_id = ${ids.t2} ORDER BY id DESC LIMIT 1`);
   assert.equal(sale.invoice_number, 'DINE/0042');
-  await page.getByRole('button', { name: 'New Sale' }).click();
+  await page.getByRole('button', { name: 'Close', exact: true }).click();
 });
 
 test('a bill number field left twice while its number is being stored stores it once', async () => {

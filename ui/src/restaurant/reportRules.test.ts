@@ -144,7 +144,7 @@ describe('the Service figures', () => {
   });
 
   it.each([
-    [{ method: 'upi', bills: 2, amount: 750 }, 1000, { method: 'Upi', bills: 2, amount: '₹750.00', share: '75%' }],
+    [{ method: 'upi', bills: 2, amount: 750 }, 1000, { method: 'UPI', bills: 2, amount: '₹750.00', share: '75%' }],
     [{ method: 'cash', bills: 1, amount: 1 }, 3, { method: 'Cash', bills: 1, amount: '₹1.00', share: '33%' }],
     [{ method: 'card', bills: 1, amount: 10 }, 0, { method: 'Card', bills: 1, amount: '₹10.00', share: '—' }],
   ])('payment row %j of revenue %d', (row, revenue, cells) => {

@@ -1,7 +1,7 @@
 // The rules of the restaurant reports screen: its figures, the busiest hour, the
 // dish margins and the kitchen-against-billing cards, as texts and colours.
 
-import { localDateText, toDate } from '../shell/format';
+import { localDateText, paymentMethodLabel, toDate } from '../shell/format';
 
 export interface HourlyServiceRow {
   hour: number;
@@ -181,10 +181,10 @@ export function foodCostNote(report: RestaurantReport): { lead: string; share: s
   };
 }
 
-/** A row of "How they paid": the method capitalised, bills, amount and its share of revenue. */
+/** A row of "How they paid": the method as people write it ("Cash", "UPI"), bills, amount and its share of revenue. */
 export function paymentRow(row: PaymentMethodRow, revenue: number): { method: string; bills: number; amount: string; share: string } {
   return {
-    method: row.method.charAt(0).toUpperCase() + row.method.slice(1),
+    method: paymentMethodLabel(row.method),
     bills: row.bills,
     amount: rupees(row.amount),
     share: revenue > 0 ? `${((row.amount / revenue) * 100).toFixed(0)}%` : NOTHING,

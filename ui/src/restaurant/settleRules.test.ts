@@ -166,7 +166,11 @@ describe('the sale and the receipt', () => {
       date: '01-Jan-25, 9:05 pm',
     });
     expect(receipt.serviceChargeGst).toBeCloseTo(6.48, 9);
-    expect(receipt.items[0]).toMatchObject({ item_code: 'D1', hsn_code: '', discount: 0, cess_rate: 0 });
+    expect(receipt.items[0]).toMatchObject({ item_code: 'D1', hsn_code: '', discount: 0, cess_rate: 0, tax_regime: 'gst' });
+    // A bar line keeps its VAT, so the receipt labels its rate as VAT.
+    const bar = [line(3, 300, 1, { tax_regime: 'vat', is_bar: true })];
+    const barReceipt = settleReceipt(bar, settleBill(bar, settings, true, '', '0'), 'INV-6', 'upi', '', 0, settings, new Date());
+    expect(barReceipt.items[0].tax_regime).toBe('vat');
     const noCash = settleReceipt(lines, bill, 'INV-5', 'card', '', 0, settings, new Date());
     expect('amountTendered' in noCash || 'change' in noCash).toBe(false);
   });

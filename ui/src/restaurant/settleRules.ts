@@ -194,6 +194,7 @@ export function settleReceipt(
       quantity: line.quantity,
       discount: 0,
       notes: '',
+      tax_regime: line.tax_regime,
     })),
     // Printed from the sale as it is stored, as its reprint from the order list is.
     ...printedSums(settleSaleFigures(lines, bill)),

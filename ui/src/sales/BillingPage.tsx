@@ -73,9 +73,9 @@ export function BillingPage() {
   }, [settings, setPriceIncludesGst, setAutoRoundOff, setIsInterstate]);
 
   const addProduct = useCallback(
-    (product: Product) => {
+    (product: Product, quantity = 1) => {
       if (!canAddProduct(product)) return;
-      addItem(lineFromProduct(product), 1);
+      addItem(lineFromProduct(product), quantity);
     },
     [addItem],
   );

@@ -1,6 +1,6 @@
 // The bill on the right of the billing screen: customer, lines, discount, totals and Charge.
 
-import { useEffect, useRef, useState } from 'react';
+import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
@@ -16,8 +16,8 @@ import DeleteIcon from '@mui/icons-material/Delete';
 import RemoveIcon from '@mui/icons-material/Remove';
 import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
 import { useAppSettings } from '../accounts';
-import type { DiscountType } from './bill';
-import { discountEntry } from './billingRules';
+import type { CartItem, DiscountType } from './bill';
+import { billBeforeDiscount, discountEntry, FLAT_OVER_BILL } from './billingRules';
 import { useCart } from './CartContext';
 import { CustomerPicker } from './CustomerPicker';
 import { money, plain, totalsLines } from './documentText';
@@ -40,8 +40,12 @@ function TotalLine({ label, value, color }: { label: string; value: string; colo
   );
 }
 
-/** The bill discount: the typed text stays while it is a valid discount; a refused one leaves 0 and says why. */
-function DiscountField({ sym }: { sym: string }) {
+/**
+ * The bill discount: the typed text stays while it is a valid discount; a refused one
+ * leaves 0 and says why. `bill` is what the bill comes to before the discount: a sum of
+ * money above it is refused, also when lines go after it was entered.
+ */
+function DiscountField({ sym, bill }: { sym: string; bill: number }) {
   const { discountAmount, discountType, setDiscount } = useCart();
   const [text, setText] = useState(discountAmount ? String(discountAmount) : '');
   const [error, setError] = useState('');
@@ -57,12 +61,22 @@ function DiscountField({ sym }: { sym: string }) {
   }, [discountAmount]);
 
   const apply = (typed: string, type: DiscountType) => {
-    const entry = discountEntry(typed, type);
+    const entry = discountEntry(typed, type, bill);
     own.current = entry.amount;
     setText(entry.error ? '' : typed);
     setError(entry.error);
     setDiscount(entry.amount, type);
   };
+
+  // A smaller bill can leave a sum of money entered earlier above it.
+  useEffect(() => {
+    if (discountType === 'flat' && discountAmount > bill) {
+      own.current = 0;
+      setText('');
+      setError(FLAT_OVER_BILL);
+      setDiscount(0, 'flat');
+    }
+  }, [bill, discountAmount, discountType, setDiscount]);
 
   return (
     <Box sx={{ display: 'flex', gap: 1, alignItems: 'flex-start' }}>
@@ -97,11 +111,67 @@ function DiscountField({ sym }: { sym: string }) {
   );
 }
 
+interface CartLineProps {
+  item: CartItem;
+  sym: string;
+  gstEnabled: boolean;
+  onQuantity: (productId: number, quantity: number) => void;
+  onRemove: (productId: number) => void;
+}
+
+/** One line of the bill. Kept apart so that a change to one line redraws that line only: a long bill stays quick at the till. */
+const CartLine = memo(function CartLine({ item, sym, gstEnabled, onQuantity, onRemove }: CartLineProps) {
+  return (
+    <Paper variant="outlined" sx={{ p: 1 }} data-testid="cart-line" data-product-id={item.product_id}>
+      <Box sx={{ display: 'flex', justifyContent: 'space-between', gap: 1 }}>
+        <Box sx={{ minWidth: 0 }}>
+          <Typography variant="body2" noWrap sx={{ fontWeight: 600 }}>
+            {item.product_name}
+          </Typography>
+          <Typography variant="caption" color="text.secondary" component="div">
+            <Box component="span" sx={{ fontFamily: monospace }}>
+              {item.item_code}
+            </Box>
+            {gstEnabled && item.hsn_code && ` HSN:${item.hsn_code}`}
+            {gstEnabled && ` GST:${plain(item.gst_rate)}%`}
+          </Typography>
+        </Box>
+        <Typography variant="body2" sx={{ fontFamily: monospace, fontWeight: 600 }} data-testid="line-amount">
+          {money(item.unit_price * item.quantity, sym)}
+        </Typography>
+      </Box>
+      <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5 }}>
+        <IconButton size="small" aria-label="One less" onClick={() => onQuantity(item.product_id, item.quantity - 1)}>
+          <RemoveIcon fontSize="small" />
+        </IconButton>
+        <Typography variant="body2" sx={{ minWidth: 24, textAlign: 'center' }} data-testid="line-quantity">
+          {plain(item.quantity)}
+        </Typography>
+        <IconButton size="small" aria-label="One more" onClick={() => onQuantity(item.product_id, item.quantity + 1)}>
+          <AddIcon fontSize="small" />
+        </IconButton>
+        <Typography variant="caption" color="text.secondary">
+          @ {money(item.unit_price, sym)}
+        </Typography>
+        <Box sx={{ flexGrow: 1 }} />
+        <IconButton size="small" aria-label="Remove line" onClick={() => onRemove(item.product_id)}>
+          <DeleteIcon fontSize="small" />
+        </IconButton>
+      </Box>
+    </Paper>
+  );
+});
+
 export function CartPanel({ onHold, onCharge }: CartPanelProps) {
   const { settings, gstEnabled } = useAppSettings();
   const cart = useCart();
   const sym = settings.currency_symbol ?? '';
   const hasLines = cart.items.length > 0;
+  const { items, priceIncludesGst, isInterstate } = cart;
+  const bill = useMemo(
+    () => billBeforeDiscount(items, { gstEnabled, priceIncludesGst, isInterstate }),
+    [items, gstEnabled, priceIncludesGst, isInterstate],
+  );
 
   return (
     <Box sx={{ display: 'flex', flexDirection: 'column', height: '100%', p: 1.5, gap: 1.5 }} data-testid="cart-panel">
@@ -133,48 +203,19 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
           </Typography>
         ) : (
           cart.items.map((item) => (
-            <Paper key={item.product_id} variant="outlined" sx={{ p: 1 }} data-testid="cart-line" data-product-id={item.product_id}>
-              <Box sx={{ display: 'flex', justifyContent: 'space-between', gap: 1 }}>
-                <Box sx={{ minWidth: 0 }}>
-                  <Typography variant="body2" noWrap sx={{ fontWeight: 600 }}>
-                    {item.product_name}
-                  </Typography>
-                  <Typography variant="caption" color="text.secondary" component="div">
-                    <Box component="span" sx={{ fontFamily: monospace }}>
-                      {item.item_code}
-                    </Box>
-                    {gstEnabled && item.hsn_code && ` HSN:${item.hsn_code}`}
-                    {gstEnabled && ` GST:${plain(item.gst_rate)}%`}
-                  </Typography>
-                </Box>
-                <Typography variant="body2" sx={{ fontFamily: monospace, fontWeight: 600 }} data-testid="line-amount">
-                  {money(item.unit_price * item.quantity, sym)}
-                </Typography>
-              </Box>
-              <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5 }}>
-                <IconButton size="small" aria-label="One less" onClick={() => cart.updateItemQuantity(item.product_id, item.quantity - 1)}>
-                  <RemoveIcon fontSize="small" />
-                </IconButton>
-                <Typography variant="body2" sx={{ minWidth: 24, textAlign: 'center' }} data-testid="line-quantity">
-                  {plain(item.quantity)}
-                </Typography>
-                <IconButton size="small" aria-label="One more" onClick={() => cart.updateItemQuantity(item.product_id, item.quantity + 1)}>
-                  <AddIcon fontSize="small" />
-                </IconButton>
-                <Typography variant="caption" color="text.secondary">
-                  @ {money(item.unit_price, sym)}
-                </Typography>
-                <Box sx={{ flexGrow: 1 }} />
-                <IconButton size="small" aria-label="Remove line" onClick={() => cart.removeItem(item.product_id)}>
-                  <DeleteIcon fontSize="small" />
-                </IconButton>
-              </Box>
-            </Paper>
+            <CartLine
+              key={item.product_id}
+              item={item}
+              sym={sym}
+              gstEnabled={gstEnabled}
+              onQuantity={cart.updateItemQuantity}
+              onRemove={cart.removeItem}
+            />
           ))
         )}
       </Box>
 
-      {hasLines && <DiscountField sym={sym} />}
+      {hasLines && <DiscountField sym={sym} bill={bill} />}
 
       <Box sx={{ display: 'flex', flexDirection: 'column', gap: 0.25 }} data-testid="cart-totals">
         {totalsLines(cart, gstEnabled, sym).map((line) => (

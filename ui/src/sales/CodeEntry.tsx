@@ -1,5 +1,7 @@
 // The code strip of the billing screen: type or scan a code, Enter or Tab to the
-// quantity, Enter to add. The keyboard alone fills a bill.
+// quantity, Enter to add. A scanner is a keyboard that types fast: a scanned barcode and
+// Enter add one unit at once and leave the field ready for the next scan. The keyboard
+// alone fills a bill.
 
 import { memo, useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import Box from '@mui/material/Box';
@@ -10,30 +12,49 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
-import { exactCodeMatch, unitsToAdd, type Product } from './billingRules';
+import { exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
 
 const monospace = "'Roboto Mono', monospace";
 
 export interface CodeEntryProps {
-  /** Adds one unit of the product (the screen applies the stock rule). */
-  onAddProduct: (product: Product) => void;
+  /** Adds units of the product (the screen applies the stock rule). */
+  onAddProduct: (product: Product, quantity: number) => void;
 }
 
 export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProps) {
   const [code, setCode] = useState('');
   const [qty, setQty] = useState('1');
+  const [qtyError, setQtyError] = useState('');
+  // A code entered while the field had already moved on to the next one, and not found.
+  const [missed, setMissed] = useState('');
   const [suggestions, setSuggestions] = useState<Product[]>([]);
   // The text the suggestions shown were found for.
   const [suggestedFor, setSuggestedFor] = useState('');
   const [selected, setSelected] = useState<Product | null>(null);
   const codeRef = useRef<HTMLInputElement | null>(null);
   const qtyRef = useRef<HTMLInputElement | null>(null);
-  // The text the latest search was for; a reply for an older text is dropped.
+  // The text the latest search was for; a reply for an older text is dropped. It is ""
+  // while the field is empty.
   const latest = useRef('');
+  // Counts the edits of the code field: a lookup learns whether anything was typed after its Enter.
+  const edits = useRef(0);
+  // The search under way and the text it is for: Enter right after a scan's last key
+  // waits for it rather than asking again.
+  const searching = useRef<{ text: string; found: Promise<Product[]> } | null>(null);
+  // Codes entered one after another resolve in the order they were entered, so the
+  // cart's lines keep the order of the scans.
+  const queue = useRef<Promise<void>>(Promise.resolve());
 
   useEffect(() => {
     codeRef.current?.focus();
   }, []);
+
+  const enqueue = (step: () => Promise<void> | void) => {
+    const run = queue.current.then(step);
+    queue.current = run.catch(() => undefined);
+    // A failed lookup goes on to the page's handler of uncaught errors.
+    return run;
+  };
 
   const toQty = () => {
     // After the render that shows the selection.
@@ -48,27 +69,35 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     toQty();
   };
 
-  const reset = () => {
+  const clear = () => {
     setCode('');
     setQty('1');
+    setQtyError('');
     setSelected(null);
     setSuggestions([]);
     latest.current = '';
+  };
+
+  const reset = () => {
+    clear();
     codeRef.current?.focus();
   };
 
   const edit = (typed: string) => {
     const text = typed.toUpperCase();
+    edits.current += 1;
     setCode(text);
     setSelected(null);
     latest.current = text;
     if (text === '') {
       setSuggestions([]);
+      setMissed('');
       return;
     }
-    api.products.searchByCode(text).then((reply) => {
+    const search = api.products.searchByCode(text).then((reply) => (Array.isArray(reply) ? (reply as Product[]) : []));
+    searching.current = { text, found: search };
+    search.then((found) => {
       if (latest.current !== text) return;
-      const found = Array.isArray(reply) ? (reply as Product[]) : [];
       setSuggestions(found);
       setSuggestedFor(text);
       const exact = exactCodeMatch(found, text);
@@ -76,15 +105,65 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     });
   };
 
+  const addScanned = (product: Product) => {
+    void enqueue(() => onAddProduct(product, 1));
+  };
+
+  /**
+   * Enter on a code the search has not settled: the exact match of the search still under
+   * way for it, else the barcode lookup, decides. The field is emptied at once, so the
+   * keys of a next scan typed meanwhile start a code of their own. A scanned barcode adds
+   * one unit; any other find goes on to "Qty" when the field is still empty, else (the
+   * scanner has moved on) adds one unit too; a code not found comes back into the empty
+   * field with its suggestions, or is named under it.
+   */
+  const lookUpOnEnter = (text: string) => {
+    const shown = { suggestions, suggestedFor };
+    const pending = searching.current?.text === text ? searching.current.found : null;
+    clear();
+    const editsAtEnter = edits.current;
+    void enqueue(async () => {
+      const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
+      const reply = searched ?? (await api.products.getByBarcode(text));
+      const product = reply && typeof reply === 'object' ? (reply as Product) : null;
+      const untouched = edits.current === editsAtEnter;
+      if (product && (isScanOf(product, text) || !untouched)) {
+        onAddProduct(product, 1);
+      } else if (!untouched) {
+        setMissed(text);
+      } else {
+        setCode(text);
+        latest.current = text;
+        setSuggestions(shown.suggestions);
+        setSuggestedFor(shown.suggestedFor);
+        if (product) choose(product);
+      }
+    });
+  };
+
   const onCodeKey = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'Escape') {
+      setMissed('');
+      return;
+    }
     if (event.key !== 'Enter' && event.key !== 'Tab') return;
+    // An empty field lets Tab and Shift+Tab move on, as everywhere.
+    if (event.key === 'Tab' && code === '') return;
     event.preventDefault();
+    if (code === '') return;
     if (selected) {
-      toQty();
+      if (event.key === 'Enter' && isScanOf(selected, code)) {
+        reset();
+        addScanned(selected);
+      } else {
+        toQty();
+      }
     } else if (suggestions.length === 1 && suggestedFor === code) {
       // Only a suggestion for the code as it stands now: a scanner may be quicker than the search.
       choose(suggestions[0]);
-    } else if (code !== '') {
+    } else if (event.key === 'Enter') {
+      lookUpOnEnter(code);
+    } else {
       const text = code;
       api.products.getByBarcode(text).then((product) => {
         if (product && typeof product === 'object' && latest.current === text) choose(product as Product);
@@ -95,14 +174,20 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
   const onQtyKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Escape') {
       event.preventDefault();
+      setMissed('');
       reset();
       return;
     }
     if (event.key !== 'Enter') return;
     event.preventDefault();
-    const units = unitsToAdd(qty);
-    if (!selected || units <= 0) return;
-    for (let i = 0; i < units; i++) onAddProduct(selected);
+    const entry = unitsToAdd(qty);
+    // The entry stays for the cashier to mend.
+    if (entry.error) {
+      setQtyError(entry.error);
+      return;
+    }
+    if (!selected) return;
+    onAddProduct(selected, entry.units);
     reset();
   };
 
@@ -110,7 +195,8 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
 
   return (
     <Box
-      sx={{ border: 1, borderColor: 'divider', borderRadius: 2, p: 1.5, display: 'flex', gap: 1.5, alignItems: 'center' }}
+      // Fields line up at the top, so a message under one leaves the others in place.
+      sx={{ border: 1, borderColor: 'divider', borderRadius: 2, p: 1.5, display: 'flex', gap: 1.5, alignItems: 'flex-start' }}
       data-testid="code-entry"
     >
       <Box sx={{ position: 'relative', flexGrow: 1 }}>
@@ -123,6 +209,8 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
           inputRef={codeRef}
           onChange={(event) => edit(event.target.value)}
           onKeyDown={onCodeKey}
+          error={missed !== ''}
+          helperText={missed ? `No product found for ${missed}` : undefined}
           slotProps={{ htmlInput: { autoComplete: 'off', style: { fontFamily: monospace } } }}
         />
         {listOpen && (
@@ -161,11 +249,18 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
         size="small"
         value={qty}
         inputRef={qtyRef}
-        onChange={(event) => setQty(event.target.value)}
+        onChange={(event) => {
+          setQty(event.target.value);
+          setQtyError('');
+        }}
         onKeyDown={onQtyKey}
-        sx={{ width: 80 }}
+        error={qtyError !== ''}
+        helperText={qtyError || undefined}
+        // The message runs on under the selection rather than folding into the narrow field.
+        slotProps={{ formHelperText: { sx: { whiteSpace: 'nowrap', mx: 0 } } }}
+        sx={{ width: 80, flexShrink: 0 }}
       />
-      <Box sx={{ minWidth: 200 }} data-testid="code-selection">
+      <Box sx={{ minWidth: 200, minHeight: 40, display: 'flex', alignItems: 'center' }} data-testid="code-selection">
         {selected ? (
           <Typography variant="body2" sx={{ fontWeight: 600 }}>
             {selected.name} — ₹{formatAmount(selected.price)}

@@ -15,7 +15,7 @@ import { useAppSettings } from '../accounts';
 import { printDocument, printInPopup } from '../shell/print';
 import { upiQrDataUrl } from '../shell/upi';
 import type { ReceiptData } from './billingRules';
-import { money, plain, rateText, textLines, totalsLines } from './documentText';
+import { lineRateText, money, plain, rateText, textLines, totalsLines } from './documentText';
 
 export interface ReceiptDialogProps {
   open: boolean;
@@ -86,6 +86,9 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice }: ReceiptDi
       Print Receipt
     </Button>
   );
+  // A restaurant's receipt follows a settled table, not a sale at the counter: it closes,
+  // and prints from one button.
+  const restaurant = settings.business_mode === 'restaurant';
 
   return (
     <Dialog open={open} onClose={() => onClose()} maxWidth="sm" fullWidth>
@@ -93,7 +96,7 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice }: ReceiptDi
         <Typography variant="h6" component="span" sx={{ flexGrow: 1, fontWeight: 600 }} data-testid="receipt-title">
           Receipt — {data.invoiceNumber}
         </Typography>
-        {printButton}
+        {!restaurant && printButton}
       </DialogTitle>
       <DialogContent>
         <div
@@ -149,7 +152,7 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice }: ReceiptDi
                   </td>
                   <td style={right}>{plain(item.quantity)}</td>
                   <td style={right}>{money(item.unit_price, '')}</td>
-                  {gstEnabled && <td style={right}>{rateText(item.gst_rate)}</td>}
+                  {gstEnabled && <td style={right}>{lineRateText(item)}</td>}
                   <td style={right}>{money(item.unit_price * item.quantity, '')}</td>
                 </tr>
               ))}
@@ -246,7 +249,7 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice }: ReceiptDi
         </div>
       </DialogContent>
       <DialogActions>
-        <Button onClick={() => onClose()}>New Sale</Button>
+        <Button onClick={() => onClose()}>{restaurant ? 'Close' : 'New Sale'}</Button>
         {onPrintInvoice && (
           <Button variant="outlined" startIcon={<ReceiptLongIcon />} onClick={() => onPrintInvoice()}>
             Print Invoice (A4/A5)

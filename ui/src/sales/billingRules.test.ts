@@ -4,7 +4,10 @@ import {
   canAddProduct,
   counterHeldBills,
   heldBillCaption,
+  billBeforeDiscount,
   discountEntry,
+  FLAT_OVER_BILL,
+  isScanOf,
   exactCodeMatch,
   gridColumns,
   holdLabel,
@@ -12,6 +15,8 @@ import {
   invoiceData,
   NEGATIVE_DISCOUNT,
   PERCENT_OVER_100,
+  QUANTITY_NOT_POSITIVE,
+  QUANTITY_TOO_LARGE,
   quickCashAmounts,
   receiptData,
   salePayload,
@@ -49,15 +54,34 @@ describe('tenderOf', () => {
 
 describe('unitsToAdd', () => {
   test.each([
-    ['3', 3],
-    ['2.5', 3],
-    ['0', 1],
-    ['', 1],
-    ['x', 1],
-    ['-2', 0],
-    [' 4 ', 4],
-  ])('"%s" adds %s units', (text, units) => {
-    expect(unitsToAdd(text)).toBe(units);
+    ['3', { units: 3, error: '' }],
+    ['2.5', { units: 3, error: '' }],
+    ['0', { units: 1, error: '' }],
+    ['', { units: 1, error: '' }],
+    ['x', { units: 1, error: '' }],
+    [' 4 ', { units: 4, error: '' }],
+    ['9999', { units: 9999, error: '' }],
+    ['9998.5', { units: 9999, error: '' }],
+    ['-2', { units: 0, error: QUANTITY_NOT_POSITIVE }],
+    ['-0.5', { units: 0, error: QUANTITY_NOT_POSITIVE }],
+    ['9999.5', { units: 0, error: QUANTITY_TOO_LARGE }],
+    ['10000', { units: 0, error: QUANTITY_TOO_LARGE }],
+    // A scan that landed in "Qty".
+    ['8901234567890', { units: 0, error: QUANTITY_TOO_LARGE }],
+    ['1e400', { units: 0, error: QUANTITY_TOO_LARGE }],
+  ])('"%s" adds %j', (text, want) => {
+    expect(unitsToAdd(text)).toEqual(want);
+  });
+});
+
+describe('isScanOf', () => {
+  test.each([
+    [{ barcode: '8901234567890' }, '8901234567890', true],
+    [{ barcode: '8901234567890' }, 'ABC1', false],
+    [{ barcode: null }, 'ABC1', false],
+    [{ barcode: '' }, '', false],
+  ])('%j with the code "%s": %s', (product, code, want) => {
+    expect(isScanOf(product, code)).toBe(want);
   });
 });
 
@@ -116,16 +140,21 @@ describe('interstateFor', () => {
 
 describe('discountEntry', () => {
   test.each([
-    ['10', 'flat', { amount: 10, error: '' }],
-    ['', 'flat', { amount: 0, error: '' }],
-    ['abc', 'percent', { amount: 0, error: '' }],
-    ['-5', 'flat', { amount: 0, error: NEGATIVE_DISCOUNT }],
-    ['-5', 'percent', { amount: 0, error: NEGATIVE_DISCOUNT }],
-    ['100', 'percent', { amount: 100, error: '' }],
-    ['100.5', 'percent', { amount: 0, error: PERCENT_OVER_100 }],
-    ['250', 'flat', { amount: 250, error: '' }],
-  ] as const)('"%s" as %s', (text, type, want) => {
-    expect(discountEntry(text, type)).toEqual(want);
+    ['10', 'flat', 300, { amount: 10, error: '' }],
+    ['', 'flat', 300, { amount: 0, error: '' }],
+    ['abc', 'percent', 300, { amount: 0, error: '' }],
+    ['-5', 'flat', 300, { amount: 0, error: NEGATIVE_DISCOUNT }],
+    ['-5', 'percent', 300, { amount: 0, error: NEGATIVE_DISCOUNT }],
+    ['100', 'percent', 300, { amount: 100, error: '' }],
+    ['100.5', 'percent', 300, { amount: 0, error: PERCENT_OVER_100 }],
+    ['250', 'flat', 300, { amount: 250, error: '' }],
+    ['300', 'flat', 300, { amount: 300, error: '' }],
+    ['300.01', 'flat', 300, { amount: 0, error: FLAT_OVER_BILL }],
+    ['5', 'flat', 0, { amount: 0, error: FLAT_OVER_BILL }],
+    // A percentage never exceeds the bill, whatever the bill.
+    ['50', 'percent', 0, { amount: 50, error: '' }],
+  ] as const)('"%s" as %s on a bill of %s', (text, type, bill, want) => {
+    expect(discountEntry(text, type, bill)).toEqual(want);
   });
 });
 
@@ -176,6 +205,21 @@ const items: CartItem[] = [
     notes: '',
   },
 ];
+
+describe('billBeforeDiscount', () => {
+  // 3 × 118 at 18 % and 45 at 5 %: the 5 % halves round up on each side within the state.
+  test.each([
+    [{ gstEnabled: false, priceIncludesGst: false, isInterstate: false }, 399],
+    [{ gstEnabled: true, priceIncludesGst: false, isInterstate: false }, 464.98],
+    [{ gstEnabled: true, priceIncludesGst: false, isInterstate: true }, 464.97],
+    [{ gstEnabled: true, priceIncludesGst: true, isInterstate: false }, 399],
+  ])('%j: %s, not rounded off', (flags, want) => {
+    expect(billBeforeDiscount(items, flags)).toBe(want);
+  });
+  test('an empty bill comes to 0', () => {
+    expect(billBeforeDiscount([], { gstEnabled: true, priceIncludesGst: false, isInterstate: false })).toBe(0);
+  });
+});
 
 const customer: CartCustomer = {
   id: 7,

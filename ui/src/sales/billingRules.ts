@@ -6,7 +6,7 @@
 import type { SettingsMap } from '../accounts';
 import { formatDateTime, toDate } from '../shell/format';
 import { isInterstateSupply, stateCodeFromGstin, type HsnSummaryRow } from '../shell/gst';
-import { lineFigures, type BillSums, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
+import { billTotals, lineFigures, type BillSums, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
 import { savedLineCount } from './cartState';
 import { printedLine, printedSums, type RoundOffLabel, type StoredSale, type StoredSaleLine } from './documentText';
 import type { CartCustomer } from './partyCustomer';
@@ -57,15 +57,37 @@ export function lineFromProduct(product: Product): CartLineInput {
   };
 }
 
+export const MAX_QUANTITY = 9999;
+export const QUANTITY_TOO_LARGE = 'Quantity too large';
+export const QUANTITY_NOT_POSITIVE = 'Quantity must be more than 0';
+
+export interface QuantityEntry {
+  /** The units Enter in "Qty" adds, all in one step; 0 when the entry is refused. */
+  units: number;
+  /** Why the entry was refused, or "". */
+  error: string;
+}
+
 /**
- * The units that Enter in "Qty" adds, one at a time: an empty, unreadable or zero field
- * counts as 1, a fraction adds the next whole unit, and a negative number adds nothing.
+ * What Enter in "Qty" adds: an empty, unreadable or zero field counts as 1 and a fraction
+ * adds the next whole unit. A negative number, or one above 9,999 (a barcode scanned into
+ * the field), is refused with its reason.
  */
-export function unitsToAdd(qtyText: string): number {
+export function unitsToAdd(qtyText: string): QuantityEntry {
   const n = Number(qtyText.trim());
-  if (qtyText.trim() === '' || Number.isNaN(n) || n === 0) return 1;
-  if (n < 0) return 0;
-  return Math.ceil(n);
+  if (qtyText.trim() === '' || Number.isNaN(n) || n === 0) return { units: 1, error: '' };
+  if (n < 0) return { units: 0, error: QUANTITY_NOT_POSITIVE };
+  if (n > MAX_QUANTITY) return { units: 0, error: QUANTITY_TOO_LARGE };
+  return { units: Math.ceil(n), error: '' };
+}
+
+/**
+ * A code entered with Enter that is its product's own barcode is a scan: it adds one unit
+ * at once and the code field stays ready for the next scan. An item code (typed by hand)
+ * still goes through "Qty".
+ */
+export function isScanOf(product: Pick<Product, 'barcode'>, code: string): boolean {
+  return code !== '' && product.barcode === code;
 }
 
 /** The product whose item code or barcode is exactly the text. */
@@ -116,14 +138,24 @@ export interface DiscountEntry {
 
 export const NEGATIVE_DISCOUNT = 'A discount cannot be less than 0.';
 export const PERCENT_OVER_100 = 'A discount cannot be more than 100%.';
+export const FLAT_OVER_BILL = 'A discount cannot be more than the bill.';
 
-/** A typed discount: empty or unreadable is 0; below 0, or a percentage above 100, is refused and stays 0. */
-export function discountEntry(text: string, type: DiscountType): DiscountEntry {
+/**
+ * A typed discount: empty or unreadable is 0; below 0, a percentage above 100, or money
+ * above `bill` (what the bill comes to before the discount) is refused and stays 0.
+ */
+export function discountEntry(text: string, type: DiscountType, bill: number): DiscountEntry {
   const n = Number(text.trim());
   if (text.trim() === '' || Number.isNaN(n)) return { amount: 0, error: '' };
   if (n < 0) return { amount: 0, error: NEGATIVE_DISCOUNT };
   if (type === 'percent' && n > 100) return { amount: 0, error: PERCENT_OVER_100 };
+  if (type === 'flat' && n > bill) return { amount: 0, error: FLAT_OVER_BILL };
   return { amount: n, error: '' };
+}
+
+/** What the bill comes to before its discount and the round-off. */
+export function billBeforeDiscount(items: readonly CartItem[], flags: TaxFlags): number {
+  return billTotals(items, { discountAmount: 0, discountType: 'flat' }, { ...flags, autoRoundOff: false }).grandTotal;
 }
 
 // ---- payment ----------------------------------------------------------------------
@@ -319,6 +351,11 @@ function taxFlags(bill: Pick<BillSnapshot, 'priceIncludesGst' | 'isInterstate'>,
   return { gstEnabled, priceIncludesGst: bill.priceIncludesGst, isInterstate: bill.isInterstate };
 }
 
+/** A line of a receipt: a cart line, and for a restaurant's bar line the tax it comes under. */
+export interface ReceiptLine extends CartItem {
+  tax_regime?: string | null;
+}
+
 export interface ReceiptData extends BillSums {
   invoiceNumber: string;
   date: string;
@@ -328,7 +365,7 @@ export interface ReceiptData extends BillSums {
   businessGstin?: string;
   customerName?: string;
   customerGstin?: string;
-  items: CartItem[];
+  items: ReceiptLine[];
   roundOffAmount?: number;
   roundOffLabel?: RoundOffLabel;
   isInterstate: boolean;

@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import {
   halfRateText,
+  lineRateText,
   plain,
   printedSums,
   rateText,
@@ -25,6 +26,15 @@ describe('figures on the printed forms', () => {
 
   test('quantities and rates in their shortest form', () => {
     expect([plain(3), plain(2.5), rateText(18), rateText(0.25)]).toEqual(['3', '2.5', '18%', '0.25%']);
+  });
+
+  test.each([
+    [{ gst_rate: 18 }, '18%'],
+    [{ gst_rate: 5, tax_regime: 'gst' }, '5%'],
+    [{ gst_rate: 10, tax_regime: 'vat' }, 'VAT 10%'],
+    [{ gst_rate: 0, tax_regime: null }, '0%'],
+  ])('a receipt line %j shows its rate as %s', (line, text) => {
+    expect(lineRateText(line)).toBe(text);
   });
 
   test.each([

@@ -22,6 +22,11 @@ export function rateText(rate: number): string {
   return plain(rate) + '%';
 }
 
+/** A receipt line's rate: "18%", or "VAT 10%" for a line taxed by VAT instead of GST. */
+export function lineRateText(line: { gst_rate: number; tax_regime?: string | null }): string {
+  return (line.tax_regime === 'vat' ? 'VAT ' : '') + rateText(line.gst_rate);
+}
+
 /** Half a GST rate with one decimal: 18 gives "9.0%", 5 gives "2.5%". */
 export function halfRateText(rate: number): string {
   return (rate / 2).toFixed(1) + '%';

@@ -6,8 +6,7 @@ import type { SettingsMap } from '../accounts';
 import { csvText } from '../shell/csv';
 import { formatDateTime, localDateText, localStampText, toDate } from '../shell/format';
 import { gstStateNames } from '../shell/gst';
-import type { CartItem } from './bill';
-import type { ReceiptData, SalesInvoiceData } from './billingRules';
+import type { ReceiptData, ReceiptLine, SalesInvoiceData } from './billingRules';
 import { printedLine, printedSums } from './documentText';
 import type { SalesReturnCompletion } from './salesReturnRules';
 
@@ -42,6 +41,7 @@ export interface SaleDetailItem {
   igst_amount: number;
   cess_amount: number;
   vat_amount?: number;
+  tax_regime?: string | null;
   discount: number;
   taxable_amount: number;
   line_total: number;
@@ -182,7 +182,7 @@ function shopHeader(settings: SettingsMap) {
 
 /** The receipt of a past sale, dated in local time; no tendered amount or change. */
 export function receiptOfSale(sale: SaleDetail, settings: SettingsMap): ReceiptData {
-  const items: CartItem[] = sale.items.map((line) => ({
+  const items: ReceiptLine[] = sale.items.map((line) => ({
     product_id: line.product_id,
     item_code: line.item_code ?? '',
     product_name: line.product_name,
@@ -193,6 +193,7 @@ export function receiptOfSale(sale: SaleDetail, settings: SettingsMap): ReceiptD
     quantity: line.quantity,
     discount: line.discount,
     notes: '',
+    tax_regime: line.tax_regime,
   }));
   return {
     invoiceNumber: sale.invoice_number,

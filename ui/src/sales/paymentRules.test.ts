@@ -48,7 +48,7 @@ describe('the rest of the dialog', () => {
 
   test.each([
     ['cash', 'Cash'],
-    ['upi', 'Upi'],
+    ['upi', 'UPI'],
     ['', ''],
   ])('%s reads %s', (method, label) => {
     expect(methodLabel(method)).toBe(label);

@@ -1,7 +1,7 @@
 // The rules of the record-payment dialog: reading the amount typed, the help line under
 // it, and the figures of a bill's payment position.
 
-import { formatAmount } from '../shell/format';
+import { formatAmount, paymentMethodLabel } from '../shell/format';
 
 export interface SalePayment {
   id: number;
@@ -43,10 +43,8 @@ export function amountHelp(text: string, due: number, prefix: string): string {
   return 'Settles the bill in full';
 }
 
-/** "Cash", "Upi": the method with a capital first letter. */
-export function methodLabel(method: string): string {
-  return method ? method.charAt(0).toUpperCase() + method.slice(1) : '';
-}
+/** "Cash", "UPI": the method as people write it. */
+export const methodLabel = paymentMethodLabel;
 
 /** The reference as sent: trimmed, null when empty. */
 export function referenceToSend(text: string): string | null {

@@ -11,6 +11,7 @@ import {
   localDateText,
   localStampText,
   readDateFieldText,
+  paymentMethodLabel,
   toDate,
 } from './format';
 
@@ -195,6 +196,19 @@ describe('the quantity display table', () => {
     [Number.NaN, 'NaN'],
   ])('%j shows as %j', (value, expected) => {
     expect(formatQuantity(value)).toBe(expected);
+  });
+});
+
+describe('payment methods', () => {
+  test.each([
+    ['cash', 'Cash'],
+    ['card', 'Card'],
+    ['upi', 'UPI'],
+    ['UPI', 'UPI'],
+    ['other', 'Other'],
+    ['', ''],
+  ])('"%s" reads %s', (method, label) => {
+    expect(paymentMethodLabel(method)).toBe(label);
   });
 });
 

@@ -161,6 +161,12 @@ export function formatMoney(amount: number, currencySymbol = '₹'): string {
   return currencySymbol + formatAmount(amount);
 }
 
+/** A stored payment method as people write it: "Cash", "Card", and "UPI" in capitals. */
+export function paymentMethodLabel(method: string): string {
+  if (method.toLowerCase() === 'upi') return 'UPI';
+  return method.charAt(0).toUpperCase() + method.slice(1);
+}
+
 /** The top bar's clock: "09:07:05 PM" (12-hour, two-digit hour). */
 export function formatClock(date: Date): string {
   const hours = date.getHours();
