@@ -96,6 +96,8 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
                {"price", 0.1}, {"cost_price", 0.07}});
   add_product({{"name", "curd"}, {"category_id", dairy}, {"stock_quantity", -2}, {"low_stock_threshold", 0},
                {"price", 40}, {"cost_price", 30}});
+  add_product({{"name", "Butter"}, {"category_id", dairy}, {"stock_quantity", 0.5}, {"low_stock_threshold", 5},
+               {"price", 52}, {"cost_price", 47.5}});
   add_product({{"name", "Paneer"}, {"category_id", dairy}, {"stock_quantity", 0}, {"low_stock_threshold", 5},
                {"price", 90}, {"cost_price", 70}});
   add_product({{"name", "Bread"}, {"stock_quantity", 100}, {"price", 35}, {"cost_price", 28}});
@@ -157,7 +159,7 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
   // The fixture reaches every branch it is there for.
   const json summary = ok("inventory_get_summary");
   EXPECT_EQ(summary["levels"]["low"], ok("inventory_get_low_stock").size());
-  EXPECT_EQ(summary["levels"]["low"], 14);  // Ghee, curd, Paneer, Onion, both Teas and the eight Low
+  EXPECT_EQ(summary["levels"]["low"], 15);  // Ghee, Butter, curd, Paneer, Onion, both Teas, eight Low
   EXPECT_EQ(summary["levels"]["out"], 3);   // curd, Paneer, Credit
   EXPECT_EQ(summary["restock"].size(), 10u);
   std::vector<json> order;
