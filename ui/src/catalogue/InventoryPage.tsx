@@ -18,10 +18,10 @@ import { StockAdjustmentDialog, type AdjustmentValues } from './StockAdjustmentD
 import { StockLevelsTab } from './StockLevelsTab';
 import { listOf, summaryOf, type LevelSummary, type Product, type StockLevel } from './types';
 
-/** The whole product behind a level, found again by its name. */
+/** The whole product behind a level, read by its id (a name search may match thousands). */
 async function productOfLevel(level: StockLevel): Promise<Product | null> {
-  const reply = await api.products.getAll({ search: level.name });
-  return listOf<Product>(reply).find((p) => p.id === level.id) ?? null;
+  const reply = await api.products.getById(level.id);
+  return reply !== null && typeof reply === 'object' ? (reply as Product) : null;
 }
 
 export interface LevelActions {
