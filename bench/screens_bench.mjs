@@ -40,8 +40,11 @@ const PRODUCT_ROWS = [
 ].join(', ');
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const withLimit = (promise, what, ms = LIMIT_MS) =>
-  Promise.race([promise, new Promise((_, fail) => setTimeout(() => fail(new Error(`timed out: ${what}`)), ms))]);
+function withLimit(promise, what, ms = LIMIT_MS) {
+  let timer;
+  const limit = new Promise((_, fail) => (timer = setTimeout(() => fail(new Error(`timed out: ${what}`)), ms)));
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
 
 const server = await startServer();
 const db = join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
@@ -94,6 +97,8 @@ const pageUrl = proxy.url;
 
 const browser = await launchBrowser();
 const page = await browser.context.newPage();
+// A frozen tab answers nothing: no call into it waits past the limit.
+const evaluate = (fn, arg) => withLimit(page.evaluate(fn, arg), 'the page to answer', LIMIT_MS + 5000);
 await page.setViewportSize({ width: 1366, height: 768 });
 // The page's own record of its commands and of the most product rows it held.
 await page.addInitScript((rowsSelector) => {
@@ -121,18 +126,18 @@ await page.addInitScript((rowsSelector) => {
   requestAnimationFrame(sample);
 }, PRODUCT_ROWS);
 await page.goto(pageUrl);
-await signInThroughPage(page, ADMIN.username, ADMIN.password, LIMIT_MS);
+await withLimit(signInThroughPage(page, ADMIN.username, ADMIN.password, LIMIT_MS), 'sign-in');
 const cdp = await browser.context.newCDPSession(page);
 await cdp.send('Performance.enable');
 
 /** Clears the page's record before an opening. */
 const resetRecord = () =>
-  page.evaluate(() => {
+  evaluate(() => {
     window.__bench.replies = [];
     window.__bench.maxRows = 0;
     window.__bench.sent = 0;
   });
-const record = () => page.evaluate(() => ({ replies: window.__bench.replies, maxRows: window.__bench.maxRows }));
+const record = () => evaluate(() => ({ replies: window.__bench.replies, maxRows: window.__bench.maxRows }));
 
 /**
  * In the page: milliseconds from running `start` until `ready` holds and no command is
@@ -140,7 +145,7 @@ const record = () => page.evaluate(() => ({ replies: window.__bench.replies, max
  * time limit.
  */
 function timeUntil(start, ready, route = true) {
-  return page.evaluate(
+  return evaluate(
     ([startText, readyText, limit, needsCommand]) =>
       new Promise((resolve, reject) => {
         const isReady = new Function(`return (${readyText})`);
@@ -164,7 +169,7 @@ const settle = () =>
 
 /** From the profile screen (which reads no list) by route. */
 async function fromQuietScreen() {
-  await page.evaluate(() => (location.hash = '#/profile'));
+  await evaluate(() => (location.hash = '#/profile'));
   await page.getByRole('heading', { name: /profile/i }).first().waitFor({ timeout: LIMIT_MS }).catch(() => {});
   await settle();
   await resetRecord();
@@ -184,7 +189,7 @@ function screen(name, hash, ready, then) {
       await fromQuietScreen();
       if (!then) return timeUntil(`location.hash = ${JSON.stringify(hash)}`, ready);
       // The route itself is not timed here: its own line times it.
-      await page.evaluate((h) => (location.hash = h), hash);
+      await evaluate((h) => (location.hash = h), hash);
       await page.waitForFunction(then.before, null, { timeout: LIMIT_MS, polling: 50 });
       if (then.prepare) await then.prepare();
       await settle();
@@ -234,14 +239,14 @@ const screens = [
 /** The purchase line picker: last key of a search to its first option, less the quiet time. */
 async function pickerSearch(text) {
   await fromQuietScreen();
-  await page.evaluate(() => (location.hash = '#/purchases'));
+  await evaluate(() => (location.hash = '#/purchases'));
   await page.getByRole('button', { name: 'New Purchase', exact: true }).click({ timeout: LIMIT_MS });
   const input = page.getByRole('dialog').getByRole('combobox', { name: 'Product' }).first();
   await input.click({ timeout: LIMIT_MS });
   await settle();
   await resetRecord();
   await input.pressSequentially(text, { delay: 40, timeout: LIMIT_MS });
-  const ms = await page.evaluate(
+  const ms = await evaluate(
     ([limit]) =>
       new Promise((resolve, reject) => {
         const t0 = performance.now();
@@ -254,8 +259,8 @@ async function pickerSearch(text) {
       }),
     [LIMIT_MS],
   );
-  await page.keyboard.press('Escape');
-  await page.keyboard.press('Escape');
+  await withLimit(page.keyboard.press('Escape'), 'Escape');
+  await withLimit(page.keyboard.press('Escape'), 'Escape');
   return ms - PICKER_QUIET_MS;
 }
 
@@ -277,7 +282,7 @@ async function measureRuns(name, measure) {
     const seen = await record().catch(() => ({ replies: [], maxRows: 0 }));
     for (const reply of seen.replies) if (reply.bytes > largest.bytes) largest = reply;
     maxRows = Math.max(maxRows, seen.maxRows);
-    await page.keyboard.press('Escape').catch(() => {});
+    await withLimit(page.keyboard.press('Escape'), 'Escape').catch(() => {});
   }
   rows.push({ name, times, timeouts, largest, maxRows });
 }
@@ -289,7 +294,7 @@ const rssMb = () => {
   const status = readFileSync(`/proc/${server.pid}/status`, 'utf8');
   return Number(status.match(/^VmRSS:\s+(\d+) kB/m)[1]) / 1024;
 };
-const metrics = (await cdp.send('Performance.getMetrics')).metrics;
+const metrics = (await withLimit(cdp.send('Performance.getMetrics'), 'the heap figures')).metrics;
 const heapMb = metrics.find((m) => m.name === 'JSHeapUsedSize').value / 1024 / 1024;
 
 const kb = (bytes) => (bytes / 1024).toFixed(bytes < 10240 ? 1 : 0);
