@@ -213,13 +213,6 @@ const screens = [
     before: `document.querySelectorAll('[role=tab]').length > 0`,
     click: tabClick('Adjustments'),
   }),
-  screen('reports: sales by day', '#/reports', has('[data-testid="sales-by-day"]')),
-  ...['Top Products', 'Inventory Reports', 'Purchase Reports', 'Party Ledger'].map((tab) =>
-    screen(`reports: ${tab.toLowerCase()}`, '#/reports', `document.querySelector('[role=tab][aria-selected=true]')?.textContent === ${JSON.stringify(tab)}`, {
-      before: `document.querySelectorAll('[role=tab]').length > 0`,
-      click: tabClick(tab),
-    }),
-  ),
   screen('purchases', '#/purchases', has('[role="tab"]')),
   screen('purchases: new purchase dialog', '#/purchases', has(picker('Product')), {
     before: `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'New Purchase')`,
@@ -235,6 +228,14 @@ const screens = [
     before: `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Add Product')`,
     click: buttonClick('Add Product'),
   }),
+  // Last: a screen that holds the whole catalogue can leave the tab too busy for what follows.
+  screen('reports: sales by day', '#/reports', has('[data-testid="sales-by-day"]')),
+  ...['Top Products', 'Purchase Reports', 'Party Ledger', 'Inventory Reports'].map((tab) =>
+    screen(`reports: ${tab.toLowerCase()}`, '#/reports', `document.querySelector('[role=tab][aria-selected=true]')?.textContent === ${JSON.stringify(tab)}`, {
+      before: `document.querySelectorAll('[role=tab]').length > 0`,
+      click: tabClick(tab),
+    }),
+  ),
 ];
 /** The purchase line picker: last key of a search to its first option, less the quiet time. */
 async function pickerSearch(text) {
@@ -287,8 +288,10 @@ async function measureRuns(name, measure) {
   rows.push({ name, times, timeouts, largest, maxRows });
 }
 
-for (const s of screens) await measureRuns(s.name, () => s.open());
+const reportsAt = screens.findIndex((s) => s.name.startsWith('reports:'));
+for (const s of screens.slice(0, reportsAt)) await measureRuns(s.name, () => s.open());
 await measureRuns('picker search "tea 000" (after quiet time)', () => pickerSearch('tea 000'));
+for (const s of screens.slice(reportsAt)) await measureRuns(s.name, () => s.open());
 
 const rssMb = () => {
   const status = readFileSync(`/proc/${server.pid}/status`, 'utf8');
