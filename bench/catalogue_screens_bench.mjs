@@ -4,16 +4,12 @@
 //   OSTRIVEL_BUILD=build node bench/catalogue_screens_bench.mjs [products] [runs]
 // and read the figures it prints (milliseconds; median and worst of the runs).
 //
-// ostrivel-web compresses a JSON reply with brotli when the browser accepts it, which
-// for the 38 MB product list takes minutes, and a browser cannot be told not to ask
-// for it. The browser therefore reaches the server through a small pass-through on
-// another loopback port that asks for the replies uncompressed, as the desktop
-// bridge (which has no HTTP) carries them. The first figures printed are the back
-// end's own times for the big lists.
+// The browser reaches the server through the pass-through of uncompressed_proxy.mjs.
+// The first figures printed are the back end's own times for the big lists.
 import { execFileSync } from 'node:child_process';
-import http from 'node:http';
 import { join } from 'node:path';
 import { launchBrowser, provisionShop, signInThroughPage, startServer } from '../tests/e2e/harness.mjs';
+import { commandTime as commandTime_, startUncompressedProxy } from './uncompressed_proxy.mjs';
 
 const PRODUCTS = Number(process.argv[2] ?? 100000);
 const RUNS = Number(process.argv[3] ?? 5);
@@ -44,17 +40,10 @@ SELECT 1 + (i * 37) % ${PRODUCTS}, 'adjustment', (i % 7) - 3, 'Count ' || i, (SE
 FROM n;
 COMMIT;`);
 
-/** The back end's time for one command, its reply uncompressed. */
-async function commandTime(name, args) {
-  const began = performance.now();
-  const res = await fetch(new URL('/invoke/' + name, server.url), {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', 'Accept-Encoding': 'identity' },
-    body: JSON.stringify(args),
-  });
-  const body = await res.arrayBuffer();
-  return { ms: Math.round(performance.now() - began), bytes: body.byteLength };
-}
+const commandTime = async (name, args) => {
+  const { ms, bytes } = await commandTime_(server.url, name, args);
+  return { ms: Math.round(ms), bytes };
+};
 // Writing 100,000 products (and their search grams) outlasts the server's keep-alive, so
 // the connection the set-up left in the pool may be closed: one call to let it go.
 await commandTime('settings_get_all', {}).catch(() => {});
@@ -67,20 +56,8 @@ for (const [name, args] of [
   console.log(`back end: ${name} ${JSON.stringify(args)}: ${ms} ms, ${(bytes / 1e6).toFixed(1)} MB`);
 }
 
-// The pass-through: same requests, the server's own Host and Origin, no compression.
-const target = new URL(server.url);
-const proxy = http.createServer((req, res) => {
-  const headers = { ...req.headers, host: target.host, 'accept-encoding': 'identity' };
-  if (headers.origin) headers.origin = target.origin;
-  if (headers.referer) headers.referer = target.origin + '/';
-  const upstream = http.request({ host: target.hostname, port: target.port, method: req.method, path: req.url, headers }, (reply) => {
-    res.writeHead(reply.statusCode, reply.headers);
-    reply.pipe(res);
-  });
-  req.pipe(upstream);
-});
-await new Promise((ok) => proxy.listen(0, '127.0.0.1', ok));
-const pageUrl = `http://127.0.0.1:${proxy.address().port}/`;
+const proxy = await startUncompressedProxy(server.url);
+const pageUrl = proxy.url;
 
 const browser = await launchBrowser();
 const page = await browser.context.newPage();
@@ -255,7 +232,7 @@ try {
 } finally {
   await page.close();
   await browser.close();
-  proxy.close();
+  proxy.stop();
   await server.stop();
 }
 console.log(`\n${PRODUCTS} products, ${RUNS} runs each, viewport 1366x768, headless Chromium`);

@@ -8,6 +8,8 @@
 //   page      process start → the page's load event
 //   sign-in   process start → the "Sign In" button is visible
 // and a revisit in a new tab of the same browser (script from its cache): page to sign-in.
+// Then, in the same browser, a blank page of the same origin against the sign-in page in
+// a new tab with an empty cache (each from navigation to shown), and their ratio.
 // Also prints the headers and sizes the bridge sends for the page's script.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -48,6 +50,28 @@ async function signInVisible(page, url) {
   const loaded = performance.now();
   await page.getByRole('button', { name: 'Sign In' }).waitFor({ state: 'visible', timeout: 30000 });
   return loaded;
+}
+
+/** Navigation to load of an empty page of the bridge's origin, answered by the browser itself. */
+async function blankTime(context, url) {
+  const page = await context.newPage();
+  const blank = new URL('blank.html', url).href;
+  await page.route(blank, (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>blank</title>' }));
+  const start = performance.now();
+  await page.goto(blank, { waitUntil: 'load', timeout: 30000 });
+  const ms = performance.now() - start;
+  await page.close();
+  return ms;
+}
+
+/** Navigation to the sign-in button in a new tab of a browser that has not loaded the page yet. */
+async function coldSignInTime(context, url) {
+  const page = await context.newPage();
+  const start = performance.now();
+  await signInVisible(page, url);
+  const ms = performance.now() - start;
+  await page.close();
+  return ms;
 }
 
 async function scriptReport(url) {
@@ -106,10 +130,22 @@ try {
       const revisitStart = performance.now();
       await signInVisible(again, url);
       const revisit = performance.now() - revisitStart;
-      results.push({ serving, page: loaded - bridge.started, signIn, revisit });
+      // A second browser, warmed by one blank tab, so neither timing pays for its start.
+      const fresh = await launchBrowser();
+      let blank;
+      let cold;
+      try {
+        await blankTime(fresh.context, url);
+        blank = await blankTime(fresh.context, url);
+        cold = await coldSignInTime(fresh.context, url);
+      } finally {
+        await fresh.close();
+      }
+      results.push({ serving, page: loaded - bridge.started, signIn, revisit, blank, cold });
       console.log(
         `run ${i + 1}: serving ${fmt(serving)}, page ${fmt(loaded - bridge.started)}, ` +
-          `sign-in ${fmt(signIn)} (revisit with cache ${fmt(revisit)})`,
+          `sign-in ${fmt(signIn)} (revisit with cache ${fmt(revisit)}); ` +
+          `blank page ${fmt(blank)}, sign-in in a new tab ${fmt(cold)} = ${(cold / blank).toFixed(2)}× blank`,
       );
     } finally {
       await bridge.stop();
@@ -120,6 +156,10 @@ try {
     `median of ${runs}: process start → sign-in page ${fmt(median(results.map((r) => r.signIn)))}` +
       ` (serving ${fmt(median(results.map((r) => r.serving)))}, page load ${fmt(median(results.map((r) => r.page)))},` +
       ` revisit ${fmt(median(results.map((r) => r.revisit)))})`,
+  );
+  console.log(
+    `median of ${runs}: blank page ${fmt(median(results.map((r) => r.blank)))}, sign-in in a new tab ` +
+      `${fmt(median(results.map((r) => r.cold)))}, ratio ${median(results.map((r) => r.cold / r.blank)).toFixed(2)}×`,
   );
 } finally {
   rmSync(dataHome, { recursive: true, force: true });

@@ -3,6 +3,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
+#include <map>
+
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -52,6 +55,93 @@ std::optional<InventoryMovement> movement_from_row(SQLite::Statement& query) {
   return m;
 }
 
+// The columns of a level as level_from_row reads them.
+const char* const kLevelSelect =
+    "SELECT p.id, p.name, p.sku, p.stock_quantity, p.low_stock_threshold, p.unit, c.name, p.price, p.cost_price "
+    "FROM products p LEFT JOIN categories c ON p.category_id = c.id ";
+
+// Active products whose figures can be read: a number column holding text would leave the
+// product out of every list, so it is left out of the sums too.
+const char* const kCountedProducts =
+    "WHERE p.is_active = 1 AND typeof(p.price) IN ('integer', 'real') AND typeof(p.cost_price) IN ('integer', 'real') "
+    "AND typeof(p.stock_quantity) IN ('integer', 'real') AND typeof(p.low_stock_threshold) IN ('integer', 'real')";
+
+const char* const kCategoryKey = "COALESCE(NULLIF(c.name, ''), 'Uncategorized')";
+
+// One category's sums, with what orders it: its first product by name, then by id.
+struct CategoryGroup {
+  CategoryStock stock;
+  std::string first_name;
+  std::int64_t first_id = 0;
+};
+
+// The category sums and the counts of both halves of the summary in one pass over the
+// products. ?1 is 1 when the level figures count only the low-stock list.
+void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& summary) {
+  const std::string level = "(p.track_inventory = 1 AND (?1 = 0 OR p.stock_quantity <= p.low_stock_threshold))";
+  const std::string tracked = "p.track_inventory <> 0";
+  const std::string sql =
+      std::string("SELECT ") + kCategoryKey +
+      ", MIN(p.name), TOTAL(p.stock_quantity), TOTAL(p.cost_price * p.stock_quantity), "
+      "TOTAL(p.price * p.stock_quantity), "
+      "SUM(" + tracked + " AND p.stock_quantity > p.low_stock_threshold), "
+      "SUM(" + tracked + " AND p.stock_quantity > 0 AND p.stock_quantity <= p.low_stock_threshold), "
+      "SUM(" + tracked + " AND p.stock_quantity <= 0), "
+      "SUM(" + level + "), "
+      "SUM(" + level + " AND p.stock_quantity > 0 AND p.stock_quantity > p.low_stock_threshold), "
+      "SUM(" + level + " AND p.stock_quantity <= p.low_stock_threshold), "
+      "SUM(" + level + " AND p.stock_quantity <= 0), "
+      "TOTAL(CASE WHEN " + level + " THEN p.cost_price * p.stock_quantity END), "
+      "TOTAL(CASE WHEN " + level + " THEN p.price * p.stock_quantity END), "
+      "TOTAL(CASE WHEN " + level + " AND p.stock_quantity <= p.low_stock_threshold "
+      "THEN (p.low_stock_threshold - p.stock_quantity) * p.cost_price END) "
+      "FROM products p LEFT JOIN categories c ON p.category_id = c.id " + kCountedProducts + " GROUP BY 1";
+  SQLite::Statement query(conn, sql);
+  query.bind(1, low_stock_only ? 1 : 0);
+  std::vector<CategoryGroup> groups;
+  LevelSummary& levels = summary.levels;
+  while (query.executeStep()) {
+    CategoryGroup group;
+    group.stock.category = query.getColumn(0).getString();
+    group.first_name = query.getColumn(1).getString();
+    group.stock.quantity = query.getColumn(2).getDouble();
+    group.stock.cost_value = query.getColumn(3).getDouble();
+    group.stock.retail_value = query.getColumn(4).getDouble();
+    summary.in_stock += query.getColumn(5).getInt64();
+    summary.low_stock += query.getColumn(6).getInt64();
+    summary.out_of_stock += query.getColumn(7).getInt64();
+    levels.total += query.getColumn(8).getInt64();
+    levels.healthy += query.getColumn(9).getInt64();
+    levels.low += query.getColumn(10).getInt64();
+    levels.out += query.getColumn(11).getInt64();
+    levels.cost_value += query.getColumn(12).getDouble();
+    levels.retail_value += query.getColumn(13).getDouble();
+    levels.reorder_value += query.getColumn(14).getDouble();
+    summary.cost_value += group.stock.cost_value;
+    summary.retail_value += group.stock.retail_value;
+    groups.push_back(std::move(group));
+  }
+
+  // Two categories whose first products share a name are told apart by those products'
+  // ids, looked up only then.
+  std::map<std::string, int> first_names;
+  for (const auto& group : groups) ++first_names[group.first_name];
+  SQLite::Statement first_id(conn, std::string("SELECT MIN(p.id) FROM products p LEFT JOIN categories c ON "
+                                               "p.category_id = c.id ") +
+                                       kCountedProducts + " AND p.name = ?1 AND " + kCategoryKey + " = ?2");
+  for (auto& group : groups) {
+    if (first_names[group.first_name] < 2) continue;
+    first_id.reset();
+    first_id.bind(1, group.first_name);
+    first_id.bind(2, group.stock.category);
+    if (first_id.executeStep()) group.first_id = first_id.getColumn(0).getInt64();
+  }
+  std::sort(groups.begin(), groups.end(), [](const CategoryGroup& a, const CategoryGroup& b) {
+    return a.first_name != b.first_name ? a.first_name < b.first_name : a.first_id < b.first_id;
+  });
+  for (auto& group : groups) summary.categories.push_back(std::move(group.stock));
+}
+
 }  // namespace
 
 void change_stock(SQLite::Database& conn, std::int64_t product_id, double change) {
@@ -81,10 +171,7 @@ void record_movement(SQLite::Database& conn, std::int64_t product_id, const std:
 
 Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<StockLevel>> {
-    std::string sql =
-        "SELECT p.id, p.name, p.sku, p.stock_quantity, p.low_stock_threshold, p.unit, c.name, p.price, p.cost_price "
-        "FROM products p LEFT JOIN categories c ON p.category_id = c.id "
-        "WHERE p.is_active = 1 AND p.track_inventory = 1";
+    std::string sql = std::string(kLevelSelect) + "WHERE p.is_active = 1 AND p.track_inventory = 1";
     // Each product against its own threshold; equality counts as low.
     if (low_stock_only.value_or(false)) sql += " AND p.stock_quantity <= p.low_stock_threshold";
     sql += " ORDER BY p.name";
@@ -94,6 +181,19 @@ Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<
 }
 
 Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db) { return inventory_get_levels(db, true); }
+
+Result<StockSummary> inventory_get_summary(DbState& db, std::optional<bool> low_stock_only) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<StockSummary> {
+    StockSummary summary;
+    add_up_products(conn, low_stock_only.value_or(false), summary);
+    // Equal stock keeps the catalogue's order: by name, then id.
+    SQLite::Statement restock(conn, std::string(kLevelSelect) + kCountedProducts +
+                                        " AND p.track_inventory <> 0 AND p.stock_quantity <= p.low_stock_threshold "
+                                        "ORDER BY p.stock_quantity, p.name, p.id LIMIT 10");
+    summary.restock = read_list(restock, level_from_row);
+    return summary;
+  });
+}
 
 Result<Null> inventory_adjust(DbState& db, StockAdjustment data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
@@ -142,6 +242,7 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
 void register_inventory_commands(CommandTable& table) {
   table.add("inventory_get_levels", inventory_get_levels, {"lowStockOnly"});
   table.add("inventory_get_low_stock", inventory_get_low_stock);
+  table.add("inventory_get_summary", inventory_get_summary, {"lowStockOnly"});
   table.add("inventory_adjust", inventory_adjust, {"data"});
   table.add("inventory_get_movements", inventory_get_movements, {"productId", "from", "to", "movementType", "limit"});
 }

@@ -80,12 +80,82 @@ struct StockAdjustment {
   }
 };
 
+// The figures of the stock-level list: `total` levels, of which `healthy` are above both 0
+// and their threshold, `low` at or below their threshold (what the low-stock list holds,
+// out of stock included) and `out` at or below 0; stock values at cost and at the selling
+// price, and what refilling the low ones to their threshold costs.
+struct LevelSummary {
+  static constexpr const char* record_name = "LevelSummary";
+  std::int64_t total = 0;
+  std::int64_t healthy = 0;
+  std::int64_t low = 0;
+  std::int64_t out = 0;
+  double cost_value = 0;
+  double retail_value = 0;
+  double reorder_value = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("total", s.total);
+    v("healthy", s.healthy);
+    v("low", s.low);
+    v("out", s.out);
+    v("cost_value", s.cost_value);
+    v("retail_value", s.retail_value);
+    v("reorder_value", s.reorder_value);
+  }
+};
+
+// What the active products of one category hold, tracked or not; products without a
+// category fall under "Uncategorized".
+struct CategoryStock {
+  static constexpr const char* record_name = "CategoryStock";
+  std::string category;
+  double quantity = 0;
+  double cost_value = 0;
+  double retail_value = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("category", s.category);
+    v("quantity", s.quantity);
+    v("cost_value", s.cost_value);
+    v("retail_value", s.retail_value);
+  }
+};
+
+// The stock figures of the start screen, the inventory screen and the stock report,
+// added up in SQL so no screen needs the whole catalogue. `levels` is over the level
+// list; the rest is over the active products: the three counts over those whose stock
+// is tracked (above the threshold; above 0 and at most the threshold; at most 0), the
+// values over all of them, the categories in the order of their first product by name,
+// and the ten tracked products at or below their threshold with the least stock.
+struct StockSummary {
+  static constexpr const char* record_name = "StockSummary";
+  LevelSummary levels;
+  std::int64_t in_stock = 0;
+  std::int64_t low_stock = 0;
+  std::int64_t out_of_stock = 0;
+  double cost_value = 0;
+  double retail_value = 0;
+  std::vector<CategoryStock> categories;
+  std::vector<StockLevel> restock;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("levels", s.levels);
+    v("in_stock", s.in_stock);
+    v("low_stock", s.low_stock);
+    v("out_of_stock", s.out_of_stock);
+    v("cost_value", s.cost_value);
+    v("retail_value", s.retail_value);
+    v("categories", s.categories);
+    v("restock", s.restock);
+  }
+};
+
 // ---- the commands ---------------------------------------------------------------------
 
 // Active products whose stock is tracked, by name; with `low_stock_only`, only those at
 // or below their own threshold.
 Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only);
 Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db);
+// The figures of StockSummary; `low_stock_only` narrows `levels` as it narrows the list.
+Result<StockSummary> inventory_get_summary(DbState& db, std::optional<bool> low_stock_only);
 Result<Null> inventory_adjust(DbState& db, StockAdjustment data);
 // Newest first; `from` and `to` are local calendar days; `limit` none gives 500, and a
 // negative one every row.

@@ -205,6 +205,9 @@ Result<std::vector<Product>> products_get_all(DbState& db, std::optional<Product
       category_at = next++;
       sql += " AND p.category_id = ?" + std::to_string(*category_at);
     }
+    // The ingredient picker lists raw materials alone, the dish list everything else.
+    if (filters && filters->is_raw_material)
+      sql += *filters->is_raw_material ? " AND p.is_raw_material = 1" : " AND p.is_raw_material = 0";
     if (search) {
       search_at = next++;
       const std::string p = "?" + std::to_string(*search_at);

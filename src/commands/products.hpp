@@ -105,10 +105,12 @@ struct ProductFilters {
   std::optional<std::int64_t> category_id;
   std::optional<std::string> search;
   std::optional<bool> active_only;  // only false lists inactive products too
+  std::optional<bool> is_raw_material;  // true: only raw materials; false: none of them
   template <class S, class V> static void fields(S& s, V& v) {
     v("category_id", s.category_id);
     v("search", s.search);
     v("active_only", s.active_only);
+    v("is_raw_material", s.is_raw_material);
   }
 };
 

@@ -105,6 +105,7 @@ const std::vector<Row> kContract = {
     {"categories_delete", {"id:integer"}},
     {"inventory_get_levels", {"lowStockOnly:flag?"}},
     {"inventory_get_low_stock", {}},
+    {"inventory_get_summary", {"lowStockOnly:flag?"}},
     {"inventory_adjust", {"data:StockAdjustment"}},
     {"inventory_get_movements", {"productId:integer?", "from:text?", "to:text?", "movementType:text?", "limit:integer?"}},
     {"recipe_get", {"productId:integer"}},

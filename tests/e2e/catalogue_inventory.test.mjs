@@ -54,7 +54,8 @@ test('stock levels: figures, the All/Low/Out choice, the search, cards and the t
   assert.deepEqual(await cardNames(), ['Atta 5kg', 'Dal 1kg', 'Oil "Gold" 1L', 'Salt', 'Sugar']);
   assert.equal(await figure('figure-total').textContent(), '5');
   assert.equal(await figure('figure-healthy').textContent(), '1');
-  assert.equal(await figure('figure-low').textContent(), '2');
+  // Low counts what the Low choice lists: Dal and Sugar, and Oil and Salt with no stock left.
+  assert.equal(await figure('figure-low').textContent(), '4');
   assert.equal(await figure('figure-out').textContent(), '2');
   assert.equal(await figure('figure-cost').textContent(), 'Rs.8720'); // 8000 + 900 - 300 + 0 + 120
   assert.equal(await figure('figure-retail').textContent(), 'Rs.10110'); // 10000 + 100 - 20 + 0 + 30
@@ -63,6 +64,7 @@ test('stock levels: figures, the All/Low/Out choice, the search, cards and the t
   assert.equal(await card('Salt').getByTestId('status-chip').textContent(), 'OUT');
   assert.match(await card('Atta 5kg').textContent(), /Atta 5kgOK40pcsRs\.8000AT-5 · Grains/);
 
+  assert.equal(await screen().getByRole('button', { name: 'Low (4)' }).count(), 1);
   await screen().getByRole('button', { name: 'Out (2)' }).click();
   await eventually(async () => (await cardNames()).join() === 'Oil "Gold" 1L,Salt', 'out only');
   assert.equal(await figure('figure-healthy').textContent(), '0');

@@ -61,7 +61,7 @@ test('a dish is saved with its recipe; the editor checks each line and shows cos
   assert.equal(await editor().getByTestId('recipe-warning').textContent(), 'Pick an ingredient first.');
 
   const picker = editor().getByRole('combobox', { name: 'Ingredient' });
-  await picker.click();
+  await picker.fill('basm');
   await page.getByRole('option', { name: 'Basmati rice', exact: true }).click();
   assert.equal(await editor().getByTestId('recipe-warning').count(), 0, 'a change clears the warning');
   assert.equal(await editor().getByLabel('Qty (kg)').count(), 1);
@@ -81,8 +81,9 @@ test('a dish is saved with its recipe; the editor checks each line and shows cos
   await field(dialog(), 'Price').fill('400');
   assert.equal(await editor().getByTestId('plate-margin').textContent(), '37% margin');
 
-  // Rice is used already: it is no longer offered.
-  await picker.click();
+  // Rice is used already: the search finds it, and it is not offered.
+  await picker.fill('basm');
+  await page.getByText('No matches', { exact: true }).waitFor(WAIT);
   assert.equal(await page.getByRole('option', { name: 'Basmati rice', exact: true }).count(), 0);
   await page.keyboard.press('Escape');
 

@@ -28,9 +28,13 @@ test('the page loads from the stored assets and shows a reply from the back end'
   // The card shows only once the settings have loaded, so the colour is final here.
   assert.equal(await card.evaluate((el) => getComputedStyle(el).backgroundColor), 'rgb(30, 30, 30)');
   assert.equal(await page.title(), 'Ostrivel');
-  assert.equal(scripts.length, 1);
-  assert.equal(scripts[0].status, 200);
-  assert.match(scripts[0].type, /^text\/javascript/);
+  // The start-up script first; the wizard's own scripts load with it, all from the store.
+  assert.match(new URL(scripts[0].url).pathname, /^\/assets\/index-[\w-]+\.js$/);
+  assert.ok(scripts.some((s) => /\/SetupWizard-[\w-]+\.js$/.test(s.url)), 'the wizard loads with its route');
+  for (const script of scripts) {
+    assert.equal(script.status, 200, script.url);
+    assert.match(script.type, /^text\/javascript/, script.url);
+  }
   await page.close();
 });
 

@@ -34,6 +34,7 @@ export async function startServer() {
   return {
     url,
     dataHome,
+    pid: child.pid,
     async stop() {
       child.kill('SIGTERM');
       await new Promise((r) => (child.exitCode !== null ? r() : child.on('exit', r)));

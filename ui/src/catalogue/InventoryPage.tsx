@@ -11,17 +11,17 @@ import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { AdjustmentsTab } from './AdjustmentsTab';
 import { BarcodeLabelDialog } from './BarcodeLabelDialog';
-import { levelFigures, type LevelChoice } from './inventoryRules';
+import { summaryFigures, type LevelChoice } from './inventoryRules';
 import { LowStockTab } from './LowStockTab';
 import { ProductDialog } from './ProductDialog';
 import { StockAdjustmentDialog, type AdjustmentValues } from './StockAdjustmentDialog';
 import { StockLevelsTab } from './StockLevelsTab';
-import { listOf, type Product, type StockLevel } from './types';
+import { listOf, summaryOf, type LevelSummary, type Product, type StockLevel } from './types';
 
-/** The whole product behind a level, found again by its name. */
+/** The whole product behind a level, read by its id (a name search may match thousands). */
 async function productOfLevel(level: StockLevel): Promise<Product | null> {
-  const reply = await api.products.getAll({ search: level.name });
-  return listOf<Product>(reply).find((p) => p.id === level.id) ?? null;
+  const reply = await api.products.getById(level.id);
+  return reply !== null && typeof reply === 'object' ? (reply as Product) : null;
 }
 
 export interface LevelActions {
@@ -33,6 +33,7 @@ export interface LevelActions {
 export function InventoryPage() {
   const [tab, setTab] = useState(0);
   const [levels, setLevels] = useState<StockLevel[]>([]);
+  const [summary, setSummary] = useState<LevelSummary | null>(null);
   const [loading, setLoading] = useState(true);
   const [choice, setChoice] = useState<LevelChoice>('all');
   const [adjustOpen, setAdjustOpen] = useState(false);
@@ -47,6 +48,11 @@ export function InventoryPage() {
 
   const loadLevels = useCallback(async () => {
     const ticket = ++request.current;
+    // The figures are added up by the back end over the same list, so they hold however
+    // much of the list is loaded.
+    void api.inventory.getSummary(choice !== 'all').then((reply) => {
+      if (ticket === request.current) setSummary(summaryOf(reply)?.levels ?? null);
+    });
     try {
       const reply = await api.inventory.getLevels(choice !== 'all');
       if (ticket === request.current) setLevels(listOf<StockLevel>(reply));
@@ -87,7 +93,7 @@ export function InventoryPage() {
     setAdjustOpen(true);
   };
 
-  const figures = levelFigures(levels);
+  const figures = summaryFigures(summary);
 
   return (
     <Box data-testid="inventory-page">
@@ -96,13 +102,20 @@ export function InventoryPage() {
       </Typography>
       <Tabs value={tab} onChange={(_, value: number) => setTab(value)} sx={{ mb: 2 }}>
         <Tab label="Stock Levels" />
-        <Tab label={`Low Stock (${figures.low + figures.out})`} />
+        <Tab label={`Low Stock (${figures.low})`} />
         <Tab label="Adjustments" />
       </Tabs>
       {tab === 0 && (
-        <StockLevelsTab levels={levels} loading={loading} choice={choice} onChoice={setChoice} actions={actions} />
+        <StockLevelsTab
+          levels={levels}
+          figures={figures}
+          loading={loading}
+          choice={choice}
+          onChoice={setChoice}
+          actions={actions}
+        />
       )}
-      {tab === 1 && <LowStockTab levels={levels} loading={loading} onAdjust={actions.adjust} />}
+      {tab === 1 && <LowStockTab levels={levels} figures={figures} loading={loading} onAdjust={actions.adjust} />}
       {tab === 2 && <AdjustmentsTab version={movementsVersion} onNewAdjustment={newAdjustment} />}
 
       <StockAdjustmentDialog

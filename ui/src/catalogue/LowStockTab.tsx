@@ -14,7 +14,7 @@ import { useAppSettings } from '../accounts';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
-import { levelFigures, lowStockRows, reorderValue, shortage, stockStatus } from './inventoryRules';
+import { lowStockRows, shortage, stockStatus, type SummaryFigures } from './inventoryRules';
 import { ListNotice } from './ListStates';
 import { wholeNumber } from './numbers';
 import type { StockLevel } from './types';
@@ -24,17 +24,18 @@ const COLUMNS = 9;
 
 export function LowStockTab({
   levels,
+  figures,
   loading,
   onAdjust,
 }: {
   levels: StockLevel[];
+  figures: SummaryFigures;
   loading: boolean;
   onAdjust: (level: StockLevel) => void;
 }) {
   const { settings } = useAppSettings();
   const currency = settings.currency_symbol ?? '';
   const rows = lowStockRows(levels);
-  const figures = levelFigures(levels);
   const virtual = useVirtualRows(rows.length, 49);
 
   return (
@@ -44,7 +45,7 @@ export function LowStockTab({
         <FigureCard label="Out of Stock" value={String(figures.out)} colour="#C62828" testId="figure-out" />
         <FigureCard
           label="Est. Reorder Value"
-          value={currency + wholeNumber(reorderValue(rows))}
+          value={currency + wholeNumber(figures.reorderValue)}
           colour="#6A1B9A"
           testId="figure-reorder"
         />

@@ -32,7 +32,7 @@ import {
   shownProductProblems,
   type ProductForm,
 } from './productForm';
-import { ingredientsOf, type Ingredient, type RecipeLine } from './recipe';
+import type { RecipeLine } from './recipe';
 import { RecipeEditor } from './RecipeEditor';
 import { listOf, type Category, type Product } from './types';
 import { CategorySelect } from './widgets';
@@ -49,7 +49,6 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
   const restaurant = settings.business_mode === 'restaurant';
   const [form, setForm] = useState<ProductForm>(newProductForm);
   const [categories, setCategories] = useState<Category[]>([]);
-  const [ingredients, setIngredients] = useState<Ingredient[]>([]);
   const [lines, setLines] = useState<RecipeLine[]>([]);
   const [saving, setSaving] = useState(false);
   /** The product this dialog now edits: the one it was opened with, or the one it created. */
@@ -78,12 +77,7 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
     setLoadKey((k) => k + 1);
     setVisited(new Set());
     setTried(false);
-    if (restaurant) {
-      void api.products.getAll(null).then((reply) => {
-        if (live.current) setIngredients(ingredientsOf(listOf<Product>(reply)));
-      });
-    }
-  }, [open, product, restaurant]);
+  }, [open, product]);
 
   const controls = restaurantControls(restaurant, settings.bar_enabled === 'true', form);
   const set = <K extends keyof ProductForm>(key: K, value: ProductForm[K]) => setForm((f) => ({ ...f, [key]: value }));
@@ -271,7 +265,6 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
               <RecipeEditor
                 productId={product ? product.id : null}
                 loadKey={loadKey}
-                ingredients={ingredients}
                 value={lines}
                 onChange={setLines}
                 sellingPrice={decimalOr(form.price, 0)}

@@ -1,9 +1,9 @@
 // What one plate of a dish uses: the ingredient lines with their cost and the plates
-// the stock allows, the plate cost and the margin at the dialog's selling price.
+// the stock allows, the plate cost and the margin at the dialog's selling price. The
+// ingredients are searched among the raw materials; only those of the lines are read.
 
 import { useEffect, useRef, useState } from 'react';
 import Alert from '@mui/material/Alert';
-import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
@@ -17,8 +17,10 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import CloseIcon from '@mui/icons-material/Close';
 import { api } from '../shell/api';
+import { SearchPicker, productMatches } from '../shell/SearchPicker';
 import {
   addRecipeLine,
+  ingredientsOf,
   linesOfRecipe,
   marginChip,
   plateCost,
@@ -27,20 +29,26 @@ import {
   type Ingredient,
   type RecipeLine,
 } from './recipe';
+import type { Product } from './types';
+
+const searchIngredients = (text: string) => productMatches<Ingredient>(text, { is_raw_material: true });
 
 export interface RecipeEditorProps {
   /** The dish being edited; none for a new product. */
   productId: number | null;
   /** Changes with every opening of the dialog, so the recipe is read again. */
   loadKey: number;
-  ingredients: readonly Ingredient[];
   value: readonly RecipeLine[];
   onChange: (lines: RecipeLine[]) => void;
   sellingPrice: number;
 }
 
-export function RecipeEditor({ productId, loadKey, ingredients, value, onChange, sellingPrice }: RecipeEditorProps) {
+export function RecipeEditor({ productId, loadKey, value, onChange, sellingPrice }: RecipeEditorProps) {
   const [picked, setPicked] = useState<Ingredient | null>(null);
+  /** The ingredients read so far: those of the lines and those picked. */
+  const [known, setKnown] = useState<Ingredient[]>([]);
+  /** Whether the shop has any raw material; unknown until asked. */
+  const [anyRawMaterial, setAnyRawMaterial] = useState<boolean | null>(null);
   const [quantity, setQuantity] = useState('');
   const [warning, setWarning] = useState('');
   const onChangeRef = useRef(onChange);
@@ -61,9 +69,37 @@ export function RecipeEditor({ productId, loadKey, ingredients, value, onChange,
     };
   }, [productId, loadKey]);
 
-  const offered = ingredients.filter((i) => !value.some((line) => line.ingredient_id === i.id));
-  const rows = recipeRows(value, ingredients);
-  const cost = plateCost(value, ingredients);
+  useEffect(() => {
+    let live = true;
+    api.products.getAll({ is_raw_material: true, limit: 1 }).then(
+      (reply) => live && setAnyRawMaterial(Array.isArray(reply) && reply.length > 0),
+      () => live && setAnyRawMaterial(true),
+    );
+    return () => {
+      live = false;
+    };
+  }, [loadKey]);
+
+  // A line's ingredient is read by its id; one that is no longer an active raw material
+  // stays unknown, as it is no longer offered.
+  const unread = value.map((line) => line.ingredient_id).filter((id) => !known.some((i) => i.id === id));
+  const unreadKey = unread.join(',');
+  useEffect(() => {
+    if (unreadKey === '') return;
+    let live = true;
+    const ids = unreadKey.split(',').map(Number);
+    void Promise.all(ids.map((id) => api.products.getById(id).catch(() => null))).then((found) => {
+      if (!live) return;
+      const read = ingredientsOf(found.filter((p): p is Product => p !== null && typeof p === 'object'));
+      setKnown((k) => [...k, ...read.filter((i) => !k.some((old) => old.id === i.id))]);
+    });
+    return () => {
+      live = false;
+    };
+  }, [unreadKey]);
+
+  const rows = recipeRows(value, known);
+  const cost = plateCost(value, known);
   const margin = marginChip(cost, sellingPrice);
   const unit = picked?.unit;
 
@@ -74,6 +110,7 @@ export function RecipeEditor({ productId, loadKey, ingredients, value, onChange,
       return;
     }
     onChange(result.lines);
+    if (picked && !known.some((i) => i.id === picked.id)) setKnown((k) => [...k, picked]);
     setPicked(null);
     setQuantity('');
     setWarning('');
@@ -84,7 +121,7 @@ export function RecipeEditor({ productId, loadKey, ingredients, value, onChange,
       <Typography variant="body2" color="textSecondary" sx={{ mb: 1.5 }}>
         What one plate of this uses. Leave it empty for anything bought ready to serve — that keeps its own stock as usual.
       </Typography>
-      {ingredients.length === 0 ? (
+      {anyRawMaterial === false ? (
         <Alert severity="info">
           No raw materials yet. Add the ingredients as products first and tick "Raw material" on each, and they will be
           offered here.
@@ -92,19 +129,18 @@ export function RecipeEditor({ productId, loadKey, ingredients, value, onChange,
       ) : (
         <>
           <Box sx={{ display: 'flex', gap: 1.5, alignItems: 'flex-start' }}>
-            <Autocomplete
+            <SearchPicker
               sx={{ flexGrow: 1 }}
-              size="small"
               autoHighlight
-              options={offered}
               value={picked}
+              search={searchIngredients}
+              hidden={(option) => value.some((line) => line.ingredient_id === option.id)}
               getOptionLabel={(option) => option.name}
-              isOptionEqualToValue={(a, b) => a.id === b.id}
-              onChange={(_, option) => {
+              onChange={(option) => {
                 setPicked(option);
                 setWarning('');
               }}
-              renderInput={(params) => <TextField {...params} label="Ingredient" />}
+              label="Ingredient"
             />
             <TextField
               size="small"

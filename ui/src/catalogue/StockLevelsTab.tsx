@@ -30,7 +30,7 @@ import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
 import type { LevelActions } from './InventoryPage';
-import { STOCK_STATUS, fillLevel, levelFigures, shownLevels, stockStatus, type LevelChoice } from './inventoryRules';
+import { STOCK_STATUS, fillLevel, shownLevels, stockStatus, type LevelChoice, type SummaryFigures } from './inventoryRules';
 import { TableNotice } from './ListStates';
 import { wholeNumber } from './numbers';
 import type { StockLevel } from './types';
@@ -214,18 +214,18 @@ function LevelTable({ levels, actions }: { levels: StockLevel[]; actions: LevelA
 
 export interface StockLevelsTabProps {
   levels: StockLevel[];
+  figures: SummaryFigures;
   loading: boolean;
   choice: LevelChoice;
   onChoice: (choice: LevelChoice) => void;
   actions: LevelActions;
 }
 
-export function StockLevelsTab({ levels, loading, choice, onChoice, actions }: StockLevelsTabProps) {
+export function StockLevelsTab({ levels, figures, loading, choice, onChoice, actions }: StockLevelsTabProps) {
   const { settings } = useAppSettings();
   const currency = settings.currency_symbol ?? '';
   const [search, setSearch] = useState('');
   const [view, setView] = useState<'cards' | 'table'>('cards');
-  const figures = levelFigures(levels);
   const shown = shownLevels(levels, choice, search);
 
   return (
@@ -248,7 +248,7 @@ export function StockLevelsTab({ levels, loading, choice, onChoice, actions }: S
           }}
         >
           <ToggleButton value="all">{`All (${figures.total})`}</ToggleButton>
-          <ToggleButton value="low">{`Low (${figures.low + figures.out})`}</ToggleButton>
+          <ToggleButton value="low">{`Low (${figures.low})`}</ToggleButton>
           <ToggleButton value="out">{`Out (${figures.out})`}</ToggleButton>
         </ToggleButtonGroup>
         <SearchField value={search} onChange={setSearch} />

@@ -5,7 +5,7 @@
 import { csvText } from '../shell/csv';
 import { formatQuantity, toDate } from '../shell/format';
 import { decimalOr, parseDecimal } from './numbers';
-import type { InventoryMovement, StockLevel } from './types';
+import type { InventoryMovement, LevelSummary, StockLevel } from './types';
 
 export type StockStatus = 'out' | 'low' | 'ok';
 
@@ -56,6 +56,27 @@ export function levelFigures(levels: readonly StockLevel[]): LevelFigures {
     retailValue += level.stock_quantity * level.price;
   }
   return { total: levels.length, healthy: levels.length - low - out, low, out, costValue, retailValue };
+}
+
+export interface SummaryFigures extends LevelFigures {
+  reorderValue: number;
+}
+
+/**
+ * The screen's figures as the back end added them up over the loaded level list; all
+ * zero until they arrive. "Low" counts what the Low choice lists, out of stock included.
+ */
+export function summaryFigures(summary: LevelSummary | null): SummaryFigures {
+  if (!summary) return { total: 0, healthy: 0, low: 0, out: 0, costValue: 0, retailValue: 0, reorderValue: 0 };
+  return {
+    total: summary.total,
+    healthy: summary.healthy,
+    low: summary.low,
+    out: summary.out,
+    costValue: summary.cost_value,
+    retailValue: summary.retail_value,
+    reorderValue: summary.reorder_value,
+  };
 }
 
 const contains = (text: string | null | undefined, needle: string) => (text ?? '').toLowerCase().includes(needle);

@@ -46,6 +46,36 @@ export interface StockLevel {
   cost_price: number;
 }
 
+/** The figures of the level list: `low` counts what the low-stock list holds, out of stock included. */
+export interface LevelSummary {
+  total: number;
+  healthy: number;
+  low: number;
+  out: number;
+  cost_value: number;
+  retail_value: number;
+  reorder_value: number;
+}
+
+export interface CategoryStock {
+  category: string;
+  quantity: number;
+  cost_value: number;
+  retail_value: number;
+}
+
+/** The stock figures the back end adds up: the level list's, and the active catalogue's. */
+export interface StockSummary {
+  levels: LevelSummary;
+  in_stock: number;
+  low_stock: number;
+  out_of_stock: number;
+  cost_value: number;
+  retail_value: number;
+  categories: CategoryStock[];
+  restock: StockLevel[];
+}
+
 export interface InventoryMovement {
   id: number;
   product_id: number;
@@ -114,4 +144,9 @@ export interface Service {
 /** A list reply as an array; anything else reads as no rows. */
 export function listOf<T>(reply: unknown): T[] {
   return Array.isArray(reply) ? (reply as T[]) : [];
+}
+
+/** A stock summary reply, or none when the reply is not one. */
+export function summaryOf(reply: unknown): StockSummary | null {
+  return reply !== null && typeof reply === 'object' && 'levels' in reply ? (reply as StockSummary) : null;
 }

@@ -1,8 +1,7 @@
-// The bill lines of the purchase and purchase order dialogs: a product picker, number
-// fields for quantity, price and rate, the line's tax and total, and a remove button;
-// with "Add Item" and the totals below.
+// The bill lines of the purchase and purchase order dialogs: a product picker that
+// searches the catalogue, number fields for quantity, price and rate, the line's tax and
+// total, and a remove button; with "Add Item" and the totals below.
 import { useEffect, useMemo, useState } from 'react';
-import Autocomplete, { createFilterOptions } from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Divider from '@mui/material/Divider';
@@ -16,6 +15,7 @@ import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import DeleteIcon from '@mui/icons-material/Delete';
 import { formatMoney } from '../shell/format';
+import { SearchPicker, productMatches } from '../shell/SearchPicker';
 import {
   editLine,
   emptyLine,
@@ -53,52 +53,33 @@ function NumberCell({ value, label, onChange }: { value: number; label: string; 
   );
 }
 
-// A long catalogue is searched, not scrolled: the picker lists at most this many matches.
-const filterProducts = createFilterOptions<ProductChoice>({ limit: 100, stringify: productLabel });
+const searchProducts = (text: string) => productMatches<ProductChoice>(text);
 
-function ProductPicker({
-  line,
-  products,
-  onChange,
-}: {
-  line: DraftLine;
-  products: readonly ProductChoice[];
-  onChange: (productId: number) => void;
-}) {
+function ProductPicker({ line, onChange }: { line: DraftLine; onChange: (product: ProductChoice | null) => void }) {
+  const [chosen, setChosen] = useState<ProductChoice | null>(null);
+  // The product chosen here, or the line's own one (an order being edited) as it reads.
   const value = useMemo<ProductChoice | null>(() => {
     if (line.product_id <= 0) return null;
-    return (
-      products.find((p) => p.id === line.product_id) ?? {
-        id: line.product_id,
-        name: line.product_name,
-        cost_price: line.unit_price,
-        gst_rate: line.gst_rate,
-      }
-    );
-  }, [line.product_id, line.product_name, line.unit_price, line.gst_rate, products]);
+    if (chosen?.id === line.product_id) return chosen;
+    return { id: line.product_id, name: line.product_name, cost_price: line.unit_price, gst_rate: line.gst_rate };
+  }, [chosen, line.product_id, line.product_name, line.unit_price, line.gst_rate]);
   return (
-    <Autocomplete
-      size="small"
-      options={products as ProductChoice[]}
+    <SearchPicker
       value={value}
-      filterOptions={filterProducts}
+      onChange={(product) => {
+        setChosen(product);
+        onChange(product);
+      }}
+      search={searchProducts}
       getOptionLabel={productLabel}
-      isOptionEqualToValue={(a, b) => a.id === b.id}
-      onChange={(_, product) => onChange(product ? product.id : 0)}
-      renderInput={(params) => (
-        <TextField
-          {...params}
-          placeholder="Select product..."
-          slotProps={{ ...params.slotProps, htmlInput: { ...params.slotProps.htmlInput, 'aria-label': 'Product' } }}
-        />
-      )}
+      placeholder="Select product..."
+      ariaLabel="Product"
     />
   );
 }
 
 export interface LineTableProps {
   lines: DraftLine[];
-  products: readonly ProductChoice[];
   onChange: (lines: DraftLine[]) => void;
   totals: LineTotals;
   currencySymbol: string;
@@ -106,9 +87,11 @@ export interface LineTableProps {
   removeLast: boolean;
 }
 
-export function LineTable({ lines, products, onChange, totals, currencySymbol, removeLast }: LineTableProps) {
+export function LineTable({ lines, onChange, totals, currencySymbol, removeLast }: LineTableProps) {
   const set = (index: number, field: LineField, value: number) =>
-    onChange(replaceLine(lines, index, editLine(lines[index], field, value, products)));
+    onChange(replaceLine(lines, index, editLine(lines[index], field, value, [])));
+  const choose = (index: number, product: ProductChoice | null) =>
+    onChange(replaceLine(lines, index, editLine(lines[index], 'product_id', product?.id ?? 0, product ? [product] : [])));
   const money = { fontFamily: monospace };
 
   return (
@@ -133,7 +116,7 @@ export function LineTable({ lines, products, onChange, totals, currencySymbol, r
           {lines.map((line, index) => (
             <TableRow key={index} data-testid="bill-line">
               <TableCell>
-                <ProductPicker line={line} products={products} onChange={(id) => set(index, 'product_id', id)} />
+                <ProductPicker line={line} onChange={(product) => choose(index, product)} />
               </TableCell>
               <TableCell>
                 <NumberCell label="Qty" value={line.quantity} onChange={(v) => set(index, 'quantity', v)} />

@@ -12,7 +12,7 @@ import { rejectionText } from '../shell/errors';
 import { LineTable } from './LineTable';
 import { canSaveLines, lineTotals } from './lineRules';
 import type { PurchaseDraft } from './purchaseRules';
-import type { ProductChoice, VendorParty } from './types';
+import type { VendorParty } from './types';
 import { RefusalNote, VendorSelect } from './widgets';
 
 export interface PurchaseDialogProps {
@@ -20,7 +20,6 @@ export interface PurchaseDialogProps {
   draft: PurchaseDraft;
   onDraftChange: (draft: PurchaseDraft) => void;
   vendors: readonly VendorParty[];
-  products: readonly ProductChoice[];
   currencySymbol: string;
   onCancel: () => void;
   /** Records the purchase; a rejection keeps the dialog open with the command's text. */
@@ -32,7 +31,6 @@ export function PurchaseDialog({
   draft,
   onDraftChange,
   vendors,
-  products,
   currencySymbol,
   onCancel,
   onSave,
@@ -82,7 +80,6 @@ export function PurchaseDialog({
           </Box>
           <LineTable
             lines={draft.lines}
-            products={products}
             onChange={(lines) => onDraftChange({ ...draft, lines })}
             totals={lineTotals(draft.lines)}
             currencySymbol={currencySymbol}

@@ -15,7 +15,7 @@ import { rejectionText } from '../shell/errors';
 import { LineTable } from './LineTable';
 import { lineTotals } from './lineRules';
 import { canSaveOrder, orderDraft, orderRequest, type OrderDraft, type OrderSaveStatus } from './orderRules';
-import { listReply, type ProductChoice, type PurchaseOrder, type VendorParty } from './types';
+import { listReply, type PurchaseOrder, type VendorParty } from './types';
 import { RefusalNote, VendorSelect } from './widgets';
 
 export interface PurchaseOrderDialogProps {
@@ -29,7 +29,6 @@ export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: Purch
   const { settings } = useAppSettings();
   const { user } = useAuth();
   const [vendors, setVendors] = useState<VendorParty[]>([]);
-  const [products, setProducts] = useState<ProductChoice[]>([]);
   const [draft, setDraft] = useState<OrderDraft>(() => orderDraft(editOrder));
   const [saving, setSaving] = useState<OrderSaveStatus | null>(null);
   const [refusal, setRefusal] = useState('');
@@ -41,10 +40,6 @@ export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: Purch
     // A failed list request leaves that list as it was.
     api.parties.getAll(null, 'vendor').then(
       (reply) => setVendors(listReply<VendorParty>(reply)),
-      () => {},
-    );
-    api.products.getAll().then(
-      (reply) => setProducts(listReply<ProductChoice>(reply)),
       () => {},
     );
   }, [open, editOrder]);
@@ -101,7 +96,6 @@ export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: Purch
           </Box>
           <LineTable
             lines={draft.lines}
-            products={products}
             onChange={(lines) => setDraft((d) => ({ ...d, lines }))}
             totals={lineTotals(draft.lines)}
             currencySymbol={settings.currency_symbol ?? ''}

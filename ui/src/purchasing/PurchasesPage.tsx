@@ -60,6 +60,13 @@ function useList<T>(load: () => Promise<unknown>) {
   return { rows, loading, reload };
 }
 
+/** The products a purchase's lines name, for their units; one that cannot be read is left out. */
+async function productsOfLines(detail: PurchaseDetail | null): Promise<ProductChoice[]> {
+  const ids = [...new Set((detail?.items ?? []).map((line) => line.product_id))];
+  const found = await Promise.all(ids.map((id) => api.products.getById(id).catch(() => null)));
+  return found.filter((p): p is ProductChoice => p !== null && typeof p === 'object');
+}
+
 export function PurchasesPage() {
   const { settings } = useAppSettings();
   const { user } = useAuth();
@@ -71,7 +78,6 @@ export function PurchasesPage() {
   const loadPurchases = useCallback(() => api.purchases.getAll(range.from, range.to), [range]);
   const purchases = useList<PurchaseListRow>(loadPurchases);
   const vendors = useList<VendorParty>(useCallback(() => api.parties.getAll(null, 'vendor'), []));
-  const products = useList<ProductChoice>(useCallback(() => api.products.getAll(), []));
   const [draft, setDraft] = useState<PurchaseDraft>(emptyPurchaseDraft);
   const [purchaseOpen, setPurchaseOpen] = useState(false);
   const [bill, setBill] = useState<PurchaseBillData | null>(null);
@@ -93,15 +99,13 @@ export function PurchasesPage() {
 
   const { reload: reloadPurchases } = purchases;
   const { reload: reloadVendors } = vendors;
-  const { reload: reloadProducts } = products;
   const { reload: reloadOrders } = orders;
   const { reload: reloadReturns } = returns;
 
   useEffect(() => {
     void reloadPurchases();
     void reloadVendors();
-    void reloadProducts();
-  }, [reloadPurchases, reloadVendors, reloadProducts]);
+  }, [reloadPurchases, reloadVendors]);
   useEffect(() => {
     void reloadOrders();
   }, [reloadOrders]);
@@ -131,7 +135,7 @@ export function PurchasesPage() {
     } catch {
       // The bill is printed from the list row alone.
     }
-    setBill(purchaseBillData(row, detail, vendors.rows, products.rows, settings));
+    setBill(purchaseBillData(row, detail, vendors.rows, await productsOfLines(detail), settings));
     setOpening(null);
   };
 
@@ -204,7 +208,6 @@ export function PurchasesPage() {
         draft={draft}
         onDraftChange={setDraft}
         vendors={vendors.rows}
-        products={products.rows}
         currencySymbol={symbol}
         onCancel={() => setPurchaseOpen(false)}
         onSave={savePurchase}

@@ -115,7 +115,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   useEffect(() => {
     setError('');
     let current = true;
-    Promise.all([api.tables.getAll(), api.products.getAll()]).then(
+    // The dishes alone, raw materials left out in SQL: a few hundred rows, not the catalogue.
+    Promise.all([api.tables.getAll(), api.products.getAll({ is_raw_material: false })]).then(
       ([tableList, productList]) => {
         if (!current) return;
         setTables(Array.isArray(tableList) ? (tableList as RestaurantTable[]) : []);

@@ -1,6 +1,7 @@
 // The start screen: the day's figures and counts from the other modules, the recent
 // sales trend and best sellers, and the stock overview, on three tabs. It reads once
-// each time it is opened and never writes.
+// each time it is opened and never writes; the stock figures come added up, so the
+// catalogue itself is never fetched.
 import { useEffect, useState, type ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
@@ -20,18 +21,17 @@ import VerifiedUserIcon from '@mui/icons-material/VerifiedUser';
 import WarningIcon from '@mui/icons-material/Warning';
 import { useAppSettings } from '../accounts';
 import { monoFont } from '../catalogue/ListStates';
-import { listOf, type Product } from '../catalogue/types';
+import { listOf, summaryOf, type StockSummary } from '../catalogue/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import {
-  categorySummary,
   greeting,
   partyBalances,
+  potentialMargin,
   recentWindow,
   replyCount,
   restockChipColour,
   salesTrend,
-  stockFigures,
   topCustomers,
   type DailySummary,
   type SalesPeriodRow,
@@ -44,14 +44,13 @@ import type { Party } from './partyCustomer';
 const passOver = () => {};
 
 interface Counts {
-  lowStock: number;
   customers: number;
   salesReturns: number;
   purchaseReturns: number;
   activeAmcs: number;
 }
 
-const noCounts: Counts = { lowStock: 0, customers: 0, salesReturns: 0, purchaseReturns: 0, activeAmcs: 0 };
+const noCounts: Counts = { customers: 0, salesReturns: 0, purchaseReturns: 0, activeAmcs: 0 };
 
 function StatCard({ label, value, colour, icon }: { label: string; value: string; colour: string; icon: ReactNode }) {
   return (
@@ -117,7 +116,7 @@ export function DashboardPage() {
   const [customers, setCustomers] = useState<TopCustomer[]>([]);
   const [trend, setTrend] = useState<SalesPeriodRow[]>([]);
   const [topProducts, setTopProducts] = useState<TopProductRow[]>([]);
-  const [products, setProducts] = useState<Product[]>([]);
+  const [stock, setStock] = useState<StockSummary | null>(null);
 
   useEffect(() => {
     const { from, to: today } = recentWindow(new Date());
@@ -126,7 +125,7 @@ export function DashboardPage() {
     void api.reports.dailySummary(today).then((reply) => {
       if (reply && typeof reply === 'object') setSummary(reply as DailySummary);
     });
-    void api.inventory.getLowStock().then(count('lowStock'));
+    void api.inventory.getSummary().then((reply) => setStock(summaryOf(reply)));
     void api.customers.getAll().then(count('customers'));
     api.salesReturns.getAll().then(count('salesReturns'), passOver);
     api.purchaseReturns.getAll().then(count('purchaseReturns'), passOver);
@@ -138,22 +137,22 @@ export function DashboardPage() {
     }, passOver);
     api.reports.sales(from, today, 'day').then((reply) => setTrend(salesTrend(listOf<SalesPeriodRow>(reply))), passOver);
     api.reports.topProducts(from, today, 5).then((reply) => setTopProducts(listOf<TopProductRow>(reply)), passOver);
-    api.products.getAll().then((reply) => setProducts(listOf<Product>(reply)), passOver);
   }, []);
 
   const pending = '...';
   const cards = [
     { label: "Today's Sales", value: summary ? money(summary.total_sales) : pending, colour: '#1565C0', icon: <CurrencyRupeeIcon /> },
     { label: 'Total Orders', value: summary ? String(summary.total_orders) : pending, colour: '#2E7D32', icon: <ShoppingCartIcon /> },
-    { label: 'Low Stock Items', value: String(counts.lowStock), colour: '#E65100', icon: <WarningIcon /> },
+    { label: 'Low Stock Items', value: String(stock?.levels.low ?? 0), colour: '#E65100', icon: <WarningIcon /> },
     { label: 'Customers', value: String(counts.customers), colour: '#6A1B9A', icon: <PeopleIcon /> },
     { label: 'Receivables', value: money(balances.receivables), colour: '#00838F', icon: <AccountBalanceWalletIcon /> },
     { label: 'Payables', value: money(balances.payables), colour: '#AD1457', icon: <PaymentsIcon /> },
     { label: 'Total Returns', value: String(counts.salesReturns + counts.purchaseReturns), colour: '#F57F17', icon: <AssignmentReturnIcon /> },
     { label: 'Active AMCs', value: String(counts.activeAmcs), colour: '#4527A0', icon: <VerifiedUserIcon /> },
   ];
-  const categories = categorySummary(products);
-  const stock = stockFigures(products);
+  const categories = stock?.categories ?? [];
+  const costValue = stock?.cost_value ?? 0;
+  const retailValue = stock?.retail_value ?? 0;
 
   return (
     <Box sx={{ p: 3 }}>
@@ -223,7 +222,7 @@ export function DashboardPage() {
               <TableRow key={row.category}>
                 <TableCell>{row.category}</TableCell>
                 <TableCell>{formatQuantity(row.quantity)}</TableCell>
-                <TableCell>{formatAmount(row.retailValue)}</TableCell>
+                <TableCell>{formatAmount(row.retail_value)}</TableCell>
               </TableRow>
             ))}
           </FigureTable>
@@ -234,9 +233,9 @@ export function DashboardPage() {
         <Box sx={{ display: 'grid', gap: 2 }}>
           <Box sx={{ display: 'grid', gap: 2, gridTemplateColumns: { xs: '1fr', md: 'repeat(3, 1fr)' } }}>
             {[
-              { label: 'In Stock', value: stock.inStock, colour: '#2E7D32', caption: 'Products above low stock threshold' },
-              { label: 'Low Stock', value: stock.lowStock, colour: '#E65100', caption: 'Products below threshold but in stock' },
-              { label: 'Out of Stock', value: stock.outOfStock, colour: '#C62828', caption: 'Products with zero stock' },
+              { label: 'In Stock', value: stock?.in_stock ?? 0, colour: '#2E7D32', caption: 'Products above low stock threshold' },
+              { label: 'Low Stock', value: stock?.low_stock ?? 0, colour: '#E65100', caption: 'Products below threshold but in stock' },
+              { label: 'Out of Stock', value: stock?.out_of_stock ?? 0, colour: '#C62828', caption: 'Products with zero stock' },
             ].map((card) => (
               <Paper key={card.label} variant="outlined" sx={{ p: 2, overflowWrap: 'anywhere' }} data-testid="stock-card">
                 <Typography color="textSecondary">{card.label}</Typography>
@@ -250,9 +249,9 @@ export function DashboardPage() {
             ))}
           </Box>
           <Panel title="Inventory Value Summary" testId="inventory-value">
-            <FigureLine label="Total Cost Value" value={money(stock.costValue)} />
-            <FigureLine label="Total Retail Value" value={money(stock.retailValue)} />
-            <FigureLine label="Potential Margin" value={money(stock.margin)} strong />
+            <FigureLine label="Total Cost Value" value={money(costValue)} />
+            <FigureLine label="Total Retail Value" value={money(retailValue)} />
+            <FigureLine label="Potential Margin" value={money(potentialMargin({ cost_value: costValue, retail_value: retailValue }))} strong />
           </Panel>
           <FigureTable
             title="Top Items Needing Restock"
@@ -260,7 +259,7 @@ export function DashboardPage() {
             empty="All products are well stocked"
             testId="restock"
           >
-            {stock.restock.map((p) => (
+            {(stock?.restock ?? []).map((p) => (
               <TableRow key={p.id}>
                 <TableCell>{p.name}</TableCell>
                 <TableCell>

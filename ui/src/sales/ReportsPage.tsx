@@ -18,13 +18,13 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
 import { monoFont, TableNotice } from '../catalogue/ListStates';
-import { listOf, type Product } from '../catalogue/types';
+import { listOf, summaryOf, type Product, type StockSummary } from '../catalogue/types';
 import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
 import { nameCellSx } from '../shell/theme';
-import { categorySummary, stockValues, type SalesPeriodRow, type TopProductRow } from './dashboardRules';
+import type { SalesPeriodRow, TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
 import { findCustomerForParty, type Party } from './partyCustomer';
 import {
@@ -75,6 +75,7 @@ export function ReportsPage() {
   const [periodRows, setPeriodRows] = useState<SalesPeriodRow[]>([]);
   const [topProducts, setTopProducts] = useState<TopProductRow[]>([]);
   const [products, setProducts] = useState<Product[]>([]);
+  const [stock, setStock] = useState<StockSummary | null>(null);
   const [purchases, setPurchases] = useState<PurchaseListRow[]>([]);
   const [parties, setParties] = useState<Party[]>([]);
   const [party, setParty] = useState<Party | null>(null);
@@ -89,6 +90,7 @@ export function ReportsPage() {
     void api.reports.sales(from, to, 'day').then((reply) => current() && setPeriodRows(listOf(reply)));
     void api.reports.topProducts(from, to, 20).then((reply) => current() && setTopProducts(listOf(reply)));
     void api.products.getAll().then((reply) => current() && Array.isArray(reply) && setProducts(reply as Product[]));
+    void api.inventory.getSummary().then((reply) => current() && setStock(summaryOf(reply)));
     void api.purchases.getAll(from, to).then((reply) => current() && Array.isArray(reply) && setPurchases(reply as PurchaseListRow[]));
     void api.parties.getAll().then((reply) => current() && Array.isArray(reply) && setParties(reply as Party[]));
   }, [from, to]);
@@ -112,8 +114,7 @@ export function ReportsPage() {
   }, [party, from, to]);
 
   const totals = rangeTotals(periodRows);
-  const categories = categorySummary(products);
-  const values = stockValues(products);
+  const categories = stock?.categories ?? [];
   const vendors = topVendors(purchases);
   const bought = purchasesTotal(purchases);
   const net = netDifference(totals.totalSales, bought);
@@ -181,8 +182,8 @@ export function ReportsPage() {
             testId="category-summary"
             after={
               <Box sx={{ textAlign: 'right', mt: 2 }} data-testid="stock-totals">
-                <Typography sx={{ fontFamily: monoFont }}>Total at Cost: {money(values.cost)}</Typography>
-                <Typography sx={{ fontFamily: monoFont }}>Total at Retail: {money(values.retail)}</Typography>
+                <Typography sx={{ fontFamily: monoFont }}>Total at Cost: {money(stock?.cost_value ?? 0)}</Typography>
+                <Typography sx={{ fontFamily: monoFont }}>Total at Retail: {money(stock?.retail_value ?? 0)}</Typography>
               </Box>
             }
           >
@@ -190,8 +191,8 @@ export function ReportsPage() {
               <TableRow key={row.category}>
                 <TableCell>{row.category}</TableCell>
                 <TableCell>{formatQuantity(row.quantity)}</TableCell>
-                <TableCell>{formatAmount(row.costValue)}</TableCell>
-                <TableCell>{formatAmount(row.retailValue)}</TableCell>
+                <TableCell>{formatAmount(row.cost_value)}</TableCell>
+                <TableCell>{formatAmount(row.retail_value)}</TableCell>
               </TableRow>
             ))}
           </FigureTable>

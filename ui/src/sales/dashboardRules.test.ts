@@ -1,14 +1,12 @@
 import { describe, expect, test } from 'vitest';
-import type { Product } from '../catalogue/types';
 import {
-  categorySummary,
   greeting,
   partyBalances,
+  potentialMargin,
   recentWindow,
   replyCount,
   restockChipColour,
   salesTrend,
-  stockFigures,
   topCustomers,
   type SalesPeriodRow,
 } from './dashboardRules';
@@ -31,29 +29,6 @@ const party = (name: string, changes: Partial<Party> = {}): Party => ({
   ...changes,
 });
 
-const product = (name: string, changes: Partial<Product> = {}): Product => ({
-  id: 1,
-  item_code: null,
-  name,
-  sku: null,
-  barcode: null,
-  hsn_code: null,
-  category_id: null,
-  category_name: null,
-  price: 10,
-  cost_price: 6,
-  gst_rate: 0,
-  cess_rate: 0,
-  unit: 'pcs',
-  stock_quantity: 0,
-  low_stock_threshold: 5,
-  track_inventory: true,
-  is_active: true,
-  is_bar: false,
-  is_raw_material: false,
-  tax_regime: 'gst',
-  ...changes,
-});
 
 describe('dates and counts', () => {
   test.each([
@@ -151,55 +126,13 @@ describe('sales trend', () => {
   });
 });
 
-describe('stock by category', () => {
-  test('groups in order of first appearance, untracked and uncategorised alike', () => {
-    const sums = categorySummary([
-      product('Soap', { category_name: 'Toiletries', stock_quantity: 4, price: 30, cost_price: 20 }),
-      product('Pen', { stock_quantity: 7, price: 10, cost_price: 6, track_inventory: false }),
-      product('Shampoo', { category_name: 'Toiletries', stock_quantity: 2, price: 100, cost_price: 70 }),
-      product('Rice', { category_name: 'Grains', stock_quantity: -1, price: 60, cost_price: 48 }),
-      product('Ink', { category_name: '', stock_quantity: 1, price: 5, cost_price: 3 }),
-    ]);
-    expect(sums).toEqual([
-      { category: 'Toiletries', quantity: 6, costValue: 220, retailValue: 320 },
-      { category: 'Uncategorized', quantity: 8, costValue: 45, retailValue: 75 },
-      { category: 'Grains', quantity: -1, costValue: -48, retailValue: -60 },
-    ]);
-  });
-
-  test('no products, no categories', () => {
-    expect(categorySummary([])).toEqual([]);
-  });
-});
-
 describe('stock overview', () => {
-  // [name, stock, threshold, tracked, in, low, out]
   test.each([
-    ['stock 0, threshold 5', 0, 5, true, 0, 0, 1],
-    ['negative stock', -2, 5, true, 0, 0, 1],
-    ['stock at threshold', 5, 5, true, 0, 1, 0],
-    ['stock just above 0', 0.5, 5, true, 0, 1, 0],
-    ['stock above threshold', 6, 5, true, 1, 0, 0],
-    ['untracked with stock 7', 7, 5, false, 0, 0, 0],
-    ['untracked with no stock', 0, 5, false, 0, 0, 0],
-  ])('%s counts in %i, low %i, out %i', (_, stock, threshold, tracked, inStock, lowStock, outOfStock) => {
-    const figures = stockFigures([product('X', { stock_quantity: stock, low_stock_threshold: threshold, track_inventory: tracked })]);
-    expect([figures.inStock, figures.lowStock, figures.outOfStock]).toEqual([inStock, lowStock, outOfStock]);
-  });
-
-  test('an untracked product still adds to the values', () => {
-    const figures = stockFigures([product('Pen', { stock_quantity: 7, price: 10, cost_price: 6, track_inventory: false })]);
-    expect([figures.costValue, figures.retailValue, figures.margin, figures.restock]).toEqual([42, 70, 28, []]);
-  });
-
-  test('restock: tracked products at or below threshold, least stock first, at most ten', () => {
-    const products = [
-      product('Full', { stock_quantity: 50 }),
-      product('Pen', { stock_quantity: -3, track_inventory: false }),
-      ...Array.from({ length: 11 }, (_, i) => product(`P${i}`, { stock_quantity: 5 - i * 0.5 })),
-    ];
-    const names = stockFigures(products).restock.map((p) => p.name);
-    expect(names).toEqual(['P10', 'P9', 'P8', 'P7', 'P6', 'P5', 'P4', 'P3', 'P2', 'P1']);
+    [{ cost_value: 42, retail_value: 70 }, 28],
+    [{ cost_value: 0, retail_value: 0 }, 0],
+    [{ cost_value: 48, retail_value: -60 }, -108],
+  ])('%o leaves a margin of %d', (stock, margin) => {
+    expect(potentialMargin(stock)).toBe(margin);
   });
 
   test.each([

@@ -1,7 +1,8 @@
 // The dashboard's figures: its dates, the counts of the module lists, what the parties
 // owe and are owed, the best customers, the recent sales trend, the stock by category
-// and the stock overview. Everything is worked out from the list replies as they came.
-import type { Product } from '../catalogue/types';
+// and the stock overview. The stock figures are added up by the back end; the rest is
+// worked out from the list replies as they came.
+import type { StockSummary } from '../catalogue/types';
 import { localDateText } from '../shell/format';
 import type { Party } from './partyCustomer';
 
@@ -87,85 +88,9 @@ export function salesTrend(rows: readonly SalesPeriodRow[]): SalesPeriodRow[] {
   return rows.slice(-7);
 }
 
-type StockedProduct = Pick<
-  Product,
-  'name' | 'category_name' | 'price' | 'cost_price' | 'stock_quantity' | 'low_stock_threshold' | 'track_inventory'
->;
-
-export const UNCATEGORIZED = 'Uncategorized';
-
-export interface CategorySum {
-  category: string;
-  quantity: number;
-  costValue: number;
-  retailValue: number;
-}
-
-/**
- * The stock of each category, in the order its first product comes; products without
- * a category fall under "Uncategorized". Every product counts, tracked or not.
- */
-export function categorySummary(products: readonly StockedProduct[]): CategorySum[] {
-  const sums = new Map<string, CategorySum>();
-  for (const p of products) {
-    const category = p.category_name || UNCATEGORIZED;
-    let sum = sums.get(category);
-    if (!sum) {
-      sum = { category, quantity: 0, costValue: 0, retailValue: 0 };
-      sums.set(category, sum);
-    }
-    sum.quantity += p.stock_quantity;
-    sum.costValue += p.cost_price * p.stock_quantity;
-    sum.retailValue += p.price * p.stock_quantity;
-  }
-  return [...sums.values()];
-}
-
-/** What the stock is worth at cost and at the selling price, over every product. */
-export function stockValues(products: readonly StockedProduct[]): { cost: number; retail: number } {
-  let cost = 0;
-  let retail = 0;
-  for (const p of products) {
-    cost += p.cost_price * p.stock_quantity;
-    retail += p.price * p.stock_quantity;
-  }
-  return { cost, retail };
-}
-
-export interface StockFigures<P> {
-  inStock: number;
-  lowStock: number;
-  outOfStock: number;
-  costValue: number;
-  retailValue: number;
-  margin: number;
-  /** Tracked products at or below their threshold, least stock first, at most ten. */
-  restock: P[];
-}
-
-/** The inventory tab's figures. Only products that count stock enter the three counts and the restock list. */
-export function stockFigures<P extends StockedProduct>(products: readonly P[]): StockFigures<P> {
-  let inStock = 0;
-  let lowStock = 0;
-  let outOfStock = 0;
-  const short: P[] = [];
-  for (const p of products) {
-    if (!p.track_inventory) continue;
-    if (p.stock_quantity > p.low_stock_threshold) inStock += 1;
-    if (p.stock_quantity > 0 && p.stock_quantity <= p.low_stock_threshold) lowStock += 1;
-    if (p.stock_quantity <= 0) outOfStock += 1;
-    if (p.stock_quantity <= p.low_stock_threshold) short.push(p);
-  }
-  const { cost, retail } = stockValues(products);
-  return {
-    inStock,
-    lowStock,
-    outOfStock,
-    costValue: cost,
-    retailValue: retail,
-    margin: retail - cost,
-    restock: short.sort((a, b) => a.stock_quantity - b.stock_quantity).slice(0, 10),
-  };
+/** What the stock would sell for less what it cost. */
+export function potentialMargin(stock: Pick<StockSummary, 'cost_value' | 'retail_value'>): number {
+  return stock.retail_value - stock.cost_value;
 }
 
 /** The restock chip's colour: nothing left is an error, some left a warning. */

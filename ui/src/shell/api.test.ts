@@ -96,6 +96,8 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['inventory.getLevels', [], 'inventory_get_levels', { lowStockOnly: null }],
   ['inventory.adjust', [data], 'inventory_adjust', { data }],
   ['inventory.getLowStock', [], 'inventory_get_low_stock', {}],
+  ['inventory.getSummary', [true], 'inventory_get_summary', { lowStockOnly: true }],
+  ['inventory.getSummary', [], 'inventory_get_summary', { lowStockOnly: null }],
   ['inventory.getMovements', [3, '2024-04-01', '2024-04-30', 'sale', 20], 'inventory_get_movements',
     { productId: 3, from: '2024-04-01', to: '2024-04-30', movementType: 'sale', limit: 20 }],
   ['inventory.getMovements', [0, '', null, undefined, NaN], 'inventory_get_movements',

@@ -138,6 +138,8 @@ export function makeApi(invoke: Invoke) {
         call('inventory_get_levels', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
       adjust: (data: Rec) => call('inventory_adjust', { data }),
       getLowStock: () => call('inventory_get_low_stock'),
+      getSummary: (lowStockOnly?: boolean | null) =>
+        call('inventory_get_summary', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
       getMovements: (
         productId?: Id | null,
         from?: string | null,

@@ -5,30 +5,26 @@ import { lazy, Suspense, useEffect, useRef, type ComponentType, type ReactNode }
 import { HashRouter, Route, Routes } from 'react-router-dom';
 import CssBaseline from '@mui/material/CssBaseline';
 import { ThemeProvider } from '@mui/material/styles';
-import {
-  AppSettingsProvider,
-  AuthProvider,
-  LoginRoute,
-  ProfilePage,
-  ProtectedRoute,
-  UsersPage,
-  useAppSettings,
-  useAuth,
-} from '../accounts';
-import { SettingsPage } from '../accounts/SettingsPage';
-import { RestaurantOrderProvider } from '../restaurant/RestaurantOrderProvider';
-import { CartProvider } from '../sales/CartContext';
-import { SampleDataNotice } from '../setup/SampleDataNotice';
-import { SetupWizard } from '../setup/SetupWizard';
+// Only what the sign-in page needs is imported here; every other screen, the signed-in
+// layout and the first-run wizard load with their route.
+import { AppSettingsProvider, useAppSettings } from '../accounts/AppSettingsContext';
+import { AuthProvider, useAuth } from '../accounts/AuthContext';
+import { LoginRoute } from '../accounts/LoginRoute';
+import { ProtectedRoute } from '../accounts/ProtectedRoute';
 import { ScreenErrorBoundary } from './ErrorBoundary';
 import { ErrorPage, NotFoundPage } from './FallbackPages';
-import { MainLayout } from './MainLayout';
 import type { Role } from './navigation';
 import { layoutRoutes, type ScreenName } from './routeTable';
 import { themeFor } from './theme';
 import { showWindowAfterDelay } from './windowFit';
 
 // Screens that load with their route.
+const UsersPage = lazy(() => import('../accounts/UsersPage').then((m) => ({ default: m.UsersPage })));
+const ProfilePage = lazy(() => import('../accounts/ProfilePage').then((m) => ({ default: m.ProfilePage })));
+const SettingsPage = lazy(() => import('../accounts/SettingsPage').then((m) => ({ default: m.SettingsPage })));
+const SetupWizard = lazy(() => import('../setup/SetupWizard').then((m) => ({ default: m.SetupWizard })));
+const SampleDataNotice = lazy(() => import('../setup/SampleDataNotice').then((m) => ({ default: m.SampleDataNotice })));
+const LayoutRoute = lazy(() => import('./LayoutRoute').then((m) => ({ default: m.LayoutRoute })));
 const sales = () => import('../sales');
 const BillingPage = lazy(() => sales().then((m) => ({ default: m.BillingPage })));
 const DashboardPage = lazy(() => sales().then((m) => ({ default: m.DashboardPage })));
@@ -86,19 +82,6 @@ const screens: Record<ScreenName, ComponentType> = {
 // the address.
 const SetupScreen: ComponentType = SetupWizard;
 
-/** The layout route: the guard, then the billing cart and restaurant order contexts, then the layout. */
-function LayoutRoute() {
-  return (
-    <ProtectedRoute>
-      <CartProvider>
-        <RestaurantOrderProvider>
-          <MainLayout />
-        </RestaurantOrderProvider>
-      </CartProvider>
-    </ProtectedRoute>
-  );
-}
-
 function guarded(screen: ReactNode, roles: readonly Role[] | undefined) {
   return roles ? <ProtectedRoute allowedRoles={roles}>{screen}</ProtectedRoute> : screen;
 }
@@ -115,15 +98,29 @@ export function RouteTable() {
   }, []);
 
   if (authLoading || settingsLoading) return null;
-  if (!isSetupComplete) return <SetupScreen />;
+  if (!isSetupComplete) {
+    return (
+      <Suspense fallback={null}>
+        <SetupScreen />
+      </Suspense>
+    );
+  }
 
   return (
     <ScreenErrorBoundary>
       {/* A failed sample load, reported after the wizard has given way. */}
-      <SampleDataNotice />
+      <Suspense fallback={null}>
+        <SampleDataNotice />
+      </Suspense>
       <Routes>
         <Route path="/login" element={<LoginRoute />} />
-        <Route element={<LayoutRoute />}>
+        <Route
+          element={
+            <Suspense fallback={null}>
+              <LayoutRoute />
+            </Suspense>
+          }
+        >
           {layoutRoutes.map(({ path, screen, roles }) => {
             const Screen = screens[screen];
             const element = (

@@ -1,0 +1,324 @@
+// Every screen at shop scale in headless Chromium (1366×768), run by hand (not a test):
+//
+//   cd tests/e2e && node ../../bench/screens_bench.mjs [products] [runs] [sales]
+//                                                   (100000, 5, 200000)
+//
+// The catalogue and the sales are written straight into the database. Each screen is
+// opened `runs` times from the profile screen, and for each opening it measures the time
+// from the route change until the screen's first rows are drawn and every command it
+// sent has answered; the largest /invoke/ reply of the opening (bytes as received, with
+// its command); and the most product rows the page held at once (table rows, cards,
+// picker options). The pickers also time a search: from the last key typed to the first
+// option drawn, less the picker's quiet time. Every wait has a time limit: a screen
+// that does not come within it is reported as "timeout" and the bench goes on.
+// After every screen has been opened at least twice it reads ostrivel-web's resident
+// memory and the tab's JS heap, and it times products_get_all with a search text and
+// limit 200 from outside over the bench's words.
+// The browser reaches the server through the pass-through of uncompressed_proxy.mjs.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchBrowser, provisionShop, signInThroughPage, startServer } from '../tests/e2e/harness.mjs';
+import { commandTime as commandTime_, startUncompressedProxy } from './uncompressed_proxy.mjs';
+
+const PRODUCTS = Number(process.argv[2] ?? 100000);
+const RUNS = Math.max(2, Number(process.argv[3] ?? 5));
+const SALES = Number(process.argv[4] ?? 200000);
+const LIMIT_MS = Number(process.env.BENCH_LIMIT_MS ?? 60000); // the longest any wait may take
+const PICKER_QUIET_MS = 250;
+const ADMIN = { username: 'bench', full_name: 'Bench Admin', password: 'bench-pass-1' };
+const WORDS = ['Tea', 'Rice', 'Soap', 'Biscuit', 'Oil', 'Dal', 'Salt', 'Sugar', 'Atta', 'Ghee'];
+// What counts as a product row in the page.
+const PRODUCT_ROWS = [
+  '[data-testid="product-row"]',
+  '[data-testid="product-card"]',
+  '[data-testid="level-card"]',
+  '[data-testid="level-row"]',
+  '[data-testid="low-row"]',
+  '[data-testid="stock-valuation"] tbody tr',
+  '[role="option"]',
+].join(', ');
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+function withLimit(promise, what, ms = LIMIT_MS) {
+  let timer;
+  const limit = new Promise((_, fail) => (timer = setTimeout(() => fail(new Error(`timed out: ${what}`)), ms)));
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+const server = await startServer();
+const db = join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
+const sql = (text) => execFileSync('sqlite3', ['-cmd', '.timeout 30000', db, text], { encoding: 'utf8', maxBuffer: 1 << 26 });
+
+await provisionShop(server.url, { business: { business_name: 'Bench Stores', business_mode: 'retail' }, admin: ADMIN });
+const began = Date.now();
+sql(`BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)
+INSERT INTO categories (name, sort_order) SELECT 'Category ' || i, i FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${PRODUCTS})
+INSERT INTO products (item_code, name, sku, barcode, hsn_code, category_id, price, cost_price, gst_rate, unit,
+                      stock_quantity, low_stock_threshold, track_inventory, is_raw_material)
+SELECT printf('I%07d', i),
+       printf('%s %07d', CASE i % 10 ${WORDS.map((w, k) => `WHEN ${k} THEN '${w}'`).join(' ')} END, i),
+       printf('SKU-%07d', i), printf('89%011d', i), '2202', (i % 20) + 1, 10 + i % 90, 5 + i % 40, 18, 'pcs',
+       i % 37, 10, CASE WHEN i % 50 = 0 THEN 0 ELSE 1 END, CASE WHEN i % 100 = 7 THEN 1 ELSE 0 END
+FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
+INSERT INTO inventory_movements (product_id, type, quantity_change, reason, user_id, created_at)
+SELECT 1 + (i * 37) % ${PRODUCTS}, 'adjustment', (i % 7) - 3, 'Count ' || i, (SELECT MIN(id) FROM users),
+       datetime('now', '-' || (i % 60) || ' days')
+FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${SALES})
+INSERT INTO sales (invoice_number, user_id, subtotal, tax_amount, total, payment_method, created_at)
+SELECT printf('B%07d', i), (SELECT MIN(id) FROM users), 100, 18, 118,
+       CASE i % 3 WHEN 0 THEN 'cash' WHEN 1 THEN 'card' ELSE 'upi' END,
+       datetime('now', '-' || (i % 365) || ' days', '-' || (i % 600) || ' minutes')
+FROM n;
+INSERT INTO sale_items (sale_id, product_id, product_name, quantity, unit_price, gst_rate, line_total)
+SELECT s.id, p.id, p.name, 1, 100, 18, 118 FROM sales s JOIN products p ON p.id = 1 + (s.id * 7919) % ${PRODUCTS};
+COMMIT;`);
+console.log(`fixture: ${PRODUCTS} products, ${SALES} sales written in ${((Date.now() - began) / 1000).toFixed(0)} s`);
+
+const commandTime = (name, args) => withLimit(commandTime_(server.url, name, args), name);
+// The set-up outlasts the server's keep-alive: one call lets a stale connection go.
+await commandTime('settings_get_all', {}).catch(() => {});
+const searchTimes = [];
+let searchBytes = 0;
+for (let round = 0; round < RUNS; round += 1) {
+  for (const word of WORDS) {
+    const { ms, bytes } = await commandTime('products_get_all', { filters: { search: word.toLowerCase(), limit: 200 } });
+    searchTimes.push(ms);
+    searchBytes = Math.max(searchBytes, bytes);
+  }
+}
+
+const proxy = await startUncompressedProxy(server.url);
+const pageUrl = proxy.url;
+
+const browser = await launchBrowser();
+const page = await browser.context.newPage();
+// A frozen tab answers nothing: no call into it waits past the limit.
+const evaluate = (fn, arg) => withLimit(page.evaluate(fn, arg), 'the page to answer', LIMIT_MS + 5000);
+await page.setViewportSize({ width: 1366, height: 768 });
+// The page's own record of its commands and of the most product rows it held.
+await page.addInitScript((rowsSelector) => {
+  const state = { pending: 0, sent: 0, replies: [], maxRows: 0 };
+  window.__bench = state;
+  const original = window.fetch.bind(window);
+  window.fetch = async (input, init) => {
+    const url = typeof input === 'string' ? input : input.url;
+    if (!url.includes('/invoke/')) return original(input, init);
+    state.pending += 1;
+    state.sent += 1;
+    try {
+      const response = await original(input, init);
+      const bytes = (await response.clone().arrayBuffer()).byteLength;
+      state.replies.push({ name: decodeURIComponent(url.split('/invoke/')[1]), bytes });
+      return response;
+    } finally {
+      state.pending -= 1;
+    }
+  };
+  const sample = () => {
+    state.maxRows = Math.max(state.maxRows, document.querySelectorAll(rowsSelector).length);
+    requestAnimationFrame(sample);
+  };
+  requestAnimationFrame(sample);
+}, PRODUCT_ROWS);
+await page.goto(pageUrl);
+await withLimit(signInThroughPage(page, ADMIN.username, ADMIN.password, LIMIT_MS), 'sign-in');
+const cdp = await browser.context.newCDPSession(page);
+await cdp.send('Performance.enable');
+
+/** Clears the page's record before an opening. */
+const resetRecord = () =>
+  evaluate(() => {
+    window.__bench.replies = [];
+    window.__bench.maxRows = 0;
+    window.__bench.sent = 0;
+  });
+const record = () => evaluate(() => ({ replies: window.__bench.replies, maxRows: window.__bench.maxRows }));
+
+/**
+ * In the page: milliseconds from running `start` until `ready` holds and no command is
+ * pending (for a route, once it has sent one), checked every frame; rejected past the
+ * time limit.
+ */
+function timeUntil(start, ready, route = true) {
+  return evaluate(
+    ([startText, readyText, limit, needsCommand]) =>
+      new Promise((resolve, reject) => {
+        const isReady = new Function(`return (${readyText})`);
+        const state = window.__bench;
+        const t0 = performance.now();
+        const check = () => {
+          if (performance.now() - t0 > limit) return reject(new Error('timed out: ' + readyText));
+          if (isReady() && (!needsCommand || state.sent > 0) && state.pending === 0) return resolve(performance.now() - t0);
+          requestAnimationFrame(check);
+        };
+        new Function(startText)();
+        requestAnimationFrame(check);
+      }),
+    [start, ready, LIMIT_MS, route],
+  );
+}
+
+/** Waits, within the limit, until no command is pending. */
+const settle = () =>
+  page.waitForFunction(() => window.__bench.pending === 0, null, { timeout: LIMIT_MS, polling: 50 }).catch(() => {});
+
+/** From the profile screen (which reads no list) by route. */
+async function fromQuietScreen() {
+  await evaluate(() => (location.hash = '#/profile'));
+  await page.getByRole('heading', { name: /profile/i }).first().waitFor({ timeout: LIMIT_MS }).catch(() => {});
+  await settle();
+  await resetRecord();
+}
+
+const has = (selector) => `document.querySelector(${JSON.stringify(selector)}) !== null`;
+const tabClick = (name) =>
+  `[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.startsWith(${JSON.stringify(name)})).click()`;
+const buttonClick = (name) =>
+  `[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(name)}).click()`;
+
+/** A route, then optionally a tab or a button on it; `ready` says its first rows are drawn. */
+function screen(name, hash, ready, then) {
+  return {
+    name,
+    async open() {
+      await fromQuietScreen();
+      if (!then) return timeUntil(`location.hash = ${JSON.stringify(hash)}`, ready);
+      // The route itself is not timed here: its own line times it.
+      await evaluate((h) => (location.hash = h), hash);
+      await page.waitForFunction(then.before, null, { timeout: LIMIT_MS, polling: 50 });
+      if (then.prepare) await then.prepare();
+      await settle();
+      await resetRecord();
+      return timeUntil(then.click, ready, false);
+    },
+  };
+}
+
+const picker = (label) => `[role="dialog"] input[aria-label=${JSON.stringify(label)}]`;
+const screens = [
+  screen('dashboard', '#/', `${has('[data-testid="stat-card"]')}`),
+  screen('billing', '#/billing', has('[data-testid="product-card"]')),
+  screen('products', '#/products', has('[data-testid="product-row"]')),
+  screen('inventory: stock levels', '#/inventory', has('[data-testid="level-card"]')),
+  screen('inventory: low stock', '#/inventory', has('[data-testid="low-row"]'), {
+    before: `document.querySelectorAll('[role=tab]').length > 0`,
+    click: tabClick('Low Stock'),
+  }),
+  screen('inventory: adjustments', '#/inventory', has('[data-testid="movements-scroll"]'), {
+    before: `document.querySelectorAll('[role=tab]').length > 0`,
+    click: tabClick('Adjustments'),
+  }),
+  screen('purchases', '#/purchases', has('[role="tab"]')),
+  screen('purchases: new purchase dialog', '#/purchases', has(picker('Product')), {
+    before: `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'New Purchase')`,
+    click: buttonClick('New Purchase'),
+  }),
+  // The order dialog is opened from the Purchase Orders tab.
+  screen('purchases: new order dialog', '#/purchases', has(picker('Product')), {
+    before: `document.querySelectorAll('[role=tab]').length > 0`,
+    prepare: () => page.getByRole('tab', { name: 'Purchase Orders' }).click({ timeout: LIMIT_MS }),
+    click: buttonClick('New Purchase Order'),
+  }),
+  screen('products: add product dialog', '#/products', has('[role="dialog"] input'), {
+    before: `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Add Product')`,
+    click: buttonClick('Add Product'),
+  }),
+  // Last: a screen that holds the whole catalogue can leave the tab too busy for what follows.
+  screen('reports: sales by day', '#/reports', has('[data-testid="sales-by-day"]')),
+  ...['Top Products', 'Purchase Reports', 'Party Ledger', 'Inventory Reports'].map((tab) =>
+    screen(`reports: ${tab.toLowerCase()}`, '#/reports', `document.querySelector('[role=tab][aria-selected=true]')?.textContent === ${JSON.stringify(tab)}`, {
+      before: `document.querySelectorAll('[role=tab]').length > 0`,
+      click: tabClick(tab),
+    }),
+  ),
+];
+/** The purchase line picker: last key of a search to its first option, less the quiet time. */
+async function pickerSearch(text) {
+  await fromQuietScreen();
+  await evaluate(() => (location.hash = '#/purchases'));
+  await page.getByRole('button', { name: 'New Purchase', exact: true }).click({ timeout: LIMIT_MS });
+  const input = page.getByRole('dialog').getByRole('combobox', { name: 'Product' }).first();
+  await input.click({ timeout: LIMIT_MS });
+  await settle();
+  await resetRecord();
+  await input.pressSequentially(text, { delay: 40, timeout: LIMIT_MS });
+  const ms = await evaluate(
+    ([limit]) =>
+      new Promise((resolve, reject) => {
+        const t0 = performance.now();
+        const check = () => {
+          if (performance.now() - t0 > limit) return reject(new Error('timed out: picker options'));
+          if (document.querySelector('[role="option"]')) return resolve(performance.now() - t0);
+          requestAnimationFrame(check);
+        };
+        check();
+      }),
+    [LIMIT_MS],
+  );
+  await withLimit(page.keyboard.press('Escape'), 'Escape');
+  await withLimit(page.keyboard.press('Escape'), 'Escape');
+  return ms - PICKER_QUIET_MS;
+}
+
+const rows = [];
+/** Runs `measure` RUNS times; a run past the limit counts as a timeout. */
+async function measureRuns(name, measure) {
+  const times = [];
+  let timeouts = 0;
+  let largest = { bytes: 0, name: '' };
+  let maxRows = 0;
+  for (let i = 0; i < RUNS; i += 1) {
+    try {
+      times.push(await measure());
+      await settle();
+    } catch (error) {
+      timeouts += 1;
+      console.log(`${name}: ${error.message.split('\n')[0]}`);
+    }
+    const seen = await record().catch(() => ({ replies: [], maxRows: 0 }));
+    for (const reply of seen.replies) if (reply.bytes > largest.bytes) largest = reply;
+    maxRows = Math.max(maxRows, seen.maxRows);
+    await withLimit(page.keyboard.press('Escape'), 'Escape').catch(() => {});
+  }
+  rows.push({ name, times, timeouts, largest, maxRows });
+}
+
+const reportsAt = screens.findIndex((s) => s.name.startsWith('reports:'));
+for (const s of screens.slice(0, reportsAt)) await measureRuns(s.name, () => s.open());
+await measureRuns('picker search "tea 000" (after quiet time)', () => pickerSearch('tea 000'));
+for (const s of screens.slice(reportsAt)) await measureRuns(s.name, () => s.open());
+
+const rssMb = () => {
+  const status = readFileSync(`/proc/${server.pid}/status`, 'utf8');
+  return Number(status.match(/^VmRSS:\s+(\d+) kB/m)[1]) / 1024;
+};
+const metrics = (await withLimit(cdp.send('Performance.getMetrics'), 'the heap figures')).metrics;
+const heapMb = metrics.find((m) => m.name === 'JSHeapUsedSize').value / 1024 / 1024;
+
+const kb = (bytes) => (bytes / 1024).toFixed(bytes < 10240 ? 1 : 0);
+const ms = (x) => (x === undefined ? '—' : x.toFixed(0));
+console.log(`\n${PRODUCTS} products, ${SALES} sales, ${RUNS} runs each; load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
+console.log('screen'.padEnd(44) + 'median ms'.padStart(10) + 'worst ms'.padStart(10) + '  largest reply'.padEnd(42) + 'rows');
+for (const r of rows) {
+  const largest = r.largest.bytes ? `${kb(r.largest.bytes)} KB ${r.largest.name}` : '—';
+  console.log(
+    r.name.padEnd(44) +
+      (r.times.length ? ms(median(r.times)) : 'timeout').padStart(10) +
+      (r.times.length ? ms(Math.max(...r.times)) : '—').padStart(10) +
+      `  ${largest}`.padEnd(42) +
+      String(r.maxRows) +
+      (r.timeouts ? `   (${r.timeouts} of ${RUNS} timed out)` : ''),
+  );
+}
+const mean = searchTimes.reduce((a, b) => a + b, 0) / searchTimes.length;
+console.log(`products_get_all, a word and limit 200, from outside: mean ${mean.toFixed(1)} ms over ${searchTimes.length} calls, largest reply ${kb(searchBytes)} KB`);
+console.log(`after every screen opened ${RUNS} times: ostrivel-web resident ${rssMb().toFixed(0)} MB, tab JS heap ${heapMb.toFixed(0)} MB`);
+
+await browser.close();
+proxy.stop();
+await server.stop();
