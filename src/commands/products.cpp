@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/rows.hpp"
@@ -134,10 +135,12 @@ std::optional<Category> category_from_row(SQLite::Statement& query) {
 }
 
 // The search index (a trigram table over the five searched columns) as a MATCH text: every
-// gram of the search must be there. None when the text has no gram or there is no usable
-// index (a start that could not make it, or an engine built without FTS5): the plain scan
-// answers then, slower but the same.
-std::optional<std::string> index_match(SQLite::Database& conn, const std::string& search) {
+// gram of the search must be there. None when the text has no gram, when there is no
+// usable index (a start that could not make it, or an engine built without FTS5), or
+// when a page of `wanted` rows is found sooner by walking the list in name order: the
+// plain statement answers then, the same rows.
+std::optional<std::string> index_match(SQLite::Database& conn, const std::string& search,
+                                       std::optional<std::int64_t> wanted) {
   const std::vector<std::string> grams = search_grams(search);
   if (grams.empty()) return std::nullopt;
   std::string match;
@@ -148,9 +151,21 @@ std::optional<std::string> index_match(SQLite::Database& conn, const std::string
     match += '"';
   }
   try {
-    SQLite::Statement probe(conn, "SELECT rowid FROM product_search WHERE product_search MATCH ?1 LIMIT 1");
-    probe.bind(1, match);
-    probe.executeStep();
+    // Fetching C candidates costs about C rows; walking the list until `wanted` matches
+    // costs about wanted x N / C. So past sqrt(wanted x N) candidates the walk is cheaper.
+    std::int64_t cap = 1;
+    if (wanted) {
+      SQLite::Statement last(conn, "SELECT COALESCE(MAX(id), 0) FROM products");
+      last.executeStep();
+      cap = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(*wanted) *
+                                                          static_cast<double>(last.getColumn(0).getInt64())))) + 1;
+    }
+    SQLite::Statement count(conn,
+                            "SELECT COUNT(*) FROM (SELECT 1 FROM product_search WHERE product_search MATCH ?1 LIMIT ?2)");
+    count.bind(1, match);
+    count.bind(2, cap);
+    count.executeStep();
+    if (wanted && count.getColumn(0).getInt64() >= cap) return std::nullopt;
     return match;
   } catch (const SQLite::Exception&) {
     return std::nullopt;
@@ -180,12 +195,14 @@ struct ProductConditions {
   }
 };
 
-ProductConditions product_conditions(SQLite::Database& conn, const std::optional<ProductFilters>& filters) {
+// `wanted`: how many rows of the list's order the caller reads (none: all of them).
+ProductConditions product_conditions(SQLite::Database& conn, const std::optional<ProductFilters>& filters,
+                                     std::optional<std::int64_t> wanted) {
   ProductConditions c;
   const std::optional<std::string>& search = filters ? filters->search : std::nullopt;
   // The index narrows the rows the exact match looks at; the LIKE still decides. A text
   // with no three characters between wildcards scans them all.
-  if (search) c.match = index_match(conn, *search);
+  if (search) c.match = index_match(conn, *search, wanted);
   if (filters) c.category_id = filters->category_id;
   if (search) c.pattern = "%" + *search + "%";
   if (c.match) c.sql += " AND p.id IN (SELECT rowid FROM product_search WHERE product_search MATCH ?" + std::to_string(c.at(0)) + ")";
@@ -232,7 +249,9 @@ Result<std::vector<Product>> products_get_all(DbState& db, std::optional<Product
   const ListPage page = filters ? ListPage{filters->limit, filters->offset} : ListPage{};
   if (auto refusal = page.refusal("products_get_all", "filters")) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
-    const ProductConditions c = product_conditions(conn, filters);
+    std::optional<std::int64_t> wanted;
+    if (page.limit) wanted = *page.limit + page.offset.value_or(0);
+    const ProductConditions c = product_conditions(conn, filters, wanted);
     // Equal names keep the order of their ids, so pages neither overlap nor skip.
     SQLite::Statement query(conn, std::string(kProductSelect) + " WHERE 1=1" + c.sql + " ORDER BY p.name, p.id" +
                                       page.sql(c.next()));
@@ -244,7 +263,7 @@ Result<std::vector<Product>> products_get_all(DbState& db, std::optional<Product
 
 Result<std::int64_t> products_count(DbState& db, std::optional<ProductFilters> filters) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
-    const ProductConditions c = product_conditions(conn, filters);
+    const ProductConditions c = product_conditions(conn, filters, std::nullopt);
     SQLite::Statement query(conn, "SELECT COUNT(*) FROM products p WHERE 1=1" + c.sql);
     c.bind(query);
     query.executeStep();

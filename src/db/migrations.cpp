@@ -802,11 +802,19 @@ std::string index_row(const std::string& row) {
          "item_code, " + r + "hsn_code);";
 }
 
+const char* const kListIndexes[][2] = {
+    {"idx_products_active_name", "CREATE INDEX IF NOT EXISTS idx_products_active_name ON products(is_active, name)"},
+    {"idx_products_levels",
+     "CREATE INDEX IF NOT EXISTS idx_products_levels ON products(is_active, track_inventory, name)"},
+};
+
 void index_product_search(SQLite::Database& conn) {
   drop_search_grams(conn);
-  // The lists page through the products by name, then id (the index's last column).
-  if (auto error = run(conn, "CREATE INDEX IF NOT EXISTS idx_products_name ON products(name)"))
-    logger()->error("Could not create idx_products_name: {}", *error);
+  // The lists page through the products by name, then id (an index's last column): the
+  // active ones, and the active ones whose stock is tracked, each read from its index
+  // alone until the page starts.
+  for (const auto& [name, sql] : kListIndexes)
+    if (auto error = run(conn, sql)) logger()->error("Could not create {}: {}", name, *error);
   if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1", {"product_search"})) return;
   // Trigrams folded for case, without positions: the search asks only which products hold
   // every trigram of its text, and the exact LIKE decides among them.

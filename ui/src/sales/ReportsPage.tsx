@@ -25,6 +25,7 @@ import { formatAmount, formatMoney } from '../shell/format';
 import { DateField } from '../shell/DateField';
 import { categorySummary, stockValues, type SalesPeriodRow, type TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
+import { StockValuationList } from './StockValuationList';
 import { findCustomerForParty, type Party } from './partyCustomer';
 import {
   ledgerAmountText,
@@ -149,30 +150,7 @@ export function ReportsPage() {
 
       {tab === 2 && (
         <Box sx={{ display: 'grid', gap: 2 }}>
-          <FigureTable
-            title="Stock Valuation"
-            head={[
-              'Product',
-              'Qty',
-              `Cost Price (${symbol})`,
-              `Total Value (${symbol})`,
-              `Selling Price (${symbol})`,
-              `Retail Value (${symbol})`,
-            ]}
-            empty="No products"
-            testId="stock-valuation"
-          >
-            {products.map((p) => (
-              <TableRow key={p.id}>
-                <TableCell>{p.name}</TableCell>
-                <TableCell>{p.stock_quantity}</TableCell>
-                <TableCell>{formatAmount(p.cost_price)}</TableCell>
-                <TableCell>{formatAmount(p.cost_price * p.stock_quantity)}</TableCell>
-                <TableCell>{formatAmount(p.price)}</TableCell>
-                <TableCell>{formatAmount(p.price * p.stock_quantity)}</TableCell>
-              </TableRow>
-            ))}
-          </FigureTable>
+          <StockValuationList symbol={symbol} />
           <FigureTable
             title="Category-wise Summary"
             head={['Category', 'Total Qty', `Cost Value (${symbol})`, `Retail Value (${symbol})`]}
