@@ -65,11 +65,17 @@ Result<std::vector<StockLevel>> stock_levels(std::string_view command, DbState& 
                                              const ListPage& page) {
   if (auto refusal = page.refusal(command, std::nullopt)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<StockLevel>> {
-    // Equal names keep the order of their ids, so pages neither overlap nor skip.
+    // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
+    // ids come first, from the levels' index, so the rows before the page are stepped over
+    // in the index without reading them.
+    const std::string order = " ORDER BY p.name, p.id";
+    const std::string where = page.sql(1).empty() ? levels_condition(low_only)
+                                                  : "p.id IN (SELECT p.id FROM products p WHERE " +
+                                                        levels_condition(low_only) + order + page.sql(1) + ")";
     SQLite::Statement query(
         conn, "SELECT p.id, p.name, p.sku, p.stock_quantity, p.low_stock_threshold, p.unit, c.name, p.price, "
               "p.cost_price FROM products p LEFT JOIN categories c ON p.category_id = c.id WHERE " +
-                  levels_condition(low_only) + " ORDER BY p.name, p.id" + page.sql(1));
+                  where + order);
     page.bind(query, 1);
     return read_list(query, level_from_row);
   });

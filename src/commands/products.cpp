@@ -252,9 +252,16 @@ Result<std::vector<Product>> products_get_all(DbState& db, std::optional<Product
     std::optional<std::int64_t> wanted;
     if (page.limit) wanted = *page.limit + page.offset.value_or(0);
     const ProductConditions c = product_conditions(conn, filters, wanted);
-    // Equal names keep the order of their ids, so pages neither overlap nor skip.
-    SQLite::Statement query(conn, std::string(kProductSelect) + " WHERE 1=1" + c.sql + " ORDER BY p.name, p.id" +
-                                      page.sql(c.next()));
+    // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
+    // ids come first, from the list's index where it serves, so the rows before the page
+    // are stepped over in the index without reading them.
+    const std::string order = " ORDER BY p.name, p.id";
+    const std::string sql =
+        page.sql(c.next()).empty()
+            ? std::string(kProductSelect) + " WHERE 1=1" + c.sql + order
+            : std::string(kProductSelect) + " WHERE p.id IN (SELECT p.id FROM products p WHERE 1=1" + c.sql + order +
+                  page.sql(c.next()) + ")" + order;
+    SQLite::Statement query(conn, sql);
     c.bind(query);
     page.bind(query, c.next());
     return read_list(query, product_from_row);
