@@ -66,7 +66,7 @@ Result<std::vector<StockLevel>> stock_levels(std::string_view command, DbState& 
   if (auto refusal = page.refusal(command, std::nullopt)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<StockLevel>> {
     // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
-    // ids come first, from the levels' index, so the rows before the page are stepped over
+    // ids come first, from the list's index, so the rows before the page are stepped over
     // in the index without reading them.
     const std::string order = " ORDER BY p.name, p.id";
     const std::string where = page.sql(1).empty() ? levels_condition(low_only)

@@ -802,19 +802,15 @@ std::string index_row(const std::string& row) {
          "item_code, " + r + "hsn_code);";
 }
 
-const char* const kListIndexes[][2] = {
-    {"idx_products_active_name", "CREATE INDEX IF NOT EXISTS idx_products_active_name ON products(is_active, name)"},
-    {"idx_products_levels",
-     "CREATE INDEX IF NOT EXISTS idx_products_levels ON products(is_active, track_inventory, name)"},
-};
-
 void index_product_search(SQLite::Database& conn) {
   drop_search_grams(conn);
-  // The lists page through the products by name, then id (an index's last column): the
-  // active ones, and the active ones whose stock is tracked, each read from its index
-  // alone until the page starts.
-  for (const auto& [name, sql] : kListIndexes)
-    if (auto error = run(conn, sql)) logger()->error("Could not create {}: {}", name, *error);
+  // The lists page through the products by name, then id, and tell from the index alone
+  // whether a row is listed, so the rows before a page are stepped over without reading
+  // them. The name leads: an index led by a flag would draw the engine to it for every
+  // "is_active = 1", away from the code indexes that the code search needs.
+  if (auto error = run(conn,
+                       "CREATE INDEX IF NOT EXISTS idx_products_list ON products(name, id, is_active, track_inventory)"))
+    logger()->error("Could not create idx_products_list: {}", *error);
   if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1", {"product_search"})) return;
   // Trigrams folded for case, without positions: the search asks only which products hold
   // every trigram of its text, and the exact LIKE decides among them.

@@ -234,7 +234,7 @@ const std::set<std::string> kMigrationIndexes = {
     "idx_preturns_purchase", "idx_preturn_items_return", "idx_tasks_status", "idx_tasks_assignee",
     "idx_chat_pair", "idx_chat_created", "idx_products_item_code_nocase", "idx_products_barcode_nocase",
     "idx_products_sku_nocase", "idx_inventory_movements_product_created", "idx_inventory_movements_created",
-    "idx_products_active_name", "idx_products_levels"};
+    "idx_products_list"};
 
 class MigrationTest : public AppTest {
  protected:
