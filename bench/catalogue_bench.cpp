@@ -3,9 +3,9 @@
 // (argument text in, reply text out) against the same SQL run directly on the same
 // connection in the same run, and set against its budget.
 //
-//   build/bench_catalogue_bench [rounds] [--keep]
-//   rounds: calls per case (default 300); --keep leaves the generated database in place
-//   and prints where it is.
+//   build/bench_catalogue_bench [rounds] [--products N] [--keep]
+//   rounds: calls per case (default 300); --products: the catalogue's size (default
+//   100,000); --keep leaves the generated database in place and prints where it is.
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kProducts = 100000;
+int kProducts = 100000;
 constexpr int kMovements = 1000000;
 
 const char* const kCategories[50] = {
@@ -154,7 +154,7 @@ Generated generate(SQLite::Database& conn) {
                              "user_id, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime(?7, 'unixepoch'))");
   const char* types[] = {"sale", "sale", "sale", "sale", "purchase", "return", "adjustment", "damage"};
   const std::int64_t start = 1680307200;  // 2023-04-01
-  std::vector<int> moves(kProducts + 1, 0);
+  std::vector<int> moves(static_cast<std::size_t>(kProducts) + 1, 0);
   for (int i = 0; i < kMovements; ++i) {
     const bool hot = pick(100) < 20;
     const std::int64_t product_id = hot ? 1 + static_cast<std::int64_t>(pick(100)) : 1 + static_cast<std::int64_t>(pick(kProducts));
@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--keep") keep = true;
+    else if (std::string(argv[i]) == "--products" && i + 1 < argc) kProducts = std::stoi(argv[++i]);
     else rounds = std::stoi(argv[i]);
   }
   bench::BenchDatabase database("ostrivel-catalogue-bench");
@@ -368,6 +369,40 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The first page of a search, as the paged screens ask for it, against the plain
+  // statement (no index) with the same page.
+  {
+    const std::string sql = select +
+                            " WHERE 1=1 AND p.is_active = 1 AND (p.name LIKE ?1 OR p.sku LIKE ?1 OR p.barcode LIKE "
+                            "?1 OR p.item_code LIKE ?1 OR p.hsn_code LIKE ?1) ORDER BY p.name, p.id LIMIT 200";
+    const int n = std::max(50, rounds / 3);
+    auto word = [&](int i) { return g.words[static_cast<std::size_t>(i) % g.words.size()]; };
+    auto page = [](const std::string& w) { return json{{"filters", {{"search", w}, {"limit", 200}}}}; };
+    auto a = measure(n, [&](int i) { through("products_get_all", page(word(i))); });
+    auto b = measure(n, [&](int i) { direct(sql, {"%" + word(i) + "%"}); });
+    report("products_get_all search, limit 200", a, b, kProducts > 100000 ? 50 : 10, 0);
+    std::vector<std::string> texts = g.words;
+    for (const char* common : {"a", "890", "ee"}) texts.push_back(common);  // texts that match most products
+    for (const auto& w : texts) {
+      auto one = measure(10, [&](int) { through("products_get_all", page(w)); });
+      auto one_raw = measure(10, [&](int) { direct(sql, {"%" + w + "%"}); });
+      auto count = measure(3, [&](int) { through("products_count", json{{"filters", {{"search", w}}}}); });
+      auto total = invoke_command_text(table, db, "products_count", json{{"filters", {{"search", w}}}}.dump());
+      std::printf("  %-12s %7s products  page %7.3f ms  raw page %7.3f ms  count %7.3f ms\n", ("\"" + w + "\"").c_str(),
+                  total.value.dump().c_str(), one.mean_ms, one_raw.mean_ms, count.mean_ms);
+    }
+    // Scrolled to the end of the whole list, and the stock levels likewise.
+    const std::int64_t all = invoke_command_text(table, db, "products_count", "{}").value.get<std::int64_t>();
+    auto last = measure(20, [&](int) {
+      through("products_get_all", {{"filters", {{"limit", 200}, {"offset", std::max<std::int64_t>(0, all - 200)}}}});
+    });
+    auto first = measure(20, [&](int) { through("products_get_all", {{"filters", {{"limit", 200}}}}); });
+    auto levels = measure(20, [&](int) { through("inventory_get_levels", {{"limit", 200}, {"offset", all / 2}}); });
+    auto counted = measure(20, [&](int) { through("products_count", json::object()); });
+    std::printf("%-44s first %7.3f ms  last %7.3f ms  levels mid-way %7.3f ms  count %7.3f ms (no budget)\n",
+                "the whole list in pages of 200", first.mean_ms, last.mean_ms, levels.mean_ms, counted.mean_ms);
+  }
+
   // Movements, default limit: one product's history, and the ledger of every product.
   {
     const std::string sql =
@@ -391,6 +426,35 @@ int main(int argc, char** argv) {
       through("inventory_get_movements", {{"from", "2024-06-01"}, {"to", "2024-06-30"}, {"movementType", "damage"}});
     });
     std::printf("%-44s dispatch %7.3f ms  (no budget)\n", "inventory_get_movements one month's damage", c.mean_ms);
+  }
+
+  // A product insert as the product dialog makes it, each its own write, with the search
+  // index's triggers and then without them (dropped for the rest of the run).
+  {
+    int made = 0;
+    auto create = [&](int) {
+      const std::string tag = std::to_string(++made);
+      through("products_create", {{"data",
+                                   {{"name", "Bench Masala Tea " + tag + " 250g"},
+                                    {"price", 120},
+                                    {"item_code", "BENCH" + tag},
+                                    {"sku", "BN-" + tag},
+                                    {"barcode", "7700" + tag},
+                                    {"hsn_code", "0902"}}}});
+    };
+    const int n = std::max(50, rounds / 3);
+    auto with_index = measure(n, create);
+    {
+      auto guard = db.lock();
+      for (const char* trigger : {"insert", "update", "delete"})
+        guard->connection().exec(std::string("DROP TRIGGER IF EXISTS product_search_") + trigger);
+    }
+    auto without = measure(n, create);
+    const double ratio = with_index.mean_ms / without.mean_ms;
+    if (ratio > 1.5) ++failures;
+    std::printf("%-44s with %7.3f ms (p95 %7.3f)  without %7.3f ms (p95 %7.3f)  ratio %5.2f  budget 1.5x  %s\n",
+                "products_create with the search index", with_index.mean_ms, with_index.p95_ms, without.mean_ms,
+                without.p95_ms, ratio, ratio <= 1.5 ? "ok" : "OVER");
   }
 
   std::printf("(%d rounds, checksum %zu)\n", rounds, sink);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "commands/products.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -142,6 +143,34 @@ void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& 
   for (auto& group : groups) summary.categories.push_back(std::move(group.stock));
 }
 
+// Which products the level lists hold: the one condition of the lists and their count.
+std::string levels_condition(bool low_only) {
+  std::string sql = "p.is_active = 1 AND p.track_inventory = 1";
+  // Each product against its own threshold; equality counts as low.
+  if (low_only) sql += " AND p.stock_quantity <= p.low_stock_threshold";
+  return sql;
+}
+
+Result<std::vector<StockLevel>> stock_levels(std::string_view command, DbState& db, bool low_only,
+                                             const ListPage& page) {
+  if (auto refusal = page.refusal(command, std::nullopt)) return fail(*refusal);
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<StockLevel>> {
+    // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
+    // ids come first, from the list's index, so the rows before the page are stepped over
+    // in the index without reading them.
+    const std::string order = " ORDER BY p.name, p.id";
+    const std::string where = page.sql(1).empty() ? levels_condition(low_only)
+                                                  : "p.id IN (SELECT p.id FROM products p WHERE " +
+                                                        levels_condition(low_only) + order + page.sql(1) + ")";
+    SQLite::Statement query(
+        conn, "SELECT p.id, p.name, p.sku, p.stock_quantity, p.low_stock_threshold, p.unit, c.name, p.price, "
+              "p.cost_price FROM products p LEFT JOIN categories c ON p.category_id = c.id WHERE " +
+                  where + order);
+    page.bind(query, 1);
+    return read_list(query, level_from_row);
+  });
+}
+
 }  // namespace
 
 void change_stock(SQLite::Database& conn, std::int64_t product_id, double change) {
@@ -169,18 +198,25 @@ void record_movement(SQLite::Database& conn, std::int64_t product_id, const std:
   insert.exec();
 }
 
-Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only) {
-  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<StockLevel>> {
-    std::string sql = std::string(kLevelSelect) + "WHERE p.is_active = 1 AND p.track_inventory = 1";
-    // Each product against its own threshold; equality counts as low.
-    if (low_stock_only.value_or(false)) sql += " AND p.stock_quantity <= p.low_stock_threshold";
-    sql += " ORDER BY p.name";
-    SQLite::Statement query(conn, sql);
-    return read_list(query, level_from_row);
-  });
+Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only,
+                                                     std::optional<std::int64_t> limit,
+                                                     std::optional<std::int64_t> offset) {
+  return stock_levels("inventory_get_levels", db, low_stock_only.value_or(false), ListPage{limit, offset});
 }
 
-Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db) { return inventory_get_levels(db, true); }
+Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db, std::optional<std::int64_t> limit,
+                                                        std::optional<std::int64_t> offset) {
+  return stock_levels("inventory_get_low_stock", db, true, ListPage{limit, offset});
+}
+
+Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low_stock_only) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    SQLite::Statement query(conn, std::string("SELECT COUNT(*) FROM products p WHERE ") +
+                                      levels_condition(low_stock_only.value_or(false)));
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+  });
+}
 
 Result<StockSummary> inventory_get_summary(DbState& db, std::optional<bool> low_stock_only) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<StockSummary> {
@@ -240,9 +276,10 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
 }
 
 void register_inventory_commands(CommandTable& table) {
-  table.add("inventory_get_levels", inventory_get_levels, {"lowStockOnly"});
-  table.add("inventory_get_low_stock", inventory_get_low_stock);
+  table.add("inventory_get_levels", inventory_get_levels, {"lowStockOnly", "limit", "offset"});
+  table.add("inventory_get_low_stock", inventory_get_low_stock, {"limit", "offset"});
   table.add("inventory_get_summary", inventory_get_summary, {"lowStockOnly"});
+  table.add("inventory_count_levels", inventory_count_levels, {"lowStockOnly"});
   table.add("inventory_adjust", inventory_adjust, {"data"});
   table.add("inventory_get_movements", inventory_get_movements, {"productId", "from", "to", "movementType", "limit"});
 }

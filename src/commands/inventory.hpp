@@ -150,10 +150,18 @@ struct StockSummary {
 
 // ---- the commands ---------------------------------------------------------------------
 
-// Active products whose stock is tracked, by name; with `low_stock_only`, only those at
-// or below their own threshold.
-Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only);
-Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db);
+// Active products whose stock is tracked, by name then id; with `low_stock_only`, only
+// those at or below their own threshold. `limit` (at least 1) and `offset` (at least 0)
+// take one page of that order, so pages joined are the whole list; absent, every row.
+Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only,
+                                                     std::optional<std::int64_t> limit,
+                                                     std::optional<std::int64_t> offset);
+// The levels at or below their threshold: the list above with the flag set.
+Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db, std::optional<std::int64_t> limit,
+                                                        std::optional<std::int64_t> offset);
+// How many levels the list above holds for the flag (the low ones by the same condition
+// as the low-stock list): the length of the whole list, for a paged list to know its end.
+Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low_stock_only);
 // The figures of StockSummary; `low_stock_only` narrows `levels` as it narrows the list.
 Result<StockSummary> inventory_get_summary(DbState& db, std::optional<bool> low_stock_only);
 Result<Null> inventory_adjust(DbState& db, StockAdjustment data);

@@ -3,11 +3,35 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
+
+std::optional<std::string> ListPage::refusal(std::string_view command, std::optional<std::string_view> record) const {
+  // In a record the key is the record's and the field is named; else each is its own key.
+  auto refuse = [&](const char* field, std::int64_t value, const char* least) {
+    std::string reason = "invalid value: integer `" + std::to_string(value) + "`, expected at least " + least;
+    if (record) reason += std::string(" for field `") + field + "`";
+    return argument_error(command, record.value_or(field), reason);
+  };
+  if (limit && *limit < 1) return refuse("limit", *limit, "1");
+  if (offset && *offset < 0) return refuse("offset", *offset, "0");
+  return std::nullopt;
+}
+
+std::string ListPage::sql(int first) const {
+  if (!limit && !offset) return "";
+  return " LIMIT ?" + std::to_string(first) + " OFFSET ?" + std::to_string(first + 1);
+}
+
+void ListPage::bind(SQLite::Statement& statement, int first) const {
+  if (!limit && !offset) return;
+  statement.bind(first, limit.value_or(-1));  // a negative limit: every row after the offset
+  statement.bind(first + 1, offset.value_or(0));
+}
 
 const char* const kProductSelect =
     "SELECT p.id, p.item_code, p.name, p.sku, p.barcode, p.hsn_code, p.category_id, c.name AS category_name, "
@@ -110,46 +134,90 @@ std::optional<Category> category_from_row(SQLite::Statement& query) {
   return c;
 }
 
-// How many grams of a search text narrow its candidates: the rarest two. A third saves
-// less than it costs (measured on the catalogue benchmark).
-constexpr std::size_t kNarrowingGrams = 2;
-
-constexpr std::int64_t kCommonGram = 4096;
-
-// The rarest of the grams (kNarrowingGrams of them), rarest first, each counted no further
-// than it takes to tell it is no rarer than those kept.
-std::vector<std::string> rarest_grams(SQLite::Database& conn, std::vector<std::string> grams) {
-  if (grams.size() <= 1) return grams;
-  SQLite::Statement count(conn,
-                          "SELECT COUNT(*) FROM (SELECT 1 FROM product_search_grams WHERE gram = ?1 LIMIT ?2)");
-  std::vector<std::pair<std::int64_t, std::string>> counted;
-  // Past a few thousand products a gram is common, and counting further costs more than
-  // telling common grams apart saves.
-  std::int64_t cap = kCommonGram;
-  for (auto& gram : grams) {
-    count.reset();
-    count.bind(1, gram);
-    count.bind(2, cap);
-    const std::int64_t n = count.executeStep() ? count.getColumn(0).getInt64() : 0;
-    counted.emplace_back(n, std::move(gram));
-    if (counted.size() >= kNarrowingGrams) {
-      std::sort(counted.begin(), counted.end());
-      counted.resize(kNarrowingGrams);
-      cap = counted.back().first;  // a gram counting to this is no rarer than those kept
-    }
+// The search index (a trigram table over the five searched columns) as a MATCH text: every
+// gram of the search must be there. None when the text has no gram, when there is no
+// usable index (a start that could not make it, or an engine built without FTS5), or
+// when a page of `wanted` rows is found sooner by walking the list in name order: the
+// plain statement answers then, the same rows.
+std::optional<std::string> index_match(SQLite::Database& conn, const std::string& search,
+                                       std::optional<std::int64_t> wanted) {
+  const std::vector<std::string> grams = search_grams(search);
+  if (grams.empty()) return std::nullopt;
+  std::string match;
+  for (const auto& gram : grams) {
+    if (!match.empty()) match += " AND ";
+    match += '"';
+    for (char c : gram) match += c == '"' ? std::string("\"\"") : std::string(1, c);
+    match += '"';
   }
-  std::vector<std::string> rarest;
-  for (auto& [n, gram] : counted) rarest.push_back(std::move(gram));
-  return rarest;
+  try {
+    // Fetching C candidates costs about C rows; walking the list until `wanted` matches
+    // costs about wanted x N / C. So past sqrt(wanted x N) candidates the walk is cheaper.
+    std::int64_t cap = 1;
+    if (wanted) {
+      SQLite::Statement last(conn, "SELECT COALESCE(MAX(id), 0) FROM products");
+      last.executeStep();
+      cap = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(*wanted) *
+                                                          static_cast<double>(last.getColumn(0).getInt64())))) + 1;
+    }
+    SQLite::Statement count(conn,
+                            "SELECT COUNT(*) FROM (SELECT 1 FROM product_search WHERE product_search MATCH ?1 LIMIT ?2)");
+    count.bind(1, match);
+    count.bind(2, cap);
+    count.executeStep();
+    if (wanted && count.getColumn(0).getInt64() >= cap) return std::nullopt;
+    return match;
+  } catch (const SQLite::Exception&) {
+    return std::nullopt;
+  }
 }
 
-// Whether the gram table is there: a start whose step failed to make it (logged, tried
-// again at the next start) searches by the plain scan meanwhile, slower but right.
-bool has_search_grams(SQLite::Database& conn) {
-  SQLite::Statement exists(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2");
-  exists.bind(1, "table");
-  exists.bind(2, "product_search_grams");
-  return exists.executeStep() && exists.getColumn(0).getInt64() > 0;
+// The conditions of a filtered product list after "WHERE 1=1", with the values of their
+// numbered parameters from ?1 on.
+struct ProductConditions {
+  std::string sql;
+  std::optional<std::string> match;
+  std::optional<std::int64_t> category_id;
+  std::optional<std::string> pattern;
+
+  // Parameters in the order the clauses hold them: match, category, pattern.
+  int at(int which) const {
+    int n = 1;
+    if (which > 0 && match) ++n;
+    if (which > 1 && category_id) ++n;
+    return n;
+  }
+  int next() const { return at(2) + (pattern ? 1 : 0); }
+  void bind(SQLite::Statement& statement) const {
+    if (match) statement.bind(at(0), *match);
+    if (category_id) statement.bind(at(1), *category_id);
+    if (pattern) statement.bind(at(2), *pattern);
+  }
+};
+
+// `wanted`: how many rows of the list's order the caller reads (none: all of them).
+ProductConditions product_conditions(SQLite::Database& conn, const std::optional<ProductFilters>& filters,
+                                     std::optional<std::int64_t> wanted) {
+  ProductConditions c;
+  const std::optional<std::string>& search = filters ? filters->search : std::nullopt;
+  // The index narrows the rows the exact match looks at; the LIKE still decides. A text
+  // with no three characters between wildcards scans them all.
+  if (search) c.match = index_match(conn, *search, wanted);
+  if (filters) c.category_id = filters->category_id;
+  if (search) c.pattern = "%" + *search + "%";
+  if (c.match) c.sql += " AND p.id IN (SELECT rowid FROM product_search WHERE product_search MATCH ?" + std::to_string(c.at(0)) + ")";
+  if (!filters || filters->active_only.value_or(true)) c.sql += " AND p.is_active = 1";
+  // The ingredient picker lists raw materials alone, the dish list and the billing grid
+  // everything else.
+  if (filters && filters->is_raw_material)
+    c.sql += *filters->is_raw_material ? " AND p.is_raw_material = 1" : " AND p.is_raw_material = 0";
+  if (c.category_id) c.sql += " AND p.category_id = ?" + std::to_string(c.at(1));
+  if (search) {
+    const std::string p = "?" + std::to_string(c.at(2));
+    c.sql += " AND (p.name LIKE " + p + " OR p.sku LIKE " + p + " OR p.barcode LIKE " + p + " OR p.item_code LIKE " +
+             p + " OR p.hsn_code LIKE " + p + ")";
+  }
+  return c;
 }
 
 }  // namespace
@@ -181,46 +249,35 @@ std::vector<std::string> search_grams(const std::string& text) {
 }
 
 Result<std::vector<Product>> products_get_all(DbState& db, std::optional<ProductFilters> filters) {
+  const ListPage page = filters ? ListPage{filters->limit, filters->offset} : ListPage{};
+  if (auto refusal = page.refusal("products_get_all", "filters")) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
-    const std::optional<std::string>& search = filters ? filters->search : std::nullopt;
-    // The grams narrow the rows the exact match looks at; it still decides. A text with no
-    // three characters between wildcards scans them all.
-    const std::vector<std::string> grams =
-        search && has_search_grams(conn) ? rarest_grams(conn, search_grams(*search)) : std::vector<std::string>{};
-    std::string sql = std::string(kProductSelect) + " WHERE 1=1";
-    int next = 1;
-    std::optional<int> category_at, search_at, grams_at;
-    if (!grams.empty()) {
-      grams_at = next;
-      next += static_cast<int>(grams.size());
-      // The rarest gram's products are the candidates; each further gram is looked up for
-      // the candidate alone, which costs less than gathering all its products.
-      sql += " AND p.id IN (SELECT product_id FROM product_search_grams WHERE gram = ?" + std::to_string(*grams_at) + ")";
-      for (std::size_t i = 1; i < grams.size(); ++i)
-        sql += " AND EXISTS (SELECT 1 FROM product_search_grams WHERE gram = ?" +
-               std::to_string(*grams_at + static_cast<int>(i)) + " AND product_id = p.id)";
-    }
-    if (!filters || filters->active_only.value_or(true)) sql += " AND p.is_active = 1";
-    if (filters && filters->category_id) {
-      category_at = next++;
-      sql += " AND p.category_id = ?" + std::to_string(*category_at);
-    }
-    // The ingredient picker lists raw materials alone, the dish list everything else.
-    if (filters && filters->is_raw_material)
-      sql += *filters->is_raw_material ? " AND p.is_raw_material = 1" : " AND p.is_raw_material = 0";
-    if (search) {
-      search_at = next++;
-      const std::string p = "?" + std::to_string(*search_at);
-      sql += " AND (p.name LIKE " + p + " OR p.sku LIKE " + p + " OR p.barcode LIKE " + p + " OR p.item_code LIKE " +
-             p + " OR p.hsn_code LIKE " + p + ")";
-    }
-    // Equal names keep the order of their ids, as the plain scan leaves them.
-    sql += " ORDER BY p.name, p.id";
+    std::optional<std::int64_t> wanted;
+    if (page.limit) wanted = *page.limit + page.offset.value_or(0);
+    const ProductConditions c = product_conditions(conn, filters, wanted);
+    // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
+    // ids come first, from the list's index where it serves, so the rows before the page
+    // are stepped over in the index without reading them.
+    const std::string order = " ORDER BY p.name, p.id";
+    const std::string sql =
+        page.sql(c.next()).empty()
+            ? std::string(kProductSelect) + " WHERE 1=1" + c.sql + order
+            : std::string(kProductSelect) + " WHERE p.id IN (SELECT p.id FROM products p WHERE 1=1" + c.sql + order +
+                  page.sql(c.next()) + ")" + order;
     SQLite::Statement query(conn, sql);
-    for (std::size_t i = 0; i < grams.size(); ++i) query.bind(*grams_at + static_cast<int>(i), grams[i]);
-    if (category_at) query.bind(*category_at, *filters->category_id);
-    if (search_at) query.bind(*search_at, "%" + *search + "%");
+    c.bind(query);
+    page.bind(query, c.next());
     return read_list(query, product_from_row);
+  });
+}
+
+Result<std::int64_t> products_count(DbState& db, std::optional<ProductFilters> filters) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    const ProductConditions c = product_conditions(conn, filters, std::nullopt);
+    SQLite::Statement query(conn, "SELECT COUNT(*) FROM products p WHERE 1=1" + c.sql);
+    c.bind(query);
+    query.executeStep();
+    return query.getColumn(0).getInt64();
   });
 }
 
@@ -362,6 +419,7 @@ Result<Null> categories_delete(DbState& db, std::int64_t id) {
 
 void register_products_commands(CommandTable& table) {
   table.add("products_get_all", products_get_all, {"filters"});
+  table.add("products_count", products_count, {"filters"});
   table.add("products_get_by_id", products_get_by_id, {"id"});
   table.add("products_get_by_barcode", products_get_by_barcode, {"barcode"});
   table.add("products_search_by_code", products_search_by_code, {"code"});

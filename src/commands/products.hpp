@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/command_table.hpp"
@@ -100,17 +101,25 @@ struct CreateProduct {
   }
 };
 
+// What a product list holds. `limit` (at least 1) and `offset` (at least 0) take one page
+// of the list in its order, name then id, so pages joined are the whole list; absent or
+// null they take every row. `products_count` ignores them. `is_raw_material` false leaves
+// out raw materials (they only go into recipes), as the billing grid lists.
 struct ProductFilters {
   static constexpr const char* record_name = "ProductFilters";
   std::optional<std::int64_t> category_id;
   std::optional<std::string> search;
   std::optional<bool> active_only;  // only false lists inactive products too
   std::optional<bool> is_raw_material;  // true: only raw materials; false: none of them
+  std::optional<std::int64_t> limit;
+  std::optional<std::int64_t> offset;
   template <class S, class V> static void fields(S& s, V& v) {
     v("category_id", s.category_id);
     v("search", s.search);
     v("active_only", s.active_only);
     v("is_raw_material", s.is_raw_material);
+    v("limit", s.limit);
+    v("offset", s.offset);
   }
 };
 
@@ -154,14 +163,31 @@ extern const char* const kProductSelect;
 // One row of a kProductSelect query; none when a column does not hold what the record needs.
 std::optional<Product> product_from_row(SQLite::Statement& query);
 
+// One page of a list: " LIMIT ?n OFFSET ?n+1" from parameter `first` on, with its binding;
+// nothing when neither is given. A limit under 1 or an offset under 0 is refused with the
+// argument error of `command`: for the key `record` when they are fields of a record
+// argument, else for their own keys `limit` and `offset`.
+struct ListPage {
+  std::optional<std::int64_t> limit;
+  std::optional<std::int64_t> offset;
+  std::optional<std::string> refusal(std::string_view command, std::optional<std::string_view> record) const;
+  std::string sql(int first) const;
+  void bind(SQLite::Statement& statement, int first) const;
+};
+
 // ---- the commands ---------------------------------------------------------------------------
 
 // The search's grams of a text: every three characters in a row between its wildcards
 // (`%`, `_`), ASCII letters lower-cased as the search's LIKE ignores their case. None for
-// a text with no such run, or one that is not UTF-8 or holds a NUL.
+// a text with no such run, or one that is not UTF-8 or holds a NUL. Each is a trigram
+// the search index must hold for a product to match, so together they narrow the rows
+// the five-column LIKE looks at.
 std::vector<std::string> search_grams(const std::string& text);
 
 Result<std::vector<Product>> products_get_all(DbState& db, std::optional<ProductFilters> filters);
+// How many products the filters match (`limit` and `offset` aside): the length of the
+// whole list, for a paged list to know its end.
+Result<std::int64_t> products_count(DbState& db, std::optional<ProductFilters> filters);
 Result<std::optional<Product>> products_get_by_id(DbState& db, std::int64_t id);
 Result<std::optional<Product>> products_get_by_barcode(DbState& db, std::string barcode);
 Result<std::vector<Product>> products_search_by_code(DbState& db, std::string code);

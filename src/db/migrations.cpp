@@ -766,68 +766,77 @@ void index_restaurant_reads(SQLite::Database& conn) {
     if (auto error = run(conn, sql)) logger()->error("Could not create {}: {}", name, *error);
 }
 
-// ---- step 19: the grams of the product search ----------------------------------------
+// Step 20: the sale lines filed by day, for the best sellers of long ranges.
+void file_sale_days(SQLite::Database& conn) {
+  if (auto error = commands::install_sale_days(conn)) logger()->error("Could not file the sales by day: {}", *error);
+}
 
-// Every run of three characters in a product's name, SKU, barcode, item code and HSN code,
-// lower-cased the way the search's LIKE compares them (ASCII only), kept by triggers
-// whoever writes the products. A search text narrows its candidates to the products
-// holding its rarest grams before the exact LIKE runs on them.
-const char* const kCreateSearchGrams =
-    "CREATE TABLE IF NOT EXISTS product_search_grams ("
-    "gram TEXT NOT NULL, product_id INTEGER NOT NULL, PRIMARY KEY (gram, product_id)) WITHOUT ROWID";
+// ---- step 23: the product search index and the list order ----------------------------
 
-// The grams of one products row (`row` is NEW or OLD in a trigger), up to the FROM of its last step.
-std::string grams_of(const std::string& row) {
+// Step 19 once kept a table of every three characters of the searched columns by triggers
+// of its own; an outside writer's conflict clause could break those triggers, and the
+// trigram index below does the same work in a third of the room. Its table and triggers go.
+void drop_search_grams(SQLite::Database& conn) {
+  if (!holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1", {"product_search_grams"})) return;
+  try {
+    SQLite::Transaction transaction(conn);
+    for (const char* trigger : {"insert", "update", "delete"})
+      conn.exec(std::string("DROP TRIGGER IF EXISTS product_search_grams_") + trigger);
+    conn.exec("DROP TABLE IF EXISTS product_search_grams");
+    transaction.commit();
+    logger()->info("Dropped product_search_grams");
+  } catch (const SQLite::Exception& e) {
+    logger()->error("Could not drop product_search_grams: {}", e.what());
+  }
+}
+
+// The five searched columns of one products row (`row` is NEW or OLD in a trigger) as the
+// index's row. Each trigger first removes what the index holds for the id, so no insert of
+// its own can meet a row already there: an outer statement's conflict clause, which SQLite
+// hands down to the statements of its triggers, has nothing to act on. A REPLACE that
+// removes a row without its delete trigger leaves an entry for an id no product has, which
+// the search never lists (the index only narrows; the products decide).
+std::string index_row(const std::string& row) {
   const std::string r = row + ".";
-  return "WITH RECURSIVE texts(t) AS (VALUES (lower(" + r + "name)), (lower(" + r + "sku)), (lower(" + r +
-         "barcode)), (lower(" + r + "item_code)), (lower(" + r + "hsn_code))), at(t, i) AS (SELECT t, 1 FROM texts "
-         "WHERE length(t) >= 3 UNION ALL SELECT t, i + 1 FROM at WHERE i + 3 <= length(t)) SELECT substr(t, i, 3)";
-}
-
-std::string insert_grams(const std::string& row) {
-  return "INSERT OR IGNORE INTO product_search_grams (gram, product_id) " + grams_of(row) + ", " + row +
-         ".id FROM at;";
-}
-
-std::string delete_grams(const std::string& row) {
-  return "DELETE FROM product_search_grams WHERE product_id = " + row + ".id AND gram IN (" + grams_of(row) +
-         " FROM at);";
+  return "DELETE FROM product_search WHERE rowid = " + r + "id; INSERT INTO product_search (rowid, name, sku, barcode, "
+         "item_code, hsn_code) VALUES (" + r + "id, " + r + "name, " + r + "sku, " + r + "barcode, " + r +
+         "item_code, " + r + "hsn_code);";
 }
 
 void index_product_search(SQLite::Database& conn) {
-  if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2", {"table", "product_search_grams"}))
-    return;
+  drop_search_grams(conn);
+  // The lists page through the products by name, then id, and tell from the index alone
+  // whether a row is listed, so the rows before a page are stepped over without reading
+  // them. The name leads: an index led by a flag would draw the engine to it for every
+  // "is_active = 1", away from the code indexes that the code search needs.
+  if (auto error = run(conn,
+                       "CREATE INDEX IF NOT EXISTS idx_products_list ON products(name, id, is_active, track_inventory)"))
+    logger()->error("Could not create idx_products_list: {}", *error);
+  if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1", {"product_search"})) return;
+  // Trigrams folded for case, without positions: the search asks only which products hold
+  // every trigram of its text, and the exact LIKE decides among them.
   const std::vector<std::string> statements = {
-      kCreateSearchGrams,
-      "CREATE TRIGGER IF NOT EXISTS product_search_grams_insert AFTER INSERT ON products BEGIN " +
-          insert_grams("NEW") + " END",
-      "CREATE TRIGGER IF NOT EXISTS product_search_grams_update AFTER UPDATE OF id, name, sku, barcode, item_code, "
-      "hsn_code ON products BEGIN " +
-          delete_grams("OLD") + " " + insert_grams("NEW") + " END",
-      "CREATE TRIGGER IF NOT EXISTS product_search_grams_delete AFTER DELETE ON products BEGIN " +
-          delete_grams("OLD") + " END",
+      "CREATE VIRTUAL TABLE product_search USING fts5(name, sku, barcode, item_code, hsn_code, "
+      "tokenize = 'trigram', detail = none)",
+      "CREATE TRIGGER product_search_insert AFTER INSERT ON products BEGIN " + index_row("NEW") + " END",
+      "CREATE TRIGGER product_search_update AFTER UPDATE OF id, name, sku, barcode, item_code, hsn_code ON products "
+      "BEGIN DELETE FROM product_search WHERE rowid = OLD.id; " + index_row("NEW") + " END",
+      "CREATE TRIGGER product_search_delete AFTER DELETE ON products BEGIN "
+      "DELETE FROM product_search WHERE rowid = OLD.id; END",
       // The products already there.
-      "INSERT OR IGNORE INTO product_search_grams (gram, product_id) WITH RECURSIVE texts(id, t) AS ("
-      "SELECT id, lower(name) FROM products UNION ALL SELECT id, lower(sku) FROM products UNION ALL "
-      "SELECT id, lower(barcode) FROM products UNION ALL SELECT id, lower(item_code) FROM products UNION ALL "
-      "SELECT id, lower(hsn_code) FROM products), at(id, t, i) AS (SELECT id, t, 1 FROM texts WHERE length(t) >= 3 "
-      "UNION ALL SELECT id, t, i + 1 FROM at WHERE i + 3 <= length(t)) SELECT substr(t, i, 3), id FROM at",
+      "INSERT INTO product_search (rowid, name, sku, barcode, item_code, hsn_code) "
+      "SELECT id, name, sku, barcode, item_code, hsn_code FROM products",
   };
-  // The table, its triggers and its first rows, or none of them (the step runs again at
-  // the next start).
+  // The table, its triggers and its rows, or none of them: an engine without FTS5 searches
+  // by the plain scan, and the step runs again at the next start.
   try {
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     for (const auto& sql : statements) conn.exec(sql);
     transaction.commit();
-    logger()->info("Created product_search_grams");
+    logger()->info("Created product_search");
   } catch (const SQLite::Exception& e) {
-    logger()->error("Could not create product_search_grams: {}", e.what());
+    logger()->error("Could not create product_search: {}", e.what());
   }
-}
-
-// Step 20: the sale lines filed by day, for the best sellers of long ranges.
-void file_sale_days(SQLite::Database& conn) {
-  if (auto error = commands::install_sale_days(conn)) logger()->error("Could not file the sales by day: {}", *error);
 }
 
 // Step 22: earlier indexes that one of step 18 covers (its leading columns, and every
@@ -924,10 +933,11 @@ Result<Null> migrate(SQLite::Database& conn) {
   index_converted_purchases(conn);                                                          // 16
   sales_indexes(conn);                                                                      // 17
   index_restaurant_reads(conn);                                                             // 18
-  index_product_search(conn);                                                               // 19
+  // 19, the grams of the product search, gave way to step 23's index.
   file_sale_days(conn);                                                                     // 20
   renew_sale_guards(conn);                                                                  // 21
   drop_covered_indexes(conn);                                                               // 22
+  index_product_search(conn);                                                               // 23
   return nullptr;
 }
 

@@ -1,6 +1,8 @@
 // Stock levels, manual adjustments and the movement ledger: the low-stock rule, an
 // adjustment standing or falling with its ledger row, and the listing's filters, local
 // days and limit.
+#include <algorithm>
+
 #include "catalogue_support.hpp"
 
 namespace ostrivel::testing {
@@ -77,6 +79,55 @@ TEST_F(InventoryTest, LevelsListActiveTrackedProductsAndLowMeansAtOrBelowTheOwnT
   // A row that cannot be read is left out.
   exec("UPDATE products SET cost_price = 'n/a' WHERE id = " + std::to_string(bread));
   EXPECT_EQ(column(ok("inventory_get_levels"), "id"), (Values{atta, ghee, curd}));
+}
+
+TEST_F(InventoryTest, LevelPagesJoinedAreTheListAndTheCountsItsLength) {
+  // Equal names, low and not, untracked and inactive ones that no list holds.
+  for (int i = 0; i < 7; ++i)
+    add_product({{"name", i % 3 ? "Milk" : "Bread"}, {"stock_quantity", i}, {"low_stock_threshold", 3}});
+  add_product({{"name", "Milk"}, {"stock_quantity", 0}, {"track_inventory", false}});
+  ok("products_delete", json{{"id", add_product({{"name", "Bread"}, {"stock_quantity", 0}})}}.dump());
+  struct List {
+    const char* command;
+    json args;  // without the page
+    std::optional<bool> low;  // the count's flag
+  };
+  for (const List& l : {List{"inventory_get_levels", json::object(), std::nullopt},
+                        List{"inventory_get_levels", {{"lowStockOnly", false}}, false},
+                        List{"inventory_get_levels", {{"lowStockOnly", true}}, true},
+                        List{"inventory_get_low_stock", json::object(), true}}) {
+    const auto whole = ok(l.command, l.args.dump());
+    json count_args = json::object();
+    if (l.low) count_args["lowStockOnly"] = *l.low;
+    EXPECT_EQ(ok("inventory_count_levels", count_args.dump()), json(whole.size())) << l.command << l.args.dump();
+    for (int limit : {1, 2, 4, 50}) {
+      json joined = json::array();
+      for (int offset = 0; offset <= static_cast<int>(whole.size()); offset += limit) {
+        json args = l.args;
+        args["limit"] = limit;
+        args["offset"] = offset;
+        for (const auto& level : ok(l.command, args.dump())) joined.push_back(level);
+      }
+      EXPECT_EQ(joined, whole) << l.command << l.args.dump() << " limit " << limit;
+    }
+    json rest = l.args;
+    rest["offset"] = 3;
+    EXPECT_EQ(ok(l.command, rest.dump()), json(std::vector<json>(whole.begin() + 3, whole.end())));
+  }
+  // Name, then id; the low count is the low-stock list's length.
+  EXPECT_EQ(column(ok("inventory_get_levels"), "name"),
+            (Values{"Bread", "Bread", "Bread", "Milk", "Milk", "Milk", "Milk"}));
+  const auto ids = column(ok("inventory_get_levels"), "id");
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.begin() + 3) && std::is_sorted(ids.begin() + 3, ids.end()));
+  EXPECT_EQ(ok("inventory_count_levels", R"({"lowStockOnly":true})"), json(ok("inventory_get_low_stock").size()));
+  EXPECT_EQ(ok("inventory_count_levels", R"({"lowStockOnly":true})"), json(4));
+  // A bad page is refused by its key.
+  for (const char* command : {"inventory_get_levels", "inventory_get_low_stock"}) {
+    EXPECT_EQ(refused(command, R"({"limit":0})"), std::string("invalid args `limit` for command `") + command +
+                                                      "`: invalid value: integer `0`, expected at least 1");
+    EXPECT_EQ(refused(command, R"({"offset":-2})"), std::string("invalid args `offset` for command `") + command +
+                                                        "`: invalid value: integer `-2`, expected at least 0");
+  }
 }
 
 TEST_F(InventoryTest, AnAdjustmentAddsToTheStockAndWritesOneLedgerRow) {

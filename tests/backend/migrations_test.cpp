@@ -217,7 +217,10 @@ const std::set<std::string> kAllTables = {
     "sale_items", "held_bills", "inventory_movements", "activity_logs", "settings", "suppliers", "purchases",
     "purchase_items", "sales_returns", "return_items",
     // created by the migrations
-    "document_series", "recipe_items", "sale_payments", "table_orders", "table_order_items", "product_search_grams",
+    "document_series", "recipe_items", "sale_payments", "table_orders", "table_order_items",
+    // the product search index and its own tables
+    "product_search", "product_search_config", "product_search_content", "product_search_data",
+    "product_search_docsize", "product_search_idx",
     // the second batch
     "parties", "service_categories", "services", "amc_contracts", "purchase_orders", "purchase_order_items",
     "purchase_returns", "purchase_return_items", "tasks", "chat_messages", "app_integrations",
@@ -231,7 +234,7 @@ const std::set<std::string> kMigrationIndexes = {
     "idx_amc_end_date", "idx_amc_status", "idx_po_party", "idx_po_status", "idx_po_items_po",
     "idx_preturns_purchase", "idx_preturn_items_return", "idx_tasks_status", "idx_tasks_assignee",
     "idx_chat_pair", "idx_chat_created", "idx_products_item_code_nocase", "idx_products_barcode_nocase",
-    "idx_products_sku_nocase", "idx_inventory_movements_created"};
+    "idx_products_sku_nocase", "idx_inventory_movements_created", "idx_products_list"};
 
 class MigrationTest : public AppTest {
  protected:
@@ -263,8 +266,8 @@ TEST_F(MigrationTest, AFreshFileGetsEveryTableAndOnlyTheExpectedRecords) {
                                 "Added sales.vat_amount", "Added sales.service_charge",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
                                 "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
-                                "Created product_search_grams",
                                 "Folded the movements' product indexes into idx_inventory_movements_product",
+                                "Created product_search",
                                 "Database migrations completed"}));
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);
@@ -349,8 +352,8 @@ TEST_F(MigrationTest, AnOlderDatabaseIsBroughtUpToDateKeepingEveryRowAndLine) {
                                 "table_orders status widened to open/closed/cancelled",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
                                 "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
-                                "Created product_search_grams",
                                 "Folded the movements' product indexes into idx_inventory_movements_product",
+                                "Created product_search",
                                 "Database migrations completed"}));
 
   auto conn = raw();

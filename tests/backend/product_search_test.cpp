@@ -1,7 +1,8 @@
-// The product list's search narrowed by the grams table: for every kind of text it
+// The product list's search narrowed by the trigram index: for every kind of text it
 // answers exactly what the plain scan over the five columns answers, whoever wrote the
-// products, and the table the triggers keep is the one a rebuild makes.
+// products and however, and the index the triggers keep is the one a rebuild makes.
 #include "catalogue_support.hpp"
+#include "clock_and_log.hpp"
 #include "commands/products.hpp"
 
 namespace ostrivel::testing {
@@ -10,11 +11,11 @@ namespace {
 using Ids = std::vector<std::int64_t>;
 
 // The search as one statement over every row, in name order: what the list answered
-// before the grams narrowed it.
+// before the index narrowed it.
 const char* const kPlainSearch =
     "SELECT p.id FROM products p LEFT JOIN categories c ON p.category_id = c.id WHERE 1=1 AND p.is_active = 1 "
     "AND (p.name LIKE ?1 OR p.sku LIKE ?1 OR p.barcode LIKE ?1 OR p.item_code LIKE ?1 OR p.hsn_code LIKE ?1) "
-    "ORDER BY p.name";
+    "ORDER BY p.name, p.id";
 
 const std::vector<std::string> kTexts = {
     // plain words, any case, across and inside the columns
@@ -80,8 +81,12 @@ class ProductSearchTest : public CatalogueTest {
       EXPECT_EQ(listed({{"search", text}, {"active_only", false}}), plain(text, " ")) << when << ": " << shown;
     }
   }
-  std::vector<std::string> grams_table() {
-    return rows("SELECT gram, product_id FROM product_search_grams ORDER BY gram, product_id");
+  std::vector<std::string> index_table() {
+    return rows("SELECT rowid, name, sku, barcode, item_code, hsn_code FROM product_search ORDER BY rowid");
+  }
+  void drop_index() {
+    exec("DROP TABLE product_search");
+    for (const char* trigger : {"insert", "update", "delete"}) exec(std::string("DROP TRIGGER product_search_") + trigger);
   }
 };
 
@@ -120,7 +125,7 @@ TEST_F(ProductSearchTest, EveryTextAnswersAsThePlainScan) {
   EXPECT_EQ(listed({{"search", "tea_bag"}}), (Ids{2}));
 }
 
-TEST_F(ProductSearchTest, WritesKeepTheGramsWhoeverMakesThem) {
+TEST_F(ProductSearchTest, WritesKeepTheIndexWhoeverMakesThem) {
   // Through the commands: a rename, new codes, a new product.
   const json renamed = {{"name", "Nilgiri Green Tea"}, {"price", 12}, {"sku", "NG-2"}, {"barcode", "8909999999990"}};
   ok("products_update", json{{"id", 1}, {"data", renamed}}.dump());
@@ -137,19 +142,87 @@ TEST_F(ProductSearchTest, WritesKeepTheGramsWhoeverMakesThem) {
            {"flush", {12}}, {"dff", {12}}}) {
     EXPECT_EQ(listed({{"search", text}}), ids) << text;
   }
-  // Nothing is kept for a product that is gone, and the table is what a rebuild from the
-  // products makes.
-  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM product_search_grams WHERE product_id NOT IN (SELECT id FROM products)"),
-            0);
-  const auto kept = grams_table();
-  exec("DROP TABLE product_search_grams");
-  for (const char* trigger : {"insert", "update", "delete"})
-    exec(std::string("DROP TRIGGER product_search_grams_") + trigger);
-  // A start whose step could not make the table still searches, by the plain scan.
-  expect_same_as_plain("with no grams table");
+  // The index holds each product's five texts and nothing for a product that is gone, as
+  // a rebuild from the products makes it.
+  EXPECT_EQ(index_table(), rows("SELECT id, name, sku, barcode, item_code, hsn_code FROM products ORDER BY id"));
+  const auto kept = index_table();
+  drop_index();
+  // A start whose step could not make the index still searches, by the plain scan.
+  expect_same_as_plain("with no index");
   start();
-  EXPECT_EQ(grams_table(), kept);
+  EXPECT_EQ(index_table(), kept);
   expect_same_as_plain("after a rebuild");
+}
+
+TEST_F(ProductSearchTest, OutsideWritesOfEveryKindLeaveTheSearchAsThePlainScan) {
+  // Each statement must do what it does without the index (a conflict clause handed down
+  // to the index's triggers breaks nothing), and the search still answers as the plain scan.
+  const char* const kWrites[] = {
+      // every conflict clause on a new row whose name repeats its trigrams
+      "INSERT OR ROLLBACK INTO products (name, price) VALUES ('Tea Tea Tea Rollback', 1)",
+      "INSERT OR ABORT INTO products (name, price) VALUES ('Aaaa Abort', 1)",
+      "INSERT OR FAIL INTO products (name, sku, price) VALUES ('Fail Fail', 'FF-FF', 1)",
+      "INSERT OR IGNORE INTO products (name, price) VALUES ('Ignore Ignore', 1)",
+      "INSERT OR REPLACE INTO products (name, price) VALUES ('Replace Replace', 1)",
+      // REPLACE over an existing id and over another product's code: the old rows go
+      // without their delete trigger
+      "INSERT OR REPLACE INTO products (id, name, sku, price) VALUES (2, 'Kashmiri Kahwa', 'KK-1', 1)",
+      "REPLACE INTO products (name, sku, price) VALUES ('Coffee Filter', 'COF_1', 1)",
+      "UPDATE OR REPLACE products SET barcode = '8901000000011' WHERE name = 'ab'",
+      "UPDATE OR IGNORE products SET name = 'Tea Tea Tea Renamed' WHERE name = 'Tea Tea Tea Rollback'",
+      "UPDATE OR ROLLBACK products SET sku = 'aaaa-aaaa' WHERE name = 'Aaaa Abort'",
+      // upserts, both ways
+      "INSERT INTO products (id, name, price) VALUES (1, 'x', 1) ON CONFLICT(id) DO UPDATE SET name = 'Upserted "
+      "Assam Assam'",
+      "INSERT INTO products (name, sku, price) VALUES ('Masala Upsert', 'tea_bag', 1) ON CONFLICT(sku) DO NOTHING",
+      "INSERT INTO products (name, sku, price) VALUES ('Brand New Upsert', 'BNU-1', 1) ON CONFLICT DO NOTHING",
+      // raw deletes, one and many
+      "DELETE FROM products WHERE name = 'Fail Fail'",
+      "DELETE FROM products WHERE name LIKE '%ignore%'",
+  };
+  for (const char* sql : kWrites) {
+    EXPECT_NO_THROW(exec(sql)) << sql;
+    expect_same_as_plain(sql);
+  }
+  // The rows the writes left are found by their new texts, and the texts they lost find nothing.
+  for (const auto& [text, found] : std::vector<std::pair<std::string, bool>>{
+           {"renamed", true}, {"kahwa", true}, {"coffee filter", true}, {"brand new", true}, {"aaaa-a", true},
+           {"replace replace", true}, {"rollback", false}, {"fail fail", false}, {"ignore ignore", false},
+           {"masala tea bag", false}}) {
+    EXPECT_EQ(listed({{"search", text}}), plain(text)) << text;
+    EXPECT_EQ(plain(text).empty(), !found) << text;
+  }
+  // Every product and its texts are in the index; what else it holds names no product.
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM products p WHERE NOT EXISTS (SELECT 1 FROM product_search s WHERE "
+                       "s.rowid = p.id AND s.name IS p.name AND s.sku IS p.sku AND s.barcode IS p.barcode AND "
+                       "s.item_code IS p.item_code AND s.hsn_code IS p.hsn_code)"),
+            0);
+}
+
+TEST_F(ProductSearchTest, AnEngineWithoutTheIndexSearchesByThePlainScan) {
+  // What an engine built without FTS5 meets: an index it cannot use (here a plain table of
+  // the same name, which the MATCH cannot read).
+  drop_index();
+  exec("CREATE TABLE product_search (name TEXT)");
+  expect_same_as_plain("with an index the engine cannot use");
+  add_product({{"name", "Tulsi Green Tea"}});
+  EXPECT_EQ(listed({{"search", "tulsi"}}), (Ids{12}));
+  EXPECT_EQ(ok("products_count", json{{"filters", {{"search", "tea"}}}}.dump()), json(plain("tea").size()));
+}
+
+TEST_F(ProductSearchTest, AFileWithTheOldGramsGetsTheIndexInTheirPlace) {
+  // The gram table and a trigger as an earlier version left them.
+  drop_index();
+  exec("CREATE TABLE product_search_grams (gram TEXT NOT NULL, product_id INTEGER NOT NULL, "
+       "PRIMARY KEY (gram, product_id)) WITHOUT ROWID");
+  exec("CREATE TRIGGER product_search_grams_insert AFTER INSERT ON products BEGIN INSERT OR IGNORE INTO "
+       "product_search_grams (gram, product_id) VALUES (lower(substr(NEW.name, 1, 3)), NEW.id); END");
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'product_search_grams%'"), 0);
+  EXPECT_EQ(index_table(), rows("SELECT id, name, sku, barcode, item_code, hsn_code FROM products ORDER BY id"));
+  expect_same_as_plain("after the grams gave way");
 }
 
 }  // namespace

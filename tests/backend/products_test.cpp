@@ -238,6 +238,110 @@ TEST_F(ProductListTest, FiltersAndSearchFollowTheirRules) {
   for (const auto& p : list("{}")) EXPECT_EQ(p.size(), kProductKeys.size());
 }
 
+// A list in pages: any limit and offset cut the one order (name, then id), so pages
+// joined are the list, and the count is its length.
+class ProductPagesTest : public ProductsTest {
+ protected:
+  void SetUp() override {
+    ProductsTest::SetUp();
+    tea_ = add_category({{"name", "Tea"}});
+    // Equal names, some inactive, in and out of the category, codes that a search finds.
+    for (int i = 0; i < 4; ++i) add_product({{"name", "Chai"}, {"sku", "CH-" + std::to_string(i)}, {"category_id", tea_}});
+    add_product({{"name", "Assam Tea"}, {"barcode", "8901000000011"}, {"category_id", tea_}});
+    add_product({{"name", "Basmati"}, {"item_code", "TEA-NOT"}});
+    add_product({{"name", "Chai Masala Base"}, {"is_raw_material", true}, {"category_id", tea_}});
+    for (int i = 0; i < 3; ++i) add_product({{"name", "Zeera " + std::to_string(i % 2)}, {"hsn_code", "0909"}});
+    for (const char* name : {"Chai", "Old Tea", "Zeera 0"}) {
+      const auto id = add_product({{"name", name}, {"category_id", tea_}});
+      ok("products_delete", json{{"id", id}}.dump());
+    }
+  }
+  std::vector<json> ids(json filters) { return column(list(json{{"filters", filters}}.dump()), "id"); }
+  std::int64_t tea_ = 0;
+};
+
+TEST_F(ProductPagesTest, PagesJoinedAreTheListAndTheCountItsLength) {
+  const std::vector<json> filter_sets = {
+      json::object(),
+      {{"active_only", false}},
+      {{"category_id", tea_}},
+      {{"category_id", tea_}, {"active_only", false}},
+      {{"search", "tea"}},
+      {{"search", "tea"}, {"active_only", false}},
+      {{"search", "ch"}},  // under three characters: the plain scan
+      {{"search", "zeera"}, {"active_only", false}},
+      {{"search", "nothing like it"}},
+      {{"is_raw_material", false}},
+      {{"is_raw_material", false}, {"search", "chai"}, {"category_id", tea_}},
+  };
+  for (const auto& filters : filter_sets) {
+    const auto whole = ids(filters);
+    EXPECT_EQ(ok("products_count", json{{"filters", filters}}.dump()), json(whole.size())) << filters.dump();
+    for (int limit : {1, 2, 3, 5, 100}) {
+      std::vector<json> joined;
+      for (int offset = 0; offset <= static_cast<int>(whole.size()); offset += limit) {
+        json paged = filters;
+        paged["limit"] = limit;
+        paged["offset"] = offset;
+        const auto page = ids(paged);
+        EXPECT_LE(page.size(), static_cast<std::size_t>(limit)) << paged.dump();
+        joined.insert(joined.end(), page.begin(), page.end());
+      }
+      EXPECT_EQ(joined, whole) << filters.dump() << " limit " << limit;
+    }
+    // A limit alone is the first page, an offset alone the rest of the list.
+    for (int cut : {0, 1, 4, 50}) {
+      const auto at = std::min<std::size_t>(cut, whole.size());
+      json first = filters, rest = filters;
+      if (cut > 0) first["limit"] = cut;
+      rest["offset"] = cut;
+      if (cut > 0) EXPECT_EQ(ids(first), std::vector<json>(whole.begin(), whole.begin() + at)) << first.dump();
+      EXPECT_EQ(ids(rest), std::vector<json>(whole.begin() + at, whole.end())) << rest.dump();
+    }
+    // Null keys change nothing, and the count looks at neither.
+    json nulls = filters;
+    nulls["limit"] = nullptr;
+    nulls["offset"] = nullptr;
+    EXPECT_EQ(ids(nulls), whole) << nulls.dump();
+    json paged = filters;
+    paged["limit"] = 1;
+    paged["offset"] = 2;
+    EXPECT_EQ(ok("products_count", json{{"filters", paged}}.dump()), json(whole.size())) << paged.dump();
+  }
+  // Equal names come in the order of their ids.
+  std::vector<json> chai;
+  for (const auto& p : list(R"({"filters":{"search":"chai","active_only":false}})"))
+    if (p["name"] == "Chai") chai.push_back(p["id"]);
+  EXPECT_EQ(chai.size(), 5u);
+  EXPECT_TRUE(std::is_sorted(chai.begin(), chai.end())) << json(chai).dump();
+  EXPECT_EQ(ok("products_count"), json(ids(json::object()).size()));
+  // Saleable only leaves out the raw material, and only it.
+  auto saleable = ids(json::object());
+  saleable.erase(std::remove(saleable.begin(), saleable.end(), json(scalar_int("SELECT id FROM products WHERE is_raw_material = 1"))),
+                 saleable.end());
+  EXPECT_EQ(ids({{"is_raw_material", false}}), saleable);
+  EXPECT_EQ(ids({{"is_raw_material", nullptr}}), ids(json::object()));
+}
+
+TEST_F(ProductPagesTest, ABadPageIsRefusedByName) {
+  struct Case {
+    const char* filters;
+    const char* reason;
+  };
+  for (const Case& c : {
+           Case{R"({"limit":0})", "invalid value: integer `0`, expected at least 1 for field `limit`"},
+           Case{R"({"limit":-5,"offset":0})", "invalid value: integer `-5`, expected at least 1 for field `limit`"},
+           Case{R"({"limit":10,"offset":-1})", "invalid value: integer `-1`, expected at least 0 for field `offset`"},
+           Case{R"({"offset":-1})", "invalid value: integer `-1`, expected at least 0 for field `offset`"},
+           Case{R"({"limit":"10"})", "invalid type: string \"10\", expected i64 for field `limit`"},
+           Case{R"({"offset":1.5})", "invalid type: floating point `1.5`, expected i64 for field `offset`"},
+       }) {
+    EXPECT_EQ(refused("products_get_all", std::string(R"({"filters":)") + c.filters + "}"),
+              std::string("invalid args `filters` for command `products_get_all`: ") + c.reason)
+        << c.filters;
+  }
+}
+
 TEST_F(ProductListTest, RowsThatCannotBeReadAreLeftOut) {
   exec("UPDATE products SET price = 'free' WHERE name = 'Assam Tea'");
   exec("UPDATE products SET is_bar = 1.5 WHERE name = 'Coffee 100%'");

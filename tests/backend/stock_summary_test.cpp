@@ -189,8 +189,9 @@ TEST_F(StockSummaryTest, TheRawMaterialFilterNarrowsTheProductList) {
                         Case{R"({"is_raw_material":true})", {onion}}, Case{R"({"is_raw_material":false})", {biryani}},
                         Case{R"({"is_raw_material":true,"search":"on"})", {onion}},
                         Case{R"({"is_raw_material":true,"active_only":false})", {stale, onion}},
-                        // Keys this build does not know yet change nothing.
-                        Case{R"({"limit":1,"offset":0})", {biryani, onion}}}) {
+                        // A page of the narrowed list.
+                        Case{R"({"is_raw_material":false,"limit":1,"offset":0})", {biryani}},
+                        Case{R"({"limit":1,"offset":1})", {onion}}}) {
     EXPECT_EQ(column(ok("products_get_all", json{{"filters", json::parse(c.filters)}}.dump()), "id"), c.ids)
         << c.filters;
   }

@@ -42,3 +42,13 @@ export function ListCount({ count, word }: { count: number; word: string }) {
     </Typography>
   );
 }
+
+/** The failure of a list's last call, where the list is; nothing when there is none. */
+export function ListError({ text }: { text: string | null }) {
+  if (text === null) return null;
+  return (
+    <Typography variant="body2" color="error" sx={{ mt: 1 }} role="alert" data-testid="list-error">
+      {text}
+    </Typography>
+  );
+}

@@ -1,7 +1,8 @@
 // The products screen: the catalogue as a searchable table that draws only the rows
-// in view, the product dialog, and the product categories on a second tab.
+// in view and fetches only their pages, the product dialog, and the product categories
+// on a second tab.
 
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -18,13 +19,14 @@ import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
+import { useWindowedRows } from '../shell/useWindowedRows';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
-import { ListCount, ListNotice, monoFont } from './ListStates';
+import { ListCount, ListError, ListNotice, monoFont } from './ListStates';
 import { shortDecimal } from './numbers';
 import { ProductDialog } from './ProductDialog';
 import { productFilters, stockChip } from './productForm';
 import { listOf, type Category, type Product } from './types';
-import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
 import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions } from './widgets';
 
 const categoryCommands: CategoryCommands = api.categories;
@@ -35,40 +37,36 @@ export function ProductListTab() {
   const { settings } = useAppSettings();
   const currency = settings.currency_symbol ?? '';
   const navigate = useNavigate();
-  const [products, setProducts] = useState<Product[]>([]);
   const [categories, setCategories] = useState<Category[]>([]);
-  const [loading, setLoading] = useState(true);
   const [search, setSearch] = useState('');
   const [categoryId, setCategoryId] = useState<number | null>(null);
   const [dialogOpen, setDialogOpen] = useState(false);
   const [editing, setEditing] = useState<Product | null>(null);
   const [toDelete, setToDelete] = useState<Product | null>(null);
-  const request = useRef(0);
-  const rows = useVirtualRows(products.length, 53);
-
-  const load = useCallback(async () => {
-    const ticket = ++request.current;
-    try {
-      const reply = await api.products.getAll(productFilters(search, categoryId));
-      if (ticket === request.current) setProducts(listOf<Product>(reply));
-    } finally {
-      if (ticket === request.current) setLoading(false);
-    }
+  const source = useMemo(() => {
+    const filters = productFilters(search, categoryId);
+    return {
+      key: JSON.stringify(filters),
+      page: (limit: number, offset: number) => api.products.getAll({ ...filters, limit, offset }),
+      count: () => api.products.count(filters),
+    };
   }, [search, categoryId]);
+  const list = useWindowedRows<Product>(source);
+  const { loading } = list;
+  const rows = useVirtualRows(list.total, 53);
+  const first = rows.items[0]?.index ?? 0;
+  const last = rows.items[rows.items.length - 1]?.index ?? 0;
+  useEffect(() => list.show(first, last), [list.show, first, last]);
 
-  useEffect(() => {
-    void load();
-  }, [load]);
   useEffect(() => {
     void api.categories.getAll().then((reply) => setCategories(listOf<Category>(reply)));
   }, []);
-  useEffect(() => () => void (request.current += 1), []);
 
   const confirmDelete = async () => {
     if (!toDelete) return;
     await api.products.delete(toDelete.id);
     setToDelete(null);
-    await load();
+    list.reload();
   };
 
   const openDialog = (product: Product | null) => {
@@ -101,12 +99,12 @@ export function ProductListTab() {
             </TableRow>
           </TableHead>
           <TableBody>
-            <ListNotice loading={loading} empty={products.length === 0} columns={COLUMNS} emptyText="No products found" />
+            <ListNotice loading={loading} empty={list.total === 0} columns={COLUMNS} emptyText="No products found" />
             <SpacerRow height={rows.before} columns={COLUMNS} />
             {!loading &&
               rows.items.map((item) => {
-                const product = products[item.index];
-                if (!product) return null;
+                const product = list.rowAt(item.index);
+                if (!product) return <PendingRow key={`pending-${item.index}`} index={item.index} measure={rows.measure} columns={COLUMNS} />;
                 const chip = stockChip(product);
                 return (
                   <TableRow
@@ -153,8 +151,9 @@ export function ProductListTab() {
           </TableBody>
         </Table>
       </VirtualTableContainer>
-      <ListCount count={products.length} word="product" />
-      <ProductDialog open={dialogOpen} product={editing} onClose={() => setDialogOpen(false)} onSaved={() => void load()} />
+      <ListError text={list.error} />
+      <ListCount count={list.total} word="product" />
+      <ProductDialog open={dialogOpen} product={editing} onClose={() => setDialogOpen(false)} onSaved={list.reload} />
       <DeleteConfirm
         title="Delete Product"
         name={toDelete?.name ?? null}

@@ -28,6 +28,19 @@ export function Panel({ title, children, testId }: { title?: string; children: R
 }
 
 /** A table in a panel: its head, its rows, and one line of text when it has none (no line when `empty` is null). */
+/** A figure table's column heads. */
+export function HeadRow({ head }: { head: readonly string[] }) {
+  return (
+    <TableHead>
+      <TableRow>
+        {head.map((h) => (
+          <TableCell key={h}>{h}</TableCell>
+        ))}
+      </TableRow>
+    </TableHead>
+  );
+}
+
 export function FigureTable({
   title,
   head,
@@ -47,13 +60,7 @@ export function FigureTable({
     <Panel title={title} testId={testId}>
       <TableContainer>
         <Table size="small">
-          <TableHead>
-            <TableRow>
-              {head.map((h) => (
-                <TableCell key={h}>{h}</TableCell>
-              ))}
-            </TableRow>
-          </TableHead>
+          <HeadRow head={head} />
           <TableBody>
             {children}
             {children.length === 0 && empty !== null && <TableNotice columns={head.length} text={empty} testId="empty-row" />}

@@ -1,7 +1,8 @@
 // The product cards of the billing screen: a search, category tabs and a grid that
-// draws only the rows of cards in view, so a catalogue of any size opens at once.
+// draws only the rows of cards in view and fetches only their pages, so a catalogue of
+// any size opens at once.
 
-import { memo, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
@@ -13,7 +14,8 @@ import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
-import { gridColumns, saleableProducts, stockLevel, type Product } from './billingRules';
+import { useWindowedRows } from '../shell/useWindowedRows';
+import { gridColumns, stockLevel, type Product } from './billingRules';
 
 interface Category {
   id: number;
@@ -30,6 +32,13 @@ export interface ProductGridProps {
 }
 
 const chipColour = { out: 'error', low: 'warning', ok: 'default' } as const;
+
+/** The indexes of the cards on one row of the grid. */
+function cardIndexes(row: number, columns: number, total: number): number[] {
+  const indexes: number[] = [];
+  for (let i = row * columns; i < Math.min(total, (row + 1) * columns); i += 1) indexes.push(i);
+  return indexes;
+}
 
 const ProductCard = memo(function ProductCard({
   product,
@@ -80,30 +89,24 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
   const [categories, setCategories] = useState<Category[]>([]);
   const [categoryId, setCategoryId] = useState<number | null>(null);
   const [search, setSearch] = useState('');
-  const [products, setProducts] = useState<Product[]>([]);
-  const [loading, setLoading] = useState(true);
-  const request = useRef(0);
 
   useEffect(() => {
     api.categories.getAll().then((reply) => setCategories(Array.isArray(reply) ? (reply as Category[]) : []));
   }, []);
 
-  useEffect(() => {
-    const mine = ++request.current;
-    setLoading(true);
-    const filters: Record<string, unknown> = { active_only: true };
+  // Raw materials are left out in the back end: they only go into recipes.
+  const source = useMemo(() => {
+    const filters: Record<string, unknown> = { active_only: true, is_raw_material: false };
     if (categoryId !== null) filters.category_id = categoryId;
     if (search !== '') filters.search = search;
-    api.products
-      .getAll(filters)
-      .then((reply) => {
-        // Only the answer to the latest search or category counts.
-        if (mine === request.current) setProducts(saleableProducts(Array.isArray(reply) ? (reply as Product[]) : []));
-      })
-      .finally(() => {
-        if (mine === request.current) setLoading(false);
-      });
+    return {
+      key: JSON.stringify(filters),
+      page: (limit: number, offset: number) => api.products.getAll({ ...filters, limit, offset }),
+      count: () => api.products.count(filters),
+    };
   }, [search, categoryId]);
+  const list = useWindowedRows<Product>(source);
+  const { loading } = list;
 
   const scrollRef = useRef<HTMLDivElement | null>(null);
   const [width, setWidth] = useState(0);
@@ -117,13 +120,20 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
   }, []);
 
   const columns = gridColumns(Math.max(0, width - 2 * GAP), CARD_MIN_WIDTH, GAP);
-  const rows = Math.ceil(products.length / columns);
+  const rows = Math.ceil(list.total / columns);
   const virtualizer = useVirtualizer({
     count: rows,
     getScrollElement: () => scrollRef.current,
     estimateSize: () => CARD_HEIGHT + GAP,
     overscan: 4,
   });
+  const items = virtualizer.getVirtualItems();
+  const firstRow = items[0]?.index ?? 0;
+  const lastRow = items[items.length - 1]?.index ?? 0;
+  useEffect(
+    () => list.show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
+    [list.show, list.total, firstRow, lastRow, columns],
+  );
 
   return (
     <Box sx={{ display: 'flex', flexDirection: 'column', minHeight: 0, flexGrow: 1, gap: 1 }}>
@@ -142,13 +152,18 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
       </Tabs>
       <Box sx={{ height: 4 }}>{loading && <LinearProgress />}</Box>
       <Box ref={scrollRef} sx={{ flexGrow: 1, minHeight: 0, overflow: 'auto', px: `${GAP}px` }} data-testid="product-grid">
-        {!loading && products.length === 0 ? (
+        {list.error && (
+          <Typography color="error" role="alert" sx={{ py: 1 }} data-testid="list-error">
+            {list.error}
+          </Typography>
+        )}
+        {!loading && list.total === 0 ? (
           <Typography color="text.secondary" sx={{ textAlign: 'center', py: 6 }}>
             No products found
           </Typography>
         ) : (
           <div style={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
-            {virtualizer.getVirtualItems().map((row) => (
+            {items.map((row) => (
               <div
                 key={row.key}
                 style={{
@@ -162,9 +177,14 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
                   gap: `${GAP}px`,
                 }}
               >
-                {products.slice(row.index * columns, row.index * columns + columns).map((product) => (
-                  <ProductCard key={product.id} product={product} currencySymbol={currencySymbol} onAdd={onAddProduct} />
-                ))}
+                {cardIndexes(row.index, columns, list.total).map((index) => {
+                  const product = list.rowAt(index);
+                  return product ? (
+                    <ProductCard key={product.id} product={product} currencySymbol={currencySymbol} onAdd={onAddProduct} />
+                  ) : (
+                    <Paper key={`pending-${index}`} variant="outlined" sx={{ height: CARD_HEIGHT }} data-testid="pending-card" />
+                  );
+                })}
               </div>
             ))}
           </div>

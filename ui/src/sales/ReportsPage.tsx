@@ -18,14 +18,14 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
 import { monoFont, TableNotice } from '../catalogue/ListStates';
-import { listOf, summaryOf, type Product, type StockSummary } from '../catalogue/types';
+import { listOf, summaryOf, type StockSummary } from '../catalogue/types';
 import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
-import { nameCellSx } from '../shell/theme';
 import type { SalesPeriodRow, TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
+import { StockValuationList } from './StockValuationList';
 import { findCustomerForParty, type Party } from './partyCustomer';
 import {
   ledgerAmountText,
@@ -74,7 +74,6 @@ export function ReportsPage() {
   const { from, to } = range;
   const [periodRows, setPeriodRows] = useState<SalesPeriodRow[]>([]);
   const [topProducts, setTopProducts] = useState<TopProductRow[]>([]);
-  const [products, setProducts] = useState<Product[]>([]);
   const [stock, setStock] = useState<StockSummary | null>(null);
   const [purchases, setPurchases] = useState<PurchaseListRow[]>([]);
   const [parties, setParties] = useState<Party[]>([]);
@@ -89,7 +88,6 @@ export function ReportsPage() {
     // No handler: a failure keeps what was shown and reaches the page's error record.
     void api.reports.sales(from, to, 'day').then((reply) => current() && setPeriodRows(listOf(reply)));
     void api.reports.topProducts(from, to, 20).then((reply) => current() && setTopProducts(listOf(reply)));
-    void api.products.getAll().then((reply) => current() && Array.isArray(reply) && setProducts(reply as Product[]));
     void api.inventory.getSummary().then((reply) => current() && setStock(summaryOf(reply)));
     void api.purchases.getAll(from, to).then((reply) => current() && Array.isArray(reply) && setPurchases(reply as PurchaseListRow[]));
     void api.parties.getAll().then((reply) => current() && Array.isArray(reply) && setParties(reply as Party[]));
@@ -151,30 +149,7 @@ export function ReportsPage() {
 
       {tab === 2 && (
         <Box sx={{ display: 'grid', gap: 2 }}>
-          <FigureTable
-            title="Stock Valuation"
-            head={[
-              'Product',
-              'Qty',
-              `Cost Price (${symbol})`,
-              `Total Value (${symbol})`,
-              `Selling Price (${symbol})`,
-              `Retail Value (${symbol})`,
-            ]}
-            empty="No products"
-            testId="stock-valuation"
-          >
-            {products.map((p) => (
-              <TableRow key={p.id}>
-                <TableCell sx={nameCellSx}>{p.name}</TableCell>
-                <TableCell>{formatQuantity(p.stock_quantity)}</TableCell>
-                <TableCell>{formatAmount(p.cost_price)}</TableCell>
-                <TableCell>{formatAmount(p.cost_price * p.stock_quantity)}</TableCell>
-                <TableCell>{formatAmount(p.price)}</TableCell>
-                <TableCell>{formatAmount(p.price * p.stock_quantity)}</TableCell>
-              </TableRow>
-            ))}
-          </FigureTable>
+          <StockValuationList symbol={symbol} />
           <FigureTable
             title="Category-wise Summary"
             head={['Category', 'Total Qty', `Cost Value (${symbol})`, `Retail Value (${symbol})`]}

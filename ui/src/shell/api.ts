@@ -77,6 +77,8 @@ export function makeApi(invoke: Invoke) {
     },
     products: {
       getAll: (filters?: Rec | null) => call('products_get_all', { filters: emptyGivesNull(filters) }),
+      /** How many products the filters match; a paged list's length. */
+      count: (filters?: Rec | null) => call('products_count', { filters: emptyGivesNull(filters) }),
       getById: (id: Id) => call('products_get_by_id', { id }),
       getByBarcode: (barcode: string) => call('products_get_by_barcode', { barcode }),
       searchByCode: (code: string) => call('products_search_by_code', { code }),
@@ -134,10 +136,14 @@ export function makeApi(invoke: Invoke) {
       delete: (id: Id) => call('parties_delete', { id }),
     },
     inventory: {
-      getLevels: (lowStockOnly?: boolean | null) =>
-        call('inventory_get_levels', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
+      // A page of the levels: `limit` and `offset` as given (0 is an offset), left out when absent.
+      getLevels: (lowStockOnly?: boolean | null, limit?: number, offset?: number) =>
+        call('inventory_get_levels', { lowStockOnly: emptyGivesNull(lowStockOnly), limit, offset }),
+      /** How many levels the list holds for the flag; a paged list's length. */
+      countLevels: (lowStockOnly?: boolean | null) =>
+        call('inventory_count_levels', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
       adjust: (data: Rec) => call('inventory_adjust', { data }),
-      getLowStock: () => call('inventory_get_low_stock'),
+      getLowStock: (limit?: number, offset?: number) => call('inventory_get_low_stock', { limit, offset }),
       getSummary: (lowStockOnly?: boolean | null) =>
         call('inventory_get_summary', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
       getMovements: (
