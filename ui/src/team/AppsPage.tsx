@@ -8,6 +8,7 @@ import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
 import Paper from '@mui/material/Paper';
 import Typography from '@mui/material/Typography';
+import { useTheme } from '@mui/material/styles';
 import AccountBalanceIcon from '@mui/icons-material/AccountBalance';
 import AppsIcon from '@mui/icons-material/Apps';
 import BarChartIcon from '@mui/icons-material/BarChart';
@@ -29,6 +30,7 @@ import {
 } from './appsRules';
 import { countCaption } from './dates';
 import { SearchBox, SingleChoice } from './widgets';
+import { accentFor } from '../shell/theme';
 
 const categoryIcons: Record<string, ElementType> = {
   payment: CreditCardIcon,
@@ -56,7 +58,8 @@ function AppCard({
   onToggle: (app: AppIntegration) => void;
 }) {
   const Icon = categoryIcons[app.category] ?? AppsIcon;
-  const color = categoryColors[app.category];
+  const lightShade = categoryColors[app.category];
+  const color = lightShade && accentFor(useTheme(), lightShade);
   return (
     <Card
       variant="outlined"
