@@ -32,7 +32,7 @@ import { useAppSettings, useAuth } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
-import { focusUnlessTyping } from '../shell/focus';
+import { focusUnlessTyping, isTypingField } from '../shell/focus';
 import { localDateText, toDate } from '../shell/format';
 import { fireOrdersChanged } from './orderContext';
 import type { TypeAhead } from './orderRules';
@@ -168,16 +168,17 @@ export default function SettleTableDialog({
 
   // Once the bill is known, the keys typed so far go into the amount field (an Enter
   // among them settles) and the focus moves there, in one commit: no key typed
-  // meanwhile falls between the kept ones and the field.
+  // meanwhile falls between the kept ones and the field. A cashier who has gone into
+  // another field meanwhile keeps the focus there.
   const ready = orderRead && numberRead;
   useLayoutEffect(() => {
-    if (!ready || !typeAhead.listening) return;
+    if (!ready) return;
     typeAhead.listening = false;
     const keys = typeAhead.keys.splice(0);
     const setAmount = mode === 'partial' ? setPaidNowText : mode === 'paid' && method === 'cash' ? setCashText : null;
     const typed = typeAmount(mode === 'partial' ? paidNowText : cashText, setAmount ? keys : keys.filter((k) => k === 'Enter'));
     if (setAmount) setAmount(typed.text);
-    if (!editingNumber) amountRef.current?.focus();
+    if (!editingNumber) focusUnlessTyping(amountRef.current);
     if (typed.settle) setSettleTyped(true);
   }, [ready]);
 
@@ -359,7 +360,17 @@ export default function SettleTableDialog({
   );
 
   return (
-    <Dialog open onClose={() => !busy && onClose()} maxWidth="md" fullWidth onKeyDown={onKeyDown}>
+    <Dialog
+      open
+      onClose={() => !busy && onClose()}
+      maxWidth="md"
+      fullWidth
+      onKeyDown={onKeyDown}
+      onFocusCapture={(event) => {
+        // A field chosen by the cashier takes the keys from here on.
+        if (event.target !== amountRef.current && isTypingField(event.target)) typeAhead.listening = false;
+      }}
+    >
       <DialogTitle sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
         <span data-testid="settle-title">Settle Table {tableName}</span>
         <Chip size="small" label={`${lines.length} ${lines.length === 1 ? 'item' : 'items'}`} />

@@ -55,6 +55,10 @@ const shared: ThemeOptions = {
 function baseline(ring: string): NonNullable<ThemeOptions['components']> {
   return {
     ...shared.components,
+    // Buttons, list entries, cards and toggles draw no outline of their own.
+    MuiButtonBase: {
+      styleOverrides: { root: { '&.Mui-focusVisible': { outline: `3px solid ${ring}`, outlineOffset: 2 } } },
+    },
     MuiCssBaseline: {
       styleOverrides:
         fontFaceRules +
