@@ -55,6 +55,17 @@ before(async () => {
     userId,
     items: [{ product_id: ids.product, name: 'Masala Tea', code: 'TEA', price: 50, quantity: 2, gst_rate: 0, tax_regime: 'gst', is_bar: false }],
   });
+  // A sale of two teas, to be returned by keyboard.
+  await call('sales_create', {
+    data: {
+      user_id: userId,
+      subtotal: 100,
+      tax_amount: 0,
+      total: 100,
+      payment_method: 'cash',
+      items: [{ product_id: ids.product, product_name: 'Masala Tea', quantity: 2, unit_price: 50, discount: 0, gst_rate: 0, taxable_amount: 100, line_total: 100 }],
+    },
+  });
   browser = await launchBrowser();
   // Any mouse event at all is counted (the keyboard flows assert none), and the
   // commands under way, so a screen is checked once its data is in.
@@ -254,6 +265,42 @@ test('Skip to content leads the page, a screen opened from the side bar takes th
     assert.ok(first, `${theme}: the focus is on the screen's first control`);
     assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse event');
   }
+});
+
+test('a sales return by keyboard: each step starts in its first field and Enter goes on', async () => {
+  const [{ invoice_number: invoice }] = shopRows(server, 'SELECT invoice_number FROM sales ORDER BY id LIMIT 1');
+  await openScreen('/sales-history', { mode: 'retail', theme: 'light' });
+  await page.evaluate(() => (window.__mouse = 0));
+  const dialog = page.getByRole('dialog');
+  const isFocused = (locator) => locator.evaluate((el) => el === document.activeElement);
+  const focused = (locator) => locator.and(page.locator(':focus')).waitFor(WAIT);
+  await page.getByRole('tab', { name: /^Sales Returns/ }).press('Enter');
+  await page.getByRole('button', { name: 'New Sales Return' }).press('Enter');
+  await focused(dialog.getByLabel('Search by invoice number or customer name'));
+  await page.keyboard.type(invoice);
+  await page.keyboard.press('Enter');
+  const choose = dialog.getByRole('row').filter({ hasText: invoice }).getByRole('button', { name: 'Select', exact: true });
+  await choose.waitFor(WAIT);
+  for (let tabs = 0; !(await isFocused(choose)); tabs += 1) {
+    assert.ok(tabs < 10, 'the sale is reached by Tab');
+    await page.keyboard.press('Tab');
+  }
+  await page.keyboard.press('Enter');
+  // Every returnable line comes chosen: Enter goes on with it.
+  await focused(dialog.getByRole('checkbox', { name: 'Return Masala Tea' }));
+  await page.keyboard.press('Enter');
+  await focused(dialog.getByRole('combobox', { name: 'Reason for Return' }));
+  await page.keyboard.press('Enter');
+  await page.getByRole('option', { name: 'Defective' }).and(page.locator(':focus')).waitFor(WAIT);
+  await page.keyboard.press('Enter');
+  await page.getByRole('listbox').waitFor({ state: 'detached', ...WAIT });
+  await focused(dialog.getByRole('combobox', { name: 'Reason for Return' }));
+  await page.keyboard.press('Enter');
+  await focused(dialog.getByRole('button', { name: 'Process Return' }));
+  await page.keyboard.press('Enter');
+  await dialog.filter({ hasText: 'New Sales Return' }).waitFor({ state: 'detached', ...WAIT });
+  assert.deepEqual(shopRows(server, 'SELECT reason, total FROM sales_returns'), [{ reason: 'Defective', total: 100 }]);
+  assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse event');
 });
 
 test('the setup wizard by keyboard: each step starts in its first field and Enter goes on', async () => {

@@ -181,8 +181,18 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     else if (canGoNext(step, sale !== null, lines, reason)) setStep((s) => s + 1);
   };
 
+  // On the reason, once one is chosen, Enter goes on rather than opening the list again
+  // (Space and the arrow keys still open it).
+  const reasonEnter = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter' || step !== 2 || reason === '' || busy) return;
+    if (!(event.target instanceof HTMLElement) || event.target.getAttribute('role') !== 'combobox') return;
+    event.preventDefault();
+    event.stopPropagation();
+    setStep(3);
+  };
+
   return (
-    <Dialog open={open} onClose={close} maxWidth="md" fullWidth onKeyDown={advanceOnEnter}>
+    <Dialog open={open} onClose={close} maxWidth="md" fullWidth onKeyDown={advanceOnEnter} onKeyDownCapture={reasonEnter}>
       <DialogTitle>New Sales Return</DialogTitle>
       <DialogContent ref={contentRef}>
         {error && (

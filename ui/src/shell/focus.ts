@@ -82,5 +82,6 @@ export function focusScreenWhenShown(main: HTMLElement, giveUpMs = 5000): () => 
 export function enterAdvances(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   if (['BUTTON', 'TEXTAREA', 'A', 'SELECT'].includes(target.tagName)) return false;
-  return target.closest('[role="combobox"], [role="listbox"], [role="option"], [role="button"], [role="menu"]') === null;
+  if (['button', 'combobox', 'option', 'menuitem', 'link', 'tab'].includes(target.getAttribute('role') ?? '')) return false;
+  return target.closest('[role="listbox"], [role="menu"]') === null;
 }
