@@ -158,6 +158,7 @@ export function ProfilePage() {
                 value={user.username}
                 disabled
                 helperText="Username cannot be changed"
+                slotProps={{ formHelperText: { sx: { '&.Mui-disabled': { color: 'text.secondary' } } } }}
               />
             </CardContent>
           </Card>

@@ -95,7 +95,7 @@ export function AdjustmentsTab({ version, onNewAdjustment }: { version: number; 
         <FigureCard label="Stock Removed" value={'-' + wholeNumber(month.removed)} colour="#C62828" testId="figure-removed" />
       </FigureRow>
       <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2, flexWrap: 'wrap' }}>
-        <SearchField value={search} onChange={setSearch} placeholder="Search product..." />
+        <SearchField label="Search adjustments by product" value={search} onChange={setSearch} placeholder="Search product..." />
         <TextField
           select
           size="small"

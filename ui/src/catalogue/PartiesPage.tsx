@@ -209,7 +209,7 @@ export function PartiesPage() {
         ))}
       </Tabs>
       <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2 }}>
-        <SearchField value={search} onChange={setSearch} placeholder="Search by name, phone, or GSTIN..." debounceMs={300} />
+        <SearchField label="Search parties" value={search} onChange={setSearch} placeholder="Search by name, phone, or GSTIN..." debounceMs={300} />
         <Box sx={{ flexGrow: 1 }} />
         <Button variant="contained" startIcon={<AddIcon />} onClick={() => openDialog(null)}>
           Add Party

@@ -77,7 +77,7 @@ export function ProductListTab() {
   return (
     <Box>
       <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2, flexWrap: 'wrap' }}>
-        <SearchField value={search} onChange={setSearch} placeholder="Search products..." />
+        <SearchField label="Search products" value={search} onChange={setSearch} placeholder="Search products..." />
         <CategorySelect filter noneLabel="All Categories" categories={categories} value={categoryId} onChange={setCategoryId} />
         <Box sx={{ flexGrow: 1 }} />
         <Button variant="contained" startIcon={<AddIcon />} onClick={() => openDialog(null)}>

@@ -234,7 +234,7 @@ function ServiceListTab() {
   return (
     <Box>
       <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2, flexWrap: 'wrap' }}>
-        <SearchField value={search} onChange={setSearch} placeholder="Search services..." debounceMs={300} />
+        <SearchField label="Search services" value={search} onChange={setSearch} placeholder="Search services..." debounceMs={300} />
         <CategorySelect filter noneLabel="All Categories" categories={categories} value={categoryId} onChange={setCategoryId} />
         <Box sx={{ flexGrow: 1 }} />
         <Button

@@ -49,6 +49,7 @@ function FillBar({ level }: { level: StockLevel }) {
     <LinearProgress
       variant="determinate"
       value={fillLevel(level)}
+      aria-label={`Stock level of ${level.name}`}
       sx={{ height: 6, borderRadius: 3, bgcolor: 'action.hover', '& .MuiLinearProgress-bar': { bgcolor: status.hex } }}
     />
   );
@@ -251,7 +252,7 @@ export function StockLevelsTab({ levels, figures, loading, choice, onChoice, act
           <ToggleButton value="low">{`Low (${figures.low})`}</ToggleButton>
           <ToggleButton value="out">{`Out (${figures.out})`}</ToggleButton>
         </ToggleButtonGroup>
-        <SearchField value={search} onChange={setSearch} />
+        <SearchField label="Search stock levels" value={search} onChange={setSearch} />
         <Box sx={{ flexGrow: 1 }} />
         <ToggleButtonGroup
           size="small"

@@ -32,6 +32,7 @@ import ToggleButton from '@mui/material/ToggleButton';
 import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
 import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
+import { useTheme } from '@mui/material/styles';
 import { useAppSettings } from '../accounts';
 import { ReceiptDialog, RecordPaymentDialog, type ReceiptData } from '../sales';
 import { api } from '../shell/api';
@@ -70,6 +71,7 @@ import { computeTableBill } from './tableBill';
 import type { SentKot, TableOrder, TableOrderItem } from './types';
 import { useOrdersChanged } from './screenHooks';
 import { monospace, NoticeRow } from './widgets';
+import { accentFor } from '../shell/theme';
 
 function KindChip({ row }: { row: TableOrderSummary }) {
   const kind = kindOf(row);
@@ -180,6 +182,7 @@ function ViewDialog({ view, onClose }: { view: { row: TableOrderSummary; lines: 
 }
 
 export function OrdersPage() {
+  const theme = useTheme();
   const { settings, gstEnabled } = useAppSettings();
   const kotEnabled = settings.kot_enabled === 'true';
   const barEnabled = settings.bar_enabled === 'true';
@@ -325,10 +328,10 @@ export function OrdersPage() {
           {tablesWord(totals.tablesRunning)}
         </Typography>
         <Typography variant="body2" data-testid="total-taken">
-          Taken <b style={{ color: '#2e7d32' }}>{rupees(totals.taken)}</b>
+          Taken <b style={{ color: accentFor(theme, '#2E7D32') }}>{rupees(totals.taken)}</b>
         </Typography>
         <Typography variant="body2" data-testid="total-owed">
-          Owed <b style={{ color: '#d32f2f' }}>{rupees(totals.owed)}</b>
+          Owed <b style={{ color: accentFor(theme, '#D32F2F') }}>{rupees(totals.owed)}</b>
         </Typography>
         <Typography variant="body2" data-testid="total-cancelled">
           Cancelled <b>{rupees(totals.cancelled)}</b>

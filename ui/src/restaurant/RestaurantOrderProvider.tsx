@@ -1,13 +1,13 @@
 // The restaurant order provider: owns the order-taking, settle and receipt dialogs
 // for the whole signed-in layout, and F2 opens or closes order taking on any screen.
 // The dialogs load with their first use, so start-up stays small; the keys typed
-// from the opening on are kept until the order dialog is ready to take them.
+// from the opening on are kept until the order (or settle) dialog is ready to take them.
 
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useAppSettings } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { fireOrdersChanged, RestaurantOrderReactContext, type RestaurantOrderContext } from './orderContext';
-import { isTypedKey, type TypeAhead } from './orderRules';
+import { isTypedKey, type TypeAhead, type TypedKey } from './orderRules';
 import type { SettleMethod } from './settleRules';
 import type { SettleTarget } from './types';
 
@@ -31,6 +31,7 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
   // Each settle mounts a fresh dialog; the payment method last chosen is kept here.
   const [settleCount, setSettleCount] = useState(0);
   const [settleMethod, setSettleMethod] = useState<SettleMethod>('cash');
+  const [settleTypeAhead, setSettleTypeAhead] = useState<TypeAhead>(() => ({ keys: [], listening: false }));
   const [receipt, setReceipt] = useState<ReceiptData | null>(null);
 
   const openOrder = useCallback((tableId: number | null) => {
@@ -54,15 +55,20 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
     [available, openOrder],
   );
 
-  const settle = useCallback(
-    (next: SettleTarget) => {
+  // `carried`: keys already kept for the settle, typed while the order dialog saved its round.
+  const startSettle = useCallback(
+    (next: SettleTarget, carried: TypedKey[] = []) => {
       if (!available) return;
       closeOrder();
+      const keeper: TypeAhead = { keys: carried, listening: true };
+      typeAheadRef.current = keeper;
+      setSettleTypeAhead(keeper);
       setSettleCount((n) => n + 1);
       setTarget({ orderId: next.orderId, orderNo: next.orderNo ?? null, tableId: next.tableId, tableName: next.tableName ?? '' });
     },
     [available, closeOrder],
   );
+  const settle = useCallback((next: SettleTarget) => startSettle(next), [startSettle]);
 
   useEffect(() => {
     if (!available) return;
@@ -111,7 +117,9 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
               typeAhead={typeAhead}
               onClose={closeOrder}
               onSaved={fireOrdersChanged}
-              onSettle={(t) => settle({ orderId: t.orderId, tableId: t.tableId, tableName: t.tableName })}
+              onSettle={(t) =>
+                startSettle({ orderId: t.orderId, tableId: t.tableId, tableName: t.tableName }, typeAhead.keys.splice(0))
+              }
             />
           )}
           {target && (
@@ -123,8 +131,13 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
               tableName={target.tableName ?? ''}
               method={settleMethod}
               onMethodChange={setSettleMethod}
-              onClose={() => setTarget(null)}
+              typeAhead={settleTypeAhead}
+              onClose={() => {
+                settleTypeAhead.listening = false;
+                setTarget(null);
+              }}
               onSettled={(data) => {
+                settleTypeAhead.listening = false;
                 setTarget(null);
                 setReceipt(data);
                 fireOrdersChanged();

@@ -16,6 +16,7 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
+import { useTheme } from '@mui/material/styles';
 import { api } from '../shell/api';
 import { DateField } from '../shell/DateField';
 import { KitchenVsBillingView } from './KitchenVsBillingView';
@@ -34,16 +35,18 @@ import {
 import { useRangeReport } from './screenHooks';
 import { NoticeRow } from './widgets';
 import { formatQuantity } from '../shell/format';
+import { accentFor } from '../shell/theme';
 
 const readReport = (from: string, to: string) => api.restaurantReports.summary(from, to);
 
 function FigureCard({ figure }: { figure: FigureText }) {
+  const theme = useTheme();
   return (
     <Paper variant="outlined" sx={{ p: 1.5, minWidth: 150, flex: '1 1 150px' }} data-testid="report-figure">
       <Typography variant="caption" color="text.secondary" data-testid="figure-label">
         {figure.label}
       </Typography>
-      <Typography variant="h6" sx={{ fontWeight: 700, color: figure.colour }} data-testid="figure-value">
+      <Typography variant="h6" sx={{ fontWeight: 700, color: figure.colour && accentFor(theme, figure.colour) }} data-testid="figure-value">
         {figure.value}
       </Typography>
       {figure.note !== undefined && (
@@ -89,6 +92,7 @@ function ServiceTab({ report }: { report: RestaurantReport }) {
               <LinearProgress
                 variant="determinate"
                 value={bar.percent}
+                aria-label={`Revenue at ${bar.label}`}
                 sx={{ flex: 1, height: 14, borderRadius: 7 }}
               />
               <Typography variant="body2" sx={{ width: 90, textAlign: 'right' }}>

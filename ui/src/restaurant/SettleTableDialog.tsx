@@ -3,7 +3,7 @@
 // The order is read again before it is billed or its bill printed: a round saved at
 // another till meanwhile is shown, never left off the bill.
 
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -32,10 +32,11 @@ import { useAppSettings, useAuth } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
-import { focusUnlessTyping } from '../shell/focus';
+import { focusUnlessTyping, isTypingField } from '../shell/focus';
 import { formatQuantity, localDateText, toDate } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import { fireOrdersChanged } from './orderContext';
+import type { TypeAhead } from './orderRules';
 import { printTableBill, tableBillPrint } from './printouts';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import {
@@ -53,6 +54,7 @@ import {
   subtotalCaption,
   symbolOf,
   taxCaption,
+  typeAmount,
   type SaleListEntry,
   type SettleMethod,
   type SettleMode,
@@ -68,6 +70,8 @@ export interface SettleTableDialogProps {
   /** The payment method last chosen; kept by the caller from one table to the next. */
   method: SettleMethod;
   onMethodChange: (method: SettleMethod) => void;
+  /** The keys typed since the settle was asked for, kept until the amount field is ready. */
+  typeAhead: TypeAhead;
   onClose: () => void;
   onSettled: (receipt: ReceiptData) => void;
 }
@@ -87,6 +91,7 @@ export default function SettleTableDialog({
   tableName,
   method,
   onMethodChange,
+  typeAhead,
   onClose,
   onSettled,
 }: SettleTableDialogProps) {
@@ -108,6 +113,10 @@ export default function SettleTableDialog({
   const [invoiceNumber, setInvoiceNumber] = useState('');
   const [editingNumber, setEditingNumber] = useState(false);
   const [numberText, setNumberText] = useState('');
+  // Both answers are in (or have failed): the bill and its number are known.
+  const [orderRead, setOrderRead] = useState(false);
+  const [numberRead, setNumberRead] = useState(false);
+  const [settleTyped, setSettleTyped] = useState(false);
   const amountRef = useRef<HTMLInputElement | null>(null);
   // A number change still being stored: pressing the main button leaves the field, so
   // settling waits for it and bills under the number it stored.
@@ -125,17 +134,24 @@ export default function SettleTableDialog({
         const order = reply as TableOrder | null;
         setLines(liveLines(order));
         setOpenedAt(order ? order.opened_at : null);
+        setOrderRead(true);
       },
       (reason: unknown) => {
-        if (current) setError(typeof reason === 'string' ? reason : 'Could not load that order.');
+        if (!current) return;
+        setError(typeof reason === 'string' ? reason : 'Could not load that order.');
+        setOrderRead(true);
       },
     );
     api.tableOrders.assignInvoice(orderId).then(
       (number) => {
-        if (current) setInvoiceNumber(String(number ?? ''));
+        if (!current) return;
+        setInvoiceNumber(String(number ?? ''));
+        setNumberRead(true);
       },
       () => {
-        if (current) setInvoiceNumber('');
+        if (!current) return;
+        setInvoiceNumber('');
+        setNumberRead(true);
       },
     );
     return () => {
@@ -150,6 +166,22 @@ export default function SettleTableDialog({
     const timer = setTimeout(() => focusUnlessTyping(amountRef.current), 120);
     return () => clearTimeout(timer);
   }, [mode, method, lines.length, editingNumber]);
+
+  // Once the bill is known, the keys typed so far go into the amount field (an Enter
+  // among them settles) and the focus moves there, in one commit: no key typed
+  // meanwhile falls between the kept ones and the field. A cashier who has gone into
+  // another field meanwhile keeps the focus there.
+  const ready = orderRead && numberRead;
+  useLayoutEffect(() => {
+    if (!ready) return;
+    typeAhead.listening = false;
+    const keys = typeAhead.keys.splice(0);
+    const setAmount = mode === 'partial' ? setPaidNowText : mode === 'paid' && method === 'cash' ? setCashText : null;
+    const typed = typeAmount(mode === 'partial' ? paidNowText : cashText, setAmount ? keys : keys.filter((k) => k === 'Enter'));
+    if (setAmount) setAmount(typed.text);
+    if (!editingNumber) focusUnlessTyping(amountRef.current);
+    if (typed.settle) setSettleTyped(true);
+  }, [ready]);
 
   const bill = settleBill(lines, settings, gstEnabled, discountText, serviceText);
   const received = amountReceived(mode, paidNowText, bill.grand);
@@ -303,6 +335,13 @@ export default function SettleTableDialog({
     }
   };
 
+  // An Enter typed before the dialog was ready settles once the typed amount is shown.
+  useEffect(() => {
+    if (!settleTyped) return;
+    setSettleTyped(false);
+    void settleNow();
+  }, [settleTyped]);
+
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key !== 'Enter' || event.shiftKey || busy || voiding || editingNumber) return;
     event.preventDefault();
@@ -322,7 +361,17 @@ export default function SettleTableDialog({
   );
 
   return (
-    <Dialog open onClose={() => !busy && onClose()} maxWidth="md" fullWidth onKeyDown={onKeyDown}>
+    <Dialog
+      open
+      onClose={() => !busy && onClose()}
+      maxWidth="md"
+      fullWidth
+      onKeyDown={onKeyDown}
+      onFocusCapture={(event) => {
+        // A field chosen by the cashier takes the keys from here on.
+        if (event.target !== amountRef.current && isTypingField(event.target)) typeAhead.listening = false;
+      }}
+    >
       <DialogTitle sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
         <span data-testid="settle-title">Settle Table {tableName}</span>
         <Chip size="small" label={`${lines.length} ${lines.length === 1 ? 'item' : 'items'}`} />

@@ -322,12 +322,16 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
     if (busy || !canSave || effective.length === 0) return;
     setBusy(true);
     setError('');
+    // Keys typed while the round is saved are meant for the settle dialog's amount.
+    typeAhead.listening = true;
     try {
       const savedId = await saveRound();
       // The round is saved even if the settle dialog is then cancelled.
       onSaved();
       onSettle({ orderId: savedId, tableId: tableId as number, tableName: table?.name ?? '' });
     } catch (reason) {
+      typeAhead.listening = false;
+      typeAhead.keys.splice(0);
       setError(rejectionText(reason, 'Could not open this order for payment.'));
     } finally {
       setBusy(false);

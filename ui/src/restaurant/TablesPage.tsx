@@ -20,6 +20,7 @@ import Tab from '@mui/material/Tab';
 import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
+import { useTheme } from '@mui/material/styles';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import {
@@ -30,6 +31,8 @@ import {
   selectedFloorIndex,
   statusCounts,
   statusLook,
+  statusText,
+  runningBillText,
   tablesOnFloor,
   tallyRows,
   type FloorState,
@@ -39,6 +42,16 @@ import {
 import { useRestaurantOrders } from './orderContext';
 import type { RestaurantTable, TableOrder } from './types';
 import { useOrdersChanged } from './screenHooks';
+
+/** Words a screen reader says but the card does not show. */
+const visuallyHidden = {
+  position: 'absolute',
+  width: '1px',
+  height: '1px',
+  overflow: 'hidden',
+  clip: 'rect(0 0 0 0)',
+  whiteSpace: 'nowrap',
+} as const;
 
 const emptyFloor: FloorState = { tables: [], tallies: new Map(), floors: [], writes: [] };
 
@@ -78,13 +91,16 @@ function TableCard({
   onOpen: () => void;
 }) {
   const look = statusLook(table.status);
+  const ink = statusText(look, useTheme().palette.mode);
+  const bill = runningBillText(tallies);
+  // Named by what it shows: "Table T1 4 seats Occupied bill ₹700.00"; the tally grid
+  // is left out of the name, its total said instead.
   return (
     <ButtonBase
       onClick={onOpen}
       focusRipple
       sx={{ display: 'block', textAlign: 'left', borderRadius: 1 }}
       data-testid="table-card"
-      aria-label={`Table ${table.name}`}
     >
       <Paper
         variant="outlined"
@@ -98,6 +114,9 @@ function TableCard({
       >
         <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5, mb: 0.5 }}>
           <TableRestaurantIcon sx={{ fontSize: 24, color: look.colour }} />
+          <Box component="span" sx={visuallyHidden}>
+            Table{' '}
+          </Box>
           <Typography noWrap sx={{ fontWeight: 700, flexShrink: 1, minWidth: 0 }} data-testid="table-name">
             {table.name}
           </Typography>
@@ -105,6 +124,9 @@ function TableCard({
           <Typography variant="caption" color="text.secondary" data-testid="table-seats">
             {table.capacity}
           </Typography>
+          <Box component="span" sx={visuallyHidden}>
+            {' '}seats{' '}
+          </Box>
           <Box sx={{ flexGrow: 1 }} />
           {look.label && (
             <Chip
@@ -115,7 +137,7 @@ function TableCard({
                 height: 20,
                 fontSize: 10,
                 fontWeight: 700,
-                color: look.colour,
+                color: ink,
                 bgcolor: `${look.colour}20`,
               }}
             />
@@ -124,14 +146,28 @@ function TableCard({
         <Divider />
         <Box sx={{ minHeight: 40, pt: 0.5 }}>
           {tallies ? (
-            <TallyGrid tallies={tallies} barEnabled={barEnabled} colour={look.colour} />
+            <>
+              <Box component="span" sx={visuallyHidden}>
+                {` bill ${bill}`}
+              </Box>
+              <Box aria-hidden>
+                <TallyGrid tallies={tallies} barEnabled={barEnabled} colour={ink} />
+              </Box>
+            </>
           ) : (
-            <Typography sx={{ fontSize: 11, color: 'text.disabled' }}>Nothing running</Typography>
+            <Typography sx={{ fontSize: 11, color: 'text.secondary' }}>Nothing running</Typography>
           )}
         </Box>
       </Paper>
     </ButtonBase>
   );
+}
+
+/** A header tally in its status's colours, its text in the theme's readable shade. */
+function CountChip({ status, label, testId }: { status: string; label: string; testId: string }) {
+  const look = statusLook(status);
+  const ink = statusText(look, useTheme().palette.mode);
+  return <Chip size="small" variant="outlined" label={label} data-testid={testId} sx={{ color: ink, borderColor: look.colour }} />;
 }
 
 function NewTableDialog({
@@ -243,8 +279,8 @@ export function TablesPage() {
         <Typography variant="h5" component="h1" sx={{ fontWeight: 600, flexGrow: 1 }}>
           Tables
         </Typography>
-        <Chip size="small" variant="outlined" color="success" label={`${counts.vacant} Available`} data-testid="count-available" />
-        <Chip size="small" variant="outlined" color="warning" label={`${counts.occupied} Occupied`} data-testid="count-occupied" />
+        <CountChip status="vacant" label={`${counts.vacant} Available`} testId="count-available" />
+        <CountChip status="occupied" label={`${counts.occupied} Occupied`} testId="count-occupied" />
         <Button size="small" variant="contained" onClick={() => open(null)}>
           Take order (F2)
         </Button>

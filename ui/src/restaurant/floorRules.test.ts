@@ -1,4 +1,7 @@
 import { describe, expect, it } from 'vitest';
+import { getContrastRatio } from '@mui/material/styles';
+import { blend } from '@mui/system/colorManipulator';
+import { darkTheme, lightTheme } from '../shell/theme';
 import {
   createTableData,
   emptyTableForm,
@@ -6,6 +9,8 @@ import {
   seatsOf,
   statusCounts,
   statusLook,
+  statusText,
+  runningBillText,
   tablesOnFloor,
   tallyRows,
   talliesOf,
@@ -72,7 +77,29 @@ describe('statuses worked out from the open orders', () => {
     ['closed', '#ccc', null],
     ['toString', '#ccc', null],
   ])('status %j looks %j %j', (status, colour, label) => {
-    expect(statusLook(status)).toEqual({ colour, label });
+    expect(statusLook(status)).toMatchObject({ colour, label });
+  });
+
+  // The chip's ground is the status colour at 1/8 over the page; the card is plain paper.
+  it.each(
+    ['vacant', 'occupied', 'reserved', 'closed'].flatMap((status) =>
+      [lightTheme, darkTheme].map((theme) => [status, theme.palette.mode, theme] as const),
+    ),
+  )('status %j on the %s theme reads at 4.5:1 or more', (status, mode, theme) => {
+    const look = statusLook(status);
+    const text = statusText(look, mode);
+    const chipGround = blend(theme.palette.background.paper, look.colour, 0x20 / 255);
+    expect(getContrastRatio(text, theme.palette.background.paper)).toBeGreaterThanOrEqual(4.5);
+    expect(getContrastRatio(text, theme.palette.background.default)).toBeGreaterThanOrEqual(4.5);
+    expect(getContrastRatio(text, chipGround)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it.each([
+    ['nothing running', undefined, null],
+    ['food and bar together', { food: { items: 1, plates: 2, total: 400 }, bar: { items: 1, plates: 1, total: 300 } }, '₹700.00'],
+    ['a bill of nothing yet', { food: { items: 0, plates: 0, total: 0 }, bar: { items: 0, plates: 0, total: 0 } }, '₹0.00'],
+  ])('the running bill a card is named with: %s', (_, tallies, expected) => {
+    expect(runningBillText(tallies)).toBe(expected);
   });
 
   it('the header counts cover every floor', () => {

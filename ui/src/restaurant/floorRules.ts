@@ -7,18 +7,26 @@ export type TableStatus = 'vacant' | 'occupied' | 'reserved';
 
 export interface StatusLook {
   colour: string;
+  /** The status's text shade on the light theme, where `colour` is too pale to read. */
+  ink: string;
   label: string | null;
 }
 
 const LOOKS: Record<TableStatus, StatusLook> = {
-  vacant: { colour: '#4CAF50', label: 'Available' },
-  occupied: { colour: '#FF9800', label: 'Occupied' },
-  reserved: { colour: '#2196F3', label: 'Reserved' },
+  vacant: { colour: '#4CAF50', ink: '#1B5E20', label: 'Available' },
+  occupied: { colour: '#FF9800', ink: '#9A3C00', label: 'Occupied' },
+  reserved: { colour: '#2196F3', ink: '#0D47A1', label: 'Reserved' },
 };
 
 export function statusLook(status: string): StatusLook {
-  return Object.hasOwn(LOOKS, status) ? LOOKS[status as TableStatus] : { colour: '#ccc', label: null };
+  return Object.hasOwn(LOOKS, status) ? LOOKS[status as TableStatus] : { colour: '#ccc', ink: '#616161', label: null };
 }
+
+/** The colour of a status's texts (its chip, the bill amounts) on a theme of `mode`. */
+export function statusText(look: StatusLook, mode: 'light' | 'dark'): string {
+  return mode === 'dark' ? look.colour : look.ink;
+}
+
 
 export interface Tally {
   items: number;
@@ -117,6 +125,11 @@ export interface TallyRow {
 export function tallyRows(tallies: TableTallies, barEnabled: boolean): TallyRow[] {
   const row = (label: string, t: Tally): TallyRow => ({ label, items: t.items, plates: t.plates, bill: '₹' + t.total.toFixed(2) });
   return barEnabled ? [row('Food', tallies.food), row('Bar', tallies.bar)] : [row('', tallies.food)];
+}
+
+/** The running bill a card's name tells (food and bar together), or null when nothing runs. */
+export function runningBillText(tallies: TableTallies | undefined): string | null {
+  return tallies ? '₹' + (tallies.food.total + tallies.bar.total).toFixed(2) : null;
 }
 
 // ---- the new-table form ------------------------------------------------------

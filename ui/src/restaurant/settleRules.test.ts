@@ -14,6 +14,7 @@ import {
   storedSaleFor,
   subtotalCaption,
   taxCaption,
+  typeAmount,
   type SettleMethod,
   type SettleMode,
 } from './settleRules';
@@ -244,5 +245,20 @@ describe('the order read again before billing', () => {
     };
     expect(liveLines(order).map((l) => l.id)).toEqual([1]);
     expect(liveLines(null)).toEqual([]);
+  });
+});
+
+describe('keys typed before the amount field is ready', () => {
+  test.each([
+    ['nothing typed', '', [], '', false],
+    ['an amount', '', ['5', '0', '0'], '500', false],
+    ['an amount and Enter', '', ['5', '0', '0', 'Enter'], '500', true],
+    ['a slip mended with Backspace', '', ['5', '9', 'Backspace', '0', '0'], '500', false],
+    ['Backspace on nothing', '', ['Backspace', '2'], '2', false],
+    ['added to a text already there', '1', ['0', '.', '5'], '10.5', false],
+    ['keys after the Enter are not typed', '', ['2', 'Enter', '9'], '2', true],
+    ['Enter alone takes the exact amount', '', ['Enter'], '', true],
+  ])('%s', (_, text, keys, expected, settle) => {
+    expect(typeAmount(text, keys)).toEqual({ text: expected, settle });
   });
 });

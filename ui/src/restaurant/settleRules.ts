@@ -250,3 +250,17 @@ export function storedSaleFor(sales: readonly SaleListEntry[], invoiceNumber: st
     sales.find((sale) => sale.invoice_number === number && sale.order_type === 'dine_in' && sale.table_id === tableId) ?? null
   );
 }
+
+/**
+ * The amount field's text after the keys a cashier typed before the dialog was ready
+ * (one character, "Backspace" or "Enter" each): characters are added, Backspace takes
+ * the last one off, and an Enter asks for the settle with the keys before it.
+ */
+export function typeAmount(text: string, keys: readonly string[]): { text: string; settle: boolean } {
+  let typed = text;
+  for (const key of keys) {
+    if (key === 'Enter') return { text: typed, settle: true };
+    typed = key === 'Backspace' ? typed.slice(0, -1) : typed + key;
+  }
+  return { text: typed, settle: false };
+}

@@ -137,7 +137,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
 
   return (
     <Box sx={{ display: 'flex', flexDirection: 'column', minHeight: 0, flexGrow: 1, gap: 1 }}>
-      <SearchField value={search} onChange={setSearch} placeholder="Search or scan barcode..." />
+      <SearchField label="Search products" value={search} onChange={setSearch} placeholder="Search or scan barcode..." />
       <Tabs
         value={categoryId ?? 'all'}
         onChange={(_event, value: number | 'all') => setCategoryId(value === 'all' ? null : value)}
@@ -150,7 +150,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
           <Tab key={category.id} label={category.name} value={category.id} />
         ))}
       </Tabs>
-      <Box sx={{ height: 4 }}>{loading && <LinearProgress />}</Box>
+      <Box sx={{ height: 4 }}>{loading && <LinearProgress aria-label="Loading products" />}</Box>
       <Box ref={scrollRef} sx={{ flexGrow: 1, minHeight: 0, overflow: 'auto', px: `${GAP}px` }} data-testid="product-grid">
         {list.error && (
           <Typography color="error" role="alert" sx={{ py: 1 }} data-testid="list-error">

@@ -1,6 +1,6 @@
 // "New Sales Return": choose a completed sale, the lines and quantities to take back
 // and a reason, review the refund as it will be booked, and record the return.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -29,6 +29,7 @@ import SearchIcon from '@mui/icons-material/Search';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
+import { enterAdvances, screenStart } from '../shell/focus';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import { rowsOf, shownDay, type SaleDetail, type SaleListRow } from './historyRules';
@@ -71,6 +72,18 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
   const [notes, setNotes] = useState('');
   // Only the latest choice of a sale may fill the dialog.
   const loadTicket = useRef(0);
+  const contentRef = useRef<HTMLDivElement | null>(null);
+  const mainButtonRef = useRef<HTMLButtonElement | null>(null);
+
+  // Each step starts with the focus in its first field (the review, on its main button).
+  useEffect(() => {
+    if (!open) return;
+    const frame = requestAnimationFrame(() => {
+      const content = contentRef.current;
+      ((content && screenStart(content)) ?? mainButtonRef.current)?.focus();
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [open, step]);
 
   const reset = () => {
     loadTicket.current += 1;
@@ -159,10 +172,30 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
 
   const money = (amount: number) => formatMoney(amount, symbol);
 
+  // Enter in a field goes on to the next step, or processes the return from the review.
+  // The search step has its own Enter (search), and a sale is chosen by its button.
+  const advanceOnEnter = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter' || event.shiftKey || event.defaultPrevented || step === 0 || busy) return;
+    if (!enterAdvances(event.target)) return;
+    event.preventDefault();
+    if (step === 3) void processReturn();
+    else if (canGoNext(step, sale !== null, lines, reason)) setStep((s) => s + 1);
+  };
+
+  // On the reason, once one is chosen, Enter goes on rather than opening the list again
+  // (Space and the arrow keys still open it).
+  const reasonEnter = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter' || step !== 2 || reason === '' || busy) return;
+    if (!(event.target instanceof HTMLElement) || event.target.getAttribute('role') !== 'combobox') return;
+    event.preventDefault();
+    event.stopPropagation();
+    setStep(3);
+  };
+
   return (
-    <Dialog open={open} onClose={close} maxWidth="md" fullWidth>
+    <Dialog open={open} onClose={close} maxWidth="md" fullWidth onKeyDown={advanceOnEnter} onKeyDownCapture={reasonEnter}>
       <DialogTitle>New Sales Return</DialogTitle>
-      <DialogContent>
+      <DialogContent ref={contentRef}>
         {error && (
           <Alert severity="error" role="alert" data-testid="return-error" sx={{ mb: 2 }}>
             {error}
@@ -412,6 +445,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
           </Button>
         ) : (
           <Button
+            ref={mainButtonRef}
             variant="contained"
             color="warning"
             disabled={busy || chosen.length === 0}

@@ -9,6 +9,8 @@ import SearchIcon from '@mui/icons-material/Search';
 import { createDebouncedReport } from './searchDebounce';
 
 export interface SearchFieldProps {
+  /** The field's name to a screen reader: a placeholder is gone once something is typed. */
+  label: string;
   value: string;
   onChange: (text: string) => void;
   placeholder?: string;
@@ -16,7 +18,7 @@ export interface SearchFieldProps {
   autoFocus?: boolean;
 }
 
-export function SearchField({ value, onChange, placeholder = 'Search...', debounceMs = 300, autoFocus = false }: SearchFieldProps) {
+export function SearchField({ label, value, onChange, placeholder = 'Search...', debounceMs = 300, autoFocus = false }: SearchFieldProps) {
   const [text, setText] = useState(value);
   const onChangeRef = useRef(onChange);
   onChangeRef.current = onChange;
@@ -63,6 +65,7 @@ export function SearchField({ value, onChange, placeholder = 'Search...', deboun
             </InputAdornment>
           ) : undefined,
         },
+        htmlInput: { 'aria-label': label },
       }}
     />
   );

@@ -9,6 +9,7 @@ import Box from '@mui/material/Box';
 import Divider from '@mui/material/Divider';
 import IconButton from '@mui/material/IconButton';
 import List from '@mui/material/List';
+import ListItem from '@mui/material/ListItem';
 import ListItemButton from '@mui/material/ListItemButton';
 import ListItemIcon from '@mui/material/ListItemIcon';
 import ListItemText from '@mui/material/ListItemText';
@@ -19,6 +20,7 @@ import ChevronRightIcon from '@mui/icons-material/ChevronRight';
 import PointOfSaleIcon from '@mui/icons-material/PointOfSale';
 import RestaurantIcon from '@mui/icons-material/Restaurant';
 import { useAppSettings, useAuth } from '../accounts';
+import type { OpenedFromSidebar } from './MainLayout';
 import { isSelected, visibleNavItems } from './navigation';
 
 export const SIDEBAR_WIDTH = 240;
@@ -26,6 +28,8 @@ export const SIDEBAR_COLLAPSED_WIDTH = 64;
 
 /** Below this window height the entries are 40 px high and 2 px apart (44 and 4 above it). */
 const SHORT_WINDOW = '@media (max-height: 800px)';
+
+const openedFromSidebar: OpenedFromSidebar = { focusScreen: true };
 
 export function Sidebar() {
   const { user } = useAuth();
@@ -91,9 +95,8 @@ export function Sidebar() {
           const Icon = item.icon;
           const button = (
             <ListItemButton
-              key={item.path}
               selected={selected}
-              onClick={() => navigate(item.path)}
+              onClick={() => navigate(item.path, { state: openedFromSidebar })}
               aria-label={collapsed ? label : undefined}
               sx={{
                 minHeight: 44,
@@ -121,12 +124,16 @@ export function Sidebar() {
               )}
             </ListItemButton>
           );
-          return collapsed ? (
-            <Tooltip key={item.path} title={label} placement="right">
-              {button}
-            </Tooltip>
-          ) : (
-            button
+          return (
+            <ListItem key={item.path} disablePadding sx={{ display: 'block' }}>
+              {collapsed ? (
+                <Tooltip title={label} placement="right">
+                  {button}
+                </Tooltip>
+              ) : (
+                button
+              )}
+            </ListItem>
           );
         })}
       </List>

@@ -29,3 +29,59 @@ export function focusUnlessTyping(target: HTMLElement | null | undefined): void 
   if (active && active !== target && scope.contains(active) && isTypingField(active)) return;
   target.focus();
 }
+
+const CONTROLS = ['input', 'select', 'textarea', 'button', 'a[href]', '[tabindex]']
+  .map((tag) => `${tag}:not([disabled]):not([tabindex="-1"]):not([aria-hidden="true"])`)
+  .join(', ');
+
+/** The first control of a screen that the keyboard reaches, or else its heading. */
+export function screenStart(main: HTMLElement): HTMLElement | null {
+  for (const control of main.querySelectorAll<HTMLElement>(CONTROLS)) {
+    if (control.getClientRects().length > 0 && (control as HTMLInputElement).type !== 'hidden') return control;
+  }
+  const heading = main.querySelector<HTMLElement>('h1');
+  if (heading && !heading.hasAttribute('tabindex')) heading.tabIndex = -1;
+  return heading;
+}
+
+/**
+ * Once the screen opening in `main` shows its heading (screens load by route), moves
+ * the focus to its first control, unless the screen already took the focus or the
+ * user moved it meanwhile. Gives up after a few seconds; answers the clean-up.
+ */
+export function focusScreenWhenShown(main: HTMLElement, giveUpMs = 5000): () => void {
+  const from = document.activeElement;
+  let frame = 0;
+  const stop = () => {
+    observer.disconnect();
+    clearTimeout(timer);
+    cancelAnimationFrame(frame);
+  };
+  const tryFocus = () => {
+    if (!main.querySelector('h1')) return;
+    stop();
+    // A frame later the screen's own first focus (a field with autoFocus) has run.
+    frame = requestAnimationFrame(() => {
+      const active = document.activeElement;
+      if (active !== from && active !== document.body && active !== null) return;
+      screenStart(main)?.focus();
+    });
+  };
+  const observer = new MutationObserver(tryFocus);
+  const timer = setTimeout(stop, giveUpMs);
+  observer.observe(main, { childList: true, subtree: true });
+  tryFocus();
+  return stop;
+}
+
+/**
+ * True when an Enter pressed on `target` is free to advance a form to its next step:
+ * not on a button or link (which act on their own Enter), nor in a text area, nor
+ * in a select or its list of choices.
+ */
+export function enterAdvances(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  if (['BUTTON', 'TEXTAREA', 'A', 'SELECT'].includes(target.tagName)) return false;
+  if (['button', 'combobox', 'option', 'menuitem', 'link', 'tab'].includes(target.getAttribute('role') ?? '')) return false;
+  return target.closest('[role="listbox"], [role="menu"]') === null;
+}

@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { getContrastRatio, getLuminance } from '@mui/material/styles';
 import { MIN_TEXT_CONTRAST, readableColour, readableText, roleChipColours, roleColor } from './roles';
-import { darkTheme, lightTheme, nextThemeMode, themeFor } from './theme';
+import { accentFor, accentShades, darkTheme, lightTheme, nextThemeMode, themeFor } from './theme';
 
 describe('themes', () => {
   test.each([
@@ -82,5 +82,27 @@ describe('coloured chip text on a card', () => {
   ])('%s', (_, colour, ground, direction) => {
     const shifted = readableColour(colour, ground);
     expect(Math.sign(getLuminance(shifted) - getLuminance(colour))).toBe(direction);
+  });
+});
+
+describe('accents', () => {
+  // The accents colour small chip text as well as large figures: 4.5:1 on both grounds.
+  test.each(
+    [lightTheme, darkTheme].flatMap((theme) => accentShades.map((shade) => [theme.palette.mode, shade, theme] as const)),
+  )('%s theme, accent %s reads on both grounds', (_, shade, theme) => {
+    const least = 4.5;
+    const colour = accentFor(theme, shade);
+    expect(getContrastRatio(colour, theme.palette.background.paper)).toBeGreaterThanOrEqual(least);
+    expect(getContrastRatio(colour, theme.palette.background.default)).toBeGreaterThanOrEqual(least);
+  });
+
+  test.each([
+    ['a light shade stays in the light theme', lightTheme, '#6A1B9A', '#6A1B9A'],
+    ['a pale one reads deeper there', lightTheme, '#E65100', '#BF360C'],
+    ['the dark theme has its own', darkTheme, '#6A1B9A', '#CE93D8'],
+    ['any case', darkTheme, '#00695c', '#4DB6AC'],
+    ['a colour that is no accent is kept', darkTheme, '#123456', '#123456'],
+  ])('%s', (_, theme, shade, expected) => {
+    expect(accentFor(theme, shade)).toBe(expected);
   });
 });

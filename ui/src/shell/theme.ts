@@ -17,8 +17,6 @@ const shared: ThemeOptions = {
   spacing: 8,
   breakpoints: { values: { xs: 0, sm: 600, md: 900, lg: 1200, xl: 1536 } },
   components: {
-    // A word longer than its box (a name typed without blanks) breaks at the box's edge.
-    MuiCssBaseline: { styleOverrides: `${fontFaceRules}\nbody { overflow-wrap: break-word; }` },
     MuiButton: {
       styleOverrides: {
         root: {
@@ -45,11 +43,64 @@ const shared: ThemeOptions = {
     MuiTextField: { defaultProps: { variant: 'outlined', size: 'small' } },
     MuiOutlinedInput: { styleOverrides: { root: { borderRadius: 8 } } },
     MuiTableCell: { styleOverrides: { head: { fontWeight: 600 } } },
+    // The unchosen toggles take the secondary text colour: the default grey is too faint.
+    MuiToggleButton: { styleOverrides: { root: ({ theme }) => ({ color: theme.palette.text.secondary }) } },
   },
 };
 
+/**
+ * The page-wide rules of a theme: the fonts, and a focus ring that shows clearly on
+ * every control reached by keyboard (text fields keep their own focused border).
+ */
+function baseline(ring: string): NonNullable<ThemeOptions['components']> {
+  return {
+    ...shared.components,
+    // Buttons, list entries, cards and toggles draw no outline of their own.
+    MuiButtonBase: {
+      styleOverrides: { root: { '&.Mui-focusVisible': { outline: `3px solid ${ring}`, outlineOffset: 2 } } },
+    },
+    MuiCssBaseline: {
+      styleOverrides:
+        fontFaceRules +
+        `:focus-visible { outline: 3px solid ${ring}; outline-offset: 2px; }` +
+        ` input:focus-visible, textarea:focus-visible { outline: none; }` +
+        // A word longer than its box (a name typed without blanks) breaks at the box's edge.
+        `\nbody { overflow-wrap: break-word; }`,
+    },
+  };
+}
+
+/**
+ * The accents that colour figures and chips, named by their light-theme shade. The
+ * light shades are dark and unreadable on the dark theme's grounds, so it has lighter
+ * ones of its own; the two palest light shades read deeper on the light grounds.
+ */
+const lightAccents: Readonly<Record<string, string>> = { '#E65100': '#BF360C', '#00838F': '#00727C' };
+const darkAccents: Readonly<Record<string, string>> = {
+  '#1565C0': '#64B5F6',
+  '#2E7D32': '#81C784',
+  '#E65100': '#FFB74D',
+  '#6A1B9A': '#CE93D8',
+  '#7B1FA2': '#CE93D8',
+  '#00695C': '#4DB6AC',
+  '#00838F': '#4DD0E1',
+  '#795548': '#BCAAA4',
+  '#C62828': '#EF9A9A',
+  '#D32F2F': '#EF9A9A',
+};
+
+/** The accent named by its light-theme shade, in `theme`'s own shade. */
+export function accentFor(theme: Theme, lightShade: string): string {
+  const shades = theme.palette.mode === 'dark' ? darkAccents : lightAccents;
+  return shades[lightShade.toUpperCase()] ?? lightShade;
+}
+
+/** Every accent's light-theme shade. */
+export const accentShades: readonly string[] = Object.keys(darkAccents);
+
 export const lightTheme: Theme = createTheme({
   ...shared,
+  components: baseline('#0D47A1'),
   palette: {
     mode: 'light',
     primary: { main: '#1565C0', light: '#1E88E5', dark: '#0D47A1', contrastText: '#ffffff' },
@@ -65,6 +116,7 @@ export const lightTheme: Theme = createTheme({
 
 export const darkTheme: Theme = createTheme({
   ...shared,
+  components: baseline('#90CAF9'),
   palette: {
     mode: 'dark',
     primary: { main: '#42A5F5', light: '#64B5F6', dark: '#1E88E5', contrastText: '#000000' },

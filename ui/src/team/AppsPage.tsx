@@ -31,6 +31,7 @@ import {
 } from './appsRules';
 import { countCaption } from './dates';
 import { SearchBox, SingleChoice } from './widgets';
+import { accentFor } from '../shell/theme';
 
 const categoryIcons: Record<string, ElementType> = {
   payment: CreditCardIcon,
@@ -58,9 +59,11 @@ function AppCard({
   onToggle: (app: AppIntegration) => void;
 }) {
   const Icon = categoryIcons[app.category] ?? AppsIcon;
-  const color = categoryColors[app.category];
-  // The category colour as a label: shifted just enough to read on the card in either theme.
+  // The category's accent in this theme's own shade; as chip text, shifted further if it
+  // still would not read on the card.
   const theme = useTheme();
+  const lightShade = categoryColors[app.category];
+  const color = lightShade && accentFor(theme, lightShade);
   const chipColour = color ? readableColour(color, theme.palette.background.paper) : undefined;
   return (
     <Card

@@ -167,16 +167,16 @@ export function ChatsPage() {
           <Divider />
           <List disablePadding sx={{ overflowY: 'auto', flexGrow: 1 }} data-testid="chat-people">
             {loadingPeople && people.length === 0 ? (
-              <Box sx={{ display: 'flex', justifyContent: 'center', p: 2 }}>
+              <Box component="li" sx={{ display: 'flex', justifyContent: 'center', p: 2 }}>
                 <CircularProgress size={24} aria-label="Loading conversations" />
               </Box>
             ) : shown.length === 0 ? (
-              <Typography color="text.secondary" sx={{ p: 2, textAlign: 'center' }}>
+              <Typography component="li" color="text.secondary" sx={{ p: 2, textAlign: 'center' }}>
                 No conversations found
               </Typography>
             ) : (
               shown.map((person) => (
-                <Box key={person.id}>
+                <Box component="li" key={person.id}>
                   <ListItemButton
                     selected={selected?.id === person.id}
                     onClick={() => select(person)}

@@ -1,0 +1,343 @@
+// Every screen and the main dialogs checked by axe-core in both themes (any serious or
+// critical violation fails), and the keyboard between jobs: the skip link, the focus a
+// screen opened from the side bar takes, the focus ring, a table taken and settled with
+// the amount typed at once, and the setup wizard by keyboard alone.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import {
+  callWhenReady,
+  commandValue,
+  keepScreenshot,
+  launchBrowser,
+  provisionShop,
+  shopRows,
+  signedInPage,
+  startServer,
+} from './harness.mjs';
+
+const WAIT = { timeout: 15000 };
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const ADMIN = { username: 'asha', full_name: 'Asha Rao', password: 'admin-pass-1' };
+const WCAG = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
+
+const ROUTES = {
+  retail: ['/', '/billing', '/products', '/products/:id', '/inventory', '/services', '/amc', '/parties', '/parties/:party',
+    '/purchases', '/sales-history', '/reports', '/tasks', '/chats', '/apps', '/users', '/settings', '/profile', '/error'],
+  restaurant: ['/tables', '/orders', '/reports'],
+};
+
+let server;
+let browser;
+let page;
+const ids = {};
+
+const call = (name, args) => commandValue(server.url, name, args);
+const setSetting = (key, value) => call('settings_set', { key, value });
+
+before(async () => {
+  server = await startServer();
+  await provisionShop(server.url, {
+    business: { business_name: 'Rao Provisions', business_mode: 'retail' },
+    admin: ADMIN,
+    settings: { gst_enabled: 'false', service_charge_rate: '', kot_enabled: 'false' },
+  });
+  ids.product = await call('products_create', {
+    data: { item_code: 'TEA', name: 'Masala Tea', price: 50, gst_rate: 0, stock_quantity: 3, low_stock_threshold: 5 },
+  });
+  ids.party = shopRows(server, "INSERT INTO parties (name, mobile) VALUES ('Kiran Stores', '9800011111') RETURNING id")[0].id;
+  ids.t1 = await call('tables_create', { data: { name: 'T1', capacity: 4, floor: 'Main' } });
+  ids.t2 = await call('tables_create', { data: { name: 'T2', capacity: 2, floor: 'Main' } });
+  const userId = shopRows(server, "SELECT id FROM users WHERE username = 'asha'")[0].id;
+  // T2 runs a bill of two teas, so its card shows a tally.
+  await call('table_orders_save', {
+    tableId: ids.t2,
+    userId,
+    items: [{ product_id: ids.product, name: 'Masala Tea', code: 'TEA', price: 50, quantity: 2, gst_rate: 0, tax_regime: 'gst', is_bar: false }],
+  });
+  // A sale of two teas, to be returned by keyboard.
+  await call('sales_create', {
+    data: {
+      user_id: userId,
+      subtotal: 100,
+      tax_amount: 0,
+      total: 100,
+      payment_method: 'cash',
+      items: [{ product_id: ids.product, product_name: 'Masala Tea', quantity: 2, unit_price: 50, discount: 0, gst_rate: 0, taxable_amount: 100, line_total: 100 }],
+    },
+  });
+  browser = await launchBrowser();
+  // Any mouse event at all is counted (the keyboard flows assert none), and the
+  // commands under way, so a screen is checked once its data is in.
+  await browser.context.addInitScript(() => {
+    window.__mouse = 0;
+    for (const type of ['mousedown', 'mouseup', 'pointerdown', 'pointerup']) {
+      window.addEventListener(type, () => (window.__mouse += 1), true);
+    }
+    window.__inflight = 0;
+    const fetchNow = window.fetch.bind(window);
+    window.fetch = (...args) => {
+      window.__inflight += 1;
+      return fetchNow(...args).finally(() => (window.__inflight -= 1));
+    };
+  });
+  page = await signedInPage(browser, server, ADMIN);
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+let shown = { mode: 'retail', theme: 'light' };
+
+/**
+ * Opens `hash` in `mode` and `theme` (a reload only when they change), and waits
+ * for its content and every command it sent.
+ */
+async function openScreen(hash, { mode, theme }) {
+  const path = hash.replace(':id', ids.product).replace(':party', ids.party);
+  if (mode !== shown.mode || theme !== shown.theme) {
+    await setSetting('business_mode', mode);
+    await setSetting('theme_mode', theme);
+    shown = { mode, theme };
+    await page.goto(new URL('#' + path, server.url).href);
+    await page.reload();
+  } else {
+    await page.evaluate((h) => (location.hash = h), path);
+  }
+  await page.getByTestId('sidebar').waitFor(WAIT);
+  await page.waitForFunction(
+    (h) =>
+      location.hash === '#' + h &&
+      window.__inflight === 0 &&
+      (document.querySelector('main')?.innerText.trim().length ?? 0) > 0 &&
+      document.querySelectorAll('main [role="progressbar"]:not([aria-valuenow])').length === 0,
+    path,
+    WAIT,
+  );
+}
+
+/** The serious and critical violations axe-core finds on the page as it stands, one line each. */
+async function violations(where) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
+  const found = await page.evaluate(async (tags) => {
+    const result = await window.axe.run(document, { runOnly: tags });
+    return result.violations.map((v) => ({ id: v.id, impact: v.impact, targets: v.nodes.map((n) => n.target.join(' ')) }));
+  }, WCAG);
+  return found
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${where}: ${v.id} (${v.impact}) on ${v.targets.slice(0, 3).join(', ')}`);
+}
+
+test('every screen in both themes has no serious or critical violation', async () => {
+  const failures = [];
+  for (const [mode, routes] of Object.entries(ROUTES)) {
+    for (const theme of ['light', 'dark']) {
+      for (const route of routes) {
+        await openScreen(route, { mode, theme });
+        failures.push(...(await violations(`${mode} ${theme} ${route}`)));
+        if (route === '/tables' || route === '/products/:id' || route === '/inventory') {
+          await keepScreenshot(page, `${theme}-${route.split('/')[1]}.png`);
+        }
+      }
+    }
+  }
+  assert.deepEqual(failures, []);
+});
+
+test('the main dialogs in both themes have no serious or critical violation', async () => {
+  const failures = [];
+  const dialog = () => page.getByRole('dialog');
+  const check = async (where) => {
+    await dialog().waitFor(WAIT);
+    // The opening transitions over, colours are as they stay.
+    await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'), null, WAIT);
+    failures.push(...(await violations(where)));
+    await page.keyboard.press('Escape');
+    await dialog().waitFor({ state: 'detached', ...WAIT });
+  };
+  const dialogs = [
+    ['retail', '/products', 'Add Product'],
+    ['retail', '/parties', 'Add Party'],
+    ['retail', '/users', 'Add User'],
+    ['retail', '/purchases', 'New Purchase'],
+  ];
+  for (const theme of ['light', 'dark']) {
+    for (const [mode, route, button] of dialogs) {
+      await openScreen(route, { mode, theme });
+      await page.getByRole('button', { name: button, exact: true }).press('Enter');
+      await check(`${theme} ${button}`);
+    }
+    await openScreen('/sales-history', { mode: 'retail', theme });
+    await page.getByRole('tab', { name: /^Sales Returns/ }).press('Enter');
+    await page.getByRole('button', { name: 'New Sales Return' }).press('Enter');
+    await check(`${theme} New Sales Return`);
+
+    await openScreen('/tables', { mode: 'restaurant', theme });
+    await page.keyboard.press('F2');
+    await page.getByRole('dialog').getByLabel('Table', { exact: true }).and(page.locator(':focus')).waitFor(WAIT);
+    await check(`${theme} order dialog`);
+  }
+  assert.deepEqual(failures, []);
+});
+
+test('a table taken and settled by keyboard alone, the cash typed at once', async () => {
+  await openScreen('/tables', { mode: 'restaurant', theme: 'light' });
+  await page.getByTestId('table-card').first().waitFor(WAIT);
+  await page.evaluate(() => (window.__mouse = 0));
+  let keys = 0;
+  const press = async (key) => {
+    keys += 1;
+    await page.keyboard.press(key);
+  };
+  const type = async (text) => {
+    for (const ch of text) await press(ch);
+  };
+  const focused = (locator) => locator.and(page.locator(':focus'));
+  const order = page.getByRole('dialog').filter({ has: page.getByTestId('order-title') });
+
+  await press('F2');
+  await focused(order.getByLabel('Table', { exact: true })).waitFor(WAIT);
+  await type('T1');
+  await page.getByRole('option', { name: 'T1', exact: true }).waitFor(WAIT);
+  await press('Enter');
+  const dish = order.getByLabel('Dish name or code');
+  await focused(dish).waitFor(WAIT);
+  await type('2 TEA');
+  await page.getByRole('option', { name: /Masala Tea/ }).first().waitFor(WAIT);
+  await press('Enter');
+  await order.getByText('Masala Tea').first().waitFor(WAIT);
+  // Tab on to Settle, however many stops lie between.
+  const settleButton = order.getByRole('button', { name: 'Settle', exact: true });
+  for (let tabs = 0; !(await settleButton.evaluate((el) => el === document.activeElement)); tabs += 1) {
+    assert.ok(tabs < 20, 'Settle is reached by Tab');
+    await press('Tab');
+  }
+  // Enter, the amount and Enter again, all before the settle dialog has even opened.
+  await press('Enter');
+  await type('500');
+  await press('Enter');
+
+  const receipt = page.getByTestId('receipt-title');
+  await receipt.waitFor(WAIT);
+  const [sale] = shopRows(server, "SELECT total, payment_method, payment_status FROM sales WHERE order_type = 'dine_in' ORDER BY id DESC LIMIT 1");
+  assert.deepEqual(sale, { total: 100, payment_method: 'cash', payment_status: 'completed' });
+  // The cash typed at once is on the receipt with its change, not the exact amount.
+  const shown = await page.getByTestId('receipt-box').innerText();
+  assert.match(shown, /500\.00/);
+  assert.match(shown, /400\.00/);
+  assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse event');
+  console.log(`# keys from the tables page to the receipt: ${keys}`);
+  await press('Escape');
+  await receipt.waitFor({ state: 'detached', ...WAIT });
+});
+
+test('Skip to content leads the page, a screen opened from the side bar takes the focus, the focus ring shows', async () => {
+  for (const theme of ['light', 'dark']) {
+    await openScreen('/', { mode: 'retail', theme });
+    await page.evaluate(() => {
+      window.__mouse = 0;
+      document.activeElement?.blur();
+    });
+    await page.keyboard.press('Tab');
+    const skip = page.getByRole('link', { name: 'Skip to content' });
+    assert.ok(await skip.evaluate((el) => el === document.activeElement), 'the first Tab reaches the skip link');
+    assert.ok(await skip.isVisible(), 'the focused skip link shows');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('main').contains(document.activeElement));
+
+    // Tab to the side bar's Products entry, open it with Enter: the focus goes into the screen.
+    const entry = page.getByTestId('sidebar').getByRole('button', { name: 'Products' });
+    await entry.focus();
+    const ring = await entry.evaluate((el) => {
+      const style = getComputedStyle(el);
+      return { style: style.outlineStyle, width: parseFloat(style.outlineWidth), colour: style.outlineColor };
+    });
+    assert.equal(ring.style, 'solid', `${theme}: the focused entry has a ring`);
+    assert.ok(ring.width >= 2, `${theme}: the ring is at least 2 px wide`);
+    await page.keyboard.press('Enter');
+    await page.getByRole('heading', { name: 'Products' }).waitFor(WAIT);
+    await page.waitForFunction(() => document.querySelector('main').contains(document.activeElement), null, WAIT);
+    const first = await page.evaluate(() => {
+      const all = [...document.querySelectorAll('main input, main button, main [tabindex]:not([tabindex="-1"])')];
+      return all.find((el) => el.getClientRects().length > 0) === document.activeElement;
+    });
+    assert.ok(first, `${theme}: the focus is on the screen's first control`);
+    assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse event');
+  }
+});
+
+test('a sales return by keyboard: each step starts in its first field and Enter goes on', async () => {
+  const [{ invoice_number: invoice }] = shopRows(server, 'SELECT invoice_number FROM sales ORDER BY id LIMIT 1');
+  await openScreen('/sales-history', { mode: 'retail', theme: 'light' });
+  await page.evaluate(() => (window.__mouse = 0));
+  const dialog = page.getByRole('dialog');
+  const isFocused = (locator) => locator.evaluate((el) => el === document.activeElement);
+  const focused = (locator) => locator.and(page.locator(':focus')).waitFor(WAIT);
+  await page.getByRole('tab', { name: /^Sales Returns/ }).press('Enter');
+  await page.getByRole('button', { name: 'New Sales Return' }).press('Enter');
+  await focused(dialog.getByLabel('Search by invoice number or customer name'));
+  await page.keyboard.type(invoice);
+  await page.keyboard.press('Enter');
+  const choose = dialog.getByRole('row').filter({ hasText: invoice }).getByRole('button', { name: 'Select', exact: true });
+  await choose.waitFor(WAIT);
+  for (let tabs = 0; !(await isFocused(choose)); tabs += 1) {
+    assert.ok(tabs < 10, 'the sale is reached by Tab');
+    await page.keyboard.press('Tab');
+  }
+  await page.keyboard.press('Enter');
+  // Every returnable line comes chosen: Enter goes on with it.
+  await focused(dialog.getByRole('checkbox', { name: 'Return Masala Tea' }));
+  await page.keyboard.press('Enter');
+  await focused(dialog.getByRole('combobox', { name: 'Reason for Return' }));
+  await page.keyboard.press('Enter');
+  await page.getByRole('option', { name: 'Defective' }).and(page.locator(':focus')).waitFor(WAIT);
+  await page.keyboard.press('Enter');
+  await page.getByRole('listbox').waitFor({ state: 'detached', ...WAIT });
+  await focused(dialog.getByRole('combobox', { name: 'Reason for Return' }));
+  await page.keyboard.press('Enter');
+  await focused(dialog.getByRole('button', { name: 'Process Return' }));
+  await page.keyboard.press('Enter');
+  await dialog.filter({ hasText: 'New Sales Return' }).waitFor({ state: 'detached', ...WAIT });
+  assert.deepEqual(shopRows(server, 'SELECT reason, total FROM sales_returns'), [{ reason: 'Defective', total: 100 }]);
+  assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse event');
+});
+
+test('the setup wizard by keyboard: each step starts in its first field and Enter goes on', async () => {
+  const fresh = await startServer();
+  const wizardPage = await browser.context.newPage();
+  try {
+    await callWhenReady(fresh.url, 'settings_get', { key: 'setup_completed' });
+    await wizardPage.goto(fresh.url);
+    const wizard = wizardPage.getByTestId('setup-wizard');
+    const focused = (locator) => locator.and(wizardPage.locator(':focus')).waitFor(WAIT);
+    await focused(wizard.getByTestId('business-type-retail').getByRole('button'));
+    await wizardPage.keyboard.press('Tab');
+    await focused(wizard.getByTestId('business-type-restaurant').getByRole('button'));
+    await wizardPage.keyboard.press('Enter');
+    await focused(wizard.getByLabel('Business Name', { exact: true }));
+    await wizardPage.keyboard.type('Annapurna Mess');
+    await wizardPage.keyboard.press('Enter');
+    await focused(wizard.getByTestId('gst-yes').getByRole('button'));
+    await wizardPage.keyboard.press('Tab');
+    await wizardPage.keyboard.press('Enter');
+    await focused(wizard.getByLabel('Username', { exact: true }));
+    await wizardPage.keyboard.type('meera');
+    await wizardPage.keyboard.press('Tab');
+    await wizardPage.keyboard.type('Meera Shetty');
+    await wizardPage.keyboard.press('Tab');
+    await wizardPage.keyboard.type('mess-pass-1');
+    await wizardPage.keyboard.press('Enter');
+    await wizardPage.getByRole('button', { name: 'Sign In' }).waitFor(WAIT);
+    assert.equal(await wizardPage.evaluate(() => window.__mouse), 0, 'no mouse event');
+    const stored = shopRows(fresh, "SELECT key, value FROM settings WHERE key IN ('business_name', 'business_mode', 'gst_enabled') ORDER BY key");
+    assert.deepEqual(stored, [
+      { key: 'business_mode', value: 'restaurant' },
+      { key: 'business_name', value: 'Annapurna Mess' },
+      { key: 'gst_enabled', value: 'false' },
+    ]);
+  } finally {
+    await wizardPage.close();
+    await fresh.stop();
+  }
+});
