@@ -13,13 +13,12 @@ import { join } from 'node:path';
 import {
   capturePrintsIn,
   commandValue,
-  launchBrowser,
   nextPrinted,
-  provisionShop,
+  openSignedIn,
   shopDbFile,
   shopRows,
-  signedInPage,
-  startServer,
+  startShop,
+  textOf,
 } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
@@ -50,8 +49,7 @@ let page;
 const ids = {};
 
 before(async () => {
-  server = await startServer();
-  await provisionShop(server.url, {
+  const shop = await startShop({
     business: {
       business_name: 'Kiran Kirana',
       business_mode: 'retail',
@@ -62,13 +60,12 @@ before(async () => {
     },
     admin: ADMIN,
     settings: { gst_enabled: 'true', upi_id: UPI_ID, price_includes_gst: 'false', auto_round_off: 'true' },
+    products: PRODUCTS,
   });
-  for (const [key, product] of Object.entries(PRODUCTS)) {
-    ids[key] = await commandValue(server.url, 'products_create', { data: product });
-  }
+  server = shop.server;
+  Object.assign(ids, shop.ids);
   ids.party = await commandValue(server.url, 'parties_create', { data: PARTY });
-  browser = await launchBrowser();
-  page = await signedInPage(browser, server, ADMIN);
+  ({ browser, page } = await openSignedIn(server, ADMIN));
 });
 after(async () => {
   await browser?.close();
@@ -87,7 +84,7 @@ const qtyField = () => page.getByLabel('Qty', { exact: true });
 const cartLines = () => page.getByTestId('cart-line');
 const cartLine = (productId) => page.locator(`[data-testid="cart-line"][data-product-id="${productId}"]`);
 const card = (productId) => page.locator(`[data-testid="product-card"][data-product-id="${productId}"]`);
-const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
+const text = textOf;
 
 /** The billing screen on a fresh page load: an empty cart and no dialogs. */
 async function openBilling() {
