@@ -51,6 +51,17 @@ export function argsOf(members: Record<string, unknown>): Record<string, unknown
   return out;
 }
 
+/** What narrows a stock-level list beyond the low-stock flag. */
+export interface LevelNarrowing {
+  search?: string | null;
+  outOnly?: boolean | null;
+}
+
+/** The narrowing's keys, each left out when it narrows nothing. */
+function narrowed(narrowing: LevelNarrowing | undefined): Record<string, unknown> {
+  return { search: narrowing?.search || undefined, outOnly: narrowing?.outOnly || undefined };
+}
+
 // ---- the groups -------------------------------------------------------------
 
 export function makeApi(invoke: Invoke) {
@@ -136,14 +147,17 @@ export function makeApi(invoke: Invoke) {
       delete: (id: Id) => call('parties_delete', { id }),
     },
     inventory: {
-      // A page of the levels: `limit` and `offset` as given (0 is an offset), left out when absent.
-      getLevels: (lowStockOnly?: boolean | null, limit?: number, offset?: number) =>
-        call('inventory_get_levels', { lowStockOnly: emptyGivesNull(lowStockOnly), limit, offset }),
-      /** How many levels the list holds for the flag; a paged list's length. */
-      countLevels: (lowStockOnly?: boolean | null) =>
-        call('inventory_count_levels', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
+      // A page of the levels: `limit` and `offset` as given (0 is an offset), left out when absent;
+      // the search and the out-only flag only when they narrow the list.
+      getLevels: (lowStockOnly?: boolean | null, limit?: number, offset?: number, narrowing?: LevelNarrowing) =>
+        call('inventory_get_levels', { lowStockOnly: emptyGivesNull(lowStockOnly), limit, offset, ...narrowed(narrowing) }),
+      /** How many levels the list holds for the flag and narrowing; a paged list's length. */
+      countLevels: (lowStockOnly?: boolean | null, narrowing?: LevelNarrowing) =>
+        call('inventory_count_levels', { lowStockOnly: emptyGivesNull(lowStockOnly), ...narrowed(narrowing) }),
       adjust: (data: Rec) => call('inventory_adjust', { data }),
-      getLowStock: (limit?: number, offset?: number) => call('inventory_get_low_stock', { limit, offset }),
+      /** `emptiestFirst`: the reorder order (out first, then the least of the threshold left). */
+      getLowStock: (limit?: number, offset?: number, emptiestFirst?: boolean) =>
+        call('inventory_get_low_stock', { limit, offset, emptiestFirst: emptiestFirst || undefined }),
       getSummary: (lowStockOnly?: boolean | null) =>
         call('inventory_get_summary', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
       getMovements: (
