@@ -79,13 +79,14 @@ TEST_F(ListCountsTest, EachCountIsTheLengthOfItsList) {
 
 TEST_F(ListCountsTest, PartyBalancesAndBestCustomersAreWhatThePageAddedUp) {
   EXPECT_EQ(ok("parties_get_balances"), old_party_figures(ok("parties_get_all")));
-  // Owed both ways, settled, inactive, vendors with sales, ties in sales and names, and
-  // more than five customers.
+  // Owed both ways, settled, inactive, vendors with sales, sales below 0, ties in sales
+  // and names, and more than five customers.
   exec("INSERT INTO parties (name, type, total_sales, total_purchases, is_active) VALUES "
        "('Ravi', 'customer', 500, 0, 1), ('Kumar', 'vendor', 300, 1000.5, 1), ('Devi', 'both', 800, 200, 1), "
        "('Gone', 'customer', 9000, 0, 0), ('Even', 'both', 40, 40, 1), ('Anil', 'customer', 500, 0, 1), "
        "('Zoya', 'customer', 120.25, 0, 1), ('Mala', 'customer', 60, 0, 1), ('Nila', 'customer', 500, 0, 1), "
-       "('Owen', 'customer', 0, 25, 1), ('Anil', 'customer', 700, 10, 1)");
+       "('Owen', 'customer', 0, 25, 1), ('Anil', 'customer', 700, 10, 1), ('Farid', 'customer', -20, 0, 1)");
+  exec("UPDATE parties SET opening_balance = 1000 WHERE name = 'Ravi'");  // never part of a balance
   const json figures = ok("parties_get_balances");
   EXPECT_EQ(figures, old_party_figures(ok("parties_get_all")));
   std::vector<std::string> names;

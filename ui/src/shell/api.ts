@@ -99,6 +99,8 @@ export function makeApi(invoke: Invoke) {
     },
     categories: {
       getAll: () => call('categories_get_all'),
+      /** The active products of each category that has any: [{category_id, count}]. */
+      countProducts: () => call('categories_count_products'),
       create: (data: Rec) => call('categories_create', { data }),
       update: (id: Id, data: Rec) => call('categories_update', { id, data }),
       delete: (id: Id) => call('categories_delete', { id }),
@@ -134,11 +136,14 @@ export function makeApi(invoke: Invoke) {
     },
     customers: {
       getAll: (search?: string | null) => call('customers_get_all', { search: emptyGivesNull(search) }),
+      count: () => call('customers_count'),
       create: (data: Rec) => call('customers_create', { data }),
       update: (id: Id, data: Rec) => call('customers_update', { id, data }),
       delete: (id: Id) => call('customers_delete', { id }),
     },
     parties: {
+      /** What the active parties owe and are owed, and the five best customers. */
+      getBalances: () => call('parties_get_balances'),
       getAll: (search?: string | null, partyType?: string | null) =>
         call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType) }),
       getById: (id: Id) => call('parties_get_by_id', { id }),
@@ -259,6 +264,7 @@ export function makeApi(invoke: Invoke) {
     },
     purchaseReturns: {
       getAll: () => call('purchase_returns_get_all'),
+      count: () => call('purchase_returns_count'),
       getById: (id: Id) => call('purchase_returns_get_by_id', { id }),
       create: (purchaseId: Id, userId: Id, reason: Maybe<string>, items: Rec[]) =>
         call('purchase_returns_create', { purchaseId, userId, reason, items }),
@@ -267,6 +273,7 @@ export function makeApi(invoke: Invoke) {
       create: (saleId: Id, userId: Id, reason: Maybe<string>, items: unknown[]) =>
         call('sales_returns_create', { saleId, userId, reason, items }),
       getAll: () => call('sales_returns_get_all'),
+      count: () => call('sales_returns_count'),
     },
     services: {
       getAll: (filters?: Rec | null) => call('services_get_all', { filters: emptyGivesNull(filters) }),
@@ -282,6 +289,7 @@ export function makeApi(invoke: Invoke) {
     },
     amc: {
       getAll: (filters?: Rec | null) => call('amc_get_all', { filters: emptyGivesNull(filters) }),
+      count: (filters?: Rec | null) => call('amc_count', { filters: emptyGivesNull(filters) }),
       create: (data: Rec) => call('amc_create', { data }),
       update: (id: Id, data: Rec) => call('amc_update', { id, data }),
       delete: (id: Id) => call('amc_delete', { id }),
