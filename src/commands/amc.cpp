@@ -148,6 +148,20 @@ Result<std::vector<AmcContract>> amc_get_all(DbState& db, std::optional<AmcFilte
   });
 }
 
+Result<std::int64_t> amc_count(DbState& db, std::optional<AmcFilters> filters) {
+  const AmcFilters f = filters.value_or(AmcFilters{});
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    // The statuses are brought up to date first, as for the list.
+    refresh_quietly(conn);
+    SQLite::Statement query(conn, "SELECT COUNT(*) FROM (" + list_contracts_sql() + ")");
+    query.bind(1, "%" + f.search.value_or("") + "%");
+    query.bind(2, f.status.value_or(""));
+    query.bind(3, f.party_id.value_or(0));
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+  });
+}
+
 Result<std::vector<AmcContract>> amc_get_expiring(DbState& db, std::optional<std::int64_t> days) {
   const std::int64_t window = days.value_or(30);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<AmcContract>> {
@@ -168,6 +182,7 @@ void register_amc_commands(CommandTable& table) {
   table.add("amc_update", amc_update, {"id", "data"});
   table.add("amc_delete", amc_delete, {"id"});
   table.add("amc_get_all", amc_get_all, {"filters"});
+  table.add("amc_count", amc_count, {"filters"});
   table.add("amc_get_expiring", amc_get_expiring, {"days"});
 }
 

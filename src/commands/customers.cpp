@@ -88,8 +88,15 @@ Result<std::vector<Customer>> customers_get_all(DbState& db, std::optional<std::
   });
 }
 
+Result<std::int64_t> customers_count(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    return conn.execAndGet("SELECT COUNT(*) FROM customers").getInt64();
+  });
+}
+
 void register_customers_commands(CommandTable& table) {
   table.add("customers_get_all", customers_get_all, {"search"});
+  table.add("customers_count", customers_count);
   table.add("customers_create", customers_create, {"data"});
   table.add("customers_update", customers_update, {"id", "data"});
   table.add("customers_delete", customers_delete, {"id"});

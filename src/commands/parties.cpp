@@ -122,11 +122,38 @@ Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
   });
 }
 
+Result<PartyBalances> parties_get_balances(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<PartyBalances> {
+    PartyBalances balances;
+    SQLite::Statement sums(conn,
+                           "SELECT TOTAL(CASE WHEN total_sales - total_purchases > 0 THEN total_sales - total_purchases END), "
+                           "TOTAL(CASE WHEN total_sales - total_purchases < 0 THEN total_purchases - total_sales END) "
+                           "FROM parties WHERE is_active = 1");
+    if (sums.executeStep()) {
+      balances.receivables = sums.getColumn(0).getDouble();
+      balances.payables = sums.getColumn(1).getDouble();
+    }
+    SQLite::Statement top(conn,
+                          "SELECT name, total_sales FROM parties WHERE is_active = 1 AND type IN ('customer', 'both') "
+                          "AND total_sales > 0 ORDER BY total_sales DESC, name, id LIMIT 5");
+    balances.top_customers = read_list(top, [](SQLite::Statement& query) -> std::optional<TopCustomer> {
+      RowReader row(query);
+      TopCustomer customer;
+      customer.name = row.text(0);
+      customer.total = row.number(1);
+      if (!row.ok()) return std::nullopt;
+      return customer;
+    });
+    return balances;
+  });
+}
+
 void register_parties_commands(CommandTable& table) {
   table.add("parties_create", parties_create, {"data"});
   table.add("parties_update", parties_update, {"id", "data"});
   table.add("parties_delete", parties_delete, {"id"});
   table.add("parties_get_all", parties_get_all, {"search", "partyType"});
+  table.add("parties_get_balances", parties_get_balances);
   table.add("parties_get_by_id", parties_get_by_id, {"id"});
 }
 

@@ -286,10 +286,17 @@ Result<std::optional<PurchaseReturn>> purchase_returns_get_by_id(DbState& db, st
   });
 }
 
+Result<std::int64_t> purchase_returns_count(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    return conn.execAndGet("SELECT COUNT(*) FROM purchase_returns").getInt64();
+  });
+}
+
 void register_purchase_returns_commands(CommandTable& table) {
   table.add("purchases_get_by_id", purchases_get_by_id, {"id"});
   table.add("purchase_returns_create", purchase_returns_create, {"purchaseId", "userId", "reason", "items"});
   table.add("purchase_returns_get_all", purchase_returns_get_all);
+  table.add("purchase_returns_count", purchase_returns_count);
   table.add("purchase_returns_get_by_id", purchase_returns_get_by_id, {"id"});
 }
 

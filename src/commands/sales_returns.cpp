@@ -342,9 +342,16 @@ Result<std::vector<json>> sales_returns_get_all(DbState& db) {
   });
 }
 
+Result<std::int64_t> sales_returns_count(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    return conn.execAndGet("SELECT COUNT(*) FROM sales_returns").getInt64();
+  });
+}
+
 void register_sales_returns_commands(CommandTable& table) {
   table.add("sales_returns_create", sales_returns_create, {"saleId", "userId", "reason", "items"});
   table.add("sales_returns_get_all", sales_returns_get_all);
+  table.add("sales_returns_count", sales_returns_count);
 }
 
 }  // namespace ostrivel::commands

@@ -19,6 +19,8 @@ inline constexpr double kQuantityTolerance = 1e-9;
 Result<json> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_t user_id,
                                   std::optional<std::string> reason, JsonList items);
 Result<std::vector<json>> sales_returns_get_all(DbState& db);
+// How many returns the whole list holds, for a screen that only shows the number.
+Result<std::int64_t> sales_returns_count(DbState& db);
 
 void register_sales_returns_commands(CommandTable& table);
 

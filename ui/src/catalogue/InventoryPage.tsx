@@ -16,7 +16,8 @@ import { LowStockTab } from './LowStockTab';
 import { ProductDialog } from './ProductDialog';
 import { StockAdjustmentDialog, type AdjustmentValues } from './StockAdjustmentDialog';
 import { StockLevelsTab } from './StockLevelsTab';
-import { listOf, summaryOf, type LevelSummary, type Product, type StockLevel } from './types';
+import type { LevelActions } from './levelTabs';
+import { summaryOf, type LevelSummary, type Product, type StockLevel } from './types';
 
 /** The whole product behind a level, read by its id (a name search may match thousands). */
 async function productOfLevel(level: StockLevel): Promise<Product | null> {
@@ -24,17 +25,9 @@ async function productOfLevel(level: StockLevel): Promise<Product | null> {
   return reply !== null && typeof reply === 'object' ? (reply as Product) : null;
 }
 
-export interface LevelActions {
-  edit: (level: StockLevel) => void;
-  adjust: (level: StockLevel) => void;
-  printLabels: (level: StockLevel) => void;
-}
-
 export function InventoryPage() {
   const [tab, setTab] = useState(0);
-  const [levels, setLevels] = useState<StockLevel[]>([]);
   const [summary, setSummary] = useState<LevelSummary | null>(null);
-  const [loading, setLoading] = useState(true);
   const [choice, setChoice] = useState<LevelChoice>('all');
   const [adjustOpen, setAdjustOpen] = useState(false);
   const [adjusted, setAdjusted] = useState<StockLevel | null>(null);
@@ -44,26 +37,25 @@ export function InventoryPage() {
   const [labelled, setLabelled] = useState<Product | null>(null);
   const [labelOpen, setLabelOpen] = useState(false);
   const [movementsVersion, setMovementsVersion] = useState(0);
+  const [levelsVersion, setLevelsVersion] = useState(0);
   const request = useRef(0);
 
-  const loadLevels = useCallback(async () => {
+  // The figures are added up by the back end over the chosen list, so they hold however
+  // much of the list is fetched; each tab fetches its own rows.
+  const loadSummary = useCallback(() => {
     const ticket = ++request.current;
-    // The figures are added up by the back end over the same list, so they hold however
-    // much of the list is loaded.
     void api.inventory.getSummary(choice !== 'all').then((reply) => {
       if (ticket === request.current) setSummary(summaryOf(reply)?.levels ?? null);
     });
-    try {
-      const reply = await api.inventory.getLevels(choice !== 'all');
-      if (ticket === request.current) setLevels(listOf<StockLevel>(reply));
-    } finally {
-      if (ticket === request.current) setLoading(false);
-    }
   }, [choice]);
+  const reloadLevels = () => {
+    loadSummary();
+    setLevelsVersion((v) => v + 1);
+  };
 
   useEffect(() => {
-    void loadLevels();
-  }, [loadLevels]);
+    loadSummary();
+  }, [loadSummary]);
   useEffect(() => () => void (request.current += 1), []);
 
   const actions: LevelActions = {
@@ -106,16 +98,9 @@ export function InventoryPage() {
         <Tab label="Adjustments" />
       </Tabs>
       {tab === 0 && (
-        <StockLevelsTab
-          levels={levels}
-          figures={figures}
-          loading={loading}
-          choice={choice}
-          onChoice={setChoice}
-          actions={actions}
-        />
+        <StockLevelsTab figures={figures} choice={choice} onChoice={setChoice} actions={actions} version={levelsVersion} />
       )}
-      {tab === 1 && <LowStockTab levels={levels} figures={figures} loading={loading} onAdjust={actions.adjust} />}
+      {tab === 1 && <LowStockTab figures={figures} onAdjust={actions.adjust} version={levelsVersion} />}
       {tab === 2 && <AdjustmentsTab version={movementsVersion} onNewAdjustment={newAdjustment} />}
 
       <StockAdjustmentDialog
@@ -126,7 +111,7 @@ export function InventoryPage() {
         onClose={() => setAdjustOpen(false)}
         onApplied={() => {
           setAdjustOpen(false);
-          void loadLevels();
+          reloadLevels();
           setMovementsVersion((v) => v + 1);
         }}
       />
@@ -134,7 +119,7 @@ export function InventoryPage() {
         open={editOpen}
         product={editing}
         onClose={() => setEditOpen(false)}
-        onSaved={() => void loadLevels()}
+        onSaved={reloadLevels}
       />
       <BarcodeLabelDialog open={labelOpen} product={labelled} onClose={() => setLabelOpen(false)} />
     </Box>

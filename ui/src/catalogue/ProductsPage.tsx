@@ -20,6 +20,7 @@ import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
 import { useWindowedRows } from '../shell/useWindowedRows';
+import { countsOfReply } from './categories';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
 import { ListCount, ListError, ListNotice, monoFont } from './ListStates';
 import { shortDecimal } from './numbers';
@@ -30,7 +31,8 @@ import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from './
 import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions } from './widgets';
 
 const categoryCommands: CategoryCommands = api.categories;
-const allProducts = () => api.products.getAll(null);
+// The cards' counts come added up: the catalogue may hold 100,000 products.
+const productCounts = () => api.categories.countProducts().then(countsOfReply);
 const COLUMNS = 8;
 
 export function ProductListTab() {
@@ -178,7 +180,7 @@ export function ProductsPage() {
           emptyText="No categories yet. Create your first category."
           deleteMessage="Are you sure? Products in this category won't be deleted but will become uncategorized."
           commands={categoryCommands}
-          loadItems={allProducts}
+          loadCounts={productCounts}
         />
       )}
     />

@@ -28,6 +28,7 @@ import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
 import { alertError } from './alerts';
 import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions, useDialogSave } from './widgets';
+import { countByCategory } from './categories';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
 import { ListCount, ListNotice, monoFont } from './ListStates';
 import { shortDecimal } from './numbers';
@@ -45,7 +46,7 @@ import {
 import { listOf, type Category, type Service } from './types';
 
 const serviceCategoryCommands: CategoryCommands = api.serviceCategories;
-const allServices = () => api.services.getAll(null);
+const serviceCounts = () => api.services.getAll(null).then((reply) => countByCategory(listOf<Service>(reply)));
 
 interface ServiceDialogProps {
   open: boolean;
@@ -330,7 +331,7 @@ export function ServicesPage() {
           emptyText="No service categories yet. Create your first category."
           deleteMessage="Are you sure? Services in this category won't be deleted but will become uncategorized."
           commands={serviceCategoryCommands}
-          loadItems={allServices}
+          loadCounts={serviceCounts}
         />
       )}
     />

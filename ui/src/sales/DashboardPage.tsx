@@ -25,21 +25,19 @@ import { listOf, summaryOf, type StockSummary } from '../catalogue/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import {
+  countReply,
   greeting,
-  partyBalances,
+  partyFigures,
   potentialMargin,
   recentWindow,
-  replyCount,
   restockChipColour,
   salesTrend,
-  topCustomers,
   type DailySummary,
   type SalesPeriodRow,
   type TopCustomer,
   type TopProductRow,
 } from './dashboardRules';
 import { FigureTable, Panel, PeriodTable, TopProductsTable } from './FigureTables';
-import type { Party } from './partyCustomer';
 
 const passOver = () => {};
 
@@ -120,20 +118,21 @@ export function DashboardPage() {
 
   useEffect(() => {
     const { from, to: today } = recentWindow(new Date());
-    const count = (key: keyof Counts) => (reply: unknown) => setCounts((c) => ({ ...c, [key]: replyCount(reply) }));
+    const count = (key: keyof Counts) => (reply: unknown) => setCounts((c) => ({ ...c, [key]: countReply(reply) }));
     // The first three have no handler: their failures reach the page's error record.
     void api.reports.dailySummary(today).then((reply) => {
       if (reply && typeof reply === 'object') setSummary(reply as DailySummary);
     });
     void api.inventory.getSummary().then((reply) => setStock(summaryOf(reply)));
-    void api.customers.getAll().then(count('customers'));
-    api.salesReturns.getAll().then(count('salesReturns'), passOver);
-    api.purchaseReturns.getAll().then(count('purchaseReturns'), passOver);
-    api.amc.getAll({ status: 'active' }).then(count('activeAmcs'), passOver);
-    api.parties.getAll().then((reply) => {
-      const parties = listOf<Party>(reply);
-      setBalances(partyBalances(parties));
-      setCustomers(topCustomers(parties));
+    // Counts and sums only: the lists behind them may be long.
+    void api.customers.count().then(count('customers'));
+    api.salesReturns.count().then(count('salesReturns'), passOver);
+    api.purchaseReturns.count().then(count('purchaseReturns'), passOver);
+    api.amc.count({ status: 'active' }).then(count('activeAmcs'), passOver);
+    api.parties.getBalances().then((reply) => {
+      const figures = partyFigures(reply);
+      setBalances({ receivables: figures.receivables, payables: figures.payables });
+      setCustomers(figures.customers);
     }, passOver);
     api.reports.sales(from, today, 'day').then((reply) => setTrend(salesTrend(listOf<SalesPeriodRow>(reply))), passOver);
     api.reports.topProducts(from, today, 5).then((reply) => setTopProducts(listOf<TopProductRow>(reply)), passOver);
