@@ -7,6 +7,7 @@ import { useEffect, useRef, type MouseEvent } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 import Box from '@mui/material/Box';
 import Link from '@mui/material/Link';
+import type { UpdateInfo } from './cloud';
 import { ScreenErrorBoundary } from './ErrorBoundary';
 import { focusScreenWhenShown, screenStart } from './focus';
 import { Sidebar } from './Sidebar';
@@ -19,7 +20,22 @@ export interface OpenedFromSidebar {
   focusScreen: true;
 }
 
-export function MainLayout() {
+/**
+ * What the frame shows of the signed-in session and the shop. The app's layout route
+ * hands it in from the sign-in and settings contexts, which live above this floor.
+ */
+export interface LayoutSession {
+  user: { username: string; full_name: string; role: string } | null;
+  authMode: string;
+  isOnline: boolean;
+  updateInfo: UpdateInfo | null;
+  logout: () => Promise<void>;
+  settings: Readonly<Record<string, string>>;
+  businessMode: string;
+  updateSetting: (key: string, value: string) => Promise<void>;
+}
+
+export function MainLayout({ session }: { session: LayoutSession }) {
   const mainRef = useRef<HTMLElement>(null);
   const location = useLocation();
   const focusScreen = (location.state as Partial<OpenedFromSidebar> | null)?.focusScreen === true;
@@ -61,10 +77,10 @@ export function MainLayout() {
       >
         Skip to content
       </Link>
-      <Sidebar />
+      <Sidebar user={session.user} businessMode={session.businessMode} />
       <Box sx={{ flexGrow: 1, minWidth: 0, display: 'flex', flexDirection: 'column' }}>
-        <TopBar />
-        <UpdateBanner />
+        <TopBar session={session} />
+        <UpdateBanner updateInfo={session.updateInfo} />
         <Box
           component="main"
           id="main-content"
