@@ -10,10 +10,18 @@ import tseslint from 'typescript-eslint';
 const features = ['accounts', 'catalogue', 'purchasing', 'restaurant', 'sales', 'setup', 'team'];
 
 // TEMPORARY: imports across feature folders that other branches of the same change
-// remove (shared widgets move into shell/, reply shapes come from the generated
-// records). Delete each entry when its branch is merged; delete the list when empty.
+// remove. Delete each entry when its branch is merged; delete the list when empty.
 const knownOffenders = {
-  sales: ['../catalogue/ListStates', '../catalogue/VirtualRows', '../catalogue/types', '../purchasing/types'],
+  sales: [
+    // the list states, virtual rows and monospace font move into shell/ with the widgets
+    '../catalogue/ListStates',
+    '../catalogue/VirtualRows',
+    // reply shapes come from the generated shell/records.ts
+    '../catalogue/types',
+    '../purchasing/types',
+  ],
+  // the receipt dialog, loaded on its own when a settled table's receipt shows, joins
+  // shell/documents once the till's work on it is merged
   restaurant: ['../sales/ReceiptDialog'],
 };
 
