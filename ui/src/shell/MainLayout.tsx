@@ -7,33 +7,13 @@ import { useEffect, useRef, type MouseEvent } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 import Box from '@mui/material/Box';
 import Link from '@mui/material/Link';
-import type { UpdateInfo } from './cloud';
 import { ScreenErrorBoundary } from './ErrorBoundary';
 import { focusScreenWhenShown, screenStart } from './focus';
+import type { LayoutSession, OpenedFromSidebar } from './layoutSession';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { UpdateBanner } from './UpdateBanner';
 import { maximizeMainWindow } from './windowFit';
-
-/** The state a side-bar entry navigates with. */
-export interface OpenedFromSidebar {
-  focusScreen: true;
-}
-
-/**
- * What the frame shows of the signed-in session and the shop. The app's layout route
- * hands it in from the sign-in and settings contexts, which live above this floor.
- */
-export interface LayoutSession {
-  user: { username: string; full_name: string; role: string } | null;
-  authMode: string;
-  isOnline: boolean;
-  updateInfo: UpdateInfo | null;
-  logout: () => Promise<void>;
-  settings: Readonly<Record<string, string>>;
-  businessMode: string;
-  updateSetting: (key: string, value: string) => Promise<void>;
-}
 
 export function MainLayout({ session }: { session: LayoutSession }) {
   const mainRef = useRef<HTMLElement>(null);

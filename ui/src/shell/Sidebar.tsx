@@ -19,7 +19,7 @@ import ChevronLeftIcon from '@mui/icons-material/ChevronLeft';
 import ChevronRightIcon from '@mui/icons-material/ChevronRight';
 import PointOfSaleIcon from '@mui/icons-material/PointOfSale';
 import RestaurantIcon from '@mui/icons-material/Restaurant';
-import type { LayoutSession, OpenedFromSidebar } from './MainLayout';
+import type { LayoutSession, OpenedFromSidebar } from './layoutSession';
 import { isSelected, visibleNavItems } from './navigation';
 
 export const SIDEBAR_WIDTH = 240;

@@ -26,7 +26,7 @@ import LightModeIcon from '@mui/icons-material/LightMode';
 import LogoutIcon from '@mui/icons-material/Logout';
 import PersonIcon from '@mui/icons-material/Person';
 import { formatClock, formatLongDate } from './format';
-import type { LayoutSession } from './MainLayout';
+import type { LayoutSession } from './layoutSession';
 import { RoleChip } from './RoleChip';
 import { nextThemeMode } from './theme';
 
