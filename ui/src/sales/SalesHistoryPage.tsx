@@ -28,6 +28,7 @@ import VisibilityIcon from '@mui/icons-material/Visibility';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { downloadText } from '../shell/csv';
+import type { SaleDetail } from '../shell/documents/documentText';
 import { formatAmount, formatMoney } from '../shell/format';
 import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
 import { DateField } from '../shell/DateField';
@@ -46,7 +47,6 @@ import {
   saleStatusColour,
   shownTime,
   type CreditNoteData,
-  type SaleDetail,
   type SaleListRow,
   type SalesReturnRow,
 } from './historyRules';

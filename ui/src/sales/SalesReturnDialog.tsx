@@ -32,7 +32,8 @@ import { rejectionText } from '../shell/errors';
 import { enterAdvances, screenStart } from '../shell/focus';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
-import { rowsOf, shownDay, type SaleDetail, type SaleListRow } from './historyRules';
+import type { SaleDetail } from '../shell/documents/documentText';
+import { rowsOf, shownDay, type SaleListRow } from './historyRules';
 import {
   canGoNext,
   matchingSales,

@@ -7,7 +7,7 @@ import { csvText } from '../shell/csv';
 import { formatDateTime, localDateText, localStampText, toDate } from '../shell/format';
 import { gstStateNames } from '../shell/gst';
 import type { ReceiptData, ReceiptLine, SalesInvoiceData } from './billingRules';
-import { printedLine, printedSums } from './documentText';
+import { printedLine, printedSums, type SaleDetail } from '../shell/documents/documentText';
 import type { SalesReturnCompletion } from './salesReturnRules';
 
 /** One sale of the list (`sales_get_all`). */
@@ -23,55 +23,6 @@ export interface SaleListRow {
   payment_status: string;
   status: string;
   created_at: string;
-}
-
-/** One line of a stored sale (`sales_get_by_id`). */
-export interface SaleDetailItem {
-  id: number;
-  product_id: number;
-  item_code: string | null;
-  product_name: string;
-  hsn_code: string | null;
-  quantity: number;
-  unit_price: number;
-  gst_rate: number;
-  cess_rate: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  vat_amount?: number;
-  tax_regime?: string | null;
-  discount: number;
-  taxable_amount: number;
-  line_total: number;
-  returned_qty?: number;
-}
-
-/** A stored sale with its lines. */
-export interface SaleDetail {
-  id: number;
-  invoice_number: string;
-  customer_name: string | null;
-  customer_gstin: string | null;
-  is_interstate: boolean;
-  subtotal: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  tax_amount: number;
-  discount_amount: number;
-  total: number;
-  payment_method: string;
-  status: string;
-  created_at: string;
-  items: SaleDetailItem[];
-  /** "dine_in" for a settled table: its lines already carry the bill discount. */
-  order_type?: string;
-  /** A restaurant bill's VAT on bar lines and its service charge. */
-  vat_amount?: number | null;
-  service_charge?: number | null;
 }
 
 /** One line of a recorded return, as the list of returns carries it. */
@@ -165,7 +116,7 @@ export function shownDay(stored: string | null | undefined): string {
 // ---- reprints of a stored sale -------------------------------------------------------
 
 // The HSN rows of a stored sale, by code and rate, as every print of a sale has them.
-export { storedHsnRows as hsnSummaryOfSale } from './documentText';
+export { storedHsnRows as hsnSummaryOfSale } from '../shell/documents/documentText';
 
 const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
 

@@ -2,10 +2,84 @@
 // every printed form of a sale, the first print at the till and every reprint, is
 // worked out here from the sale as `sales_create` stored it, so no two can differ.
 
-import { formatAmount, formatQuantity } from '../shell/format';
-import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, type HsnSummaryRow } from '../shell/gst';
-import type { BillSums, LineFigures } from './bill';
-import type { SaleDetail, SaleDetailItem } from './historyRules';
+import { formatAmount, formatQuantity } from '../format';
+import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, type HsnSummaryRow } from '../gst';
+
+/** A line's figures as they are stored on the sale and printed on the invoice. */
+export interface LineFigures {
+  taxable_amount: number;
+  cgst_amount: number;
+  sgst_amount: number;
+  igst_amount: number;
+  cess_amount: number;
+  line_total: number;
+}
+
+/** The sums of a bill that every printed form carries. */
+export interface BillSums {
+  subtotal: number;
+  cgstTotal: number;
+  sgstTotal: number;
+  igstTotal: number;
+  cessTotal: number;
+  taxTotal: number;
+  /** The bill discount in money. */
+  discountValue: number;
+  grandTotal: number;
+}
+
+// ---- a stored sale -------------------------------------------------------------------
+
+/** One line of a stored sale (`sales_get_by_id`). */
+export interface SaleDetailItem {
+  id: number;
+  product_id: number;
+  item_code: string | null;
+  product_name: string;
+  hsn_code: string | null;
+  quantity: number;
+  unit_price: number;
+  gst_rate: number;
+  cess_rate: number;
+  cgst_amount: number;
+  sgst_amount: number;
+  igst_amount: number;
+  cess_amount: number;
+  vat_amount?: number;
+  tax_regime?: string | null;
+  discount: number;
+  taxable_amount: number;
+  line_total: number;
+  returned_qty?: number;
+}
+
+/** A stored sale with its lines. */
+export interface SaleDetail {
+  id: number;
+  invoice_number: string;
+  customer_name: string | null;
+  customer_gstin: string | null;
+  is_interstate: boolean;
+  subtotal: number;
+  cgst_amount: number;
+  sgst_amount: number;
+  igst_amount: number;
+  cess_amount: number;
+  tax_amount: number;
+  discount_amount: number;
+  total: number;
+  payment_method: string;
+  status: string;
+  created_at: string;
+  items: SaleDetailItem[];
+  /** "dine_in" for a settled table: its lines already carry the bill discount. */
+  order_type?: string;
+  /** A restaurant bill's VAT on bar lines and its service charge. */
+  vat_amount?: number | null;
+  service_charge?: number | null;
+}
+
+// ---- how figures are written ---------------------------------------------------------
 
 /** Money: the symbol directly followed by two decimals. */
 export function money(amount: number, symbol: string): string {
