@@ -6,6 +6,7 @@
 #include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "core/clock.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -59,21 +60,26 @@ std::int64_t insert_supplier(SQLite::Database& conn, const CreateSupplier& suppl
 }
 
 // A day of the date filter is a local calendar day. A bill recorded here carries the
-// shop's local time; a purchase made from a purchase order is dated in UTC, so for it the
-// bound is turned into UTC (a bound that is not a date is compared as it is).
+// shop's local time; a purchase made from a purchase order is dated in UTC. A bound that
+// is not a date is compared as it is.
 constexpr const char* kMadeFromOrder =
     "EXISTS (SELECT 1 FROM purchase_orders po WHERE po.converted_purchase_id = p.id)";
+
+// The condition of one bound, `on_day(column, parameter, mode, stored time)`, for both kinds of purchase.
+template <class OnDay>
+std::string either_clock(OnDay on_day, int n) {
+  constexpr auto as_text = UnreadableDay::compared_as_text;
+  return std::string(" AND CASE WHEN ") + kMadeFromOrder + " THEN " +
+         on_day("p.purchase_date", n, as_text, StoredTime::utc) + " ELSE " +
+         on_day("p.purchase_date", n, as_text, StoredTime::local) + " END";
+}
 
 std::string purchase_list_sql(bool with_from, bool with_to) {
   std::string sql =
       "SELECT p.id, p.purchase_number, p.supplier_id, s.name, p.user_id, p.subtotal, p.tax_amount, p.total, "
       "p.status, p.notes, p.purchase_date FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE 1";
-  if (with_from)
-    sql += std::string(" AND CASE WHEN ") + kMadeFromOrder +
-           " THEN p.purchase_date >= COALESCE(datetime(?1, 'utc'), ?1) ELSE p.purchase_date >= ?1 END";
-  if (with_to)
-    sql += std::string(" AND CASE WHEN ") + kMadeFromOrder +
-           " THEN p.purchase_date <= COALESCE(datetime(?2, 'utc'), ?2) ELSE p.purchase_date <= ?2 END";
+  if (with_from) sql += either_clock(local_days_from, 1);
+  if (with_to) sql += either_clock(local_days_to, 2);
   return sql + " ORDER BY p.purchase_date DESC";
 }
 
@@ -164,7 +170,7 @@ Result<std::vector<PurchaseListRow>> purchases_get_all(DbState& db, std::optiona
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseListRow>> {
     SQLite::Statement query(conn, purchase_list_sql(from.has_value(), to.has_value()));
     if (from) query.bind(1, *from);
-    if (to) query.bind(2, *to + " 23:59:59");
+    if (to) query.bind(2, *to);
     return readable_rows<PurchaseListRow>(query, [](RowReader& row) {
       return PurchaseListRow{row.integer(0), row.text(1),   row.optional_integer(2), row.optional_text(3),
                              row.integer(4), row.number(5), row.number(6),           row.number(7),

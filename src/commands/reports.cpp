@@ -9,12 +9,15 @@
 
 #include "commands/sale_days.hpp"
 #include "commands/sales.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
 
 constexpr const char* kCancelled = "cancelled";
+// The reports compare a bound that is not a date as text, as the sales list does.
+constexpr UnreadableDay kDayAsText = UnreadableDay::compared_as_text;
 
 // How sales are grouped: the label of a sale's local day, week ("%W": weeks from Monday,
 // the days before the year's first Monday in week 00) or month, and where, in UTC, the
@@ -137,9 +140,9 @@ class PeriodWalk {
 // The bounds of a local-day range as stored UTC times.
 std::pair<std::string, std::string> utc_bounds(SQLite::Database& conn, const std::string& from,
                                                const std::string& to) {
-  SQLite::Statement query(conn, "SELECT " + local_bound_sql(1) + ", " + local_bound_sql(2));
+  SQLite::Statement query(conn, "SELECT " + local_day_start(1, kDayAsText) + ", " + local_day_end(2, kDayAsText));
   query.bind(1, from);
-  query.bind(2, end_of_day(to));
+  query.bind(2, to);
   query.executeStep();
   return {query.getColumn(0).getString(), query.getColumn(1).getString()};
 }
@@ -281,9 +284,9 @@ Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
           "COALESCE(SUM(CASE WHEN payment_method = ?4 THEN total ELSE 0 END), 0), "
           "COALESCE(SUM(CASE WHEN payment_method = ?5 THEN total ELSE 0 END), 0) "
           "FROM sales WHERE created_at BETWEEN " +
-              local_bound_sql(1) + " AND " + local_bound_sql(2) + " AND status != ?6");
+              local_day_start(1, kDayAsText) + " AND " + local_day_end(2, kDayAsText) + " AND status != ?6");
       query.bind(1, date + " 00:00:00");
-      query.bind(2, end_of_day(date));
+      query.bind(2, date);
       query.bind(3, "cash");
       query.bind(4, "card");
       query.bind(5, "upi");

@@ -18,11 +18,14 @@
 namespace ostrivel::commands {
 namespace {
 
+// The report reads only the date of a bound; one that is not a date keeps every row out.
+constexpr UnreadableDay kOrderDays = UnreadableDay::keeps_rows_out;
+
 // Completed sales made on a local day of the range (?1 to ?2). The status is compared
 // without its index ("+"), so the range on the creation time chooses the rows.
 std::string sales_in_range(const char* alias) {
   const std::string a(alias);
-  return "+" + a + ".status = 'completed' AND " + in_local_days(a + ".created_at", 1, 2);
+  return "+" + a + ".status = 'completed' AND " + in_local_days(a + ".created_at", 1, 2, kOrderDays);
 }
 
 SQLite::Statement ranged(SQLite::Database& conn, const std::string& sql, const std::string& from,
@@ -331,7 +334,7 @@ void table_orders_of_range(SQLite::Database& conn, const std::string& from, cons
     SQLite::Statement query = ranged(conn,
                                      "SELECT restaurant_orders(o.id, o.status = 'closed', o.table_id, o.sale_id, "
                                      "o.opened_at, o.closed_at) FROM table_orders o WHERE " +
-                                         in_local_days("o.opened_at", 1, 2),
+                                         in_local_days("o.opened_at", 1, 2, kOrderDays),
                                      from, to);
     query.executeStep();
   }

@@ -9,6 +9,7 @@
 #include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "commands/recipes.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -19,13 +20,6 @@ const char* payment_status_for(double total, double paid) {
   if (paid > 0) return "partial";
   return "pending";
 }
-
-std::string local_bound_sql(int n) {
-  const std::string p = "?" + std::to_string(n);
-  return "COALESCE(datetime(" + p + ", 'utc'), " + p + ")";
-}
-
-std::string end_of_day(const std::string& day) { return day + " 23:59:59"; }
 
 std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<KeyedColumn> columns, int first_column) {
   RowReader row(query);
@@ -54,6 +48,8 @@ std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<Ke
 namespace {
 
 constexpr const char* kSalesSeries = "sales";
+// The sales lists compare a bound that is not a date as text.
+constexpr UnreadableDay kDayAsText = UnreadableDay::compared_as_text;
 
 // The amount still owed, never below nothing (and never a negative zero).
 double owed(double total, double paid) {
@@ -447,11 +443,11 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
     std::vector<std::string> values;
     if (from) {
       values.push_back(*from);
-      sql += " AND s.created_at >= " + local_bound_sql(static_cast<int>(values.size()));
+      sql += " AND " + local_days_from("s.created_at", static_cast<int>(values.size()), kDayAsText);
     }
     if (to) {
-      values.push_back(end_of_day(*to));
-      sql += " AND s.created_at <= " + local_bound_sql(static_cast<int>(values.size()));
+      values.push_back(*to);
+      sql += " AND " + local_days_to("s.created_at", static_cast<int>(values.size()), kDayAsText);
     }
     if (status) {
       values.push_back(*status);
@@ -510,10 +506,10 @@ Result<std::vector<json>> sales_export_data(DbState& db, std::string from, std::
         "SELECT s.id, s.invoice_number, s.order_type, s.created_at, c.name, c.gstin, u.full_name, s.subtotal, "
         "s.cgst_amount, s.sgst_amount, s.igst_amount, s.cess_amount, s.tax_amount, s.discount_amount, s.total, "
         "s.payment_method, s.status FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
-        "LEFT JOIN users u ON s.user_id = u.id WHERE s.created_at >= " +
-            local_bound_sql(1) + " AND s.created_at <= " + local_bound_sql(2) + " ORDER BY s.created_at");
+        "LEFT JOIN users u ON s.user_id = u.id WHERE " +
+            in_local_days("s.created_at", 1, 2, kDayAsText) + " ORDER BY s.created_at");
     query.bind(1, from);
-    query.bind(2, end_of_day(to));
+    query.bind(2, to);
     std::vector<json> rows;
     try {
       while (query.executeStep())

@@ -217,13 +217,6 @@ std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<Ke
 // else "pending".
 const char* payment_status_for(double total, double paid);
 
-// A bound on a stored UTC time from a local calendar day: the SQL for parameter `n`
-// bound to the local text (a day "2025-03-01", or "2025-03-31 23:59:59"), converted to
-// UTC in the statement so that the index on the time column still serves. Text that is
-// not a date is compared as it stands.
-std::string local_bound_sql(int n);
-// The last second of a local day, for an upper bound.
-std::string end_of_day(const std::string& day);
 
 // ---- commands ---------------------------------------------------------------------------
 

@@ -14,6 +14,9 @@
 namespace ostrivel::commands {
 namespace {
 
+// The order lists read only the date of a bound; one that is not a date keeps every order out.
+constexpr UnreadableDay kOrderDays = UnreadableDay::keeps_rows_out;
+
 // The daily series of order numbers and of kitchen tickets, shared by all tables, and the
 // series the bill's invoice number is reserved from.
 constexpr const char* kOrderSeries = "table_order";
@@ -194,7 +197,7 @@ std::string list_sql() {
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "
          "WHERE o.status = 'open' OR " +
-         in_local_days("o.opened_at", 1, 2) +
+         in_local_days("o.opened_at", 1, 2, kOrderDays) +
          " GROUP BY o.id ORDER BY o.status = 'open' DESC, o.opened_at DESC";
 }
 
@@ -232,7 +235,7 @@ std::string reconciliation_orders_sql() {
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "
          "WHERE " +
-         in_local_days("o.opened_at", 1, 2) + " GROUP BY o.id ORDER BY o.opened_at DESC";
+         in_local_days("o.opened_at", 1, 2, kOrderDays) + " GROUP BY o.id ORDER BY o.opened_at DESC";
 }
 
 std::string reconciliation_voids_sql() {
@@ -241,7 +244,7 @@ std::string reconciliation_voids_sql() {
          "FROM table_order_items i JOIN table_orders o ON o.id = i.order_id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id "
          "WHERE i.voided_at IS NOT NULL AND " +
-         in_local_days("o.opened_at", 1, 2) + " ORDER BY i.voided_at DESC";
+         in_local_days("o.opened_at", 1, 2, kOrderDays) + " ORDER BY i.voided_at DESC";
 }
 
 void bind_range(SQLite::Statement& query, const std::string& from, const std::string& to) {
