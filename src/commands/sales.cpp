@@ -21,30 +21,6 @@ const char* payment_status_for(double total, double paid) {
   return "pending";
 }
 
-std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<KeyedColumn> columns, int first_column) {
-  RowReader row(query);
-  json out = json::object();
-  int column = first_column;
-  for (const auto& [key, kind] : columns) {
-    switch (kind) {
-      case ColumnKind::integer: out[key] = row.integer(column); break;
-      case ColumnKind::optional_integer: out[key] = or_null(row.optional_integer(column)); break;
-      case ColumnKind::number: out[key] = row.number(column); break;
-      case ColumnKind::text: out[key] = row.text(column); break;
-      case ColumnKind::optional_text: out[key] = or_null(row.optional_text(column)); break;
-      case ColumnKind::flag: {
-        const std::int64_t value = row.integer(column);
-        if (value < INT_MIN || value > INT_MAX) return std::nullopt;
-        out[key] = value != 0;
-        break;
-      }
-    }
-    ++column;
-  }
-  if (!row.ok()) return std::nullopt;
-  return out;
-}
-
 namespace {
 
 constexpr const char* kSalesSeries = "sales";
@@ -182,24 +158,14 @@ Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t
   }
 
   SQLite::Statement query(conn,
-                          "SELECT id, amount, method, reference, notes, created_at FROM sale_payments "
+                          "SELECT amount, created_at, id, method, notes, reference FROM sale_payments "
                           "WHERE sale_id = ?1 ORDER BY created_at, id");
   query.bind(1, sale_id);
   PaymentSummary summary;
-  try {
-    while (query.executeStep()) {
-      using enum ColumnKind;
-      if (auto payment = keyed_row(query, {{"id", integer},
-                                           {"amount", number},
-                                           {"method", text},
-                                           {"reference", optional_text},
-                                           {"notes", optional_text},
-                                           {"created_at", text}}))
-        summary.payments.push_back(std::move(*payment));
-    }
-  } catch (const SQLite::Exception&) {
-    // A failure while stepping ends the list where it stands.
-  }
+  summary.payments = readable_rows<SalePayment>(query, [](RowReader& row) {
+    return SalePayment{row.number(0), row.text(1), row.integer(2), row.text(3), row.optional_text(4),
+                       row.optional_text(5)};
+  });
   summary.sale_id = sale_id;
   summary.invoice_number = sale->invoice_number;
   summary.total = sale->total;
@@ -247,75 +213,65 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
 
 // ---- reading ------------------------------------------------------------------------------
 
+// The columns of a sale in detail, in the order of its record (the lines aside).
 const char* const kDetailHeader =
-    "SELECT s.id, s.invoice_number, s.order_type, s.customer_id, c.name, c.gstin, s.is_interstate, s.subtotal, "
-    "s.cgst_amount, s.sgst_amount, s.igst_amount, s.cess_amount, s.tax_amount, s.discount_amount, s.discount_type, "
-    "s.total, s.payment_method, s.payment_status, s.status, s.notes, s.created_at, u.full_name, s.vat_amount, "
-    "s.service_charge FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
+    "SELECT s.cess_amount, s.cgst_amount, s.created_at, c.gstin, s.customer_id, c.name, s.discount_amount, "
+    "s.discount_type, s.id, s.igst_amount, s.invoice_number, s.is_interstate, s.notes, s.order_type, "
+    "s.payment_method, s.payment_status, s.service_charge, s.sgst_amount, s.status, s.subtotal, s.tax_amount, "
+    "s.total, u.full_name, s.vat_amount FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
     "LEFT JOIN users u ON s.user_id = u.id WHERE s.id = ?1";
 
 const char* const kDetailLines =
-    "SELECT si.id, si.product_id, si.item_code, si.product_name, si.hsn_code, si.quantity, si.unit_price, "
-    "si.gst_rate, si.cess_rate, si.cgst_amount, si.sgst_amount, si.igst_amount, si.cess_amount, si.discount, "
-    "si.taxable_amount, si.line_total, si.notes, si.vat_amount, si.tax_regime, "
-    "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
+    "SELECT si.cess_amount, si.cess_rate, si.cgst_amount, si.discount, si.gst_rate, si.hsn_code, si.id, "
+    "si.igst_amount, si.item_code, si.line_total, si.notes, si.product_id, si.product_name, si.quantity, "
+    "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
+    "si.sgst_amount, si.tax_regime, si.taxable_amount, si.unit_price, si.vat_amount "
     "FROM sale_items si WHERE si.sale_id = ?1 ORDER BY si.id";
 
-// The header of one sale, in the columns of kDetailHeader; none when it cannot be read.
-std::optional<json> sale_from_row(SQLite::Statement& query) {
-  using enum ColumnKind;
-  return keyed_row(query, {{"id", integer},
-                           {"invoice_number", text},
-                           {"order_type", text},
-                           {"customer_id", optional_integer},
-                           {"customer_name", optional_text},
-                           {"customer_gstin", optional_text},
-                           {"is_interstate", flag},
-                           {"subtotal", number},
-                           {"cgst_amount", number},
-                           {"sgst_amount", number},
-                           {"igst_amount", number},
-                           {"cess_amount", number},
-                           {"tax_amount", number},
-                           {"discount_amount", number},
-                           {"discount_type", optional_text},
-                           {"total", number},
-                           {"payment_method", text},
-                           {"payment_status", text},
-                           {"status", text},
-                           {"notes", optional_text},
-                           {"created_at", text},
-                           {"user_name", optional_text},
-                           {"vat_amount", number},
-                           {"service_charge", number}});
+// The header of one sale, in the columns of kDetailHeader; none when it cannot be read,
+// as also when its flag does not fit in 32 bits.
+std::optional<SaleDetail> sale_from_row(SQLite::Statement& query) {
+  RowReader row(query);
+  SaleDetail d;
+  d.cess_amount = row.number(0);
+  d.cgst_amount = row.number(1);
+  d.created_at = row.text(2);
+  d.customer_gstin = row.optional_text(3);
+  d.customer_id = row.optional_integer(4);
+  d.customer_name = row.optional_text(5);
+  d.discount_amount = row.number(6);
+  d.discount_type = row.optional_text(7);
+  d.id = row.integer(8);
+  d.igst_amount = row.number(9);
+  d.invoice_number = row.text(10);
+  const std::int64_t interstate = row.integer(11);
+  d.is_interstate = interstate != 0;
+  d.notes = row.optional_text(12);
+  d.order_type = row.text(13);
+  d.payment_method = row.text(14);
+  d.payment_status = row.text(15);
+  d.service_charge = row.number(16);
+  d.sgst_amount = row.number(17);
+  d.status = row.text(18);
+  d.subtotal = row.number(19);
+  d.tax_amount = row.number(20);
+  d.total = row.number(21);
+  d.user_name = row.optional_text(22);
+  d.vat_amount = row.number(23);
+  if (!row.ok() || interstate < INT_MIN || interstate > INT_MAX) return std::nullopt;
+  return d;
 }
 
 // One line of a sale, in the columns of kDetailLines.
-std::optional<json> item_from_row(SQLite::Statement& query) {
-  using enum ColumnKind;
-  return keyed_row(query, {{"id", integer},
-                           {"product_id", integer},
-                           {"item_code", optional_text},
-                           {"product_name", text},
-                           {"hsn_code", optional_text},
-                           {"quantity", number},
-                           {"unit_price", number},
-                           {"gst_rate", number},
-                           {"cess_rate", number},
-                           {"cgst_amount", number},
-                           {"sgst_amount", number},
-                           {"igst_amount", number},
-                           {"cess_amount", number},
-                           {"discount", number},
-                           {"taxable_amount", number},
-                           {"line_total", number},
-                           {"notes", optional_text},
-                           {"vat_amount", number},
-                           {"tax_regime", text},
-                           {"returned_qty", number}});
+SaleDetailItem item_from_row(RowReader& row) {
+  return SaleDetailItem{row.number(0),  row.number(1),        row.number(2),  row.number(3),
+                        row.number(4),  row.optional_text(5), row.integer(6), row.number(7),
+                        row.optional_text(8), row.number(9),  row.optional_text(10), row.integer(11),
+                        row.text(12),   row.number(13),       row.number(14), row.number(15),
+                        row.text(16),   row.number(17),       row.number(18), row.number(19)};
 }
 
-std::optional<json> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
+std::optional<SaleDetail> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
   try {
     SQLite::Statement header(conn, kDetailHeader);
     header.bind(1, id);
@@ -325,39 +281,19 @@ std::optional<json> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
 
     SQLite::Statement lines(conn, kDetailLines);
     lines.bind(1, id);
-    json items = json::array();
-    try {
-      while (lines.executeStep())
-        if (auto item = item_from_row(lines)) items.push_back(std::move(*item));
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the lines where they stand.
-    }
-    (*sale)["items"] = std::move(items);
+    sale->items = readable_rows<SaleDetailItem>(lines, item_from_row);
     return sale;
   } catch (const SQLite::Exception&) {
     return std::nullopt;
   }
 }
 
-std::optional<json> export_row(SQLite::Statement& query) {
-  using enum ColumnKind;
-  return keyed_row(query, {{"id", integer},
-                           {"invoice_number", text},
-                           {"order_type", text},
-                           {"date", text},
-                           {"customer_name", optional_text},
-                           {"customer_gstin", optional_text},
-                           {"billed_by", optional_text},
-                           {"subtotal", number},
-                           {"cgst", number},
-                           {"sgst", number},
-                           {"igst", number},
-                           {"cess", number},
-                           {"tax_amount", number},
-                           {"discount", number},
-                           {"total", number},
-                           {"payment_method", text},
-                           {"status", text}});
+SalesExportRow export_row(RowReader& row) {
+  return SalesExportRow{row.optional_text(0), row.number(1),  row.number(2),  row.optional_text(3),
+                        row.optional_text(4), row.text(5),    row.number(6),  row.integer(7),
+                        row.number(8),        row.text(9),    row.text(10),   row.text(11),
+                        row.number(12),       row.text(13),   row.number(14), row.number(15),
+                        row.number(16)};
 }
 
 }  // namespace
@@ -459,39 +395,18 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
     for (std::size_t i = 0; i < values.size(); ++i) query.bind(static_cast<int>(i + 1), values[i]);
     query.bind(static_cast<int>(values.size() + 1), limit.value_or(-1));
 
-    std::vector<SaleListRow> rows;
-    try {
-      while (query.executeStep()) {
-        RowReader row(query);
-        SaleListRow r;
-        r.id = row.integer(0);
-        r.invoice_number = row.text(1);
-        r.order_type = row.text(2);
-        r.table_id = row.optional_integer(3);
-        r.customer_id = row.optional_integer(4);
-        r.customer_name = row.optional_text(5);
-        r.user_id = row.integer(6);
-        r.user_name = row.optional_text(7);
-        r.subtotal = row.number(8);
-        r.tax_amount = row.number(9);
-        r.total = row.number(10);
-        r.payment_method = row.text(11);
-        r.payment_status = row.text(12);
-        r.status = row.text(13);
-        r.notes = row.optional_text(14);
-        r.created_at = row.text(15);
-        if (row.ok()) rows.push_back(std::move(r));
-      }
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the list where it stands.
-    }
-    return rows;
+    return readable_rows<SaleListRow>(query, [](RowReader& row) {
+      return SaleListRow{row.integer(0),       row.text(1),           row.text(2),   row.optional_integer(3),
+                         row.optional_integer(4), row.optional_text(5), row.integer(6), row.optional_text(7),
+                         row.number(8),        row.number(9),         row.number(10), row.text(11),
+                         row.text(12),         row.text(13),          row.optional_text(14), row.text(15)};
+    });
   });
 }
 
-Result<std::optional<json>> sales_get_by_id(DbState& db, std::int64_t id) {
+Result<std::optional<SaleDetail>> sales_get_by_id(DbState& db, std::int64_t id) {
   return db.with_connection(
-      [&](SQLite::Database& conn) -> Result<std::optional<json>> { return load_sale_detail(conn, id); });
+      [&](SQLite::Database& conn) -> Result<std::optional<SaleDetail>> { return load_sale_detail(conn, id); });
 }
 
 Result<std::string> sales_get_next_invoice(DbState& db) {
@@ -499,25 +414,18 @@ Result<std::string> sales_get_next_invoice(DbState& db) {
       [&](SQLite::Database& conn) -> Result<std::string> { return preview_document_number(conn, kSalesSeries); });
 }
 
-Result<std::vector<json>> sales_export_data(DbState& db, std::string from, std::string to) {
-  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<json>> {
+Result<std::vector<SalesExportRow>> sales_export_data(DbState& db, std::string from, std::string to) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SalesExportRow>> {
     SQLite::Statement query(
         conn,
-        "SELECT s.id, s.invoice_number, s.order_type, s.created_at, c.name, c.gstin, u.full_name, s.subtotal, "
-        "s.cgst_amount, s.sgst_amount, s.igst_amount, s.cess_amount, s.tax_amount, s.discount_amount, s.total, "
-        "s.payment_method, s.status FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
+        "SELECT u.full_name, s.cess_amount, s.cgst_amount, c.gstin, c.name, s.created_at, s.discount_amount, s.id, "
+        "s.igst_amount, s.invoice_number, s.order_type, s.payment_method, s.sgst_amount, s.status, s.subtotal, "
+        "s.tax_amount, s.total FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
         "LEFT JOIN users u ON s.user_id = u.id WHERE " +
             in_local_days("s.created_at", 1, 2, kDayAsText) + " ORDER BY s.created_at");
     query.bind(1, from);
     query.bind(2, to);
-    std::vector<json> rows;
-    try {
-      while (query.executeStep())
-        if (auto row = export_row(query)) rows.push_back(std::move(*row));
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the list where it stands.
-    }
-    return rows;
+    return readable_rows<SalesExportRow>(query, export_row);
   });
 }
 
