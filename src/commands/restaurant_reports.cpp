@@ -1,6 +1,7 @@
 #include "commands/restaurant_reports.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -31,8 +32,7 @@ std::string sales_in_range(const char* alias) {
 SQLite::Statement ranged(SQLite::Database& conn, const std::string& sql, const std::string& from,
                          const std::string& to) {
   SQLite::Statement query(conn, sql);
-  query.bind(1, from);
-  query.bind(2, to);
+  SQLite::bind(query, from, to);
   return query;
 }
 
@@ -343,8 +343,7 @@ void table_orders_of_range(SQLite::Database& conn, const std::string& from, cons
   SQLite::Statement voided(conn,
                            "SELECT order_id, price * quantity, quantity FROM table_order_items "
                            "WHERE voided_at IS NOT NULL AND order_id BETWEEN ?1 AND ?2");
-  voided.bind(1, orders.first);
-  voided.bind(2, orders.last);
+  SQLite::bind(voided, orders.first, orders.last);
   while (voided.executeStep()) {
     RowReader row(voided);
     const std::int64_t order_id = row.integer(0);

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <climits>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "commands/recipes.hpp"
+#include "core/filters.hpp"
 #include "core/local_days.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
@@ -44,55 +46,24 @@ std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const st
       "service_charge, tax_amount, discount_amount, discount_type, total, payment_method, payment_status, status, "
       "notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, "
       "?22, ?23, ?24)");
-  insert.bind(1, number);
-  insert.bind(2, s.order_type.value_or("standard"));
-  bind_optional(insert, 3, s.table_id);
-  bind_optional(insert, 4, s.customer_id);
-  bind_optional(insert, 5, s.customer_gstin);
-  bind_optional(insert, 6, s.customer_state_code);
-  insert.bind(7, s.is_interstate.value_or(false) ? 1 : 0);
-  insert.bind(8, s.user_id);
-  bind_optional(insert, 9, s.shift_id);
-  insert.bind(10, s.subtotal);
-  insert.bind(11, s.cgst_amount.value_or(0.0));
-  insert.bind(12, s.sgst_amount.value_or(0.0));
-  insert.bind(13, s.igst_amount.value_or(0.0));
-  insert.bind(14, s.cess_amount.value_or(0.0));
-  insert.bind(15, s.vat_amount.value_or(0.0));
-  insert.bind(16, s.service_charge.value_or(0.0));
-  insert.bind(17, s.tax_amount);
-  insert.bind(18, s.discount_amount.value_or(0.0));
-  bind_optional(insert, 19, s.discount_type);
-  insert.bind(20, s.total);
-  insert.bind(21, s.payment_method);
-  insert.bind(22, s.payment_status.value_or("completed"));
-  insert.bind(23, status);
-  bind_optional(insert, 24, s.notes);
+  bind_each(insert, number, s.order_type.value_or("standard"), s.table_id, s.customer_id, s.customer_gstin,
+            s.customer_state_code, s.is_interstate.value_or(false) ? 1 : 0, s.user_id, s.shift_id, s.subtotal,
+            s.cgst_amount.value_or(0.0), s.sgst_amount.value_or(0.0), s.igst_amount.value_or(0.0),
+            s.cess_amount.value_or(0.0), s.vat_amount.value_or(0.0), s.service_charge.value_or(0.0), s.tax_amount,
+            s.discount_amount.value_or(0.0), s.discount_type, s.total, s.payment_method,
+            s.payment_status.value_or("completed"), status, s.notes);
   insert.exec();
   return conn.getLastInsertRowid();
 }
 
 void insert_line(SQLite::Statement& insert, std::int64_t sale_id, const SaleItem& item) {
   insert.reset();
-  insert.bind(1, sale_id);
-  insert.bind(2, item.product_id);
-  bind_optional(insert, 3, item.item_code);
-  insert.bind(4, item.product_name);
-  bind_optional(insert, 5, item.hsn_code);
-  insert.bind(6, item.quantity);
-  insert.bind(7, item.unit_price);
-  insert.bind(8, item.gst_rate.value_or(0.0));
-  insert.bind(9, item.cess_rate.value_or(0.0));
-  insert.bind(10, item.cgst_amount.value_or(0.0));
-  insert.bind(11, item.sgst_amount.value_or(0.0));
-  insert.bind(12, item.igst_amount.value_or(0.0));
-  insert.bind(13, item.cess_amount.value_or(0.0));
-  insert.bind(14, item.vat_amount.value_or(0.0));
-  insert.bind(15, item.tax_regime.value_or("gst"));
-  insert.bind(16, item.discount);
-  insert.bind(17, item.taxable_amount.value_or(item.unit_price * item.quantity - item.discount));
-  insert.bind(18, item.line_total);
-  bind_optional(insert, 19, item.notes);
+  bind_each(insert, sale_id, item.product_id, item.item_code, item.product_name, item.hsn_code, item.quantity,
+            item.unit_price, item.gst_rate.value_or(0.0), item.cess_rate.value_or(0.0), item.cgst_amount.value_or(0.0),
+            item.sgst_amount.value_or(0.0), item.igst_amount.value_or(0.0), item.cess_amount.value_or(0.0),
+            item.vat_amount.value_or(0.0), item.tax_regime.value_or("gst"), item.discount,
+            item.taxable_amount.value_or(item.unit_price * item.quantity - item.discount), item.line_total,
+            item.notes);
   insert.exec();
 }
 
@@ -100,11 +71,7 @@ void insert_first_payment(SQLite::Database& conn, std::int64_t sale_id, double a
   SQLite::Statement insert(conn,
                            "INSERT INTO sale_payments (sale_id, amount, method, notes, user_id) "
                            "VALUES (?1, ?2, ?3, ?4, ?5)");
-  insert.bind(1, sale_id);
-  insert.bind(2, amount);
-  insert.bind(3, s.payment_method);
-  bind_optional(insert, 4, s.notes);
-  insert.bind(5, s.user_id);
+  bind_each(insert, sale_id, amount, s.payment_method, s.notes, s.user_id);
   insert.exec();
 }
 
@@ -193,18 +160,12 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     SQLite::Statement insert(conn,
                              "INSERT INTO sale_payments (sale_id, amount, method, reference, notes, user_id) "
                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    insert.bind(1, sale_id);
-    insert.bind(2, amount);
-    insert.bind(3, method);
-    bind_optional(insert, 4, reference);
-    bind_optional(insert, 5, notes);
-    bind_optional(insert, 6, user_id);
+    bind_each(insert, sale_id, amount, method, reference, notes, user_id);
     insert.exec();
 
     SQLite::Statement update(conn,
                              "UPDATE sales SET payment_status = ?1, updated_at = datetime('now') WHERE id = ?2");
-    update.bind(1, payment_status_for(sale->total, paid + amount));
-    update.bind(2, sale_id);
+    SQLite::bind(update, payment_status_for(sale->total, paid + amount), sale_id);
     update.exec();
     transaction.commit();
   }
@@ -338,15 +299,13 @@ Result<SaleCreated> sales_create(DbState& db, CreateSale data) {
       SQLite::Statement update(conn,
                                "UPDATE customers SET total_purchases = total_purchases + ?1, "
                                "updated_at = datetime('now') WHERE id = ?2");
-      update.bind(1, data.total);
-      update.bind(2, *data.customer_id);
+      SQLite::bind(update, data.total, *data.customer_id);
       update.exec();
     }
     // A completed bill frees its table.
     if (data.table_id && status == "completed") {
       SQLite::Statement update(conn, "UPDATE tables_restaurant SET status = ?1 WHERE id = ?2");
-      update.bind(1, "vacant");
-      update.bind(2, *data.table_id);
+      SQLite::bind(update, "vacant", *data.table_id);
       update.exec();
     }
     transaction.commit();
@@ -371,30 +330,18 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
                                                std::optional<std::string> to, std::optional<std::string> status,
                                                std::optional<std::int64_t> limit) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SaleListRow>> {
-    std::string sql =
+    const std::string sql =
         "SELECT s.id, s.invoice_number, s.order_type, s.table_id, s.customer_id, c.name, s.user_id, u.full_name, "
         "s.subtotal, s.tax_amount, s.total, s.payment_method, s.payment_status, s.status, s.notes, s.created_at "
         "FROM sales s LEFT JOIN customers c ON s.customer_id = c.id LEFT JOIN users u ON s.user_id = u.id "
         "WHERE 1=1";
-    std::vector<std::string> values;
-    if (from) {
-      values.push_back(*from);
-      sql += " AND " + local_days_from("s.created_at", static_cast<int>(values.size()), kDayAsText);
-    }
-    if (to) {
-      values.push_back(*to);
-      sql += " AND " + local_days_to("s.created_at", static_cast<int>(values.size()), kDayAsText);
-    }
-    if (status) {
-      values.push_back(*status);
-      sql += " AND s.status = ?" + std::to_string(values.size());
-    }
-    sql += " ORDER BY s.created_at DESC LIMIT ?" + std::to_string(values.size() + 1);
-
-    SQLite::Statement query(conn, sql);
-    for (std::size_t i = 0; i < values.size(); ++i) query.bind(static_cast<int>(i + 1), values[i]);
-    query.bind(static_cast<int>(values.size() + 1), limit.value_or(-1));
-
+    SqlFilter filter;
+    filter.when(from, [](int n) { return local_days_from("s.created_at", n, kDayAsText); })
+        .when(to, [](int n) { return local_days_to("s.created_at", n, kDayAsText); })
+        .when(status, [](int n) { return "s.status = ?" + std::to_string(n); });
+    const std::string rows_wanted = filter.parameter(limit.value_or(-1));
+    SQLite::Statement query(conn, sql + filter.conditions() + " ORDER BY s.created_at DESC LIMIT " + rows_wanted);
+    filter.bind(query);
     return readable_rows<SaleListRow>(query, [](RowReader& row) {
       return SaleListRow{row.integer(0),       row.text(1),           row.text(2),   row.optional_integer(3),
                          row.optional_integer(4), row.optional_text(5), row.integer(6), row.optional_text(7),
@@ -423,8 +370,7 @@ Result<std::vector<SalesExportRow>> sales_export_data(DbState& db, std::string f
         "s.tax_amount, s.total FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
         "LEFT JOIN users u ON s.user_id = u.id WHERE " +
             in_local_days("s.created_at", 1, 2, kDayAsText) + " ORDER BY s.created_at");
-    query.bind(1, from);
-    query.bind(2, to);
+    SQLite::bind(query, from, to);
     return readable_rows<SalesExportRow>(query, export_row);
   });
 }

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <cmath>
 #include <limits>
@@ -185,28 +186,15 @@ std::int64_t insert_return(SQLite::Database& conn, const std::string& number, st
   SQLite::Statement insert(conn,
                            "INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, "
                            "tax_amount, total, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  insert.bind(1, number);
-  insert.bind(2, sale_id);
-  insert.bind(3, sale.invoice_number);
-  insert.bind(4, user_id);
-  insert.bind(5, subtotal);
-  insert.bind(6, tax);
-  insert.bind(7, to_paise(subtotal + tax));
-  bind_optional(insert, 8, reason);
+  bind_each(insert, number, sale_id, sale.invoice_number, user_id, subtotal, tax, to_paise(subtotal + tax), reason);
   insert.exec();
   return conn.getLastInsertRowid();
 }
 
 void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const ReturnLine& line) {
   insert.reset();
-  insert.bind(1, return_id);
-  insert.bind(2, line.sale_item_id);
-  insert.bind(3, line.product_id);
-  insert.bind(4, line.product_name);
-  insert.bind(5, line.quantity);
-  insert.bind(6, line.unit_price);
-  insert.bind(7, line.tax_amount);
-  insert.bind(8, line.line_total);
+  SQLite::bind(insert, return_id, line.sale_item_id, line.product_id, line.product_name, line.quantity,
+               line.unit_price, line.tax_amount, line.line_total);
   insert.exec();
 }
 
