@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "commands/sale_days.hpp"
-#include "commands/sales.hpp"
 #include "core/local_days.hpp"
 #include "core/rows.hpp"
 

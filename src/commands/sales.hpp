@@ -2,16 +2,12 @@
 // Sales: recording a bill with its lines, stock effects and first payment, later
 // payments and the payment status, the sales list and one sale in detail, the next
 // invoice number, and the sales of a date range for export.
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/command_table.hpp"
-#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 
