@@ -10,13 +10,7 @@ namespace {
 
 // The seven columns of a customer, as parameters 1 to 7.
 void bind_customer(SQLite::Statement& statement, const CreateCustomer& c) {
-  statement.bind(1, c.name);
-  bind_optional(statement, 2, c.phone);
-  bind_optional(statement, 3, c.email);
-  bind_optional(statement, 4, c.gstin);
-  bind_optional(statement, 5, c.state_code);
-  bind_optional(statement, 6, c.address);
-  bind_optional(statement, 7, c.notes);
+  bind_each(statement, c.name, c.phone, c.email, c.gstin, c.state_code, c.address, c.notes);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "commands/products.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -316,8 +317,8 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
     // The days are the shop's: their local bounds are turned into the stored UTC form,
     // leaving the column bare so its index serves.
     if (product_id) sql += " AND im.product_id = " + parameter();
-    if (from) sql += " AND im.created_at >= datetime(" + parameter() + ", 'utc')";
-    if (to) sql += " AND im.created_at <= datetime(" + parameter() + ", 'utc')";
+    if (from) sql += " AND " + local_days_from("im.created_at", next++, UnreadableDay::compared_as_text);
+    if (to) sql += " AND " + local_days_to("im.created_at", next++, UnreadableDay::compared_as_text);
     if (movement_type) sql += " AND im.type = " + parameter();
     sql += " ORDER BY im.created_at DESC LIMIT " + parameter();
 
@@ -325,7 +326,7 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
     int at = 1;
     if (product_id) query.bind(at++, *product_id);
     if (from) query.bind(at++, *from);
-    if (to) query.bind(at++, *to + " 23:59:59");
+    if (to) query.bind(at++, *to);
     if (movement_type) query.bind(at++, *movement_type);
     query.bind(at, limit.value_or(500));
     return read_list(query, movement_from_row);

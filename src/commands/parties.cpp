@@ -1,6 +1,7 @@
 #include "commands/parties.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
 #include "core/rows.hpp"
@@ -37,17 +38,9 @@ Party party_from_row(RowReader& row) {
 
 // Binds the eleven written columns as ?1 to ?11, absent values replaced by their defaults.
 void bind_party(SQLite::Statement& statement, const CreateParty& data) {
-  statement.bind(1, data.name);
-  bind_optional(statement, 2, data.mobile);
-  bind_optional(statement, 3, data.email);
-  bind_optional(statement, 4, data.gstin);
-  bind_optional(statement, 5, data.pan);
-  statement.bind(6, data.type.value_or("customer"));
-  bind_optional(statement, 7, data.billing_address);
-  bind_optional(statement, 8, data.shipping_address);
-  bind_optional(statement, 9, data.state_code);
-  statement.bind(10, data.opening_balance.value_or(0.0));
-  bind_optional(statement, 11, data.notes);
+  bind_each(statement, data.name, data.mobile, data.email, data.gstin, data.pan, data.type.value_or("customer"),
+            data.billing_address, data.shipping_address, data.state_code, data.opening_balance.value_or(0.0),
+            data.notes);
 }
 
 }  // namespace
@@ -98,8 +91,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
     return list_rows<Party>(
         conn, sql.c_str(),
         [&](SQLite::Statement& query) {
-          query.bind(1, "%" + search.value_or("") + "%");
-          query.bind(2, party_type.value_or(""));
+          SQLite::bind(query, "%" + search.value_or("") + "%", party_type.value_or(""));
         },
         party_from_row);
   });

@@ -402,9 +402,10 @@ TEST_F(InventoryTest, DateBoundsAreTheShopsLocalDays) {
            Case{{{"from", "2024-05-01"}, {"to", "2024-05-01"}}, {5, 4}},
            Case{{{"from", "2024-03-31"}, {"to", "2024-03-31"}}, {1}},
            Case{{{"from", "2024-04-01"}, {"to", "2024-04-30"}, {"productId", tea}, {"movementType", "sale"}}, {3, 2}},
-           // An empty bound is no day at all.
+           // An empty `to` is " 23:59:59", before every stored time; an empty `from`, compared
+           // as text, sets no lower limit.
            Case{{{"to", ""}}, {}},
-           Case{{{"from", ""}}, {}},
+           Case{{{"from", ""}}, {5, 4, 3, 2, 1}},
        }) {
     EXPECT_EQ(column(movements(c.args), "id"), c.ids) << c.args.dump();
   }
