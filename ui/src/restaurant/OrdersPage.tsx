@@ -40,7 +40,8 @@ import { rejectionText } from '../shell/errors';
 import { formatDateTime, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
 import { nameCellSx } from '../shell/theme';
-import { fireOrdersChanged, useRestaurantOrders } from './orderContext';
+import { fireOrdersChanged } from '../shell/settle';
+import { useRestaurantOrders } from './orderContext';
 import {
   cancelText,
   emptyListText,
