@@ -15,10 +15,10 @@ import { formatAmount, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
 import { lowStockRows, shortage, stockStatus, type SummaryFigures } from './inventoryRules';
-import { ListNotice } from './ListStates';
+import { ListNotice } from '../shell/ListStates';
 import { wholeNumber } from './numbers';
 import type { StockLevel } from './types';
-import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const COLUMNS = 9;
 

@@ -21,13 +21,15 @@ import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
 import { useWindowedRows } from '../shell/useWindowedRows';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
-import { ListCount, ListError, ListNotice, monoFont } from './ListStates';
+import { ListCount, ListError, ListNotice } from '../shell/ListStates';
 import { shortDecimal } from './numbers';
 import { ProductDialog } from './ProductDialog';
 import { productFilters, stockChip } from './productForm';
 import { listOf, type Category, type Product } from './types';
-import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
-import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions } from './widgets';
+import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
+import { DeleteConfirm, RowActions } from '../shell/widgets';
+import { CategorySelect } from './CategorySelect';
+import { ListAndCategoriesPage } from './ListAndCategoriesPage';
 
 const categoryCommands: CategoryCommands = api.categories;
 const allProducts = () => api.products.getAll(null);
@@ -117,7 +119,7 @@ export function ProductListTab() {
                     data-product={product.name}
                     onClick={() => navigate(`/products/${product.id}`)}
                   >
-                    <TableCell sx={{ fontFamily: monoFont, fontWeight: 700 }}>{product.item_code || '—'}</TableCell>
+                    <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{product.item_code || '—'}</TableCell>
                     <TableCell sx={nameCellSx}>
                       <Typography variant="body2" sx={{ fontWeight: 500 }}>
                         {product.name}

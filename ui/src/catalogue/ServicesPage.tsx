@@ -27,9 +27,12 @@ import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
 import { alertError } from './alerts';
-import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions, useDialogSave } from './widgets';
+import { DeleteConfirm, RowActions } from '../shell/widgets';
+import { useDialogSave } from './alerts';
+import { CategorySelect } from './CategorySelect';
+import { ListAndCategoriesPage } from './ListAndCategoriesPage';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
-import { ListCount, ListNotice, monoFont } from './ListStates';
+import { ListCount, ListNotice } from '../shell/ListStates';
 import { shortDecimal } from './numbers';
 import {
   SERVICE_STATUSES,
@@ -109,7 +112,7 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
                 placeholder="e.g. 998714"
                 value={form.sac_code}
                 onChange={(e) => set('sac_code', e.target.value)}
-                slotProps={{ htmlInput: { style: { fontFamily: monoFont } } }}
+                sx={{ '& input': { typography: 'mono' } }}
               />
             </Grid>
             <Grid size={3}>
@@ -277,11 +280,11 @@ function ServiceListTab() {
                         </Typography>
                       )}
                     </TableCell>
-                    <TableCell sx={{ fontFamily: monoFont }}>{service.sac_code || '—'}</TableCell>
+                    <TableCell sx={{ typography: 'mono' }}>{service.sac_code || '—'}</TableCell>
                     <TableCell>
                       {service.category_name ? <Chip size="small" variant="outlined" label={service.category_name} /> : '—'}
                     </TableCell>
-                    <TableCell align="right" sx={{ fontFamily: monoFont, fontWeight: 700 }}>
+                    <TableCell align="right" sx={{ typography: 'mono', fontWeight: 700 }}>
                       {formatAmount(service.rate)}
                     </TableCell>
                     <TableCell>

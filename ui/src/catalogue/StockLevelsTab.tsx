@@ -31,10 +31,10 @@ import { nameCellSx } from '../shell/theme';
 import { FigureCard, FigureRow } from './FigureCard';
 import type { LevelActions } from './InventoryPage';
 import { STOCK_STATUS, fillLevel, shownLevels, stockStatus, type LevelChoice, type SummaryFigures } from './inventoryRules';
-import { TableNotice } from './ListStates';
+import { TableNotice } from '../shell/ListStates';
 import { wholeNumber } from './numbers';
 import type { StockLevel } from './types';
-import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const SCROLL_HEIGHT = 'calc(100vh - 360px)';
 

@@ -47,7 +47,8 @@ import {
 } from './amcRules';
 import { BreakdownTable } from './BreakdownTable';
 import { countCaption, localDateText } from './dates';
-import { monospace, RowActions, SearchBox, SingleChoice, SummaryCards } from './widgets';
+import { SearchField } from '../shell/SearchField';
+import { RowActions, SingleChoice, SummaryCards } from '../shell/widgets';
 
 const COLUMNS = 12;
 const statusColors = { active: 'success', upcoming: 'warning', expired: 'error' } as const;
@@ -104,7 +105,7 @@ export function AmcPage() {
     await load();
   };
 
-  const money = { fontFamily: monospace, fontWeight: 600 };
+  const money = { typography: 'mono', fontWeight: 600 };
 
   return (
     <Box>
@@ -140,7 +141,7 @@ export function AmcPage() {
             { value: 'expired', label: `Expired (${summary.expired})` },
           ]}
         />
-        <SearchBox value={search} onChange={setSearch} placeholder="Search..." />
+        <SearchField label="Search..." value={search} onChange={setSearch} placeholder="Search..." debounceMs={0} />
         <Box sx={{ flexGrow: 1 }} />
         <Button
           variant="contained"
@@ -211,7 +212,7 @@ export function AmcPage() {
                       </TableCell>
                       <TableCell sx={{ fontWeight: 500 }}>{c.party_name}</TableCell>
                       <TableCell>{c.product_service_name}</TableCell>
-                      <TableCell sx={{ fontFamily: c.contact_number ? monospace : undefined }}>
+                      <TableCell sx={{ typography: c.contact_number ? 'mono' : undefined }}>
                         {c.contact_number || '—'}
                       </TableCell>
                       <TableCell sx={{ whiteSpace: 'nowrap' }}>{c.start_date}</TableCell>
@@ -249,15 +250,13 @@ export function AmcPage() {
                           variant={status === 'active' ? 'filled' : 'outlined'}
                         />
                       </TableCell>
-                      <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
-                        <RowActions
-                          onEdit={() => {
-                            setEditing(c);
-                            setDialogOpen(true);
-                          }}
-                          onDelete={() => setToDelete(c)}
-                        />
-                      </TableCell>
+                      <RowActions
+                        onEdit={() => {
+                          setEditing(c);
+                          setDialogOpen(true);
+                        }}
+                        onDelete={() => setToDelete(c)}
+                      />
                     </TableRow>
                     {c.escalation_enabled && (
                       <TableRow>

@@ -52,7 +52,9 @@ import {
   type TaskForm,
   type TaskUser,
 } from './taskRules';
-import { DateField, RowActions, SearchBox, SingleChoice, SummaryCards } from './widgets';
+import { DateInput } from '../shell/DateField';
+import { SearchField } from '../shell/SearchField';
+import { RowActions, SingleChoice, SummaryCards } from '../shell/widgets';
 
 export function TasksPage() {
   const { user } = useAuth();
@@ -174,7 +176,7 @@ export function TasksPage() {
             { value: 'low', label: 'Low' },
           ]}
         />
-        <SearchBox value={search} onChange={setSearch} placeholder="Search tasks..." />
+        <SearchField label="Search tasks..." value={search} onChange={setSearch} placeholder="Search tasks..." debounceMs={0} />
         <Box sx={{ flexGrow: 1 }} />
         <Button variant="contained" startIcon={<AddIcon />} onClick={openAdd}>
           Add Task
@@ -262,9 +264,7 @@ export function TasksPage() {
                       )}
                     </TableCell>
                     <TableCell sx={cell}>{task.created_by_name || '—'}</TableCell>
-                    <TableCell align="center">
-                      <RowActions onEdit={() => openEdit(task)} onDelete={() => setToDelete(task)} />
-                    </TableCell>
+                    <RowActions onEdit={() => openEdit(task)} onDelete={() => setToDelete(task)} />
                   </TableRow>
                 );
               })
@@ -319,7 +319,13 @@ export function TasksPage() {
                   </MenuItem>
                 ))}
               </TextField>
-              <DateField label="Due Date" margin="normal" {...field('due_date')} />
+              <DateInput
+                label="Due Date"
+                margin="normal"
+                fullWidth
+                value={form.due_date}
+                onChange={(value) => setForm((f) => ({ ...f, due_date: value }))}
+              />
             </Box>
           </DialogContent>
           <DialogActions>
