@@ -24,8 +24,16 @@ import EditIcon from '@mui/icons-material/Edit';
 import { ConfirmDialog } from './ConfirmDialog';
 import { TableNotice } from '../shell/ListStates';
 
-/** A row's "Edit" and "Delete"; their clicks do not reach the row. */
-export function RowActions({ onEdit, onDelete }: { onEdit: () => void; onDelete: () => void }) {
+/** A row's "Edit" and "Delete" (or what its delete is called); their clicks do not reach the row. */
+export function RowActions({
+  onEdit,
+  onDelete,
+  deleteLabel = 'Delete',
+}: {
+  onEdit: () => void;
+  onDelete: () => void;
+  deleteLabel?: string;
+}) {
   return (
     <TableCell align="center" sx={{ whiteSpace: 'nowrap' }} onClick={(e) => e.stopPropagation()}>
       <Tooltip title="Edit">
@@ -33,8 +41,8 @@ export function RowActions({ onEdit, onDelete }: { onEdit: () => void; onDelete:
           <EditIcon fontSize="small" />
         </IconButton>
       </Tooltip>
-      <Tooltip title="Delete">
-        <IconButton size="small" color="error" aria-label="Delete" onClick={onDelete}>
+      <Tooltip title={deleteLabel}>
+        <IconButton size="small" color="error" aria-label={deleteLabel} onClick={onDelete}>
           <DeleteIcon fontSize="small" />
         </IconButton>
       </Tooltip>
@@ -42,24 +50,25 @@ export function RowActions({ onEdit, onDelete }: { onEdit: () => void; onDelete:
   );
 }
 
-/** "Are you sure you want to delete "name"?" before a delete. */
-export function DeleteConfirm({
-  title,
-  name,
-  onConfirm,
-  onCancel,
-}: {
+export interface DeleteConfirmProps {
   title: string;
+  /** The row's name; null while nothing is to be deleted. */
   name: string | null;
+  /** What is asked: "delete", "deactivate", "delete the contract for". */
+  action?: string;
+  confirmLabel?: string;
   onConfirm: () => void;
   onCancel: () => void;
-}) {
+}
+
+/** "Are you sure you want to delete "name"?" before a delete. */
+export function DeleteConfirm({ title, name, action = 'delete', confirmLabel = 'Delete', onConfirm, onCancel }: DeleteConfirmProps) {
   return (
     <ConfirmDialog
       open={name !== null}
       title={title}
-      message={`Are you sure you want to delete "${name ?? ''}"?`}
-      confirmLabel="Delete"
+      message={`Are you sure you want to ${action} "${name ?? ''}"?`}
+      confirmLabel={confirmLabel}
       confirmColor="error"
       onConfirm={onConfirm}
       onCancel={onCancel}
@@ -77,8 +86,25 @@ export function RefusalNote({ text }: { text: string }) {
   );
 }
 
-/** A heading, or a heading and its alignment. */
-export type Column = string | readonly [string, 'right' | 'center'];
+/** A heading, a heading and its alignment, or a heading with its width. */
+export type Column = string | readonly [string, 'right' | 'center'] | { label: string; align?: 'right' | 'center'; width?: number };
+
+/** The heading row of a list table. */
+export function HeadRow({ columns }: { columns: readonly Column[] }) {
+  return (
+    <TableRow>
+      {columns.map((column, index) => {
+        const { label, align, width } =
+          typeof column === 'string' ? { label: column } : 'label' in column ? column : { label: column[0], align: column[1] };
+        return (
+          <TableCell key={index} align={align} sx={width === undefined ? undefined : { width }}>
+            {label}
+          </TableCell>
+        );
+      })}
+    </TableRow>
+  );
+}
 
 /** An outlined table of rows; with no rows, one row across saying so (or a spinner while loading). */
 export function ListTable({
@@ -96,16 +122,7 @@ export function ListTable({
     <TableContainer component={Paper} variant="outlined">
       <Table size="small">
         <TableHead>
-          <TableRow>
-            {columns.map((column) => {
-              const [label, align] = typeof column === 'string' ? [column, undefined] : column;
-              return (
-                <TableCell key={label} align={align}>
-                  {label}
-                </TableCell>
-              );
-            })}
-          </TableRow>
+          <HeadRow columns={columns} />
         </TableHead>
         <TableBody>
           {children.length === 0 ? <TableNotice columns={columns.length} loading={loading} text={empty} /> : children}
