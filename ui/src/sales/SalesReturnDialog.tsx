@@ -55,7 +55,7 @@ export interface SalesReturnDialogProps {
   preselectedSaleId?: number | null;
 }
 
-const mono = { fontFamily: "'Roboto Mono', monospace" };
+const mono = { typography: 'mono' };
 
 export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId }: SalesReturnDialogProps) {
   const { settings } = useAppSettings();
