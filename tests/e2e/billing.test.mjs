@@ -539,6 +539,27 @@ test('in restaurant mode a receipt closes, prints from one button, and labels a 
   }
 });
 
+// ---- a table order left open ------------------------------------------------------------
+
+test('a sale whose table order cannot be closed is kept, and the cashier is told the table is still taken', async () => {
+  await page.goto(new URL('#/billing?tableOrderId=987654', server.url).href);
+  await page.reload();
+  await page.getByTestId('billing-page').waitFor(WAIT);
+  await card(ids.rice).waitFor(WAIT);
+  await card(ids.rice).click();
+  await cartLine(ids.rice).waitFor(WAIT);
+  const salesBefore = rows(`SELECT COUNT(*) AS n FROM sales`)[0].n;
+  await page.getByRole('button', { name: /^Charge / }).click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Complete Sale' }).click();
+  await page.getByRole('heading', { name: /^Receipt — / }).waitFor(WAIT);
+  const notice = page.getByTestId('settle-failure');
+  await notice.waitFor(WAIT);
+  assert.match(await text(notice), /^Sale completed but the table could not be released: \S/);
+  assert.equal(rows(`SELECT COUNT(*) AS n FROM sales`)[0].n, salesBefore + 1, 'the sale stands');
+  await page.getByRole('dialog').getByRole('button', { name: 'New Sale' }).click();
+  assert.equal(await cartLines().count(), 0, 'the bill is not left to be charged twice');
+});
+
 // ---- a refused sale ---------------------------------------------------------------------
 
 test('a sale the numbering series refuses shows its message word for word and keeps the cart', async () => {

@@ -31,7 +31,7 @@ import {
   type CategoryForm,
 } from './categories';
 import { listOf, type Category } from './types';
-import { useDialogSave } from './widgets';
+import { useDialogSave } from './alerts';
 
 export interface CategoryCommands {
   getAll: () => Promise<unknown>;

@@ -20,10 +20,10 @@ import { useWindowedRows } from '../shell/useWindowedRows';
 import { FigureCard, FigureRow } from './FigureCard';
 import { shortage, stockStatus, type SummaryFigures } from './inventoryRules';
 import { useReloadOn } from './levelTabs';
-import { ListError, ListNotice } from './ListStates';
+import { ListError, ListNotice } from '../shell/ListStates';
 import { wholeNumber } from './numbers';
 import type { StockLevel } from './types';
-import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const COLUMNS = 9;
 

@@ -34,10 +34,10 @@ import { useWindowedRows, type WindowedRows } from '../shell/useWindowedRows';
 import { FigureCard, FigureRow } from './FigureCard';
 import { STOCK_STATUS, fillLevel, levelNarrowing, stockStatus, type LevelChoice, type SummaryFigures } from './inventoryRules';
 import { useReloadOn, type LevelActions } from './levelTabs';
-import { ListError, TableNotice } from './ListStates';
+import { ListError, TableNotice } from '../shell/ListStates';
 import { wholeNumber } from './numbers';
 import type { StockLevel } from './types';
-import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const SCROLL_HEIGHT = 'calc(100vh - 360px)';
 

@@ -16,7 +16,8 @@ import { LineTable } from './LineTable';
 import { lineTotals } from './lineRules';
 import { canSaveOrder, orderDraft, orderRequest, type OrderDraft, type OrderSaveStatus } from './orderRules';
 import { listReply, type PurchaseOrder, type VendorParty } from './types';
-import { RefusalNote, VendorSelect } from './widgets';
+import { RefusalNote } from '../shell/widgets';
+import { VendorSelect } from './VendorSelect';
 
 export interface PurchaseOrderDialogProps {
   open: boolean;

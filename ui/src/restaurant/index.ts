@@ -10,12 +10,8 @@ export {
   type TableBillPrint,
   type TableBillPrintLine,
 } from './printouts';
-export {
-  useRestaurantOrders,
-  fireOrdersChanged,
-  ORDERS_CHANGED,
-  type RestaurantOrderContext,
-} from './orderContext';
+export { useRestaurantOrders, type RestaurantOrderContext } from './orderContext';
+export { fireOrdersChanged, ORDERS_CHANGED } from '../shell/settle';
 export type { IncomingItem, RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
 export { RestaurantOrderProvider } from './RestaurantOrderProvider';
 export { saleToReceiptData, hsnSummaryOfSale, type SaleDetail, type SaleDetailItem } from './saleReceipt';

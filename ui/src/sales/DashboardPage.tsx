@@ -20,7 +20,6 @@ import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
 import VerifiedUserIcon from '@mui/icons-material/VerifiedUser';
 import WarningIcon from '@mui/icons-material/Warning';
 import { useAppSettings } from '../accounts';
-import { monoFont } from '../catalogue/ListStates';
 import { listOf, summaryOf, type StockSummary } from '../catalogue/types';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
@@ -72,7 +71,7 @@ function StatCard({ label, value, colour, icon }: { label: string; value: string
         <Typography variant="body2" color="textSecondary">
           {label}
         </Typography>
-        <Typography variant="h6" sx={{ fontFamily: monoFont, fontWeight: 700 }} data-testid="stat-value">
+        <Typography variant="h6" sx={{ typography: 'mono', fontWeight: 700 }} data-testid="stat-value">
           {value}
         </Typography>
       </Box>
@@ -88,7 +87,7 @@ function FigureLine({ label, value, strong }: { label: string; value: string; st
       </Typography>
       <Typography
         color={strong ? 'success.main' : undefined}
-        sx={{ fontFamily: monoFont, fontWeight: strong ? 700 : 500 }}
+        sx={{ typography: 'mono', fontWeight: strong ? 700 : 500 }}
       >
         {value}
       </Typography>
@@ -238,7 +237,7 @@ export function DashboardPage() {
             ].map((card) => (
               <Paper key={card.label} variant="outlined" sx={{ p: 2, overflowWrap: 'anywhere' }} data-testid="stock-card">
                 <Typography color="textSecondary">{card.label}</Typography>
-                <Typography variant="h4" sx={{ color: card.colour, fontFamily: monoFont, fontWeight: 700 }} data-testid="stat-value">
+                <Typography variant="h4" sx={{ color: card.colour, typography: 'mono', fontWeight: 700 }} data-testid="stat-value">
                   {card.value}
                 </Typography>
                 <Typography variant="caption" color="textSecondary">

@@ -56,7 +56,7 @@ export interface SalesReturnDialogProps {
   preselectedSaleId?: number | null;
 }
 
-const mono = { fontFamily: "'Roboto Mono', monospace" };
+const mono = { typography: 'mono' };
 
 export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId }: SalesReturnDialogProps) {
   const { settings } = useAppSettings();

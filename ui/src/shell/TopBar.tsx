@@ -41,7 +41,7 @@ function Clock({ showTime, showDate }: { showTime: boolean; showDate: boolean })
       {showTime && (
         <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5 }} data-testid="clock">
           <AccessTimeIcon fontSize="small" color="action" />
-          <Typography variant="body2" sx={{ fontFamily: "'Roboto Mono', monospace" }}>
+          <Typography variant="body2" sx={{ typography: 'mono' }}>
             {formatClock(now)}
           </Typography>
         </Box>
