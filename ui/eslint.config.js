@@ -13,9 +13,6 @@ const features = ['accounts', 'catalogue', 'purchasing', 'restaurant', 'sales', 
 // remove. Delete each entry when its branch is merged; delete the list when empty.
 const knownOffenders = {
   sales: [
-    // the list states, virtual rows and monospace font move into shell/ with the widgets
-    '../catalogue/ListStates',
-    '../catalogue/VirtualRows',
     // reply shapes come from the generated shell/records.ts
     '../catalogue/types',
     '../purchasing/types',
