@@ -209,7 +209,9 @@ TEST_F(InventoryTest, ChosenAndSearchedLevelsInPagesAreWhatTheScreenPickedFromTh
   auto check = [&](const char* command, const json& args, const json& expected, bool counted) {
     const json whole = ok(command, args.dump());
     EXPECT_EQ(whole, expected) << command << args.dump();
-    if (counted) EXPECT_EQ(ok("inventory_count_levels", args.dump()), json(whole.size())) << args.dump();
+    if (counted) {
+      EXPECT_EQ(ok("inventory_count_levels", args.dump()), json(whole.size())) << args.dump();
+    }
     for (int limit : {1, 2, 5, 50}) EXPECT_EQ(pages_joined(command, args, limit, whole.size()), whole) << command << args.dump() << limit;
   };
 
@@ -276,7 +278,9 @@ TEST_F(InventoryTest, AnAdjustmentAddsToTheStockAndWritesOneLedgerRow) {
     EXPECT_DOUBLE_EQ(last.getColumn(2).getDouble(), c.change);
     EXPECT_EQ(last.getColumn(3).getInt(), 1);
     EXPECT_EQ(last.getColumn(4).isNull(), c.reason.is_null());
-    if (c.reason.is_string()) EXPECT_EQ(last.getColumn(4).getString(), c.reason.get<std::string>());
+    if (c.reason.is_string()) {
+      EXPECT_EQ(last.getColumn(4).getString(), c.reason.get<std::string>());
+    }
     EXPECT_EQ(last.getColumn(5).getInt64(), user_);
   }
   // Even a change of nothing renews the product's stamp.
