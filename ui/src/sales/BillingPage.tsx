@@ -60,7 +60,9 @@ export function BillingPage() {
   customerRef.current = cart.customer;
   const codeEntryRef = useRef<CodeEntryHandle | null>(null);
 
-  // After the dialogs' own focus handling, which would leave it on the page's body.
+  // A receipt or invoice put away hands the focus back to the code field, so the next
+  // customer's first scan lands there. This runs after the dialog's own focus handling,
+  // which would leave it on the page's body.
   const saleShown = receiptOpen || invoice !== null;
   const wasShown = useRef(false);
   useEffect(() => {
@@ -74,6 +76,8 @@ export function BillingPage() {
     if (!canCharge) return;
     const onKey = (event: globalThis.KeyboardEvent) => {
       if (!isChargeKey(event)) return;
+      // A dialog of the cart's own (a new customer) keeps its keys.
+      if (event.target instanceof Element && event.target.closest('[role="dialog"]')) return;
       event.preventDefault();
       setPaymentOpen(true);
     };

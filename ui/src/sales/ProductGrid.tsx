@@ -157,6 +157,12 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
   useEffect(() => setActive(0), [source.key]);
   useEffect(() => {
     if (focusWanted === null) return;
+    // The cashier has gone elsewhere meanwhile (a card scrolled away leaves the focus on the body).
+    const focus = document.activeElement;
+    if (focus && focus !== document.body && !scrollRef.current?.contains(focus)) {
+      setFocusWanted(null);
+      return;
+    }
     const card = scrollRef.current?.querySelector<HTMLElement>(`[data-card-index="${focusWanted}"]`);
     if (!card) return;
     card.focus();
@@ -245,6 +251,8 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
                       key={`pending-${index}`}
                       variant="outlined"
                       tabIndex={index === stop ? 0 : -1}
+                      role="button"
+                      aria-disabled
                       aria-label="Loading product"
                       sx={{ height: CARD_HEIGHT }}
                       data-testid="pending-card"
