@@ -132,10 +132,12 @@ test('two sales in a row by keyboard alone: a suggestion by the arrow keys, then
   await receipt.waitFor({ state: 'detached', ...WAIT });
   await second.press('F12');
   await payment.waitFor(WAIT);
-  // The exact amount: Enter on the empty amount.
+  // The exact amount: Enter on the empty amount (the first customer's 500 is not offered again).
   await page.waitForFunction(() => document.activeElement?.getAttribute('type') === 'number', null, WAIT);
+  assert.equal(await payment.getByLabel('Amount Tendered').inputValue(), '');
   await second.press('Enter');
   await receipt.waitFor(WAIT);
+  assert.doesNotMatch(await page.getByTestId('receipt-box').innerText(), /Tendered/);
   // Put away by "New Sale", reached by Tab.
   const newSale = page.getByRole('button', { name: 'New Sale', exact: true });
   for (let tabs = 0; !(await focusedNow(newSale)); tabs += 1) {
@@ -169,7 +171,7 @@ async function tabsToCharge() {
   return tabs;
 }
 
-test('the Tabs from the code field to Charge are as many with three lines as with one; the lines take the arrow keys', async () => {
+test('the Tabs from the code field to Charge do not grow with the lines, which take the arrow keys; after Charge by its button the focus comes back', { timeout: 60000 }, async () => {
   await openBilling();
   const charge = page.getByRole('button', { name: /^Charge / });
   assert.equal(await charge.getAttribute('aria-keyshortcuts'), 'F12');
@@ -208,10 +210,19 @@ test('the Tabs from the code field to Charge are as many with three lines as wit
   await page.keyboard.press('Shift+Tab');
   await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
 
-  await page.keyboard.press('F12');
-  await page.getByRole('heading', { name: 'Payment', exact: true }).waitFor(WAIT);
+  // Charged by the button this time, which the sale leaves disabled: once the receipt is
+  // put away the focus is back in the code field all the same, and a scan made at once lands.
+  await tabsToCharge();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.activeElement?.getAttribute('type') === 'number', null, WAIT);
+  await page.keyboard.press('Enter');
+  const receipt = page.getByTestId('receipt-title');
+  await receipt.waitFor(WAIT);
   await page.keyboard.press('Escape');
-  await page.getByRole('heading', { name: 'Payment', exact: true }).waitFor({ state: 'detached', ...WAIT });
+  await page.keyboard.type(`${PRODUCTS[3].barcode}\n`);
+  await page.locator(`[data-testid="cart-line"][data-product-id="${ids.KB04}"]`).waitFor(WAIT);
+  await waitFocused(codeField());
+  assert.equal(await lineCount(), 1);
   assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse or pointer event');
   await page.getByRole('button', { name: 'Clear', exact: true }).press('Enter');
   await waitForLines(0);
