@@ -33,7 +33,8 @@ before(async () => {
   for (const p of PRODUCTS) {
     const [row] = shopRows(
       server,
-      `INSERT INTO products (item_code, barcode, name, price, stock_quantity) VALUES ('${p.item_code}', '${p.barcode}', '${p.name}', ${p.price}, 500) RETURNING id`,
+      `INSERT INTO products (item_code, barcode, name, price, stock_quantity)
+       VALUES ('${p.item_code}', '${p.barcode}', '${p.name}', ${p.price}, 500) RETURNING id`,
     );
     ids[p.item_code] = row.id;
   }
@@ -155,7 +156,8 @@ test('two sales in a row by keyboard alone: a suggestion by the arrow keys, then
     { total: 390, payment_method: 'cash' },
   ]);
   assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse or pointer event');
-  console.log(`# keys, code field to receipt and back: by suggestion ${first.keys}, by scan ${second.keys}, both ${first.keys + second.keys}`);
+  const both = first.keys + second.keys;
+  console.log(`# keys, code field to receipt and back: by suggestion ${first.keys}, by scan ${second.keys}, both ${both}`);
 });
 
 /** Tabs from the empty code field to Charge. */
@@ -171,7 +173,9 @@ async function tabsToCharge() {
   return tabs;
 }
 
-test('the Tabs from the code field to Charge do not grow with the lines, which take the arrow keys; after Charge by its button the focus comes back', { timeout: 60000 }, async () => {
+test('the Tabs from the code field to Charge do not grow with the lines, which take the arrow keys; after Charge by its button the focus comes back', {
+  timeout: 60000,
+}, async () => {
   await openBilling();
   const charge = page.getByRole('button', { name: /^Charge / });
   assert.equal(await charge.getAttribute('aria-keyshortcuts'), 'F12');
@@ -256,7 +260,8 @@ test('the product cards are one Tab stop: the arrow keys move among them, Enter 
   );
   // One Tab leaves the cards.
   await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement?.closest('[data-testid="product-grid"]') ?? null), null, 'the focus left the cards');
+  const inGrid = await page.evaluate(() => (document.activeElement?.closest('[data-testid="product-grid"]') ?? null) !== null);
+  assert.equal(inGrid, false, 'the focus left the cards');
   assert.equal(await lineCount(), 3);
   assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse or pointer event');
   await page.getByRole('button', { name: 'Clear', exact: true }).press('Enter');

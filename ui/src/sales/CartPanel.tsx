@@ -195,8 +195,10 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
   // A line that went while one of its buttons had the focus hands the focus on to the
   // line now in its place, rather than to the page's body.
   const refocus = useRef(false);
-  const buttonAt = (place: LineButton) =>
-    linesRef.current?.querySelectorAll('[data-testid="cart-line"]')[place.line]?.querySelector<HTMLElement>(`[data-line-button="${place.button}"]`);
+  const buttonAt = (place: LineButton) => {
+    const line = linesRef.current?.querySelectorAll('[data-testid="cart-line"]')[place.line];
+    return line?.querySelector<HTMLElement>(`[data-line-button="${place.button}"]`);
+  };
   const focusInLines = () => linesRef.current?.contains(document.activeElement) ?? false;
   const { updateItemQuantity, removeItem } = cart;
   const onQuantity = useCallback(
@@ -308,7 +310,16 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
           component="kbd"
           aria-hidden
           data-testid="charge-shortcut"
-          sx={{ ml: 1.5, px: 0.75, border: 1, borderColor: 'currentColor', borderRadius: 1, fontSize: 13, fontFamily: monospace, lineHeight: 1.6 }}
+          sx={{
+            ml: 1.5,
+            px: 0.75,
+            border: 1,
+            borderColor: 'currentColor',
+            borderRadius: 1,
+            fontSize: 13,
+            fontFamily: monospace,
+            lineHeight: 1.6,
+          }}
         >
           F12
         </Box>
