@@ -1,5 +1,7 @@
 // The counter screen: codes and product cards on the left, the bill on the right; hold
 // and resume bills, take the payment, and hand over the receipt or the tax invoice.
+// F12 charges; once the receipt or the invoice is put away the code field has the focus
+// again, so the next customer's first scan lands.
 
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
@@ -29,12 +31,13 @@ import {
 } from './billingRules';
 import { CartPanel } from './CartPanel';
 import { useCart } from './CartContext';
-import { CodeEntry } from './CodeEntry';
+import { CodeEntry, type CodeEntryHandle } from './CodeEntry';
 import { HeldBillsDialog, HeldBillStrip, HoldDialog } from './HeldBills';
 import { contactOfCartCustomer, customerIdForParty } from './partyCustomer';
 import { PaymentDialog } from './PaymentDialog';
 import { ProductGrid } from './ProductGrid';
 import { ReceiptDialog } from './ReceiptDialog';
+import { isChargeKey } from './tillKeys';
 
 type Receipt = ReceiptData & { invoice: SalesInvoiceData };
 
@@ -57,6 +60,32 @@ export function BillingPage() {
   const { addItem, setPriceIncludesGst, setAutoRoundOff, setIsInterstate } = cart;
   const customerRef = useRef(cart.customer);
   customerRef.current = cart.customer;
+  const codeEntryRef = useRef<CodeEntryHandle | null>(null);
+
+  // A receipt or invoice put away hands the focus back to the code field, so the next
+  // customer's first scan lands there. This runs after the dialog's own focus handling,
+  // which would leave it on the page's body.
+  const saleShown = receiptOpen || invoice !== null;
+  const wasShown = useRef(false);
+  useEffect(() => {
+    if (wasShown.current && !saleShown) codeEntryRef.current?.focus();
+    wasShown.current = saleShown;
+  }, [saleShown]);
+
+  // F12 charges from anywhere on the screen, but not over a dialog.
+  const canCharge = cart.items.length > 0 && !paymentOpen && !saleShown && !holdOpen && !heldListOpen;
+  useEffect(() => {
+    if (!canCharge) return;
+    const onKey = (event: globalThis.KeyboardEvent) => {
+      if (!isChargeKey(event)) return;
+      // A dialog of the cart's own (a new customer) keeps its keys.
+      if (event.target instanceof Element && event.target.closest('[role="dialog"]')) return;
+      event.preventDefault();
+      setPaymentOpen(true);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [canCharge]);
 
   const loadHeldBills = useCallback(() => {
     return api.heldBills.getAll().then((rows) => setHeldBills(counterHeldBills(rows)));
@@ -146,7 +175,7 @@ export function BillingPage() {
   return (
     <Box sx={{ display: 'flex', gap: 2, height: '100%', minHeight: 0 }} data-testid="billing-page">
       <Box sx={{ flex: '1 1 60%', minWidth: 0, display: 'flex', flexDirection: 'column', gap: 1.5, minHeight: 0 }}>
-        <CodeEntry onAddProduct={addProduct} />
+        <CodeEntry ref={codeEntryRef} onAddProduct={addProduct} />
         <HeldBillStrip
           bills={heldBills}
           onOpenList={() => setHeldListOpen(true)}

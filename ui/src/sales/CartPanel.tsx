@@ -1,6 +1,8 @@
 // The bill on the right of the billing screen: customer, lines, discount, totals and Charge.
+// The lines are one Tab stop, their buttons reached by the arrow keys, so the Tabs from
+// the code field to Charge stay as many however long the bill.
 
-import { memo, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
@@ -21,6 +23,7 @@ import { billBeforeDiscount, discountEntry, FLAT_OVER_BILL } from './billingRule
 import { useCart } from './CartContext';
 import { CustomerPicker } from './CustomerPicker';
 import { money, plain, totalsLines } from '../shell/documents/documentText';
+import { clampLineButton, nextLineButton, type LineButton } from './tillKeys';
 
 const monospace = "'Roboto Mono', monospace";
 
@@ -111,8 +114,15 @@ function DiscountField({ sym, bill }: { sym: string; bill: number }) {
   );
 }
 
+// One less, one more, remove.
+const LINE_BUTTONS = 3;
+
 interface CartLineProps {
   item: CartItem;
+  index: number;
+  /** The button of this line in the Tab order (the cart's one stop), or -1. */
+  tabbable: number;
+  onFocusButton: (at: LineButton) => void;
   sym: string;
   gstEnabled: boolean;
   onQuantity: (productId: number, quantity: number) => void;
@@ -120,7 +130,12 @@ interface CartLineProps {
 }
 
 /** One line of the bill. Kept apart so that a change to one line redraws that line only: a long bill stays quick at the till. */
-const CartLine = memo(function CartLine({ item, sym, gstEnabled, onQuantity, onRemove }: CartLineProps) {
+const CartLine = memo(function CartLine({ item, index, tabbable, onFocusButton, sym, gstEnabled, onQuantity, onRemove }: CartLineProps) {
+  const stop = (button: number) => ({
+    tabIndex: tabbable === button ? 0 : -1,
+    'data-line-button': button,
+    onFocus: () => onFocusButton({ line: index, button }),
+  });
   return (
     <Paper variant="outlined" sx={{ p: 1 }} data-testid="cart-line" data-product-id={item.product_id}>
       <Box sx={{ display: 'flex', justifyContent: 'space-between', gap: 1 }}>
@@ -141,20 +156,20 @@ const CartLine = memo(function CartLine({ item, sym, gstEnabled, onQuantity, onR
         </Typography>
       </Box>
       <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5 }}>
-        <IconButton size="small" aria-label="One less" onClick={() => onQuantity(item.product_id, item.quantity - 1)}>
+        <IconButton size="small" aria-label="One less" {...stop(0)} onClick={() => onQuantity(item.product_id, item.quantity - 1)}>
           <RemoveIcon fontSize="small" />
         </IconButton>
         <Typography variant="body2" sx={{ minWidth: 24, textAlign: 'center' }} data-testid="line-quantity">
           {plain(item.quantity)}
         </Typography>
-        <IconButton size="small" aria-label="One more" onClick={() => onQuantity(item.product_id, item.quantity + 1)}>
+        <IconButton size="small" aria-label="One more" {...stop(1)} onClick={() => onQuantity(item.product_id, item.quantity + 1)}>
           <AddIcon fontSize="small" />
         </IconButton>
         <Typography variant="caption" color="text.secondary">
           @ {money(item.unit_price, sym)}
         </Typography>
         <Box sx={{ flexGrow: 1 }} />
-        <IconButton size="small" aria-label="Remove line" onClick={() => onRemove(item.product_id)}>
+        <IconButton size="small" aria-label="Remove line" {...stop(2)} onClick={() => onRemove(item.product_id)}>
           <DeleteIcon fontSize="small" />
         </IconButton>
       </Box>
@@ -172,6 +187,48 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
     () => billBeforeDiscount(items, { gstEnabled, priceIncludesGst, isInterstate }),
     [items, gstEnabled, priceIncludesGst, isInterstate],
   );
+
+  // The lines' roving Tab stop: the button last focused, held in place as lines go.
+  const [at, setAt] = useState<LineButton>({ line: 0, button: 0 });
+  const stop = clampLineButton(at, items.length, LINE_BUTTONS);
+  const linesRef = useRef<HTMLDivElement | null>(null);
+  // A line that went while one of its buttons had the focus hands the focus on to the
+  // line now in its place, rather than to the page's body.
+  const refocus = useRef(false);
+  const buttonAt = (place: LineButton) => {
+    const line = linesRef.current?.querySelectorAll('[data-testid="cart-line"]')[place.line];
+    return line?.querySelector<HTMLElement>(`[data-line-button="${place.button}"]`);
+  };
+  const focusInLines = () => linesRef.current?.contains(document.activeElement) ?? false;
+  const { updateItemQuantity, removeItem } = cart;
+  const onQuantity = useCallback(
+    (productId: number, quantity: number) => {
+      if (quantity <= 0) refocus.current = focusInLines();
+      updateItemQuantity(productId, quantity);
+    },
+    [updateItemQuantity],
+  );
+  const onRemove = useCallback(
+    (productId: number) => {
+      refocus.current = focusInLines();
+      removeItem(productId);
+    },
+    [removeItem],
+  );
+  useEffect(() => {
+    if (!refocus.current) return;
+    refocus.current = false;
+    if (items.length > 0) buttonAt(clampLineButton(at, items.length, LINE_BUTTONS))?.focus();
+  }, [items, at]);
+
+  const onLinesKey = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (!(event.target instanceof HTMLElement) || !event.target.hasAttribute('data-line-button')) return;
+    const next = nextLineButton(stop, event.key, items.length, LINE_BUTTONS);
+    if (!next) return;
+    event.preventDefault();
+    setAt(next);
+    buttonAt(next)?.focus();
+  };
 
   return (
     <Box sx={{ display: 'flex', flexDirection: 'column', height: '100%', p: 1.5, gap: 1.5 }} data-testid="cart-panel">
@@ -196,20 +253,28 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
       <CustomerPicker />
       <Divider />
 
-      <Box sx={{ flexGrow: 1, minHeight: 0, overflow: 'auto', display: 'flex', flexDirection: 'column', gap: 1 }} data-testid="cart-lines">
+      <Box
+        ref={linesRef}
+        onKeyDown={onLinesKey}
+        sx={{ flexGrow: 1, minHeight: 0, overflow: 'auto', display: 'flex', flexDirection: 'column', gap: 1 }}
+        data-testid="cart-lines"
+      >
         {!hasLines ? (
           <Typography color="text.secondary" variant="body2" sx={{ textAlign: 'center', py: 4 }}>
             Cart is empty. Enter item code or select products.
           </Typography>
         ) : (
-          cart.items.map((item) => (
+          cart.items.map((item, index) => (
             <CartLine
               key={item.product_id}
               item={item}
+              index={index}
+              tabbable={index === stop.line ? stop.button : -1}
+              onFocusButton={setAt}
               sym={sym}
               gstEnabled={gstEnabled}
-              onQuantity={cart.updateItemQuantity}
-              onRemove={cart.removeItem}
+              onQuantity={onQuantity}
+              onRemove={onRemove}
             />
           ))
         )}
@@ -231,8 +296,33 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
           </Typography>
         </Box>
       </Box>
-      <Button variant="contained" size="large" disabled={!hasLines} onClick={onCharge} sx={{ py: 1.5, fontSize: 18 }}>
+      <Button
+        variant="contained"
+        size="large"
+        disabled={!hasLines}
+        onClick={onCharge}
+        aria-keyshortcuts="F12"
+        sx={{ py: 1.5, fontSize: 18 }}
+      >
         Charge {money(cart.grandTotal, sym)}
+        {/* The shortcut is named by aria-keyshortcuts; the button's name stays the charge. */}
+        <Box
+          component="kbd"
+          aria-hidden
+          data-testid="charge-shortcut"
+          sx={{
+            ml: 1.5,
+            px: 0.75,
+            border: 1,
+            borderColor: 'currentColor',
+            borderRadius: 1,
+            fontSize: 13,
+            fontFamily: monospace,
+            lineHeight: 1.6,
+          }}
+        >
+          F12
+        </Box>
       </Button>
     </Box>
   );

@@ -1,9 +1,9 @@
 // The code strip of the billing screen: type or scan a code, Enter or Tab to the
 // quantity, Enter to add. A scanner is a keyboard that types fast: a scanned barcode and
 // Enter add one unit at once and leave the field ready for the next scan. The keyboard
-// alone fills a bill.
+// alone fills a bill; the arrow keys pick among the suggestions for a part of a code.
 
-import { memo, useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useEffect, useId, useImperativeHandle, useRef, useState, type KeyboardEvent, type Ref } from 'react';
 import Box from '@mui/material/Box';
 import List from '@mui/material/List';
 import ListItemButton from '@mui/material/ListItemButton';
@@ -13,15 +13,22 @@ import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
+import { NONE, nextHighlight } from './tillKeys';
 
 const monospace = "'Roboto Mono', monospace";
 
 export interface CodeEntryProps {
   /** Adds units of the product (the screen applies the stock rule). */
   onAddProduct: (product: Product, quantity: number) => void;
+  /** Lets the screen put the focus back in the code field, ready for the next scan. */
+  ref?: Ref<CodeEntryHandle>;
 }
 
-export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProps) {
+export interface CodeEntryHandle {
+  focus: () => void;
+}
+
+export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntryProps) {
   const [code, setCode] = useState('');
   const [qty, setQty] = useState('1');
   const [qtyError, setQtyError] = useState('');
@@ -31,6 +38,9 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
   // The text the suggestions shown were found for.
   const [suggestedFor, setSuggestedFor] = useState('');
   const [selected, setSelected] = useState<Product | null>(null);
+  // The suggestion the arrow keys are on; Enter takes it.
+  const [highlight, setHighlight] = useState(NONE);
+  const listId = useId();
   const codeRef = useRef<HTMLInputElement | null>(null);
   const qtyRef = useRef<HTMLInputElement | null>(null);
   // The text the latest search was for; a reply for an older text is dropped. It is ""
@@ -48,6 +58,8 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
   useEffect(() => {
     codeRef.current?.focus();
   }, []);
+
+  useImperativeHandle(ref, () => ({ focus: () => codeRef.current?.focus() }), []);
 
   const enqueue = (step: () => Promise<void> | void) => {
     const run = queue.current.then(step);
@@ -69,12 +81,20 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     toQty();
   };
 
+  /** A suggestion taken, by the mouse or by Enter on its highlight: on to "Qty". */
+  const take = (product: Product) => {
+    setCode(product.item_code || product.barcode || '');
+    setHighlight(NONE);
+    choose(product);
+  };
+
   const clear = () => {
     setCode('');
     setQty('1');
     setQtyError('');
     setSelected(null);
     setSuggestions([]);
+    setHighlight(NONE);
     latest.current = '';
   };
 
@@ -88,6 +108,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     edits.current += 1;
     setCode(text);
     setSelected(null);
+    setHighlight(NONE);
     latest.current = text;
     if (text === '') {
       setSuggestions([]);
@@ -100,6 +121,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
       if (latest.current !== text) return;
       setSuggestions(found);
       setSuggestedFor(text);
+      setHighlight(NONE);
       const exact = exactCodeMatch(found, text);
       if (exact) setSelected(exact);
     });
@@ -141,9 +163,17 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     });
   };
 
+  const listOpen = suggestions.length > 0 && !selected && code !== '';
+
   const onCodeKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Escape') {
       setMissed('');
+      setHighlight(NONE);
+      return;
+    }
+    if (listOpen && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
+      event.preventDefault();
+      setHighlight(nextHighlight(highlight, event.key, suggestions.length));
       return;
     }
     if (event.key !== 'Enter' && event.key !== 'Tab') return;
@@ -151,7 +181,11 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     if (event.key === 'Tab' && code === '') return;
     event.preventDefault();
     if (code === '') return;
-    if (selected) {
+    // Only a highlight the cashier moved to: a scanner's Enter never meets one.
+    const highlighted = listOpen ? suggestions[highlight] : undefined;
+    if (highlighted) {
+      take(highlighted);
+    } else if (selected) {
       if (event.key === 'Enter' && isScanOf(selected, code)) {
         reset();
         addScanned(selected);
@@ -191,8 +225,6 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     reset();
   };
 
-  const listOpen = suggestions.length > 0 && !selected && code !== '';
-
   return (
     <Box
       // Fields line up at the top, so a message under one leaves the others in place.
@@ -211,7 +243,17 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
           onKeyDown={onCodeKey}
           error={missed !== ''}
           helperText={missed ? `No product found for ${missed}` : undefined}
-          slotProps={{ htmlInput: { autoComplete: 'off', style: { fontFamily: monospace } } }}
+          slotProps={{
+            htmlInput: {
+              autoComplete: 'off',
+              style: { fontFamily: monospace },
+              role: 'combobox',
+              'aria-autocomplete': 'list',
+              'aria-expanded': listOpen,
+              'aria-controls': listOpen ? listId : undefined,
+              'aria-activedescendant': listOpen && highlight !== NONE ? `${listId}-${highlight}` : undefined,
+            },
+          }}
         />
         {listOpen && (
           <Paper
@@ -219,15 +261,19 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
             sx={{ position: 'absolute', top: '100%', left: 0, right: 0, zIndex: 20, maxHeight: 200, overflow: 'auto', mt: 0.5 }}
             data-testid="code-suggestions"
           >
-            <List dense disablePadding>
-              {suggestions.map((product) => (
+            <List dense disablePadding id={listId} role="listbox" aria-label="Code suggestions">
+              {suggestions.map((product, index) => (
                 <ListItemButton
                   key={product.id}
+                  id={`${listId}-${index}`}
+                  role="option"
+                  // The focus stays in the code field; the field names the highlighted option.
+                  tabIndex={-1}
+                  selected={index === highlight}
+                  aria-selected={index === highlight}
+                  ref={index === highlight ? (element) => element?.scrollIntoView({ block: 'nearest' }) : undefined}
                   onMouseDown={(event) => event.preventDefault()}
-                  onClick={() => {
-                    setCode(product.item_code || product.barcode || '');
-                    choose(product);
-                  }}
+                  onClick={() => take(product)}
                   sx={{ display: 'flex', justifyContent: 'space-between', gap: 2 }}
                 >
                   <Typography variant="body2" noWrap>

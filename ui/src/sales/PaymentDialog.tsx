@@ -1,5 +1,6 @@
 // Taking the payment: the method, cash tendered with the change and quick amounts, and
-// Complete Sale. The dialog keeps its choices between openings while the screen is open.
+// Complete Sale. The dialog keeps the method chosen between openings while the screen is
+// open; the cash tendered starts empty each time.
 
 import { useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
@@ -34,6 +35,15 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
   const [tenderedText, setTenderedText] = useState('');
   const [sending, setSending] = useState(false);
   const [error, setError] = useState('');
+  // Each opening is a new payment: the last customer's cash is not offered to the next.
+  const [shownOpen, setShownOpen] = useState(open);
+  if (open !== shownOpen) {
+    setShownOpen(open);
+    if (open) {
+      setTenderedText('');
+      setError('');
+    }
+  }
 
   const tender = tenderOf(tenderedText, grandTotal);
   const cash = method === 'cash';

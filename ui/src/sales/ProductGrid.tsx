@@ -1,8 +1,9 @@
 // The product cards of the billing screen: a search, category tabs and a grid that
 // draws only the rows of cards in view and fetches only their pages, so a catalogue of
-// any size opens at once.
+// any size opens at once. The cards are one Tab stop: the arrow keys move among them,
+// Enter or Space adds the card's product.
 
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
@@ -16,6 +17,7 @@ import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { useWindowedRows } from '../shell/useWindowedRows';
 import { gridColumns, stockLevel, type Product } from './billingRules';
+import { nextCard } from './tillKeys';
 
 interface Category {
   id: number;
@@ -42,10 +44,14 @@ function cardIndexes(row: number, columns: number, total: number): number[] {
 
 const ProductCard = memo(function ProductCard({
   product,
+  index,
+  tabbable,
   currencySymbol,
   onAdd,
 }: {
   product: Product;
+  index: number;
+  tabbable: boolean;
   currencySymbol: string;
   onAdd: (product: Product) => void;
 }) {
@@ -53,9 +59,18 @@ const ProductCard = memo(function ProductCard({
   return (
     <Paper
       variant="outlined"
+      role="button"
+      tabIndex={tabbable ? 0 : -1}
       onClick={() => onAdd(product)}
+      onKeyDown={(event) => {
+        if (event.key !== 'Enter' && event.key !== ' ') return;
+        // Space would scroll the grid.
+        event.preventDefault();
+        onAdd(product);
+      }}
       data-testid="product-card"
       data-product-id={product.id}
+      data-card-index={index}
       sx={{
         height: CARD_HEIGHT,
         p: 1,
@@ -130,6 +145,39 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
   const items = virtualizer.getVirtualItems();
   const firstRow = items[0]?.index ?? 0;
   const lastRow = items[items.length - 1]?.index ?? 0;
+
+  // The card in the Tab order. A card scrolled out of the drawn rows is not there to
+  // hold the stop: the first card drawn holds it then.
+  const [active, setActive] = useState(0);
+  const drawnFirst = firstRow * columns;
+  const drawnLast = Math.min(list.total, (lastRow + 1) * columns) - 1;
+  const stop = active >= drawnFirst && active <= drawnLast && active < list.total ? active : drawnFirst;
+  // A card moved to by the arrow keys takes the focus once it is drawn.
+  const [focusWanted, setFocusWanted] = useState<number | null>(null);
+  useEffect(() => setActive(0), [source.key]);
+  useEffect(() => {
+    if (focusWanted === null) return;
+    // The cashier has gone elsewhere meanwhile (a card scrolled away leaves the focus on the body).
+    const focus = document.activeElement;
+    if (focus && focus !== document.body && !scrollRef.current?.contains(focus)) {
+      setFocusWanted(null);
+      return;
+    }
+    const card = scrollRef.current?.querySelector<HTMLElement>(`[data-card-index="${focusWanted}"]`);
+    if (!card) return;
+    card.focus();
+    setFocusWanted(null);
+  });
+  const onCardsKey = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (!(event.target instanceof HTMLElement) || !event.target.hasAttribute('data-card-index')) return;
+    const from = Number(event.target.dataset.cardIndex);
+    const next = nextCard(from, event.key, columns, list.total);
+    if (next === null) return;
+    event.preventDefault();
+    setActive(next);
+    virtualizer.scrollToIndex(Math.floor(next / columns), { align: 'auto' });
+    setFocusWanted(next);
+  };
   useEffect(
     () => list.show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
     [list.show, list.total, firstRow, lastRow, columns],
@@ -151,7 +199,16 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
         ))}
       </Tabs>
       <Box sx={{ height: 4 }}>{loading && <LinearProgress aria-label="Loading products" />}</Box>
-      <Box ref={scrollRef} sx={{ flexGrow: 1, minHeight: 0, overflow: 'auto', px: `${GAP}px` }} data-testid="product-grid">
+      <Box
+        ref={scrollRef}
+        onKeyDown={onCardsKey}
+        onFocus={(event) => {
+          const index = (event.target as HTMLElement).dataset.cardIndex;
+          if (index !== undefined) setActive(Number(index));
+        }}
+        sx={{ flexGrow: 1, minHeight: 0, overflow: 'auto', px: `${GAP}px` }}
+        data-testid="product-grid"
+      >
         {list.error && (
           <Typography color="error" role="alert" sx={{ py: 1 }} data-testid="list-error">
             {list.error}
@@ -180,9 +237,27 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
                 {cardIndexes(row.index, columns, list.total).map((index) => {
                   const product = list.rowAt(index);
                   return product ? (
-                    <ProductCard key={product.id} product={product} currencySymbol={currencySymbol} onAdd={onAddProduct} />
+                    <ProductCard
+                      key={product.id}
+                      product={product}
+                      index={index}
+                      tabbable={index === stop}
+                      currencySymbol={currencySymbol}
+                      onAdd={onAddProduct}
+                    />
                   ) : (
-                    <Paper key={`pending-${index}`} variant="outlined" sx={{ height: CARD_HEIGHT }} data-testid="pending-card" />
+                    // Holds the focus while its page loads.
+                    <Paper
+                      key={`pending-${index}`}
+                      variant="outlined"
+                      tabIndex={index === stop ? 0 : -1}
+                      role="button"
+                      aria-disabled
+                      aria-label="Loading product"
+                      sx={{ height: CARD_HEIGHT }}
+                      data-testid="pending-card"
+                      data-card-index={index}
+                    />
                   );
                 })}
               </div>
