@@ -7,12 +7,15 @@
 #include <unordered_map>
 #include <utility>
 
-#include "commands/sale_days.hpp"
 #include "commands/sales.hpp"
 #include "core/rows.hpp"
+#include "db/derived/sale_days.hpp"
 
 namespace ostrivel::commands {
 namespace {
+
+using db::read_sale_lines;
+using db::SaleLine;
 
 constexpr const char* kCancelled = "cancelled";
 
