@@ -162,7 +162,9 @@ TEST_F(InventoryTest, AnAdjustmentAddsToTheStockAndWritesOneLedgerRow) {
     EXPECT_DOUBLE_EQ(last.getColumn(2).getDouble(), c.change);
     EXPECT_EQ(last.getColumn(3).getInt(), 1);
     EXPECT_EQ(last.getColumn(4).isNull(), c.reason.is_null());
-    if (c.reason.is_string()) EXPECT_EQ(last.getColumn(4).getString(), c.reason.get<std::string>());
+    if (c.reason.is_string()) {
+      EXPECT_EQ(last.getColumn(4).getString(), c.reason.get<std::string>());
+    }
     EXPECT_EQ(last.getColumn(5).getInt64(), user_);
   }
   // Even a change of nothing renews the product's stamp.
