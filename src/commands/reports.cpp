@@ -8,12 +8,15 @@
 #include <unordered_map>
 #include <utility>
 
-#include "commands/sale_days.hpp"
 #include "core/local_days.hpp"
 #include "core/rows.hpp"
+#include "db/derived/sale_days.hpp"
 
 namespace ostrivel::commands {
 namespace {
+
+using db::read_sale_lines;
+using db::SaleLine;
 
 constexpr const char* kCancelled = "cancelled";
 // The reports compare a bound that is not a date as text, as the sales list does.

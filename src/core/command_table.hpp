@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -93,10 +94,13 @@ class CommandTable {
     Handler handler;
   };
 
-  // Registers a command: its name, its body and the argument keys in the body's order.
+  // Registers a command: its name, its body and the argument keys in the body's order. A
+  // name already registered is refused (raised, as a fault of the program itself), and the
+  // first registration stays.
   template <class R, class... A>
   void add(std::string name, Result<R> (*body)(DbState&, A...),
            std::array<std::string_view, sizeof...(A)> keys) {
+    if (index_.contains(name)) throw std::invalid_argument("Command " + name + " is registered twice");
     Entry entry;
     entry.name = name;
     std::size_t i = 0;

@@ -6,14 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "commands/sale_days.hpp"
 #include "core/log.hpp"
+#include "db/derived/product_search.hpp"
+#include "db/derived/sale_days.hpp"
 
 namespace ostrivel::db {
 
@@ -768,40 +770,10 @@ void index_restaurant_reads(SQLite::Database& conn) {
 
 // Step 20: the sale lines filed by day, for the best sellers of long ranges.
 void file_sale_days(SQLite::Database& conn) {
-  if (auto error = commands::install_sale_days(conn)) logger()->error("Could not file the sales by day: {}", *error);
+  if (auto error = install_sale_days(conn)) logger()->error("Could not file the sales by day: {}", *error);
 }
 
 // ---- step 23: the product search index and the list order ----------------------------
-
-// Step 19 once kept a table of every three characters of the searched columns by triggers
-// of its own; an outside writer's conflict clause could break those triggers, and the
-// trigram index below does the same work in a third of the room. Its table and triggers go.
-void drop_search_grams(SQLite::Database& conn) {
-  if (!holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1", {"product_search_grams"})) return;
-  try {
-    SQLite::Transaction transaction(conn);
-    for (const char* trigger : {"insert", "update", "delete"})
-      conn.exec(std::string("DROP TRIGGER IF EXISTS product_search_grams_") + trigger);
-    conn.exec("DROP TABLE IF EXISTS product_search_grams");
-    transaction.commit();
-    logger()->info("Dropped product_search_grams");
-  } catch (const SQLite::Exception& e) {
-    logger()->error("Could not drop product_search_grams: {}", e.what());
-  }
-}
-
-// The five searched columns of one products row (`row` is NEW or OLD in a trigger) as the
-// index's row. Each trigger first removes what the index holds for the id, so no insert of
-// its own can meet a row already there: an outer statement's conflict clause, which SQLite
-// hands down to the statements of its triggers, has nothing to act on. A REPLACE that
-// removes a row without its delete trigger leaves an entry for an id no product has, which
-// the search never lists (the index only narrows; the products decide).
-std::string index_row(const std::string& row) {
-  const std::string r = row + ".";
-  return "DELETE FROM product_search WHERE rowid = " + r + "id; INSERT INTO product_search (rowid, name, sku, barcode, "
-         "item_code, hsn_code) VALUES (" + r + "id, " + r + "name, " + r + "sku, " + r + "barcode, " + r +
-         "item_code, " + r + "hsn_code);";
-}
 
 void index_product_search(SQLite::Database& conn) {
   drop_search_grams(conn);
@@ -812,31 +784,7 @@ void index_product_search(SQLite::Database& conn) {
   if (auto error = run(conn,
                        "CREATE INDEX IF NOT EXISTS idx_products_list ON products(name, id, is_active, track_inventory)"))
     logger()->error("Could not create idx_products_list: {}", *error);
-  if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1", {"product_search"})) return;
-  // Trigrams folded for case, without positions: the search asks only which products hold
-  // every trigram of its text, and the exact LIKE decides among them.
-  const std::vector<std::string> statements = {
-      "CREATE VIRTUAL TABLE product_search USING fts5(name, sku, barcode, item_code, hsn_code, "
-      "tokenize = 'trigram', detail = none)",
-      "CREATE TRIGGER product_search_insert AFTER INSERT ON products BEGIN " + index_row("NEW") + " END",
-      "CREATE TRIGGER product_search_update AFTER UPDATE OF id, name, sku, barcode, item_code, hsn_code ON products "
-      "BEGIN DELETE FROM product_search WHERE rowid = OLD.id; " + index_row("NEW") + " END",
-      "CREATE TRIGGER product_search_delete AFTER DELETE ON products BEGIN "
-      "DELETE FROM product_search WHERE rowid = OLD.id; END",
-      // The products already there.
-      "INSERT INTO product_search (rowid, name, sku, barcode, item_code, hsn_code) "
-      "SELECT id, name, sku, barcode, item_code, hsn_code FROM products",
-  };
-  // The table, its triggers and its rows, or none of them: an engine without FTS5 searches
-  // by the plain scan, and the step runs again at the next start.
-  try {
-    SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
-    for (const auto& sql : statements) conn.exec(sql);
-    transaction.commit();
-    logger()->info("Created product_search");
-  } catch (const SQLite::Exception& e) {
-    logger()->error("Could not create product_search: {}", e.what());
-  }
+  install_product_search(conn);
 }
 
 // Step 22: earlier indexes that one of step 18 covers (its leading columns, and every
@@ -887,13 +835,53 @@ void drop_covered_indexes(SQLite::Database& conn) {
 // writer's conflict clause can break, and the numbers table orders hold get an index,
 // since every draw of a sales number looks past them.
 void renew_sale_guards(SQLite::Database& conn) {
-  if (auto error = commands::renew_sale_day_triggers(conn))
+  if (auto error = renew_sale_day_triggers(conn))
     logger()->error("Could not renew the triggers of the sales filed by day: {}", *error);
   if (auto error = run(conn, "CREATE INDEX IF NOT EXISTS idx_table_orders_invoice ON table_orders(invoice_number)"))
     logger()->error("Could not create {}: {}", "idx_table_orders_invoice", *error);
 }
 
+// ---- the recorded steps ---------------------------------------------------------------
+
+const RecordedStep kRecordedSteps[] = {
+    {"renew the product search triggers", renew_product_search},
+};
+
+// How many recorded steps the file has run.
+std::int64_t record_of(SQLite::Database& conn) { return conn.execAndGet("PRAGMA user_version").getInt64(); }
+
 }  // namespace
+
+std::span<const RecordedStep> recorded_steps() { return kRecordedSteps; }
+
+void run_recorded_steps(SQLite::Database& conn, std::span<const RecordedStep> steps) {
+  std::int64_t done = 0;
+  try {
+    done = record_of(conn);
+  } catch (const SQLite::Exception& e) {
+    logger()->error("Could not read the record of the steps: {}", e.what());
+    return;
+  }
+  for (std::size_t at = static_cast<std::size_t>(std::max<std::int64_t>(done, 0)); at < steps.size(); ++at) {
+    const auto& step = steps[at];
+    std::optional<std::string> failure;
+    try {
+      SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
+      failure = step.run(conn);
+      if (!failure) {
+        // The pragma takes no parameter; the number is this list's own.
+        conn.exec("PRAGMA user_version = " + std::to_string(at + 1));
+        transaction.commit();
+      }
+    } catch (const SQLite::Exception& e) {
+      failure = e.what();  // rolled back as the transaction went out of scope
+    }
+    if (failure) {
+      logger()->error("Could not {}: {}", step.what, *failure);
+      return;
+    }
+  }
+}
 
 std::string financial_year_start(const clock::LocalDate& date) {
   const int start_year = date.month >= 4 ? date.year : date.year - 1;

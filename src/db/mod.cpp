@@ -6,10 +6,10 @@
 #include <string>
 #include <system_error>
 
+#include "core/identity.hpp"
 #include "core/log.hpp"
 #include "db/schema.hpp"
 #include "db/seed.hpp"
-#include "shell/config.hpp"
 
 namespace ostrivel::db {
 namespace {
@@ -55,7 +55,7 @@ Result<std::filesystem::path> app_data_dir() {
   } else {
     return fail("Could not get app data dir: neither XDG_DATA_HOME nor HOME is set");
   }
-  return base / shell::kIdentifier;
+  return base / kAppIdentifier;
 }
 
 Result<std::filesystem::path> database_path(const std::filesystem::path& data_dir) {

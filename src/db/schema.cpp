@@ -278,6 +278,7 @@ Result<Null> init_schema(SQLite::Database& conn) {
     return fail(std::string("Failed to run migrations: ") + e.what());
   }
   if (auto migrated = migrate(conn); !migrated) return migrated;
+  run_recorded_steps(conn, recorded_steps());
   log::target(log::kSchema)->info("Database migrations completed");
   return nullptr;
 }

@@ -9,7 +9,8 @@ namespace ostrivel::db {
 // existing one is left as it is.
 extern const char* const BASE_SCHEMA;
 
-// Runs the base schema, then the migrations (which end with the second schema batch).
+// Runs the base schema, then the migrations (which end with the second schema batch), then the
+// recorded steps past the file's record.
 // An error is the fatal start-up text.
 Result<Null> init_schema(SQLite::Database& conn);
 

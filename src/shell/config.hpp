@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/identity.hpp"
+
 namespace ostrivel::shell {
 
-inline constexpr const char* kProductName = "Ostrivel";
-inline constexpr const char* kVersion = "1.2.0";
-inline constexpr const char* kIdentifier = "com.zorvi.pos.windows";
+inline constexpr const char* kProductName = ostrivel::kProductName;
+inline constexpr const char* kVersion = ostrivel::kVersion;
+inline constexpr const char* kIdentifier = kAppIdentifier;
 
 struct WindowConfig {
   const char* label = "main";

@@ -878,5 +878,133 @@ TEST_F(HeldBillMoveTest, AMoveThatFailsPartWayLeavesNoOrderAndTheBill) {
   }
 }
 
+// ---- the recorded steps ------------------------------------------------------------------
+
+// Probe steps write their letter into `ran`, so a case can tell which of them ran.
+std::optional<std::string> write_a(SQLite::Database& conn) {
+  conn.exec("INSERT INTO ran (step) VALUES ('a')");
+  return std::nullopt;
+}
+std::optional<std::string> write_b(SQLite::Database& conn) {
+  conn.exec("INSERT INTO ran (step) VALUES ('b')");
+  return std::nullopt;
+}
+std::optional<std::string> write_c(SQLite::Database& conn) {
+  conn.exec("INSERT INTO ran (step) VALUES ('c')");
+  return std::nullopt;
+}
+// Writes, then fails: what it wrote must not stay.
+std::optional<std::string> write_b_then_fail(SQLite::Database& conn) {
+  conn.exec("INSERT INTO ran (step) VALUES ('b')");
+  return std::string("the probe refuses");
+}
+// Writes, then meets an engine failure.
+std::optional<std::string> write_b_then_raise(SQLite::Database& conn) {
+  conn.exec("INSERT INTO ran (step) VALUES ('b')");
+  conn.exec("INSERT INTO no_such_table (x) VALUES (1)");
+  return std::nullopt;
+}
+
+const db::RecordedStep kProbeSteps[] = {{"write a", write_a}, {"write b", write_b}, {"write c", write_c}};
+
+class RecordedStepsTest : public ::testing::Test {
+ protected:
+  RecordedStepsTest() : conn_((dir_.path() / "steps.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
+    conn_.exec("CREATE TABLE ran (step TEXT NOT NULL)");
+  }
+  void record(int version) { conn_.exec("PRAGMA user_version = " + std::to_string(version)); }
+  int recorded() { return conn_.execAndGet("PRAGMA user_version").getInt(); }
+  Rows ran() { return rows_of(conn_, "ran", {"step"}); }
+
+  TempDir dir_;
+  SQLite::Database conn_;
+};
+
+TEST_F(RecordedStepsTest, AFileAtEachRecordedVersionRunsOnlyTheLaterSteps) {
+  const struct {
+    int record;
+    Rows ran;
+    int record_after;
+  } cases[] = {
+      {0, {"a", "b", "c"}, 3},
+      {1, {"b", "c"}, 3},
+      {2, {"c"}, 3},
+      {3, {}, 3},
+      {7, {}, 7},  // a file of a later version: nothing runs, its record stays
+  };
+  for (const auto& c : cases) {
+    conn_.exec("DELETE FROM ran");
+    record(c.record);
+    db::run_recorded_steps(conn_, kProbeSteps);
+    EXPECT_EQ(ran(), c.ran) << "record " << c.record;
+    EXPECT_EQ(recorded(), c.record_after) << "record " << c.record;
+    // A second start runs nothing more.
+    db::run_recorded_steps(conn_, kProbeSteps);
+    EXPECT_EQ(ran(), c.ran) << "record " << c.record << ", second start";
+  }
+}
+
+TEST_F(RecordedStepsTest, AFailingStepLeavesTheRecordWhereItWasAndNothingOfItself) {
+  const struct {
+    const char* what;
+    db::RecordedStep failing;
+    std::string error;
+  } cases[] = {
+      {"a refusal", {"write b", write_b_then_fail}, "Could not write b: the probe refuses"},
+      {"an engine failure", {"write b", write_b_then_raise}, "Could not write b: no such table: no_such_table"},
+  };
+  for (const auto& c : cases) {
+    conn_.exec("DELETE FROM ran");
+    record(0);
+    const db::RecordedStep steps[] = {{"write a", write_a}, c.failing, {"write c", write_c}};
+    CapturedLog schema(log::kSchema);
+    db::run_recorded_steps(conn_, steps);
+    EXPECT_EQ(schema.errors(), (std::vector<std::string>{c.error})) << c.what;
+    EXPECT_EQ(ran(), (Rows{"a"})) << c.what << ": the failing step's write and the later steps stay out";
+    EXPECT_EQ(recorded(), 1) << c.what;
+    EXPECT_NE(sqlite3_get_autocommit(conn_.getHandle()), 0) << c.what << ": a transaction was left open";
+    // Mended, the next start goes on from the failed step.
+    db::run_recorded_steps(conn_, kProbeSteps);
+    EXPECT_EQ(ran(), (Rows{"a", "b", "c"})) << c.what;
+    EXPECT_EQ(recorded(), 3) << c.what;
+  }
+}
+
+TEST_F(MigrationTest, AFreshFileRecordsEveryStep) {
+  start();
+  EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
+}
+
+// A file whose product search triggers are an older version's, with an index they let
+// drift: a record before the renewal gets today's triggers and every product indexed
+// again; a record past it is left as it is (its start does not look).
+TEST_F(MigrationTest, ChangedSearchTriggersReachAFileWithTheOldOnes) {
+  start();
+  const std::string today = scalar_text("SELECT sql FROM sqlite_master WHERE name = 'product_search_insert'");
+  const long long renewed_at = static_cast<long long>(db::recorded_steps().size());
+  const struct {
+    long long record;
+    bool renewed;
+  } cases[] = {{0, true}, {renewed_at, false}};
+  for (const auto& c : cases) {
+    exec("DELETE FROM products; DELETE FROM product_search;"
+         "DROP TRIGGER product_search_insert;"
+         "CREATE TRIGGER product_search_insert AFTER INSERT ON products BEGIN "
+         "INSERT INTO product_search (rowid, name) VALUES (NEW.id, NEW.name); END;"
+         "INSERT INTO products (id, name, sku, price) VALUES (1, 'Assam Tea', 'TEA-001', 120), (2, 'Basmati', 'RICE-5', 80);"
+         "DELETE FROM product_search WHERE rowid = 2;"
+         "PRAGMA user_version = " + std::to_string(c.record));
+    CapturedLog schema(log::kSchema);
+    start();
+    EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
+    EXPECT_EQ(scalar_text("SELECT sql FROM sqlite_master WHERE name = 'product_search_insert'") == today, c.renewed)
+        << "record " << c.record;
+    EXPECT_EQ(rows("SELECT rowid, name, sku FROM product_search ORDER BY rowid"),
+              (c.renewed ? Rows{"1|Assam Tea|TEA-001", "2|Basmati|RICE-5"} : Rows{"1|Assam Tea|NULL"}))
+        << "record " << c.record;
+    EXPECT_EQ(scalar_int("PRAGMA user_version"), renewed_at);
+  }
+}
+
 }  // namespace
 }  // namespace ostrivel::testing

@@ -295,7 +295,9 @@ TEST_F(ProductPagesTest, PagesJoinedAreTheListAndTheCountItsLength) {
       json first = filters, rest = filters;
       if (cut > 0) first["limit"] = cut;
       rest["offset"] = cut;
-      if (cut > 0) EXPECT_EQ(ids(first), std::vector<json>(whole.begin(), whole.begin() + at)) << first.dump();
+      if (cut > 0) {
+        EXPECT_EQ(ids(first), std::vector<json>(whole.begin(), whole.begin() + at)) << first.dump();
+      }
       EXPECT_EQ(ids(rest), std::vector<json>(whole.begin() + at, whole.end())) << rest.dump();
     }
     // Null keys change nothing, and the count looks at neither.

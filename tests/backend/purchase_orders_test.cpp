@@ -225,10 +225,14 @@ TEST_F(PurchaseOrdersTest, StatusChanges) {
     const std::string args = id_args(id, std::string(R"(,"status":")") + c.to + R"(")");
     if (*c.refusal) {
       EXPECT_EQ(refused("purchase_orders_update_status", args), c.refusal);
-      if (*c.from) EXPECT_EQ(status_of(id), c.from);
+      if (*c.from) {
+        EXPECT_EQ(status_of(id), c.from);
+      }
     } else {
       EXPECT_TRUE(ok("purchase_orders_update_status", args).is_null());
-      if (*c.from) EXPECT_EQ(status_of(id), c.to);
+      if (*c.from) {
+        EXPECT_EQ(status_of(id), c.to);
+      }
     }
   }
   EXPECT_EQ(stock_of(1), 10);

@@ -22,7 +22,7 @@ std::set<std::string> names_of(SQLite::Database& conn, const std::string& type) 
   return names;
 }
 
-using StartupTest = AppTest;
+using StartupTest = FirstStartTest;
 
 TEST_F(StartupTest, FirstStartCreatesFolderFileAndBaseSchema) {
   // The fixture's data folder sits two levels below a fresh folder: both were created.

@@ -1,11 +1,13 @@
 #pragma once
 // Shared fixture: a fresh data folder per test, the real start-up, and calls through
-// the dispatcher with JSON exactly as the page sends it.
+// the dispatcher with JSON exactly as the page sends it. Each test's database begins as a
+// copy of one that a start prepared once for this build of the tests.
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -60,9 +62,59 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The database a first start leaves in an empty data folder, made once for this build of
+// the tests (kept beside the test program, under its size and time, so a rebuilt program
+// makes its own) and shared by every test process of the run. Made in a folder of its own
+// and renamed into place, so a process never sees half of it. Empty when it cannot be made.
+inline std::filesystem::path template_database() {
+  namespace fs = std::filesystem;
+  static const fs::path made = []() -> fs::path {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const auto size = fs::file_size(program, ec);
+    const auto time = fs::last_write_time(program, ec);
+    if (ec) return {};
+    const fs::path root = program.parent_path() / "test-template";
+    const std::string key =
+        std::to_string(size) + "-" + std::to_string(time.time_since_epoch().count());
+    const fs::path ready = root / key;
+    if (fs::exists(ready / "tillora.db", ec)) return ready / "tillora.db";
+    // Templates of earlier builds go.
+    for (const auto& entry : fs::directory_iterator(root, ec))
+      if (entry.path().filename().string().find('-') != std::string::npos && entry.path() != ready)
+        fs::remove_all(entry.path(), ec);
+    std::random_device rd;
+    const fs::path making = root / ("making." + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(making, ec);
+    {
+      auto state = app_setup(making);
+      if (!state.ok()) {
+        fs::remove_all(making, ec);
+        return {};
+      }
+    }  // closed: the log is folded into the file
+    fs::rename(making, ready, ec);
+    if (ec) fs::remove_all(making, ec);  // another process was first
+    return fs::exists(ready / "tillora.db", ec) ? ready / "tillora.db" : fs::path();
+  }();
+  return made;
+}
+
 class AppTest : public ::testing::Test {
  protected:
-  void SetUp() override { start(); }
+  void SetUp() override {
+    from_template();
+    start();
+  }
+
+  // This test's database begins as the prepared one; without it, the start makes its own.
+  void from_template() {
+    const auto prepared = template_database();
+    if (prepared.empty()) return;
+    std::filesystem::create_directories(data_dir());
+    std::filesystem::copy_file(prepared, db_file(), std::filesystem::copy_options::overwrite_existing);
+  }
 
   // Runs the start-up on this test's data folder (again, for a restart).
   void start() {
@@ -157,6 +209,12 @@ class AppTest : public ::testing::Test {
 
   TempDir dir_;
   std::unique_ptr<DbState> state_;
+};
+
+// For what a first start itself does: the start finds an empty data folder.
+class FirstStartTest : public AppTest {
+ protected:
+  void SetUp() override { start(); }
 };
 
 }  // namespace ostrivel::testing

@@ -1,4 +1,4 @@
-#include "commands/sale_days.hpp"
+#include "db/derived/sale_days.hpp"
 
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/rows.hpp"
+#include "db/derived/triggers.hpp"
 
-namespace ostrivel::commands {
+namespace ostrivel::db {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "filed days are packed little-endian");
@@ -31,11 +32,6 @@ std::string mark(const std::string& days) {
   return "INSERT INTO sale_days_stale (day) SELECT DISTINCT d FROM (" + days +
          ") WHERE d IS NOT NULL AND NOT EXISTS (SELECT 1 FROM sale_days_stale WHERE day = d); ";
 }
-
-struct Trigger {
-  const char* name;
-  std::string body;  // everything after the name
-};
 
 std::vector<Trigger> triggers() {
   const std::string sale_day = "SELECT " + day_of("created_at") + " AS d FROM sales ";
@@ -262,24 +258,11 @@ std::optional<std::string> install_sale_days(SQLite::Database& conn) {
 
 std::optional<std::string> renew_sale_day_triggers(SQLite::Database& conn) {
   try {
-    // The engine keeps a trigger's text as written, less the IF NOT EXISTS.
-    bool current = true;
-    {
-      SQLite::Statement stored(conn, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
-      for (const auto& t : triggers()) {
-        stored.reset();
-        stored.bind(1, t.name);
-        current = current && stored.executeStep() && stored.getColumn(0).isText() &&
-                  stored.getColumn(0).getString() == std::string("CREATE TRIGGER ") + t.name + " " + t.body;
-      }
-    }
-    if (current) return std::nullopt;
+    const auto today = triggers();
+    if (triggers_current(conn, today)) return std::nullopt;
     {
       SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
-      for (const auto& t : triggers()) {
-        conn.exec(std::string("DROP TRIGGER IF EXISTS ") + t.name);
-        conn.exec(std::string("CREATE TRIGGER ") + t.name + " " + t.body);
-      }
+      recreate_triggers(conn, today);
       // What the older triggers let through is undone: every day is filed afresh.
       conn.exec(mark("SELECT " + day_of("created_at") + " AS d FROM sales UNION SELECT day FROM sale_day_lines"));
       transaction.commit();
@@ -326,4 +309,4 @@ void read_sale_lines(SQLite::Database& conn, const std::string& lower, const std
   }
 }
 
-}  // namespace ostrivel::commands
+}  // namespace ostrivel::db

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace ostrivel::commands {
+namespace ostrivel::db {
 
 struct SaleLine {
   std::int64_t sale_id = 0;
@@ -41,4 +41,4 @@ std::optional<std::string> renew_sale_day_triggers(SQLite::Database& conn);
 void read_sale_lines(SQLite::Database& conn, const std::string& lower, const std::string& upper,
                      const SaleLineSink& sink);
 
-}  // namespace ostrivel::commands
+}  // namespace ostrivel::db
