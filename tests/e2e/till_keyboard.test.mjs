@@ -228,8 +228,14 @@ test('the Tabs from the code field to Charge do not grow with the lines, which t
   await waitFocused(codeField());
   assert.equal(await lineCount(), 1);
   assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse or pointer event');
-  await page.getByRole('button', { name: 'Clear', exact: true }).press('Enter');
+  // The last line removed by its key hands the focus back to the code field, not the page's body.
+  await page.getByLabel('Discount', { exact: true }).focus();
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('End');
+  await waitFocused(lines.nth(0).getByRole('button', { name: 'Remove line' }));
+  await page.keyboard.press('Enter');
   await waitForLines(0);
+  await waitFocused(codeField());
 });
 
 test('the product cards are one Tab stop: the arrow keys move among them, Enter and Space add', async () => {

@@ -61,6 +61,7 @@ export function BillingPage() {
   const customerRef = useRef(cart.customer);
   customerRef.current = cart.customer;
   const codeEntryRef = useRef<CodeEntryHandle | null>(null);
+  const focusCode = useCallback(() => codeEntryRef.current?.focus(), []);
 
   // A receipt or invoice put away hands the focus back to the code field, so the next
   // customer's first scan lands there. This runs after the dialog's own focus handling,
@@ -185,7 +186,7 @@ export function BillingPage() {
         <ProductGrid currencySymbol={sym} onAddProduct={addProduct} />
       </Box>
       <Box sx={{ width: 380, flexShrink: 0, border: 1, borderColor: 'divider', borderRadius: 2, minHeight: 0, bgcolor: 'background.paper' }}>
-        <CartPanel onHold={() => setHoldOpen(true)} onCharge={() => setPaymentOpen(true)} />
+        <CartPanel onHold={() => setHoldOpen(true)} onCharge={() => setPaymentOpen(true)} onEmptied={focusCode} />
       </Box>
 
       <PaymentDialog

@@ -25,18 +25,19 @@ import { CustomerPicker } from './CustomerPicker';
 import { money, plain, totalsLines } from '../shell/documents/documentText';
 import { clampLineButton, nextLineButton, type LineButton } from './tillKeys';
 
-const monospace = "'Roboto Mono', monospace";
 
 export interface CartPanelProps {
   onHold: () => void;
   onCharge: () => void;
+  /** The last line went by a key on one of its buttons: the focus goes where the next scan lands. */
+  onEmptied?: () => void;
 }
 
 function TotalLine({ label, value, color }: { label: string; value: string; color?: string }) {
   return (
     <Box sx={{ display: 'flex', justifyContent: 'space-between', color }} data-testid={`cart-${label.toLowerCase().replace(/ /g, '-')}`}>
       <Typography variant="body2">{label}</Typography>
-      <Typography variant="body2" sx={{ fontFamily: monospace }}>
+      <Typography variant="body2" sx={{ typography: 'mono' }}>
         {value}
       </Typography>
     </Box>
@@ -144,14 +145,14 @@ const CartLine = memo(function CartLine({ item, index, tabbable, onFocusButton, 
             {item.product_name}
           </Typography>
           <Typography variant="caption" color="text.secondary" component="div">
-            <Box component="span" sx={{ fontFamily: monospace }}>
+            <Box component="span" sx={{ typography: 'mono' }}>
               {item.item_code}
             </Box>
             {gstEnabled && item.hsn_code && ` HSN:${item.hsn_code}`}
             {gstEnabled && ` GST:${plain(item.gst_rate)}%`}
           </Typography>
         </Box>
-        <Typography variant="body2" sx={{ fontFamily: monospace, fontWeight: 600 }} data-testid="line-amount">
+        <Typography variant="body2" sx={{ typography: 'mono', fontWeight: 600 }} data-testid="line-amount">
           {money(item.unit_price * item.quantity, sym)}
         </Typography>
       </Box>
@@ -177,7 +178,7 @@ const CartLine = memo(function CartLine({ item, index, tabbable, onFocusButton, 
   );
 });
 
-export function CartPanel({ onHold, onCharge }: CartPanelProps) {
+export function CartPanel({ onHold, onCharge, onEmptied }: CartPanelProps) {
   const { settings, gstEnabled } = useAppSettings();
   const cart = useCart();
   const sym = settings.currency_symbol ?? '';
@@ -219,7 +220,8 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
     if (!refocus.current) return;
     refocus.current = false;
     if (items.length > 0) buttonAt(clampLineButton(at, items.length, LINE_BUTTONS))?.focus();
-  }, [items, at]);
+    else onEmptied?.();
+  }, [items, at, onEmptied]);
 
   const onLinesKey = (event: KeyboardEvent<HTMLDivElement>) => {
     if (!(event.target instanceof HTMLElement) || !event.target.hasAttribute('data-line-button')) return;
@@ -291,7 +293,7 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
           <Typography variant="h6" sx={{ fontWeight: 700 }}>
             Total
           </Typography>
-          <Typography variant="h6" sx={{ fontWeight: 700, fontFamily: monospace }} data-testid="cart-total">
+          <Typography variant="h6" sx={{ fontWeight: 700, typography: 'mono' }} data-testid="cart-total">
             {money(cart.grandTotal, sym)}
           </Typography>
         </Box>
@@ -317,7 +319,7 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
             borderColor: 'currentColor',
             borderRadius: 1,
             fontSize: 13,
-            fontFamily: monospace,
+            typography: 'mono',
             lineHeight: 1.6,
           }}
         >

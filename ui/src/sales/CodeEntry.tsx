@@ -15,7 +15,6 @@ import { formatAmount } from '../shell/format';
 import { exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
 import { NONE, nextHighlight } from './tillKeys';
 
-const monospace = "'Roboto Mono', monospace";
 
 export interface CodeEntryProps {
   /** Adds units of the product (the screen applies the stock rule). */
@@ -237,6 +236,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
           placeholder="Type code and press Enter"
           size="small"
           fullWidth
+          sx={{ '& input': { typography: 'mono' } }}
           value={code}
           inputRef={codeRef}
           onChange={(event) => edit(event.target.value)}
@@ -246,7 +246,6 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
           slotProps={{
             htmlInput: {
               autoComplete: 'off',
-              style: { fontFamily: monospace },
               role: 'combobox',
               'aria-autocomplete': 'list',
               'aria-expanded': listOpen,
@@ -277,7 +276,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
                   sx={{ display: 'flex', justifyContent: 'space-between', gap: 2 }}
                 >
                   <Typography variant="body2" noWrap>
-                    <Box component="span" sx={{ fontFamily: monospace, fontWeight: 700 }}>
+                    <Box component="span" sx={{ typography: 'mono', fontWeight: 700 }}>
                       {product.item_code}
                     </Box>{' '}
                     {product.name}
