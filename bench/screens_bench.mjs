@@ -2,6 +2,8 @@
 //
 //   cd tests/e2e && node ../../bench/screens_bench.mjs [products] [runs] [sales]
 //                                                   (100000, 5, 200000)
+//   BENCH_LIMIT_MS: the longest any wait may take (60000); BENCH_SKIP: a pattern of the
+//   names of screens to leave out.
 //
 // The catalogue and the sales are written straight into the database. Each screen is
 // opened `runs` times from the profile screen, and for each opening it measures the time
@@ -25,6 +27,9 @@ const PRODUCTS = Number(process.argv[2] ?? 100000);
 const RUNS = Math.max(2, Number(process.argv[3] ?? 5));
 const SALES = Number(process.argv[4] ?? 200000);
 const LIMIT_MS = Number(process.env.BENCH_LIMIT_MS ?? 60000); // the longest any wait may take
+// Screens left out, by a pattern of their names (BENCH_SKIP='^inventory'): one that still
+// fetches a whole list can take minutes a time at a million products.
+const SKIP = process.env.BENCH_SKIP ? new RegExp(process.env.BENCH_SKIP) : null;
 const PICKER_QUIET_MS = 250;
 const LIST_QUIET_MS = 300; // the search boxes of the lists
 const ADMIN = { username: 'bench', full_name: 'Bench Admin', password: 'bench-pass-1' };
@@ -314,6 +319,7 @@ async function listSearch(hash, rowSelector, text) {
 const rows = [];
 /** Runs `measure` RUNS times; a run past the limit counts as a timeout. */
 async function measureRuns(name, measure) {
+  if (SKIP?.test(name)) return console.log(`${name}: left out (BENCH_SKIP)`);
   const times = [];
   let timeouts = 0;
   let largest = { bytes: 0, name: '' };
