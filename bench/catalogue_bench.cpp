@@ -8,6 +8,7 @@
 //   100,000); --keep leaves the generated database in place and prints where it is.
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,18 +78,44 @@ struct Generated {
   std::int64_t quiet_product = 0;       // a product with a typical few
 };
 
-std::string ean13(std::int64_t company, std::int64_t item) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "890%04lld%05lld", static_cast<long long>(company), static_cast<long long>(item));
-  int sum = 0;
-  for (int i = 0; i < 12; ++i) sum += (digits[i] - '0') * (i % 2 ? 3 : 1);
-  return std::string(digits, 12) + static_cast<char>('0' + (10 - sum % 10) % 10);
+// bench_draw(row, purpose, n): a fixed pseudo-random number below n per row and purpose
+// (splitmix64), so every run writes the same catalogue.
+void bench_draw(sqlite3_context* context, int, sqlite3_value** values) {
+  std::uint64_t x = static_cast<std::uint64_t>(sqlite3_value_int64(values[0])) * 0x9E3779B97F4A7C15ULL +
+                    static_cast<std::uint64_t>(sqlite3_value_int64(values[1])) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  x ^= x >> 31;
+  const auto n = static_cast<std::uint64_t>(std::max<sqlite3_int64>(1, sqlite3_value_int64(values[2])));
+  sqlite3_result_int64(context, static_cast<sqlite3_int64>(x % n));
 }
 
+std::string draw(const char* row, int purpose, std::size_t n) {
+  return "bench_draw(" + std::string(row) + ", " + std::to_string(purpose) + ", " + std::to_string(n) + ")";
+}
+
+// A word list as a temporary table k -> v, k from 0.
+void word_table(SQLite::Database& conn, const char* name, const char* const* words, std::size_t n) {
+  conn.exec(std::string("CREATE TEMP TABLE ") + name + " (k INTEGER PRIMARY KEY, v TEXT NOT NULL)");
+  SQLite::Statement insert(conn, std::string("INSERT INTO ") + name + " (k, v) VALUES (?1, ?2)");
+  for (std::size_t k = 0; k < n; ++k) {
+    insert.reset();
+    insert.bind(1, static_cast<std::int64_t>(k));
+    insert.bind(2, words[k]);
+    insert.exec();
+  }
+}
+
+// The catalogue and the movements written by SQL in one transaction (a few seconds per
+// 100,000 products, where a statement per row took minutes), through the program's own
+// triggers so the search index holds them as it would.
 Generated generate(SQLite::Database& conn) {
   Generated g;
-  std::mt19937_64 rng(20240401);
-  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  sqlite3_create_function(conn.getHandle(), "bench_draw", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          bench_draw, nullptr, nullptr);
+  // A larger page cache while writing only: the measurements run with the program's own.
+  const std::int64_t cache_size = conn.execAndGet("PRAGMA cache_size").getInt64();
+  conn.exec("PRAGMA cache_size = -262144");
   SQLite::Transaction transaction(conn);
   conn.exec("INSERT INTO users (username, password_hash, full_name, role) VALUES ('bench', 'x', 'Bench Admin', 'admin')");
   const std::int64_t user = conn.getLastInsertRowid();
@@ -99,89 +126,73 @@ Generated generate(SQLite::Database& conn) {
     category.bind(2, i);
     category.exec();
   }
-  const std::size_t brands = std::size(kBrands);
-  std::vector<int> per_brand(brands, 0);
-  SQLite::Statement product(conn,
-                            "INSERT INTO products (item_code, name, sku, barcode, hsn_code, category_id, price, "
-                            "cost_price, gst_rate, unit, stock_quantity, low_stock_threshold, is_active, "
-                            "is_raw_material) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-  const double gst[] = {0, 5, 12, 18, 28};
-  for (int i = 1; i <= kProducts; ++i) {
-    const std::size_t brand = pick(brands);
-    const std::size_t cat = pick(50);
-    const std::string name =
-        std::string(kBrands[brand]) + " " + kItems[pick(std::size(kItems))] + " " + kSizes[pick(std::size(kSizes))];
-    char code[16];
-    std::snprintf(code, sizeof code, "%.3s%05d", kCategories[cat], i);
-    std::string item_code(code);
-    std::transform(item_code.begin(), item_code.end(), item_code.begin(), [](unsigned char c) {
-      return c == ' ' || c == '&' ? 'X' : static_cast<char>(std::toupper(c));
-    });
-    char sku[24];
-    std::snprintf(sku, sizeof sku, "%.3s-%06d", kBrands[brand], i);
-    const std::string barcode = ean13(static_cast<std::int64_t>(brand) * 7 + 1000, ++per_brand[brand]);
-    const bool has_code = pick(100) < 95, has_sku = pick(100) < 70, has_barcode = pick(100) < 90;
-    const bool raw = cat == 49 || pick(100) < 2;
-    const bool active = pick(100) >= 2;
-    product.reset();
-    if (has_code) product.bind(1, item_code);
-    else product.bind(1);
-    product.bind(2, name);
-    if (has_sku) product.bind(3, sku);
-    else product.bind(3);
-    if (has_barcode) product.bind(4, barcode);
-    else product.bind(4);
-    product.bind(5, kHsn[pick(std::size(kHsn))]);
-    product.bind(6, static_cast<std::int64_t>(cat + 1));
-    const double price = 10 + static_cast<double>(pick(200000)) / 100;
-    product.bind(7, price);
-    product.bind(8, price * 0.8);
-    product.bind(9, gst[pick(5)]);
-    product.bind(10, "pcs");
-    product.bind(11, static_cast<double>(pick(300)) - 20);
-    product.bind(12, 10.0);
-    product.bind(13, active ? 1 : 0);
-    product.bind(14, raw ? 1 : 0);
-    product.exec();
-    if (active && has_barcode && g.barcodes.size() < 2000 && pick(40) == 0) g.barcodes.push_back(barcode);
-    if (active && !raw && has_code && g.item_codes.size() < 2000 && pick(40) == 0) g.item_codes.push_back(item_code);
-  }
+  word_table(conn, "bench_categories", kCategories, std::size(kCategories));
+  word_table(conn, "bench_brands", kBrands, std::size(kBrands));
+  word_table(conn, "bench_items", kItems, std::size(kItems));
+  word_table(conn, "bench_sizes", kSizes, std::size(kSizes));
+  word_table(conn, "bench_hsn", kHsn, std::size(kHsn));
+  // Each product: a brand, an item and a size; 95% with an item code (its category's
+  // first letters), 70% with a SKU, 90% with a barcode; 2% inactive; the last category
+  // and 2% of the rest raw materials.
+  conn.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kProducts) +
+      "), r AS (SELECT i, " + draw("i", 1, std::size(kBrands)) + " AS brand, " + draw("i", 2, 50) + " AS cat, " +
+      draw("i", 3, std::size(kItems)) + " AS item, " + draw("i", 4, std::size(kSizes)) + " AS size, " +
+      draw("i", 5, 100) + " AS has_code, " + draw("i", 6, 100) + " AS has_sku, " + draw("i", 7, 100) +
+      " AS has_barcode, " + draw("i", 8, 100) + " AS raw, " + draw("i", 9, 100) + " AS active, " +
+      draw("i", 10, 200000) + " AS cents, " + draw("i", 11, 5) + " AS gst, " + draw("i", 12, 300) + " AS stock, " +
+      draw("i", 13, std::size(kHsn)) + " AS hsn FROM n) "
+      "INSERT INTO products (item_code, name, sku, barcode, hsn_code, category_id, price, cost_price, gst_rate, unit, "
+      "stock_quantity, low_stock_threshold, is_active, is_raw_material) "
+      "SELECT CASE WHEN has_code < 95 THEN replace(replace(upper(substr(c.v, 1, 3)), ' ', 'X'), '&', 'X') || "
+      "printf('%05d', i) END, b.v || ' ' || it.v || ' ' || sz.v, "
+      "CASE WHEN has_sku < 70 THEN substr(b.v, 1, 3) || printf('-%06d', i) END, "
+      "CASE WHEN has_barcode < 90 THEN printf('890%04d%06d', 1000 + brand * 7, i % 1000000) END, h.v, cat + 1, "
+      "10 + cents / 100.0, (10 + cents / 100.0) * 0.8, CASE gst WHEN 0 THEN 0 WHEN 1 THEN 5 WHEN 2 THEN 12 "
+      "WHEN 3 THEN 18 ELSE 28 END, 'pcs', stock - 20, 10, active >= 2, cat = 49 OR raw < 2 "
+      "FROM r JOIN bench_categories c ON c.k = cat JOIN bench_brands b ON b.k = brand JOIN bench_items it ON "
+      "it.k = item JOIN bench_sizes sz ON sz.k = size JOIN bench_hsn h ON h.k = hsn ORDER BY i");
+  // Codes to scan and to type: a sample spread over the catalogue.
+  auto sample = [&](const char* sql, std::vector<std::string>& into) {
+    SQLite::Statement q(conn, sql);
+    while (q.executeStep()) into.push_back(q.getColumn(0).getString());
+  };
+  sample("SELECT barcode FROM products WHERE is_active = 1 AND barcode IS NOT NULL AND id % 40 = 3 LIMIT 2000",
+         g.barcodes);
+  sample("SELECT item_code FROM products WHERE is_active = 1 AND is_raw_material = 0 AND item_code IS NOT NULL "
+         "AND id % 40 = 11 LIMIT 2000",
+         g.item_codes);
   g.words = {"tea", "Basmati", "dal", "amul ghee", "Chips", "500ml", "oil", "masala", "soap", "zzq"};
 
-  // Movements in time order over two years; a few products move far more than most.
-  SQLite::Statement movement(conn,
-                             "INSERT INTO inventory_movements (product_id, type, quantity_change, reference_id, reason, "
-                             "user_id, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime(?7, 'unixepoch'))");
-  const char* types[] = {"sale", "sale", "sale", "sale", "purchase", "return", "adjustment", "damage"};
-  const std::int64_t start = 1680307200;  // 2023-04-01
-  std::vector<int> moves(static_cast<std::size_t>(kProducts) + 1, 0);
-  for (int i = 0; i < kMovements; ++i) {
-    const bool hot = pick(100) < 20;
-    const std::int64_t product_id = hot ? 1 + static_cast<std::int64_t>(pick(100)) : 1 + static_cast<std::int64_t>(pick(kProducts));
-    const char* type = types[pick(std::size(types))];
-    movement.reset();
-    movement.bind(1, product_id);
-    movement.bind(2, type);
-    movement.bind(3, type[0] == 's' || type[0] == 'd' ? -1.0 * (1 + pick(5)) : 1.0 * (1 + pick(50)));
-    if (type[0] == 'a' || type[0] == 'd') movement.bind(4);
-    else movement.bind(4, static_cast<std::int64_t>(1 + pick(200000)));
-    if (type[0] == 'a') movement.bind(5, "Stock count");
-    else movement.bind(5);
-    movement.bind(6, user);
-    movement.bind(7, start + static_cast<std::int64_t>(i) * 63);
-    movement.exec();
-    ++moves[product_id];
+  // Movements in time order over two years; a fifth of them on the first hundred products.
+  conn.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(kMovements - 1) + "), r AS (SELECT i, " + draw("i", 21, 100) + " AS hot, " +
+            draw("i", 22, 100) + " AS hot_id, " + draw("i", 23, static_cast<std::size_t>(kProducts)) + " AS any_id, " + draw("i", 24, 8) +
+            " AS kind, " + draw("i", 25, 5) + " AS small, " + draw("i", 26, 50) + " AS large, " +
+            draw("i", 27, 200000) + " AS ref FROM n), m AS (SELECT i, CASE WHEN hot < 20 THEN 1 + hot_id ELSE 1 + "
+            "any_id END AS product_id, CASE WHEN kind < 4 THEN 'sale' ELSE CASE kind WHEN 4 THEN 'purchase' WHEN 5 "
+            "THEN 'return' WHEN 6 THEN 'adjustment' ELSE 'damage' END END AS type, small, large, ref FROM r) "
+            "INSERT INTO inventory_movements (product_id, type, quantity_change, reference_id, reason, user_id, "
+            "created_at) SELECT product_id, type, CASE WHEN type IN ('sale', 'damage') THEN -1.0 * (1 + small) ELSE "
+            "1.0 * (1 + large) END, CASE WHEN type IN ('adjustment', 'damage') THEN NULL ELSE 1 + ref END, "
+            "CASE WHEN type = 'adjustment' THEN 'Stock count' END, " + std::to_string(user) +
+            ", datetime(1680307200 + i * 63, 'unixepoch') FROM m ORDER BY i");
+  for (const char* table : {"bench_categories", "bench_brands", "bench_items", "bench_sizes", "bench_hsn"})
+    conn.exec(std::string("DROP TABLE temp.") + table);
+  int busy_moves = 0, quiet_moves = 0;
+  {
+    SQLite::Statement busy(conn, "SELECT product_id, COUNT(*) FROM inventory_movements GROUP BY product_id "
+                                 "ORDER BY 2 DESC, 1 LIMIT 1");
+    if (busy.executeStep()) g.busy_product = busy.getColumn(0).getInt64(), busy_moves = busy.getColumn(1).getInt();
+    SQLite::Statement quiet(conn, "SELECT product_id, COUNT(*) FROM inventory_movements WHERE product_id >= 200 "
+                                  "GROUP BY product_id HAVING COUNT(*) = 10 ORDER BY 1 LIMIT 1");
+    if (quiet.executeStep()) g.quiet_product = quiet.getColumn(0).getInt64(), quiet_moves = quiet.getColumn(1).getInt();
   }
-  g.busy_product = std::max_element(moves.begin(), moves.end()) - moves.begin();
-  for (int id = 200; id <= kProducts; ++id)
-    if (moves[id] == 10) {
-      g.quiet_product = id;
-      break;
-    }
   std::printf("generated: %d products, %d movements; busiest product #%lld has %d, product #%lld has %d\n", kProducts,
-              kMovements, static_cast<long long>(g.busy_product), moves[g.busy_product],
-              static_cast<long long>(g.quiet_product), moves[g.quiet_product]);
+              kMovements, static_cast<long long>(g.busy_product), busy_moves, static_cast<long long>(g.quiet_product),
+              quiet_moves);
   transaction.commit();
+  conn.exec("PRAGMA cache_size = " + std::to_string(cache_size));
   return g;
 }
 
@@ -281,6 +292,10 @@ int main(int argc, char** argv) {
     sink += run_raw(guard->connection(), sql, texts, integers);
   };
   const std::string select = commands::kProductSelect;
+  // At a million products a plain statement over every row takes a second or more a call:
+  // those are timed less often or left out, and so is the whole-list search (tens of
+  // megabytes a reply, which no screen asks for any more).
+  const bool large = kProducts > 100000;
 
   // Scanned barcodes and typed item codes, alternately.
   {
@@ -335,9 +350,11 @@ int main(int argc, char** argv) {
     auto a = measure(n, [&](int i) { through("products_search_by_code", {{"code", code(i)}}); });
     auto b = measure(n, [&](int i) { two_step(code(i) + "%"); });
     report("products_search_by_code (typed prefixes)", a, b, 5, 1.5);
-    auto c = measure(n, [&](int i) { direct(single, {code(i) + "%"}); });
-    std::printf("%-44s raw %7.3f ms (p95 %7.3f, max %7.3f)  for comparison\n", "  the same as one statement", c.mean_ms,
-                c.p95_ms, c.max_ms);
+    if (!large) {
+      auto c = measure(n, [&](int i) { direct(single, {code(i) + "%"}); });
+      std::printf("%-44s raw %7.3f ms (p95 %7.3f, max %7.3f)  for comparison\n", "  the same as one statement",
+                  c.mean_ms, c.p95_ms, c.max_ms);
+    }
     // The slowest texts, each timed again on its own.
     std::vector<std::pair<double, std::string>> slowest;
     for (const auto& t : typed) {
@@ -351,7 +368,9 @@ int main(int argc, char** argv) {
   }
 
   // The product list searched with a word.
-  {
+  if (large) {
+    std::printf("%-44s (left out above 100,000 products)\n", "products_get_all with a search text");
+  } else {
     const std::string sql = select +
                             " WHERE 1=1 AND p.is_active = 1 AND (p.name LIKE ?1 OR p.sku LIKE ?1 OR p.barcode LIKE "
                             "?1 OR p.item_code LIKE ?1 OR p.hsn_code LIKE ?1) ORDER BY p.name";
@@ -379,13 +398,13 @@ int main(int argc, char** argv) {
     auto word = [&](int i) { return g.words[static_cast<std::size_t>(i) % g.words.size()]; };
     auto page = [](const std::string& w) { return json{{"filters", {{"search", w}, {"limit", 200}}}}; };
     auto a = measure(n, [&](int i) { through("products_get_all", page(word(i))); });
-    auto b = measure(n, [&](int i) { direct(sql, {"%" + word(i) + "%"}); });
-    report("products_get_all search, limit 200", a, b, kProducts > 100000 ? 50 : 10, 0);
+    auto b = measure(large ? 10 : n, [&](int i) { direct(sql, {"%" + word(i) + "%"}); });
+    report("products_get_all search, limit 200", a, b, large ? 50 : 10, 0);
     std::vector<std::string> texts = g.words;
     for (const char* common : {"a", "890", "ee"}) texts.push_back(common);  // texts that match most products
     for (const auto& w : texts) {
       auto one = measure(10, [&](int) { through("products_get_all", page(w)); });
-      auto one_raw = measure(10, [&](int) { direct(sql, {"%" + w + "%"}); });
+      auto one_raw = large ? Stats{} : measure(10, [&](int) { direct(sql, {"%" + w + "%"}); });
       auto count = measure(3, [&](int) { through("products_count", json{{"filters", {{"search", w}}}}); });
       auto total = invoke_command_text(table, db, "products_count", json{{"filters", {{"search", w}}}}.dump());
       std::printf("  %-12s %7s products  page %7.3f ms  raw page %7.3f ms  count %7.3f ms\n", ("\"" + w + "\"").c_str(),
@@ -426,6 +445,16 @@ int main(int argc, char** argv) {
       through("inventory_get_movements", {{"from", "2024-06-01"}, {"to", "2024-06-30"}, {"movementType", "damage"}});
     });
     std::printf("%-44s dispatch %7.3f ms  (no budget)\n", "inventory_get_movements one month's damage", c.mean_ms);
+  }
+
+  // The stock figures of the start screen, the inventory cards and the stock report, over
+  // the whole catalogue.
+  {
+    const int n = std::max(10, rounds / 30);
+    auto all = measure(n, [&](int) { through("inventory_get_summary", json::object()); });
+    auto low = measure(n, [&](int) { through("inventory_get_summary", {{"lowStockOnly", true}}); });
+    std::printf("%-44s dispatch %7.3f ms (p95 %7.3f)  low stock only %7.3f ms  (no budget)\n", "inventory_get_summary",
+                all.mean_ms, all.p95_ms, low.mean_ms);
   }
 
   // A product insert as the product dialog makes it, each its own write, with the search

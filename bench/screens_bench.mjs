@@ -2,6 +2,8 @@
 //
 //   cd tests/e2e && node ../../bench/screens_bench.mjs [products] [runs] [sales]
 //                                                   (100000, 5, 200000)
+//   BENCH_LIMIT_MS: the longest any wait may take (60000); BENCH_SKIP: a pattern of the
+//   names of screens to leave out.
 //
 // The catalogue and the sales are written straight into the database. Each screen is
 // opened `runs` times from the profile screen, and for each opening it measures the time
@@ -25,7 +27,11 @@ const PRODUCTS = Number(process.argv[2] ?? 100000);
 const RUNS = Math.max(2, Number(process.argv[3] ?? 5));
 const SALES = Number(process.argv[4] ?? 200000);
 const LIMIT_MS = Number(process.env.BENCH_LIMIT_MS ?? 60000); // the longest any wait may take
+// Screens left out, by a pattern of their names (BENCH_SKIP='^inventory'): one that still
+// fetches a whole list can take minutes a time at a million products.
+const SKIP = process.env.BENCH_SKIP ? new RegExp(process.env.BENCH_SKIP) : null;
 const PICKER_QUIET_MS = 250;
+const LIST_QUIET_MS = 300; // the search boxes of the lists
 const ADMIN = { username: 'bench', full_name: 'Bench Admin', password: 'bench-pass-1' };
 const WORDS = ['Tea', 'Rice', 'Soap', 'Biscuit', 'Oil', 'Dal', 'Salt', 'Sugar', 'Atta', 'Ghee'];
 // What counts as a product row in the page.
@@ -52,7 +58,8 @@ const sql = (text) => execFileSync('sqlite3', ['-cmd', '.timeout 30000', db, tex
 
 await provisionShop(server.url, { business: { business_name: 'Bench Stores', business_mode: 'retail' }, admin: ADMIN });
 const began = Date.now();
-sql(`BEGIN;
+sql(`PRAGMA cache_size = -262144;
+BEGIN;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)
 INSERT INTO categories (name, sort_order) SELECT 'Category ' || i, i FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${PRODUCTS})
@@ -213,6 +220,15 @@ const screens = [
     before: `document.querySelectorAll('[role=tab]').length > 0`,
     click: tabClick('Adjustments'),
   }),
+  screen('inventory: new adjustment dialog', '#/inventory', has('[role="dialog"]'), {
+    before: `document.querySelectorAll('[role=tab]').length > 0`,
+    prepare: () => page.getByRole('tab', { name: 'Adjustments' }).click({ timeout: LIMIT_MS }),
+    click: buttonClick('New Adjustment'),
+  }),
+  screen('products: categories', '#/products', `document.querySelector('[role=tab][aria-selected=true]')?.textContent === 'Categories'`, {
+    before: `document.querySelectorAll('[role=tab]').length > 0`,
+    click: tabClick('Categories'),
+  }),
   screen('purchases', '#/purchases', has('[role="tab"]')),
   screen('purchases: new purchase dialog', '#/purchases', has(picker('Product')), {
     before: `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'New Purchase')`,
@@ -247,27 +263,63 @@ async function pickerSearch(text) {
   await settle();
   await resetRecord();
   await input.pressSequentially(text, { delay: 40, timeout: LIMIT_MS });
+  // An option that holds the text: the list may show a hint before the answer comes.
   const ms = await evaluate(
-    ([limit]) =>
+    ([wanted, limit]) =>
       new Promise((resolve, reject) => {
         const t0 = performance.now();
         const check = () => {
           if (performance.now() - t0 > limit) return reject(new Error('timed out: picker options'));
-          if (document.querySelector('[role="option"]')) return resolve(performance.now() - t0);
+          const options = [...document.querySelectorAll('[role="option"]')];
+          if (options.some((option) => option.textContent.toLowerCase().includes(wanted))) return resolve(performance.now() - t0);
           requestAnimationFrame(check);
         };
         check();
       }),
-    [LIMIT_MS],
+    [text.toLowerCase(), LIMIT_MS],
   );
   await withLimit(page.keyboard.press('Escape'), 'Escape');
   await withLimit(page.keyboard.press('Escape'), 'Escape');
   return ms - PICKER_QUIET_MS;
 }
 
+/**
+ * A list's search box: from the last key typed until every row drawn holds the text (and
+ * one is drawn), less the box's quiet time.
+ */
+async function listSearch(hash, rowSelector, text) {
+  await fromQuietScreen();
+  await evaluate((h) => (location.hash = h), hash);
+  const input = page.getByRole('textbox', { name: 'Search products' }).first();
+  await input.click({ timeout: LIMIT_MS });
+  await page.waitForFunction((selector) => document.querySelector(selector) !== null, rowSelector, { timeout: LIMIT_MS, polling: 50 });
+  await settle();
+  await resetRecord();
+  await input.pressSequentially(text, { delay: 40, timeout: LIMIT_MS });
+  const ms = await evaluate(
+    ([selector, wanted, limit]) =>
+      new Promise((resolve, reject) => {
+        const t0 = performance.now();
+        const check = () => {
+          if (performance.now() - t0 > limit) return reject(new Error('timed out: search rows'));
+          const drawn = [...document.querySelectorAll(selector)];
+          if (drawn.length > 0 && drawn.every((row) => row.textContent.toLowerCase().includes(wanted)))
+            return resolve(performance.now() - t0);
+          requestAnimationFrame(check);
+        };
+        check();
+      }),
+    [rowSelector, text.toLowerCase(), LIMIT_MS],
+  );
+  await input.fill('', { timeout: LIMIT_MS });
+  await settle();
+  return ms - LIST_QUIET_MS;
+}
+
 const rows = [];
 /** Runs `measure` RUNS times; a run past the limit counts as a timeout. */
 async function measureRuns(name, measure) {
+  if (SKIP?.test(name)) return console.log(`${name}: left out (BENCH_SKIP)`);
   const times = [];
   let timeouts = 0;
   let largest = { bytes: 0, name: '' };
@@ -291,6 +343,12 @@ async function measureRuns(name, measure) {
 const reportsAt = screens.findIndex((s) => s.name.startsWith('reports:'));
 for (const s of screens.slice(0, reportsAt)) await measureRuns(s.name, () => s.open());
 await measureRuns('picker search "tea 000" (after quiet time)', () => pickerSearch('tea 000'));
+await measureRuns('products search "tea 00009" (after quiet time)', () =>
+  listSearch('#/products', '[data-testid="product-row"]', 'tea 00009'),
+);
+await measureRuns('billing search "tea 00009" (after quiet time)', () =>
+  listSearch('#/billing', '[data-testid="product-card"]', 'tea 00009'),
+);
 for (const s of screens.slice(reportsAt)) await measureRuns(s.name, () => s.open());
 
 const rssMb = () => {

@@ -8,10 +8,12 @@
 //   page      process start → the page's load event
 //   sign-in   process start → the "Sign In" button is visible
 // and a revisit in a new tab of the same browser (script from its cache): page to sign-in.
-// Then, in the same browser, a blank page of the same origin against the sign-in page in
-// a new tab with an empty cache (each from navigation to shown), and their ratio.
+// Then, in a second browser, a blank page (served over HTTP by a server of its own)
+// against the sign-in page in a new tab with an empty cache: navigation to the load event
+// (the page's script fetched and run) and to the button shown, each with its ratio.
 // Also prints the headers and sizes the bridge sends for the page's script.
 import { spawn } from 'node:child_process';
+import { createServer } from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -52,26 +54,38 @@ async function signInVisible(page, url) {
   return loaded;
 }
 
-/** Navigation to load of an empty page of the bridge's origin, answered by the browser itself. */
-async function blankTime(context, url) {
+/** Navigation to load of an empty page, served over HTTP by a small server of its own. */
+async function blankTime(context, blankUrl) {
   const page = await context.newPage();
-  const blank = new URL('blank.html', url).href;
-  await page.route(blank, (route) => route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>blank</title>' }));
   const start = performance.now();
-  await page.goto(blank, { waitUntil: 'load', timeout: 30000 });
+  await page.goto(blankUrl, { waitUntil: 'load', timeout: 30000 });
   const ms = performance.now() - start;
   await page.close();
   return ms;
 }
 
-/** Navigation to the sign-in button in a new tab of a browser that has not loaded the page yet. */
+/**
+ * In a new tab of a browser that has not loaded the page yet: navigation to the page's
+ * load event (its script fetched and run), and to the "Sign In" button shown.
+ */
 async function coldSignInTime(context, url) {
   const page = await context.newPage();
   const start = performance.now();
-  await signInVisible(page, url);
-  const ms = performance.now() - start;
+  const loaded = await signInVisible(page, url);
+  const ms = { load: loaded - start, shown: performance.now() - start };
   await page.close();
   return ms;
+}
+
+/** A blank page over HTTP, so that both timings pay for a request to a local server. */
+function startBlankServer() {
+  const server = createServer((_, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' });
+    res.end('<!doctype html><title>blank</title>');
+  });
+  return new Promise((ok) =>
+    server.listen(0, '127.0.0.1', () => ok({ url: `http://127.0.0.1:${server.address().port}/blank.html`, stop: () => server.close() })),
+  );
 }
 
 async function scriptReport(url) {
@@ -98,6 +112,7 @@ const fmt = (ms) => `${ms.toFixed(0)} ms`;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const dataHome = mkdtempSync(join(tmpdir(), 'ostrivel-timing-'));
+const blankServer = await startBlankServer();
 try {
   {
     const bridge = startBridge(dataHome);
@@ -135,8 +150,8 @@ try {
       let blank;
       let cold;
       try {
-        await blankTime(fresh.context, url);
-        blank = await blankTime(fresh.context, url);
+        await blankTime(fresh.context, blankServer.url);
+        blank = await blankTime(fresh.context, blankServer.url);
         cold = await coldSignInTime(fresh.context, url);
       } finally {
         await fresh.close();
@@ -145,7 +160,8 @@ try {
       console.log(
         `run ${i + 1}: serving ${fmt(serving)}, page ${fmt(loaded - bridge.started)}, ` +
           `sign-in ${fmt(signIn)} (revisit with cache ${fmt(revisit)}); ` +
-          `blank page ${fmt(blank)}, sign-in in a new tab ${fmt(cold)} = ${(cold / blank).toFixed(2)}× blank`,
+          `blank page ${fmt(blank)}; sign-in in a new tab: loaded ${fmt(cold.load)} = ${(cold.load / blank).toFixed(2)}× ` +
+          `blank, button shown ${fmt(cold.shown)} = ${(cold.shown / blank).toFixed(2)}× blank`,
       );
     } finally {
       await bridge.stop();
@@ -158,9 +174,12 @@ try {
       ` revisit ${fmt(median(results.map((r) => r.revisit)))})`,
   );
   console.log(
-    `median of ${runs}: blank page ${fmt(median(results.map((r) => r.blank)))}, sign-in in a new tab ` +
-      `${fmt(median(results.map((r) => r.cold)))}, ratio ${median(results.map((r) => r.cold / r.blank)).toFixed(2)}×`,
+    `median of ${runs}: blank page ${fmt(median(results.map((r) => r.blank)))}; sign-in in a new tab loaded ` +
+      `${fmt(median(results.map((r) => r.cold.load)))}, ratio ${median(results.map((r) => r.cold.load / r.blank)).toFixed(2)}×; ` +
+      `button shown ${fmt(median(results.map((r) => r.cold.shown)))}, ratio ` +
+      `${median(results.map((r) => r.cold.shown / r.blank)).toFixed(2)}×`,
   );
 } finally {
+  blankServer.stop();
   rmSync(dataHome, { recursive: true, force: true });
 }

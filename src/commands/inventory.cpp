@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "commands/products.hpp"
 #include "core/local_days.hpp"
@@ -62,86 +63,135 @@ const char* const kLevelSelect =
     "SELECT p.id, p.name, p.sku, p.stock_quantity, p.low_stock_threshold, p.unit, c.name, p.price, p.cost_price "
     "FROM products p LEFT JOIN categories c ON p.category_id = c.id ";
 
-// Active products whose figures can be read: a number column holding text would leave the
-// product out of every list, so it is left out of the sums too.
-const char* const kCountedProducts =
-    "WHERE p.is_active = 1 AND typeof(p.price) IN ('integer', 'real') AND typeof(p.cost_price) IN ('integer', 'real') "
-    "AND typeof(p.stock_quantity) IN ('integer', 'real') AND typeof(p.low_stock_threshold) IN ('integer', 'real')";
-
-const char* const kCategoryKey = "COALESCE(NULLIF(c.name, ''), 'Uncategorized')";
-
 // One category's sums, with what orders it: its first product by name, then by id.
 struct CategoryGroup {
   CategoryStock stock;
   std::string first_name;
   std::int64_t first_id = 0;
+  bool empty = true;
+
+  void add_first(const char* name, std::size_t size, std::int64_t id) {
+    const int order = empty ? -1 : first_name.compare(0, std::string::npos, name, size);
+    if (empty || order > 0 || (order == 0 && id < first_id)) {
+      first_name.assign(name, size);
+      first_id = id;
+      empty = false;
+    }
+  }
+  void add(const CategoryGroup& other) {
+    stock.quantity += other.stock.quantity;
+    stock.cost_value += other.stock.cost_value;
+    stock.retail_value += other.stock.retail_value;
+    if (!other.empty) add_first(other.first_name.data(), other.first_name.size(), other.first_id);
+  }
 };
 
-// The category sums and the counts of both halves of the summary in one pass over the
-// products. ?1 is 1 when the level figures count only the low-stock list.
+// A product short of stock: the restock list holds the emptiest, equal stock in the
+// catalogue's order (name, then id).
+struct Shortage {
+  double stock = 0;
+  std::string name;
+  std::int64_t id = 0;
+};
+
+constexpr std::size_t kRestockRows = 10;
+
+// Keeps `list` the first kRestockRows shortages, in order; the name is copied only when
+// the product gets in.
+void add_shortage(std::vector<Shortage>& list, double stock, const char* name, std::size_t size, std::int64_t id) {
+  auto before = [&](const Shortage& s) {
+    if (stock != s.stock) return stock < s.stock;
+    const int order = s.name.compare(0, std::string::npos, name, size);
+    return order != 0 ? order > 0 : id < s.id;
+  };
+  if (list.size() == kRestockRows && !before(list.back())) return;
+  auto at = std::find_if(list.begin(), list.end(), before);
+  list.insert(at, Shortage{stock, std::string(name, size), id});
+  if (list.size() > kRestockRows) list.pop_back();
+}
+
+// Both halves of the summary in one pass over the counted products, folded here rather
+// than grouped in SQL: grouping by the category's name sorted every product first. The
+// products are summed by their category id and the groups that share a name (a blank
+// one, or none, is "Uncategorized") are joined after.
 void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& summary) {
-  const std::string level = "(p.track_inventory = 1 AND (?1 = 0 OR p.stock_quantity <= p.low_stock_threshold))";
-  const std::string tracked = "p.track_inventory <> 0";
-  const std::string sql =
-      std::string("SELECT ") + kCategoryKey +
-      ", MIN(p.name), TOTAL(p.stock_quantity), TOTAL(p.cost_price * p.stock_quantity), "
-      "TOTAL(p.price * p.stock_quantity), "
-      "SUM(" + tracked + " AND p.stock_quantity > p.low_stock_threshold), "
-      "SUM(" + tracked + " AND p.stock_quantity > 0 AND p.stock_quantity <= p.low_stock_threshold), "
-      "SUM(" + tracked + " AND p.stock_quantity <= 0), "
-      "SUM(" + level + "), "
-      "SUM(" + level + " AND p.stock_quantity > 0 AND p.stock_quantity > p.low_stock_threshold), "
-      "SUM(" + level + " AND p.stock_quantity <= p.low_stock_threshold), "
-      "SUM(" + level + " AND p.stock_quantity <= 0), "
-      "TOTAL(CASE WHEN " + level + " THEN p.cost_price * p.stock_quantity END), "
-      "TOTAL(CASE WHEN " + level + " THEN p.price * p.stock_quantity END), "
-      "TOTAL(CASE WHEN " + level + " AND p.stock_quantity <= p.low_stock_threshold "
-      "THEN (p.low_stock_threshold - p.stock_quantity) * p.cost_price END) "
-      "FROM products p LEFT JOIN categories c ON p.category_id = c.id " + kCountedProducts + " GROUP BY 1";
-  SQLite::Statement query(conn, sql);
-  query.bind(1, low_stock_only ? 1 : 0);
-  std::vector<CategoryGroup> groups;
+  // The figures' columns are checked here rather than by SQL functions on every row: a
+  // product whose figures are not numbers is left out, as every list leaves it out.
+  SQLite::Statement scan(conn, "SELECT p.id, p.name, p.category_id, p.stock_quantity, p.low_stock_threshold, p.price, "
+                               "p.cost_price, p.track_inventory FROM products p WHERE p.is_active = 1");
+  std::unordered_map<std::int64_t, CategoryGroup> by_id;
+  CategoryGroup no_category;  // a category id that is not a number names no category
+  std::vector<Shortage> shortages;
   LevelSummary& levels = summary.levels;
-  while (query.executeStep()) {
-    CategoryGroup group;
-    group.stock.category = query.getColumn(0).getString();
-    group.first_name = query.getColumn(1).getString();
-    group.stock.quantity = query.getColumn(2).getDouble();
-    group.stock.cost_value = query.getColumn(3).getDouble();
-    group.stock.retail_value = query.getColumn(4).getDouble();
-    summary.in_stock += query.getColumn(5).getInt64();
-    summary.low_stock += query.getColumn(6).getInt64();
-    summary.out_of_stock += query.getColumn(7).getInt64();
-    levels.total += query.getColumn(8).getInt64();
-    levels.healthy += query.getColumn(9).getInt64();
-    levels.low += query.getColumn(10).getInt64();
-    levels.out += query.getColumn(11).getInt64();
-    levels.cost_value += query.getColumn(12).getDouble();
-    levels.retail_value += query.getColumn(13).getDouble();
-    levels.reorder_value += query.getColumn(14).getDouble();
+  auto is_number = [](const SQLite::Column& column) { return column.isInteger() || column.isFloat(); };
+  while (scan.executeStep()) {
+    const auto stock = scan.getColumn(3), threshold = scan.getColumn(4), sale = scan.getColumn(5),
+               bought = scan.getColumn(6);
+    if (!is_number(stock) || !is_number(threshold) || !is_number(sale) || !is_number(bought)) continue;
+    const double s = stock.getDouble(), t = threshold.getDouble(), price = sale.getDouble(), cost = bought.getDouble();
+    // As SQL compares them: a text is never 0 and never 1.
+    const auto track = scan.getColumn(7);
+    const bool tracked = is_number(track) ? track.getDouble() != 0 : !track.isNull();
+    const bool listed = is_number(track) && track.getDouble() == 1;
+    const std::int64_t id = scan.getColumn(0).getInt64();
+    const auto name = scan.getColumn(1);
+    const auto category = scan.getColumn(2);
+    const char* name_text = name.getText();
+    const auto name_size = static_cast<std::size_t>(name.getBytes());
+
+    CategoryGroup& group = category.isInteger() ? by_id[category.getInt64()] : no_category;
+    group.add_first(name_text, name_size, id);
+    group.stock.quantity += s;
+    group.stock.cost_value += cost * s;
+    group.stock.retail_value += price * s;
+    if (tracked) {
+      if (s > t) ++summary.in_stock;
+      if (s > 0 && s <= t) ++summary.low_stock;
+      if (s <= 0) ++summary.out_of_stock;
+      if (s <= t) add_shortage(shortages, s, name_text, name_size, id);
+    }
+    // The level figures count what the level list (or the low-stock list) holds.
+    if (listed && (!low_stock_only || s <= t)) {
+      ++levels.total;
+      if (s > 0 && s > t) ++levels.healthy;
+      if (s <= t) {
+        ++levels.low;
+        levels.reorder_value += (t - s) * cost;
+      }
+      if (s <= 0) ++levels.out;
+      levels.cost_value += cost * s;
+      levels.retail_value += price * s;
+    }
+  }
+
+  std::map<std::string, CategoryGroup> by_name;
+  SQLite::Statement category_name(conn, "SELECT COALESCE(NULLIF(name, ''), 'Uncategorized') FROM categories WHERE id = ?1");
+  for (const auto& [category_id, group] : by_id) {
+    category_name.reset();
+    category_name.bind(1, category_id);
+    by_name[category_name.executeStep() ? category_name.getColumn(0).getString() : "Uncategorized"].add(group);
+  }
+  if (!no_category.empty) by_name["Uncategorized"].add(no_category);
+
+  std::vector<CategoryGroup> groups;
+  for (auto& [key, group] : by_name) {
+    group.stock.category = key;
     summary.cost_value += group.stock.cost_value;
     summary.retail_value += group.stock.retail_value;
     groups.push_back(std::move(group));
-  }
-
-  // Two categories whose first products share a name are told apart by those products'
-  // ids, looked up only then.
-  std::map<std::string, int> first_names;
-  for (const auto& group : groups) ++first_names[group.first_name];
-  SQLite::Statement first_id(conn, std::string("SELECT MIN(p.id) FROM products p LEFT JOIN categories c ON "
-                                               "p.category_id = c.id ") +
-                                       kCountedProducts + " AND p.name = ?1 AND " + kCategoryKey + " = ?2");
-  for (auto& group : groups) {
-    if (first_names[group.first_name] < 2) continue;
-    first_id.reset();
-    first_id.bind(1, group.first_name);
-    first_id.bind(2, group.stock.category);
-    if (first_id.executeStep()) group.first_id = first_id.getColumn(0).getInt64();
   }
   std::sort(groups.begin(), groups.end(), [](const CategoryGroup& a, const CategoryGroup& b) {
     return a.first_name != b.first_name ? a.first_name < b.first_name : a.first_id < b.first_id;
   });
   for (auto& group : groups) summary.categories.push_back(std::move(group.stock));
+
+  SQLite::Statement level(conn, std::string(kLevelSelect) + "WHERE p.id = ?1");
+  for (const auto& shortage : shortages) {
+    level.reset();
+    level.bind(1, shortage.id);
+    if (!level.executeStep()) continue;
+    if (auto row = level_from_row(level)) summary.restock.push_back(std::move(*row));
+  }
 }
 
 // Which levels a list holds beyond the low-stock flag, and in which order.
@@ -280,11 +330,6 @@ Result<StockSummary> inventory_get_summary(DbState& db, std::optional<bool> low_
   return db.with_connection([&](SQLite::Database& conn) -> Result<StockSummary> {
     StockSummary summary;
     add_up_products(conn, low_stock_only.value_or(false), summary);
-    // Equal stock keeps the catalogue's order: by name, then id.
-    SQLite::Statement restock(conn, std::string(kLevelSelect) + kCountedProducts +
-                                        " AND p.track_inventory <> 0 AND p.stock_quantity <= p.low_stock_threshold "
-                                        "ORDER BY p.stock_quantity, p.name, p.id LIMIT 10");
-    summary.restock = read_list(restock, level_from_row);
     return summary;
   });
 }

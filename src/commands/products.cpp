@@ -134,42 +134,60 @@ std::optional<Category> category_from_row(SQLite::Statement& query) {
   return c;
 }
 
-// The search index (a trigram table over the five searched columns) as a MATCH text: every
-// gram of the search must be there. None when the text has no gram, when there is no
-// usable index (a start that could not make it, or an engine built without FTS5), or
-// when a page of `wanted` rows is found sooner by walking the list in name order: the
-// plain statement answers then, the same rows.
-std::optional<std::string> index_match(SQLite::Database& conn, const std::string& search,
-                                       std::optional<std::int64_t> wanted) {
+// How the search index serves a search: it hands its candidates to the list (`Candidates`:
+// the products are read by id, then sorted), or it filters a walk of the list in name
+// order (`Filter`: the list's index answers for every product outside the candidates
+// without reading its row), or it is not asked (`None`).
+enum class IndexUse { None, Candidates, Filter };
+
+struct IndexMatch {
+  IndexUse use = IndexUse::None;
+  std::string match;  // the MATCH text: every gram of the search must be there
+};
+
+// The search index (a trigram table over the five searched columns) for `search`. Not
+// asked when the text has no gram, or when there is no usable index (a start that could
+// not make it, or an engine built without FTS5): the plain statement answers then, the
+// same rows. `wanted`: how many rows of the list's order the caller reads (none: a count).
+IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::optional<std::int64_t> wanted) {
+  IndexMatch found;
   const std::vector<std::string> grams = search_grams(search);
-  if (grams.empty()) return std::nullopt;
-  std::string match;
+  if (grams.empty()) return found;
   for (const auto& gram : grams) {
-    if (!match.empty()) match += " AND ";
-    match += '"';
-    for (char c : gram) match += c == '"' ? std::string("\"\"") : std::string(1, c);
-    match += '"';
+    if (!found.match.empty()) found.match += " AND ";
+    found.match += '"';
+    for (char c : gram) found.match += c == '"' ? std::string("\"\"") : std::string(1, c);
+    found.match += '"';
   }
   try {
-    // Fetching C candidates costs about C rows; walking the list until `wanted` matches
-    // costs about wanted x N / C. So past sqrt(wanted x N) candidates the walk is cheaper.
-    std::int64_t cap = 1;
-    if (wanted) {
-      SQLite::Statement last(conn, "SELECT COALESCE(MAX(id), 0) FROM products");
-      last.executeStep();
-      cap = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(*wanted) *
-                                                          static_cast<double>(last.getColumn(0).getInt64())))) + 1;
+    SQLite::Statement last(conn, "SELECT COALESCE(MAX(id), 0) FROM products");
+    last.executeStep();
+    const auto products = static_cast<double>(last.getColumn(0).getInt64());
+    // Costs measured at shop scale: reading a candidate by id costs about ten steps of the
+    // list's index, and handing a candidate to the filter about two. A page of `wanted`
+    // rows: a walk in name order meets them after about wanted x N / C entries, so the
+    // candidates are read by id only while they are fewer than sqrt(wanted x N / 10);
+    // past a quarter of the products most rows match, and the plain walk meets the page at
+    // once. A count reads every candidate, or scans every row at a third of the cost each.
+    // How many candidates there are is told by the id of the k-th (they come in id order)
+    // without counting them all: about k x N / id.
+    const auto few = wanted ? static_cast<std::int64_t>(std::sqrt(static_cast<double>(*wanted) * products / 10)) + 1
+                            : std::int64_t{1000};
+    SQLite::Statement kth(conn, "SELECT rowid FROM product_search WHERE product_search MATCH ?1 LIMIT 1 OFFSET ?2");
+    kth.bind(1, found.match);
+    kth.bind(2, few - 1);
+    if (!kth.executeStep()) {
+      found.use = IndexUse::Candidates;
+    } else {
+      const double id = std::max<double>(1, static_cast<double>(kth.getColumn(0).getInt64()));
+      const double candidates = static_cast<double>(few) * products / id;
+      if (!wanted) found.use = candidates < products / 3 ? IndexUse::Candidates : IndexUse::None;
+      else found.use = candidates < products / 4 ? IndexUse::Filter : IndexUse::None;
     }
-    SQLite::Statement count(conn,
-                            "SELECT COUNT(*) FROM (SELECT 1 FROM product_search WHERE product_search MATCH ?1 LIMIT ?2)");
-    count.bind(1, match);
-    count.bind(2, cap);
-    count.executeStep();
-    if (wanted && count.getColumn(0).getInt64() >= cap) return std::nullopt;
-    return match;
   } catch (const SQLite::Exception&) {
-    return std::nullopt;
+    found.use = IndexUse::None;
   }
+  return found;
 }
 
 // The conditions of a filtered product list after "WHERE 1=1", with the values of their
@@ -202,10 +220,16 @@ ProductConditions product_conditions(SQLite::Database& conn, const std::optional
   const std::optional<std::string>& search = filters ? filters->search : std::nullopt;
   // The index narrows the rows the exact match looks at; the LIKE still decides. A text
   // with no three characters between wildcards scans them all.
-  if (search) c.match = index_match(conn, *search, wanted);
+  IndexMatch index;
+  if (search) index = index_match(conn, *search, wanted);
+  if (index.use != IndexUse::None) c.match = index.match;
   if (filters) c.category_id = filters->category_id;
   if (search) c.pattern = "%" + *search + "%";
-  if (c.match) c.sql += " AND p.id IN (SELECT rowid FROM product_search WHERE product_search MATCH ?" + std::to_string(c.at(0)) + ")";
+  // The unary plus keeps the engine from reading the candidates by id: it walks the
+  // list's index and looks each id up among them.
+  if (c.match)
+    c.sql += std::string(" AND ") + (index.use == IndexUse::Filter ? "+" : "") +
+             "p.id IN (SELECT rowid FROM product_search WHERE product_search MATCH ?" + std::to_string(c.at(0)) + ")";
   if (!filters || filters->active_only.value_or(true)) c.sql += " AND p.is_active = 1";
   // The ingredient picker lists raw materials alone, the dish list and the billing grid
   // everything else.

@@ -125,6 +125,42 @@ TEST_F(ProductSearchTest, EveryTextAnswersAsThePlainScan) {
   EXPECT_EQ(listed({{"search", "tea_bag"}}), (Ids{2}));
 }
 
+TEST_F(ProductSearchTest, PagesOfASearchJoinedAreThePlainScanAndTheCountItsLength) {
+  // A catalogue where the index is read in each of its ways: few candidates, candidates
+  // that filter a walk of the list, and matches in most products; the matches both early
+  // and late in name order, ties in name among them, and inactive ones.
+  for (int i = 0; i < 40; ++i) add_product({{"name", "Filler " + std::to_string(i % 13)}, {"hsn_code", "9999"}});
+  for (int i = 0; i < 12; ++i) {
+    const auto id = add_product({{"name", std::string(i % 2 ? "Zesty Tea " : "Amber Tea ") + std::to_string(i % 4)},
+                                 {"sku", "ZT-" + std::to_string(i)}, {"hsn_code", "0902"}});
+    if (i % 5 == 0) ok("products_delete", json{{"id", id}}.dump());
+  }
+  struct Case {
+    const char* filters;
+    std::string plain_extra;  // the plain statement's conditions for the same filters
+  };
+  const std::vector<Case> cases = {{R"({})", ""}, {R"({"active_only":false})", " "}};
+  for (const std::string text : {"tea", "TEA", "zesty tea", "amber tea 2", "0902", "999", "ler", "ZT-1", "t_a", "a"}) {
+    for (const auto& c : cases) {
+      const Ids whole = plain(text, c.plain_extra);
+      json filters = json::parse(c.filters);
+      filters["search"] = text;
+      EXPECT_EQ(ok("products_count", json{{"filters", filters}}.dump()), json(whole.size())) << text << c.filters;
+      for (std::int64_t limit : {1, 2, 3, 7, 50}) {
+        Ids joined;
+        for (std::int64_t offset = 0; offset <= static_cast<std::int64_t>(whole.size()); offset += limit) {
+          filters["limit"] = limit;
+          filters["offset"] = offset;
+          const Ids page = listed(filters);
+          EXPECT_LE(page.size(), static_cast<std::size_t>(limit));
+          joined.insert(joined.end(), page.begin(), page.end());
+        }
+        EXPECT_EQ(joined, whole) << text << " " << c.filters << " limit " << limit;
+      }
+    }
+  }
+}
+
 TEST_F(ProductSearchTest, WritesKeepTheIndexWhoeverMakesThem) {
   // Through the commands: a rename, new codes, a new product.
   const json renamed = {{"name", "Nilgiri Green Tea"}, {"price", 12}, {"sku", "NG-2"}, {"barcode", "8909999999990"}};

@@ -119,6 +119,9 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
                  {"cost_price", 1.25}});
   const auto gone = add_product({{"name", "Old stock"}, {"category_id", dairy}, {"stock_quantity", 50}});
   ok("products_delete", json{{"id", gone}}.dump());
+  // A category id that names no category counts as uncategorised.
+  const auto stray = add_product({{"name", "Cumin"}, {"stock_quantity", 20}, {"price", 8}, {"cost_price", 6}});
+  exec("UPDATE products SET category_id = 999 WHERE id = " + std::to_string(stray));
   const auto unreadable = add_product({{"name", "Broken"}, {"stock_quantity", 3}});
   exec("UPDATE products SET cost_price = 'n/a' WHERE id = " + std::to_string(unreadable));
 
