@@ -120,6 +120,11 @@ async function openScreen(hash, { mode, theme }) {
 /** The serious and critical violations axe-core finds on the page as it stands, one line each. */
 async function violations(where) {
   if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
+  // Colours are read once they have settled: a button just enabled fades from its disabled
+  // shade for a quarter of a second, and a shade caught halfway is no colour the page shows.
+  await page.evaluate(() =>
+    Promise.all(document.getAnimations().filter((a) => a instanceof CSSTransition).map((a) => a.finished.catch(() => {}))),
+  );
   const found = await page.evaluate(async (tags) => {
     const result = await window.axe.run(document, { runOnly: tags });
     return result.violations.map((v) => ({ id: v.id, impact: v.impact, targets: v.nodes.map((n) => n.target.join(' ')) }));
