@@ -17,6 +17,7 @@
 #include "core/db_state.hpp"
 #include "core/json_io.hpp"
 #include "core/result.hpp"
+#include "core/shapes.hpp"
 
 namespace ostrivel {
 
@@ -91,6 +92,7 @@ class CommandTable {
     std::string name;
     std::vector<ArgSpec> args;
     Handler handler;
+    Shape (*reply)() = nullptr;  // the reply's JSON shape, for the page's declared types
   };
 
   // Registers a command: its name, its body and the argument keys in the body's order.
@@ -99,6 +101,7 @@ class CommandTable {
            std::array<std::string_view, sizeof...(A)> keys) {
     Entry entry;
     entry.name = name;
+    entry.reply = &shape_of<R>;
     std::size_t i = 0;
     ((entry.args.push_back(ArgSpec{std::string(keys[i]), arg_kind<std::decay_t<A>>(),
                                    is_optional<std::decay_t<A>>::value}),

@@ -64,7 +64,7 @@ function useList<T>(load: () => Promise<unknown>) {
 async function productsOfLines(detail: PurchaseDetail | null): Promise<ProductChoice[]> {
   const ids = [...new Set((detail?.items ?? []).map((line) => line.product_id))];
   const found = await Promise.all(ids.map((id) => api.products.getById(id).catch(() => null)));
-  return found.filter((p): p is ProductChoice => p !== null && typeof p === 'object');
+  return found.filter((p) => p !== null);
 }
 
 export function PurchasesPage() {
