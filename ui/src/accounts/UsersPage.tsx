@@ -53,7 +53,7 @@ export function UsersPage() {
 
   const load = useCallback(async () => {
     const list = await api.users.getAll();
-    setUsers(Array.isArray(list) ? (list as UserRecord[]) : []);
+    setUsers(list);
   }, []);
 
   useEffect(() => {

@@ -31,11 +31,11 @@ import {
   countByCategory,
   type CategoryForm,
 } from './categories';
-import { listOf, type Category } from './types';
+import type { Category } from '../shell/records';
 import { useDialogSave } from './widgets';
 
 export interface CategoryCommands {
-  getAll: () => Promise<unknown>;
+  getAll: () => Promise<Category[]>;
   create: (data: Record<string, unknown>) => Promise<unknown>;
   update: (id: number, data: Record<string, unknown>) => Promise<unknown>;
   delete: (id: number) => Promise<unknown>;
@@ -49,7 +49,7 @@ export interface CategoryManagerProps {
   deleteMessage: string;
   commands: CategoryCommands;
   /** The items whose category ids are counted on the cards. */
-  loadItems: () => Promise<unknown>;
+  loadItems: () => Promise<readonly { category_id: number | null }[]>;
 }
 
 export function CategoryManager({ heading, countWord, emptyText, deleteMessage, commands, loadItems }: CategoryManagerProps) {
@@ -65,8 +65,8 @@ export function CategoryManager({ heading, countWord, emptyText, deleteMessage, 
 
   const load = useCallback(async () => {
     try {
-      const list = listOf<Category>(await commands.getAll());
-      const items = listOf<{ category_id: number | null }>(await loadItems());
+      const list = await commands.getAll();
+      const items = await loadItems();
       if (!live.current) return;
       setCategories(list);
       setCounts(countByCategory(items));

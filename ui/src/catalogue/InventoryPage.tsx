@@ -16,7 +16,7 @@ import { LowStockTab } from './LowStockTab';
 import { ProductDialog } from './ProductDialog';
 import { StockAdjustmentDialog, type AdjustmentValues } from './StockAdjustmentDialog';
 import { StockLevelsTab } from './StockLevelsTab';
-import { listOf, summaryOf, type LevelSummary, type Product, type StockLevel } from './types';
+import type { LevelSummary, Product, StockLevel } from '../shell/records';
 
 /** The whole product behind a level, read by its id (a name search may match thousands). */
 async function productOfLevel(level: StockLevel): Promise<Product | null> {
@@ -51,11 +51,11 @@ export function InventoryPage() {
     // The figures are added up by the back end over the same list, so they hold however
     // much of the list is loaded.
     void api.inventory.getSummary(choice !== 'all').then((reply) => {
-      if (ticket === request.current) setSummary(summaryOf(reply)?.levels ?? null);
+      if (ticket === request.current) setSummary(reply?.levels ?? null);
     });
     try {
       const reply = await api.inventory.getLevels(choice !== 'all');
-      if (ticket === request.current) setLevels(listOf<StockLevel>(reply));
+      if (ticket === request.current) setLevels(reply);
     } finally {
       if (ticket === request.current) setLoading(false);
     }

@@ -17,7 +17,7 @@ import { FigureCard, FigureRow } from './FigureCard';
 import { lowStockRows, shortage, stockStatus, type SummaryFigures } from './inventoryRules';
 import { ListNotice } from './ListStates';
 import { wholeNumber } from './numbers';
-import type { StockLevel } from './types';
+import type { StockLevel } from '../shell/records';
 import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
 
 const COLUMNS = 9;

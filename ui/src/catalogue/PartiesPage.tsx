@@ -44,7 +44,7 @@ import {
   withGstin,
   type PartyForm,
 } from './partyForm';
-import { listOf, type Party } from './types';
+import type { Party } from '../shell/records';
 
 function TypeChip({ type }: { type: string }) {
   const chip = partyTypeChip(type);
@@ -175,7 +175,7 @@ export function PartiesPage() {
     const ticket = ++request.current;
     try {
       const reply = await api.parties.getAll(search, PARTY_TABS[tab].partyType);
-      if (ticket === request.current) setParties(listOf<Party>(reply));
+      if (ticket === request.current) setParties(reply);
     } finally {
       if (ticket === request.current) setLoading(false);
     }

@@ -25,7 +25,7 @@ import { ListCount, ListError, ListNotice, monoFont } from './ListStates';
 import { shortDecimal } from './numbers';
 import { ProductDialog } from './ProductDialog';
 import { productFilters, stockChip } from './productForm';
-import { listOf, type Category, type Product } from './types';
+import type { Category, Product } from '../shell/records';
 import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
 import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions } from './widgets';
 
@@ -59,7 +59,7 @@ export function ProductListTab() {
   useEffect(() => list.show(first, last), [list.show, first, last]);
 
   useEffect(() => {
-    void api.categories.getAll().then((reply) => setCategories(listOf<Category>(reply)));
+    void api.categories.getAll().then((reply) => setCategories(reply));
   }, []);
 
   const confirmDelete = async () => {

@@ -29,7 +29,7 @@ import {
   type Ingredient,
   type RecipeLine,
 } from './recipe';
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
 const searchIngredients = (text: string) => productMatches<Ingredient>(text, { is_raw_material: true });
 
@@ -72,7 +72,7 @@ export function RecipeEditor({ productId, loadKey, value, onChange, sellingPrice
   useEffect(() => {
     let live = true;
     api.products.getAll({ is_raw_material: true, limit: 1 }).then(
-      (reply) => live && setAnyRawMaterial(Array.isArray(reply) && reply.length > 0),
+      (reply) => live && setAnyRawMaterial(reply.length > 0),
       () => live && setAnyRawMaterial(true),
     );
     return () => {

@@ -33,7 +33,7 @@ import type { LevelActions } from './InventoryPage';
 import { STOCK_STATUS, fillLevel, shownLevels, stockStatus, type LevelChoice, type SummaryFigures } from './inventoryRules';
 import { TableNotice } from './ListStates';
 import { wholeNumber } from './numbers';
-import type { StockLevel } from './types';
+import type { StockLevel } from '../shell/records';
 import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
 
 const SCROLL_HEIGHT = 'calc(100vh - 360px)';

@@ -8,7 +8,7 @@ import {
   categoryRecord,
   countByCategory,
 } from './categories';
-import type { Category } from './types';
+import type { Category } from '../shell/records';
 
 const category = (changes: Partial<Category> = {}): Category => ({
   id: 3,

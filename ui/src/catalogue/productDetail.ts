@@ -1,7 +1,7 @@
 // The product page's rules: the colour of its stock figure, its margin, and the walk
 // through the latest sales that finds the ones holding this product.
 
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
 export function stockColour(product: Pick<Product, 'track_inventory' | 'stock_quantity' | 'low_stock_threshold'>): string {
   if (product.track_inventory && product.stock_quantity <= 0) return '#C62828';

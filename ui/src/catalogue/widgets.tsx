@@ -16,7 +16,7 @@ import DeleteIcon from '@mui/icons-material/Delete';
 import EditIcon from '@mui/icons-material/Edit';
 import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { alertError } from './alerts';
-import type { Category } from './types';
+import type { Category } from '../shell/records';
 
 /** A screen titled over two tabs, only the chosen one mounted. */
 export function ListAndCategoriesPage({

@@ -36,7 +36,7 @@ import {
   returnSteps,
   type ReturnLine,
 } from './returnRules';
-import { listReply, type PurchaseDetail, type PurchaseListRow } from './types';
+import type { PurchaseDetail, PurchaseListRow } from '../shell/records';
 import { RefusalNote } from './widgets';
 
 export interface PurchaseReturnDialogProps {
@@ -67,7 +67,7 @@ export function PurchaseReturnDialog({ open, onClose, onSaved }: PurchaseReturnD
     setReason('');
     setRefusal('');
     api.purchases.getAll(null, null).then(
-      (reply) => setPurchases(listReply<PurchaseListRow>(reply)),
+      (reply) => setPurchases(reply),
       () => {},
     );
   }, [open]);

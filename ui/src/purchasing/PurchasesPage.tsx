@@ -30,18 +30,11 @@ import {
 } from './purchaseRules';
 import { PurchasesTab } from './PurchasesTab';
 import { ReturnsTab } from './ReturnsTab';
-import {
-  listReply,
-  type ProductChoice,
-  type PurchaseDetail,
-  type PurchaseListRow,
-  type PurchaseOrder,
-  type PurchaseReturn,
-  type VendorParty,
-} from './types';
+import { type ProductChoice, type VendorParty } from './types';
+import type { PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn } from '../shell/records';
 
 /** Loads a list into state; a failed load leaves the list as it was. Only the newest request counts. */
-function useList<T>(load: () => Promise<unknown>) {
+function useList<T>(load: () => Promise<T[]>) {
   const [rows, setRows] = useState<T[]>([]);
   const [loading, setLoading] = useState(true);
   const latest = useRef(0);
@@ -50,7 +43,7 @@ function useList<T>(load: () => Promise<unknown>) {
     setLoading(true);
     try {
       const reply = await load();
-      if (ticket === latest.current) setRows(listReply<T>(reply));
+      if (ticket === latest.current) setRows(reply);
     } catch {
       // The rows stay as they were.
     } finally {

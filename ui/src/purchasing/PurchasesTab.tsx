@@ -11,7 +11,7 @@ import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
 import { DateField } from '../shell/DateField';
 import { monospace } from './LineTable';
 import { purchaseLocalDate } from './purchaseRules';
-import type { PurchaseListRow } from './types';
+import type { PurchaseListRow } from '../shell/records';
 import { ListTable, RowButton } from './widgets';
 
 export interface PurchasesTabProps {

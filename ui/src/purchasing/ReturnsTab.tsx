@@ -8,7 +8,7 @@ import AssignmentReturnIcon from '@mui/icons-material/AssignmentReturn';
 import PrintIcon from '@mui/icons-material/Print';
 import { monospace } from './LineTable';
 import { returnStatus, stampLocalMinute } from './purchaseRules';
-import type { PurchaseReturn } from './types';
+import type { PurchaseReturn } from '../shell/records';
 import { ListTable, RowButton } from './widgets';
 
 export interface ReturnsTabProps {

@@ -68,7 +68,7 @@ import { printKitchenTicket, printTableBill, tableBillPrint } from './printouts'
 import { todayRange } from './reportRules';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import { computeTableBill } from './tableBill';
-import type { SentKot, TableOrder, TableOrderItem } from './types';
+import type { SentKot, TableOrder, TableOrderItem } from '../shell/records';
 import { useOrdersChanged } from './screenHooks';
 import { monospace, NoticeRow } from './widgets';
 import { accentFor } from '../shell/theme';

@@ -59,7 +59,7 @@ import {
   type SettleMethod,
   type SettleMode,
 } from './settleRules';
-import type { TableOrder, TableOrderItem } from './types';
+import type { TableOrder, TableOrderItem } from '../shell/records';
 import { VoidDialog } from './VoidDialog';
 
 export interface SettleTableDialogProps {

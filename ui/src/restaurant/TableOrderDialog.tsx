@@ -56,7 +56,8 @@ import {
 } from './orderRules';
 import { fireOrdersChanged } from './orderContext';
 import { printKitchenTicket } from './printouts';
-import type { RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
+import type { SettleTarget } from './types';
+import type { RestaurantTable, SentKot, TableOrder, TableOrderItem } from '../shell/records';
 import { VoidDialog } from './VoidDialog';
 import { formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
@@ -119,8 +120,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
     Promise.all([api.tables.getAll(), api.products.getAll({ is_raw_material: false })]).then(
       ([tableList, productList]) => {
         if (!current) return;
-        setTables(Array.isArray(tableList) ? (tableList as RestaurantTable[]) : []);
-        setDishes(Array.isArray(productList) ? dishesOf(productList as Dish[]) : []);
+        setTables(tableList);
+        setDishes(dishesOf(productList));
         setLoaded(true);
       },
       () => {

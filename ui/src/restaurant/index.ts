@@ -16,6 +16,7 @@ export {
   ORDERS_CHANGED,
   type RestaurantOrderContext,
 } from './orderContext';
-export type { IncomingItem, RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
+export type { IncomingItem, SettleTarget } from './types';
+export type { RestaurantTable, SentKot, TableOrder, TableOrderItem } from '../shell/records';
 export { RestaurantOrderProvider } from './RestaurantOrderProvider';
 export { saleToReceiptData, hsnSummaryOfSale, type SaleDetail, type SaleDetailItem } from './saleReceipt';

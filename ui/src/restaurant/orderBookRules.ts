@@ -3,7 +3,7 @@
 
 import type { SettingsMap } from '../accounts';
 import type { TableBillOptions } from './tableBill';
-import type { TableOrderItem } from './types';
+import type { TableOrderItem } from '../shell/records';
 import { formatQuantity } from '../shell/format';
 
 export interface TableOrderSummary {

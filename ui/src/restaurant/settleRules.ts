@@ -7,7 +7,7 @@ import type { ReceiptData } from '../sales';
 import { printedSums, type StoredSale } from '../sales/documentText';
 import { formatAmount, formatDateTime } from '../shell/format';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
-import type { TableOrder, TableOrderItem } from './types';
+import type { TableOrder, TableOrderItem } from '../shell/records';
 import { businessDetails } from './businessDetails';
 
 export type SettleMode = 'paid' | 'partial' | 'credit';

@@ -94,7 +94,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
       setMissed('');
       return;
     }
-    const search = api.products.searchByCode(text).then((reply) => (Array.isArray(reply) ? (reply as Product[]) : []));
+    const search = api.products.searchByCode(text);
     searching.current = { text, found: search };
     search.then((found) => {
       if (latest.current !== text) return;

@@ -21,7 +21,7 @@ import VerifiedUserIcon from '@mui/icons-material/VerifiedUser';
 import WarningIcon from '@mui/icons-material/Warning';
 import { useAppSettings } from '../accounts';
 import { monoFont } from '../catalogue/ListStates';
-import { listOf, summaryOf, type StockSummary } from '../catalogue/types';
+import type { StockSummary } from '../shell/records';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import {
@@ -39,7 +39,6 @@ import {
   type TopProductRow,
 } from './dashboardRules';
 import { FigureTable, Panel, PeriodTable, TopProductsTable } from './FigureTables';
-import type { Party } from './partyCustomer';
 
 const passOver = () => {};
 
@@ -125,18 +124,17 @@ export function DashboardPage() {
     void api.reports.dailySummary(today).then((reply) => {
       if (reply && typeof reply === 'object') setSummary(reply as DailySummary);
     });
-    void api.inventory.getSummary().then((reply) => setStock(summaryOf(reply)));
+    void api.inventory.getSummary().then((reply) => setStock(reply));
     void api.customers.getAll().then(count('customers'));
     api.salesReturns.getAll().then(count('salesReturns'), passOver);
     api.purchaseReturns.getAll().then(count('purchaseReturns'), passOver);
     api.amc.getAll({ status: 'active' }).then(count('activeAmcs'), passOver);
     api.parties.getAll().then((reply) => {
-      const parties = listOf<Party>(reply);
-      setBalances(partyBalances(parties));
-      setCustomers(topCustomers(parties));
+      setBalances(partyBalances(reply));
+      setCustomers(topCustomers(reply));
     }, passOver);
-    api.reports.sales(from, today, 'day').then((reply) => setTrend(salesTrend(listOf<SalesPeriodRow>(reply))), passOver);
-    api.reports.topProducts(from, today, 5).then((reply) => setTopProducts(listOf<TopProductRow>(reply)), passOver);
+    api.reports.sales(from, today, 'day').then((reply) => setTrend(salesTrend(reply)), passOver);
+    api.reports.topProducts(from, today, 5).then((reply) => setTopProducts(reply), passOver);
   }, []);
 
   const pending = '...';

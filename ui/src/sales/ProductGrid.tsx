@@ -91,7 +91,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
   const [search, setSearch] = useState('');
 
   useEffect(() => {
-    api.categories.getAll().then((reply) => setCategories(Array.isArray(reply) ? (reply as Category[]) : []));
+    api.categories.getAll().then(setCategories);
   }, []);
 
   // Raw materials are left out in the back end: they only go into recipes.

@@ -42,7 +42,6 @@ import {
   historyFigures,
   invoiceOfSale,
   receiptOfSale,
-  rowsOf,
   saleStatusColour,
   shownTime,
   type CreditNoteData,
@@ -87,9 +86,9 @@ export function SalesHistoryPage() {
 
   // The sales of the range, then every return; a failing call leaves the lists as they were.
   const load = useCallback(async (): Promise<SalesReturnRow[]> => {
-    const saleRows = rowsOf<SaleListRow>(await api.sales.getAll(from, to, undefined, 500));
+    const saleRows = await api.sales.getAll(from, to, undefined, 500);
     setSales(saleRows);
-    const returnRows = rowsOf<SalesReturnRow>(await api.salesReturns.getAll());
+    const returnRows = await api.salesReturns.getAll();
     setReturns(returnRows);
     return returnRows;
   }, [from, to]);

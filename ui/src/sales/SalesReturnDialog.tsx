@@ -32,7 +32,7 @@ import { rejectionText } from '../shell/errors';
 import { enterAdvances, screenStart } from '../shell/focus';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
-import { rowsOf, shownDay, type SaleDetail, type SaleListRow } from './historyRules';
+import { shownDay, type SaleDetail, type SaleListRow } from './historyRules';
 import {
   canGoNext,
   matchingSales,
@@ -119,7 +119,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     if (preselectedSaleId !== undefined && preselectedSaleId !== null) {
       void chooseSale(preselectedSaleId);
     } else {
-      void api.sales.getAll(undefined, undefined, 'completed', 100).then((reply) => setSales(rowsOf<SaleListRow>(reply)));
+      void api.sales.getAll(undefined, undefined, 'completed', 100).then((reply) => setSales(reply));
     }
   }, [open, preselectedSaleId]);
 
@@ -128,7 +128,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     setBusy(true);
     try {
       const reply = await api.sales.getAll(undefined, undefined, 'completed', 50);
-      setSales(matchingSales(rowsOf<SaleListRow>(reply), search));
+      setSales(matchingSales(reply, search));
     } catch {
       setSales([]);
     } finally {

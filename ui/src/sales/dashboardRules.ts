@@ -2,7 +2,7 @@
 // owe and are owed, the best customers, the recent sales trend, the stock by category
 // and the stock overview. The stock figures are added up by the back end; the rest is
 // worked out from the list replies as they came.
-import type { StockSummary } from '../catalogue/types';
+import type { StockSummary } from '../shell/records';
 import { localDateText } from '../shell/format';
 import type { Party } from './partyCustomer';
 

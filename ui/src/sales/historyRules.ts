@@ -102,11 +102,6 @@ export interface SalesReturnRow {
   items?: ReturnedItem[] | null;
 }
 
-/** The rows of a list reply; anything else is no rows. */
-export function rowsOf<T>(reply: unknown): T[] {
-  return Array.isArray(reply) ? (reply as T[]) : [];
-}
-
 // ---- the list ----------------------------------------------------------------------
 
 /** The range a visit starts with: the last seven local days up to today. */
@@ -365,10 +360,10 @@ export function salesCsvFileName(from: string, to: string): string {
 export async function exportSalesCsv(
   from: string,
   to: string,
-  salesData: (from: string, to: string) => Promise<unknown>,
+  salesData: (from: string, to: string) => Promise<SalesExportRow[]>,
   download: (text: string, fileName: string, type: string) => void,
 ): Promise<void> {
-  const rows = rowsOf<SalesExportRow>(await salesData(from, to));
+  const rows = await salesData(from, to);
   download(salesCsv(rows), salesCsvFileName(from, to), 'text/csv');
 }
 

@@ -202,7 +202,7 @@ export function NumberingTab() {
     live.current = true;
     api.numbering.getAll().then(
       (reply) => {
-        if (live.current) setList(Array.isArray(reply) ? (reply as DocumentSeries[]) : []);
+        if (live.current) setList(reply);
       },
       (reason) => {
         if (live.current) setError({ docType: '', text: rejectionText(reason, 'Could not load the numbering.') });

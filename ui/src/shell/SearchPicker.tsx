@@ -17,8 +17,8 @@ const QUIET_MS = 250;
 
 /** The first products matching a text, in the catalogue's order, narrowed by `filters`. */
 export async function productMatches<T>(text: string, filters: Record<string, unknown> = {}): Promise<T[]> {
-  const reply = await api.products.getAll({ ...filters, search: text, limit: PICKER_LIMIT });
-  return Array.isArray(reply) ? (reply as T[]) : [];
+  // The caller names the product fields it reads: every one of them is in the reply.
+  return (await api.products.getAll({ ...filters, search: text, limit: PICKER_LIMIT })) as T[];
 }
 
 export interface SearchPickerProps<T> {

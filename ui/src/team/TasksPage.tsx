@@ -29,7 +29,6 @@ import PlayCircleOutlinedIcon from '@mui/icons-material/PlayCircleOutlined';
 import WarningAmberIcon from '@mui/icons-material/WarningAmber';
 import { useAuth } from '../accounts';
 import { api } from '../shell/api';
-import { listOf } from './replies';
 import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { rejectionText } from '../shell/errors';
 import { countCaption } from './dates';
@@ -70,7 +69,7 @@ export function TasksPage() {
 
   const loadTasks = useCallback(async () => {
     try {
-      setTasks(listOf<Task>(await api.tasks.getAll()));
+      setTasks(await api.tasks.getAll());
     } catch {
       setTasks([]);
     } finally {
@@ -81,7 +80,7 @@ export function TasksPage() {
   useEffect(() => {
     void loadTasks();
     api.users.getAll().then(
-      (reply) => setUsers(listOf<TaskUser>(reply)),
+      (reply) => setUsers(reply),
       () => setUsers([]),
     );
   }, [loadTasks]);
