@@ -1,8 +1,9 @@
 // Writes the page's record types (ui/src/shell/records.ts) from the command table: one
 // TypeScript interface per declared record, in its field order with its JSON types, and
 // `Replies`, each command's reply by name. A reply the body builds member by member has
-// no record to read: it is taken from `LooseReplies` in the file's hand-written section,
-// which is carried over unchanged from the file given as the second argument.
+// no record to read: it is taken from `LooseReplies` in the file's hand-written section
+// (a record's field built so, from `LooseFields`), which is carried over unchanged from
+// the file given as the second argument.
 //
 //   records_ts <output> [<current records.ts>]
 #include <cstdio>
@@ -85,7 +86,11 @@ class Writer {
     std::ostringstream out;
     for (const auto& [name, record] : records_) {
       out << "\nexport interface " << name << " {\n";
-      for (const auto& [field, shape] : record.fields) out << "  " << field << ": " << type_of(shape) << ";\n";
+      for (const auto& [field, shape] : record.fields) {
+        const std::string type =
+            holds_loose_value(shape) ? "LooseFields['" + name + "']['" + field + "']" : type_of(shape);
+        out << "  " << field << ": " << type << ";\n";
+      }
       out << "}\n";
     }
     return out.str();

@@ -20,8 +20,7 @@ import type { LevelSummary, Product, StockLevel } from '../shell/records';
 
 /** The whole product behind a level, read by its id (a name search may match thousands). */
 async function productOfLevel(level: StockLevel): Promise<Product | null> {
-  const reply = await api.products.getById(level.id);
-  return reply !== null && typeof reply === 'object' ? (reply as Product) : null;
+  return api.products.getById(level.id);
 }
 
 export interface LevelActions {

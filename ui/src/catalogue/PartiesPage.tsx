@@ -285,7 +285,7 @@ export function PartyDetailPage() {
     let live = true;
     setParty(null);
     void api.parties.getById(Number(partyId)).then((reply) => {
-      if (live && reply && typeof reply === 'object') setParty(reply as Party);
+      if (live && reply) setParty(reply);
     });
     return () => {
       live = false;

@@ -128,7 +128,7 @@ export function ProductDetailPage() {
 
   const loadProduct = useCallback(async () => {
     const reply = await api.products.getById(id);
-    if (reply && typeof reply === 'object' && (reply as Product).id === id) setProduct(reply as Product);
+    if (reply && reply.id === id) setProduct(reply);
   }, [id]);
 
   const loadMovements = useCallback(async () => {

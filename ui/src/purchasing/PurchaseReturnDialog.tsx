@@ -81,7 +81,7 @@ export function PurchaseReturnDialog({ open, onClose, onSaved }: PurchaseReturnD
     setBusy(true);
     setRefusal('');
     try {
-      const reply = (await api.purchases.getById(Number(chosen))) as PurchaseDetail | null;
+      const reply = await api.purchases.getById(Number(chosen));
       if (reply) {
         setPurchase(reply);
         setLines(returnLines(reply));

@@ -124,7 +124,7 @@ export function PurchasesPage() {
     setOpening(row.id);
     let detail: PurchaseDetail | null = null;
     try {
-      detail = (await api.purchases.getById(row.id)) as PurchaseDetail | null;
+      detail = await api.purchases.getById(row.id);
     } catch {
       // The bill is printed from the list row alone.
     }

@@ -57,7 +57,7 @@ import {
 import { fireOrdersChanged } from './orderContext';
 import { printKitchenTicket } from './printouts';
 import type { SettleTarget } from './types';
-import type { RestaurantTable, SentKot, TableOrder, TableOrderItem } from '../shell/records';
+import type { RestaurantTable, TableOrderItem } from '../shell/records';
 import { VoidDialog } from './VoidDialog';
 import { formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
@@ -151,7 +151,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
       (reply) => {
         if (seq !== readSeq.current) return;
         setReading(false);
-        const order = reply as TableOrder | null;
+        const order = reply;
         if (order) {
           setOrderId(order.id);
           setLines(order.items);
@@ -280,10 +280,10 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   const saveRound = async (): Promise<number> => {
     const pending = pendingLines(effective);
     const reply = await api.tableOrders.save(tableId as number, userId, pending as unknown as Record<string, unknown>[]);
-    const savedId = reply as number;
+    const savedId = reply;
     setOrderId(savedId);
     if (kotEnabled && pending.length > 0) {
-      const kot = (await api.tableOrders.sendKot(savedId)) as SentKot;
+      const kot = await api.tableOrders.sendKot(savedId);
       printKitchenTicket({
         kotNumber: kot.kot_number,
         tableName: table?.name ?? '',

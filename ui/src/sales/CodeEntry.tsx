@@ -125,7 +125,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     void enqueue(async () => {
       const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
       const reply = searched ?? (await api.products.getByBarcode(text));
-      const product = reply && typeof reply === 'object' ? (reply as Product) : null;
+      const product = reply;
       const untouched = edits.current === editsAtEnter;
       if (product && (isScanOf(product, text) || !untouched)) {
         onAddProduct(product, 1);

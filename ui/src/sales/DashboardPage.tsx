@@ -122,7 +122,7 @@ export function DashboardPage() {
     const count = (key: keyof Counts) => (reply: unknown) => setCounts((c) => ({ ...c, [key]: replyCount(reply) }));
     // The first three have no handler: their failures reach the page's error record.
     void api.reports.dailySummary(today).then((reply) => {
-      if (reply && typeof reply === 'object') setSummary(reply as DailySummary);
+      setSummary(reply);
     });
     void api.inventory.getSummary().then((reply) => setStock(reply));
     void api.customers.getAll().then(count('customers'));

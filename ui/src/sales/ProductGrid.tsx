@@ -14,13 +14,9 @@ import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
+import type { Category } from '../shell/records';
 import { useWindowedRows } from '../shell/useWindowedRows';
 import { gridColumns, stockLevel, type Product } from './billingRules';
-
-interface Category {
-  id: number;
-  name: string;
-}
 
 const CARD_MIN_WIDTH = 170;
 const CARD_HEIGHT = 78;

@@ -45,7 +45,6 @@ import {
   saleStatusColour,
   shownTime,
   type CreditNoteData,
-  type SaleDetail,
   type SaleListRow,
   type SalesReturnRow,
 } from './historyRules';
@@ -100,11 +99,11 @@ export function SalesHistoryPage() {
   const figures = historyFigures(sales, returns);
 
   const openReceipt = async (id: number) => {
-    const sale = (await api.sales.getById(id)) as SaleDetail | null;
+    const sale = await api.sales.getById(id);
     if (sale) setReceipt(receiptOfSale(sale, settings));
   };
   const openInvoice = async (id: number) => {
-    const sale = (await api.sales.getById(id)) as SaleDetail | null;
+    const sale = await api.sales.getById(id);
     if (sale) setInvoice(invoiceOfSale(sale, settings, gstEnabled, new Date()));
   };
   const startReturn = (saleId: number | null) => {

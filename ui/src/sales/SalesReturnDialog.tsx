@@ -45,7 +45,6 @@ import {
   selectedLines,
   type ReturnLine,
   type SalesReturnCompletion,
-  type SalesReturnCreated,
 } from './salesReturnRules';
 
 export interface SalesReturnDialogProps {
@@ -102,7 +101,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     const ticket = ++loadTicket.current;
     setBusy(true);
     try {
-      const detail = (await api.sales.getById(id)) as SaleDetail | null;
+      const detail = await api.sales.getById(id);
       if (ticket !== loadTicket.current) return;
       if (detail) {
         setSale(detail);
@@ -152,7 +151,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     setError('');
     const items = returnItemsToSend(lines);
     try {
-      const reply = (await api.salesReturns.create(sale.id, user.id, reason || null, items)) as SalesReturnCreated;
+      const reply = await api.salesReturns.create(sale.id, user.id, reason || null, items);
       const completion: SalesReturnCompletion = {
         ...reply,
         reason,

@@ -2,36 +2,12 @@
 // owe and are owed, the best customers, the recent sales trend, the stock by category
 // and the stock overview. The stock figures are added up by the back end; the rest is
 // worked out from the list replies as they came.
-import type { StockSummary } from '../shell/records';
+import type { DailySummary, SalesPeriodRow, StockSummary, TopProductRow } from '../shell/records';
 import { localDateText } from '../shell/format';
 import type { Party } from './partyCustomer';
 
-/** A row of the sales by period report. */
-export interface SalesPeriodRow {
-  period: string;
-  order_count: number;
-  total_sales: number;
-  average_order: number;
-}
-
-/** A row of the best sellers report. */
-export interface TopProductRow {
-  name: string;
-  quantity: number;
-  revenue: number;
-}
-
-/** The totals of one day. */
-export interface DailySummary {
-  total_orders: number;
-  total_sales: number;
-  average_order: number;
-  total_tax: number;
-  total_discount: number;
-  cash_sales: number;
-  card_sales: number;
-  upi_sales: number;
-}
+// The replies these rules read, declared once with the records.
+export type { DailySummary, SalesPeriodRow, TopProductRow };
 
 /** Today and the day 30 days before, local dates "yyyy-MM-dd": a window of 31 days. */
 export function recentWindow(now: Date): { from: string; to: string } {

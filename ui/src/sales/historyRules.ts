@@ -8,99 +8,53 @@ import { formatDateTime, localDateText, localStampText, toDate } from '../shell/
 import { gstStateNames } from '../shell/gst';
 import type { ReceiptData, ReceiptLine, SalesInvoiceData } from './billingRules';
 import { printedLine, printedSums } from './documentText';
+import type {
+  ReturnedItem as ReturnedItemRecord,
+  SaleDetail as SaleDetailRecord,
+  SaleDetailItem as SaleDetailItemRecord,
+  SaleListRow as SaleListRecord,
+  SalesExportRow as SalesExportRecord,
+  SalesReturnRow as SalesReturnRecord,
+} from '../shell/records';
 import type { SalesReturnCompletion } from './salesReturnRules';
 
 /** One sale of the list (`sales_get_all`). */
-export interface SaleListRow {
-  id: number;
-  invoice_number: string;
-  customer_name: string | null;
-  user_name: string | null;
-  subtotal: number;
-  tax_amount: number;
-  total: number;
-  payment_method: string;
-  payment_status: string;
-  status: string;
-  created_at: string;
-}
+export type SaleListRow = Pick<
+  SaleListRecord,
+  | 'id'
+  | 'invoice_number'
+  | 'customer_name'
+  | 'user_name'
+  | 'subtotal'
+  | 'tax_amount'
+  | 'total'
+  | 'payment_method'
+  | 'payment_status'
+  | 'status'
+  | 'created_at'
+>;
 
 /** One line of a stored sale (`sales_get_by_id`). */
-export interface SaleDetailItem {
-  id: number;
-  product_id: number;
-  item_code: string | null;
-  product_name: string;
-  hsn_code: string | null;
-  quantity: number;
-  unit_price: number;
-  gst_rate: number;
-  cess_rate: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  vat_amount?: number;
-  tax_regime?: string | null;
-  discount: number;
-  taxable_amount: number;
-  line_total: number;
-  returned_qty?: number;
-}
+export type SaleDetailItem = Omit<SaleDetailItemRecord, 'notes' | ItemExtras> & Partial<Pick<SaleDetailItemRecord, ItemExtras>>;
+type ItemExtras = 'vat_amount' | 'tax_regime' | 'returned_qty';
 
-/** A stored sale with its lines. */
-export interface SaleDetail {
-  id: number;
-  invoice_number: string;
-  customer_name: string | null;
-  customer_gstin: string | null;
-  is_interstate: boolean;
-  subtotal: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  tax_amount: number;
-  discount_amount: number;
-  total: number;
-  payment_method: string;
-  status: string;
-  created_at: string;
-  items: SaleDetailItem[];
-  /** "dine_in" for a settled table: its lines already carry the bill discount. */
-  order_type?: string;
-  /** A restaurant bill's VAT on bar lines and its service charge. */
-  vat_amount?: number | null;
-  service_charge?: number | null;
-}
+/**
+ * A stored sale with its lines. `order_type` "dine_in" is a settled table: its lines
+ * already carry the bill discount; a restaurant bill adds VAT on bar lines and a service charge.
+ */
+export type SaleDetail = Omit<SaleDetailRecord, SaleAside | SaleExtras | 'items'> &
+  Partial<Pick<SaleDetailRecord, SaleExtras>> & { items: SaleDetailItem[] };
+type SaleAside = 'customer_id' | 'discount_type' | 'payment_status' | 'notes' | 'user_name';
+type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge';
 
 /** One line of a recorded return, as the list of returns carries it. */
-export interface ReturnedItem {
-  product_name: string;
-  hsn_code?: string | null;
-  quantity: number;
-  unit_price: number;
-  tax_amount: number;
-  line_total?: number;
-}
+export type ReturnedItem = Pick<ReturnedItemRecord, 'product_name' | 'quantity' | 'unit_price' | 'tax_amount'> &
+  Partial<Pick<ReturnedItemRecord, 'hsn_code' | 'line_total'>>;
 
 /** One recorded return (`sales_returns_get_all`), with its sale's customer and its lines. */
-export interface SalesReturnRow {
-  id: number;
-  return_number: string;
-  sale_id: number;
-  invoice_number: string;
-  subtotal: number;
-  tax_amount: number;
-  total: number;
-  reason: string | null;
-  status: string | null;
-  created_at: string;
-  user_name: string | null;
-  customer_name?: string | null;
-  customer_gstin?: string | null;
-  items?: ReturnedItem[] | null;
-}
+export type SalesReturnRow = Omit<SalesReturnRecord, ReturnExtras | 'status' | 'items'> &
+  Partial<Pick<SalesReturnRecord, ReturnExtras>> & { status: string | null; items?: ReturnedItem[] | null };
+type ReturnExtras = 'customer_name' | 'customer_gstin';
 
 // ---- the list ----------------------------------------------------------------------
 
@@ -289,23 +243,7 @@ export function returnedAmount(item: ReturnedItem): number {
 // ---- the sales CSV -------------------------------------------------------------------
 
 /** One sale as the export gives it (`sales_export_data`). */
-export interface SalesExportRow {
-  invoice_number: string;
-  date: string;
-  customer_name: string | null;
-  customer_gstin: string | null;
-  billed_by: string | null;
-  subtotal: number;
-  cgst: number;
-  sgst: number;
-  igst: number;
-  cess: number;
-  tax_amount: number;
-  discount: number;
-  total: number;
-  payment_method: string;
-  status: string;
-}
+export type SalesExportRow = Omit<SalesExportRecord, 'id' | 'order_type'>;
 
 export const SALES_CSV_HEADER = [
   'Invoice',

@@ -217,7 +217,7 @@ export function NumberingTab() {
   const save = async (series: DocumentSeries) => {
     setError(NO_ERROR);
     try {
-      const reply = (await api.numbering.update(seriesUpdate(series))) as DocumentSeries;
+      const reply = await api.numbering.update(seriesUpdate(series));
       if (!live.current) return;
       setList((current) => replaceSeries(current, reply));
       setSavedDocType(reply.doc_type);

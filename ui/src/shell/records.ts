@@ -223,7 +223,7 @@ export interface PaymentSummary {
   paid: number;
   due: number;
   payment_status: string;
-  payments: unknown[];
+  payments: LooseFields['PaymentSummary']['payments'];
 }
 
 export interface Product {
@@ -838,6 +838,11 @@ export interface SalesReturnRow {
   customer_name: string | null;
   customer_gstin: string | null;
   items: ReturnedItem[];
+}
+
+/** The fields above, by record. */
+export interface LooseFields {
+  PaymentSummary: { payments: SalePayment[] };
 }
 
 /** The replies above, by command. */
