@@ -31,7 +31,7 @@ import {
 } from './recipe';
 import type { Product } from '../shell/records';
 
-const searchIngredients = (text: string) => productMatches<Ingredient>(text, { is_raw_material: true });
+const searchIngredients = (text: string) => productMatches(text, { is_raw_material: true });
 
 export interface RecipeEditorProps {
   /** The dish being edited; none for a new product. */

@@ -124,8 +124,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct }: CodeEntryProp
     const editsAtEnter = edits.current;
     void enqueue(async () => {
       const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
-      const reply = searched ?? (await api.products.getByBarcode(text));
-      const product = reply;
+      const product = searched ?? (await api.products.getByBarcode(text));
       const untouched = edits.current === editsAtEnter;
       if (product && (isScanOf(product, text) || !untouched)) {
         onAddProduct(product, 1);
