@@ -1,6 +1,7 @@
 #include "commands/amc.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
 #include "core/clock.hpp"
@@ -59,17 +60,10 @@ AmcContract contract_from_row(RowReader& row) {
 
 // ?1 to ?11: the columns a create and an update both write, in their order.
 void bind_contract(SQLite::Statement& statement, const CreateAmc& data) {
-  bind_optional(statement, 1, data.party_id);
-  statement.bind(2, data.product_service_name);
-  bind_optional(statement, 3, data.service_id);
-  bind_optional(statement, 4, data.contact_number);
-  statement.bind(5, data.start_date);
-  statement.bind(6, data.end_date);
-  bind_optional(statement, 7, data.renewal_date);
-  statement.bind(8, data.amount.value_or(0.0));
-  statement.bind(9, data.escalation_enabled.value_or(false) ? 1 : 0);
-  statement.bind(10, data.escalation_rate.value_or(0.0));
-  statement.bind(11, data.contract_years.value_or(1));
+  bind_each(statement, data.party_id, data.product_service_name, data.service_id, data.contact_number, data.start_date,
+            data.end_date, data.renewal_date, data.amount.value_or(0.0),
+            data.escalation_enabled.value_or(false) ? 1 : 0, data.escalation_rate.value_or(0.0),
+            data.contract_years.value_or(1));
 }
 
 // The refresh never turns a written contract or a list into a failure.
@@ -140,11 +134,23 @@ Result<std::vector<AmcContract>> amc_get_all(DbState& db, std::optional<AmcFilte
     return list_rows<AmcContract>(
         conn, list_contracts_sql().c_str(),
         [&](SQLite::Statement& query) {
-          query.bind(1, "%" + f.search.value_or("") + "%");
-          query.bind(2, f.status.value_or(""));
-          query.bind(3, f.party_id.value_or(0));
+          SQLite::bind(query, "%" + f.search.value_or("") + "%", f.status.value_or(""), f.party_id.value_or(0));
         },
         contract_from_row);
+  });
+}
+
+Result<std::int64_t> amc_count(DbState& db, std::optional<AmcFilters> filters) {
+  const AmcFilters f = filters.value_or(AmcFilters{});
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    // The statuses are brought up to date first, as for the list.
+    refresh_quietly(conn);
+    SQLite::Statement query(conn, "SELECT COUNT(*) FROM (" + list_contracts_sql() + ")");
+    query.bind(1, "%" + f.search.value_or("") + "%");
+    query.bind(2, f.status.value_or(""));
+    query.bind(3, f.party_id.value_or(0));
+    query.executeStep();
+    return query.getColumn(0).getInt64();
   });
 }
 
@@ -156,8 +162,7 @@ Result<std::vector<AmcContract>> amc_get_expiring(DbState& db, std::optional<std
     return list_rows<AmcContract>(
         conn, expiring_contracts_sql().c_str(),
         [&](SQLite::Statement& query) {
-          query.bind(1, window);
-          query.bind(2, today);
+          SQLite::bind(query, window, today);
         },
         contract_from_row);
   });
@@ -168,6 +173,7 @@ void register_amc_commands(CommandTable& table) {
   table.add("amc_update", amc_update, {"id", "data"});
   table.add("amc_delete", amc_delete, {"id"});
   table.add("amc_get_all", amc_get_all, {"filters"});
+  table.add("amc_count", amc_count, {"filters"});
   table.add("amc_get_expiring", amc_get_expiring, {"days"});
 }
 

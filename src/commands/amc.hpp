@@ -106,6 +106,8 @@ Result<std::int64_t> amc_create(DbState& db, CreateAmc data);
 Result<Null> amc_update(DbState& db, std::int64_t id, CreateAmc data);
 Result<Null> amc_delete(DbState& db, std::int64_t id);
 Result<std::vector<AmcContract>> amc_get_all(DbState& db, std::optional<AmcFilters> filters);
+// How many contracts `amc_get_all` lists for the same filters.
+Result<std::int64_t> amc_count(DbState& db, std::optional<AmcFilters> filters);
 Result<std::vector<AmcContract>> amc_get_expiring(DbState& db, std::optional<std::int64_t> days);
 
 void register_amc_commands(CommandTable& table);

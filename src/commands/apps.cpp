@@ -1,6 +1,7 @@
 #include "commands/apps.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <array>
 
@@ -42,11 +43,7 @@ void seed_catalogue(SQLite::Database& conn) {
       SQLite::Statement insert(conn,
                                "INSERT OR IGNORE INTO app_integrations (id, name, description, icon, category, "
                                "is_connected) VALUES (?1, ?2, ?3, ?4, ?5, 0)");
-      insert.bind(1, entry.id);
-      insert.bind(2, entry.name);
-      insert.bind(3, entry.description);
-      insert.bind(4, entry.category);
-      insert.bind(5, entry.category);
+      SQLite::bind(insert, entry.id, entry.name, entry.description, entry.category, entry.category);
       insert.exec();
     } catch (const SQLite::Exception&) {
       // The next entry is still tried.

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <chrono>
 #include <ctime>
@@ -62,18 +63,13 @@ void open_session(SQLite::Database& conn, std::int64_t user_id, const std::strin
   end_earlier.exec();
 
   SQLite::Statement insert_session(conn, "INSERT INTO sessions (user_id, token, expires_at) VALUES (?1, ?2, ?3)");
-  insert_session.bind(1, user_id);
-  insert_session.bind(2, token);
-  insert_session.bind(3, expires_at);
+  SQLite::bind(insert_session, user_id, token, expires_at);
   insert_session.exec();
 
   SQLite::Statement record(conn,
                            "INSERT INTO activity_logs (user_id, action, entity_type, entity_id) "
                            "VALUES (?1, ?2, ?3, ?4)");
-  record.bind(1, user_id);
-  record.bind(2, "login");
-  record.bind(3, "user");
-  record.bind(4, user_id);
+  SQLite::bind(record, user_id, "login", "user", user_id);
   record.exec();
   transaction.commit();
 }
@@ -125,8 +121,7 @@ Result<std::optional<LoginResponse>> auth_get_session(DbState& db, std::string t
                               "SELECT u.id, u.username, u.full_name, u.role, u.is_active "
                               "FROM sessions s JOIN users u ON s.user_id = u.id "
                               "WHERE s.token = ?1 AND s.is_active = 1 AND s.expires_at > ?2 AND u.is_active = 1");
-      query.bind(1, token);
-      query.bind(2, utc_text());
+      SQLite::bind(query, token, utc_text());
       if (!query.executeStep()) return std::optional<LoginResponse>();
       auto user = read_session_user(query);
       if (!user) return std::optional<LoginResponse>();

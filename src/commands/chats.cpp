@@ -1,6 +1,7 @@
 #include "commands/chats.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -72,8 +73,7 @@ Result<std::vector<ChatUser>> chats_get_users(DbState& db, std::optional<std::in
     return list_rows<ChatUser>(
         conn, chat_users_sql().c_str(),
         [&](SQLite::Statement& query) {
-          query.bind(1, caller);
-          query.bind(2, now);
+          SQLite::bind(query, caller, now);
         },
         [](RowReader& row) {
           ChatUser user;
@@ -97,8 +97,7 @@ Result<std::vector<ChatMessage>> chats_get_messages(DbState& db, std::int64_t us
     return list_rows<ChatMessage>(
         conn, kConversation,
         [&](SQLite::Statement& query) {
-          query.bind(1, user_id);
-          query.bind(2, caller);
+          SQLite::bind(query, user_id, caller);
         },
         [](RowReader& row) {
           ChatMessage message;
@@ -118,9 +117,7 @@ Result<std::int64_t> chats_send_message(DbState& db, SendMessage data) {
   if (message.empty()) return fail(kEmptyMessage);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     SQLite::Statement insert(conn, "INSERT INTO chat_messages (sender_id, recipient_id, message) VALUES (?1,?2,?3)");
-    insert.bind(1, data.sender_id);
-    insert.bind(2, data.recipient_id);
-    insert.bind(3, message);
+    SQLite::bind(insert, data.sender_id, data.recipient_id, message);
     insert.exec();
     return conn.getLastInsertRowid();
   });
@@ -131,8 +128,7 @@ Result<Null> chats_mark_read(DbState& db, std::int64_t user_id, std::optional<st
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     // Only what the other person sent to the caller.
     SQLite::Statement update(conn, "UPDATE chat_messages SET is_read = 1 WHERE sender_id = ?1 AND recipient_id = ?2");
-    update.bind(1, user_id);
-    update.bind(2, caller);
+    SQLite::bind(update, user_id, caller);
     update.exec();
     return nullptr;
   });

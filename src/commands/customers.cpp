@@ -10,13 +10,7 @@ namespace {
 
 // The seven columns of a customer, as parameters 1 to 7.
 void bind_customer(SQLite::Statement& statement, const CreateCustomer& c) {
-  statement.bind(1, c.name);
-  bind_optional(statement, 2, c.phone);
-  bind_optional(statement, 3, c.email);
-  bind_optional(statement, 4, c.gstin);
-  bind_optional(statement, 5, c.state_code);
-  bind_optional(statement, 6, c.address);
-  bind_optional(statement, 7, c.notes);
+  bind_each(statement, c.name, c.phone, c.email, c.gstin, c.state_code, c.address, c.notes);
 }
 
 }  // namespace
@@ -88,8 +82,15 @@ Result<std::vector<Customer>> customers_get_all(DbState& db, std::optional<std::
   });
 }
 
+Result<std::int64_t> customers_count(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    return conn.execAndGet("SELECT COUNT(*) FROM customers").getInt64();
+  });
+}
+
 void register_customers_commands(CommandTable& table) {
   table.add("customers_get_all", customers_get_all, {"search"});
+  table.add("customers_count", customers_count);
   table.add("customers_create", customers_create, {"data"});
   table.add("customers_update", customers_update, {"id", "data"});
   table.add("customers_delete", customers_delete, {"id"});

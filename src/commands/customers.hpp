@@ -60,6 +60,8 @@ Result<std::int64_t> customers_create(DbState& db, CreateCustomer data);
 Result<Null> customers_update(DbState& db, std::int64_t id, CreateCustomer data);
 Result<Null> customers_delete(DbState& db, std::int64_t id);
 Result<std::vector<Customer>> customers_get_all(DbState& db, std::optional<std::string> search);
+// How many customers the whole list holds, for a screen that only shows the number.
+Result<std::int64_t> customers_count(DbState& db);
 
 void register_customers_commands(CommandTable& table);
 

@@ -13,14 +13,8 @@ Result<std::int64_t> held_bills_create(DbState& db, CreateHeldBill data) {
     SQLite::Statement insert(conn,
                              "INSERT INTO held_bills (label, user_id, table_id, customer_id, items_json, "
                              "discount_amount, discount_type, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    insert.bind(1, data.label);
-    insert.bind(2, data.user_id);
-    bind_optional(insert, 3, data.table_id);
-    bind_optional(insert, 4, data.customer_id);
-    insert.bind(5, data.items_json);
-    insert.bind(6, data.discount_amount.value_or(0.0));
-    bind_optional(insert, 7, data.discount_type);
-    bind_optional(insert, 8, data.notes);
+    bind_each(insert, data.label, data.user_id, data.table_id, data.customer_id, data.items_json,
+              data.discount_amount.value_or(0.0), data.discount_type, data.notes);
     insert.exec();
     return conn.getLastInsertRowid();
   });

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "commands/products.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -143,30 +144,81 @@ void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& 
   for (auto& group : groups) summary.categories.push_back(std::move(group.stock));
 }
 
-// Which products the level lists hold: the one condition of the lists and their count.
-std::string levels_condition(bool low_only) {
+// Which levels a list holds beyond the low-stock flag, and in which order.
+struct LevelChoice {
+  bool low_only = false;
+  bool out_only = false;
+  std::optional<std::string> search;  // never empty
+  bool emptiest_first = false;
+};
+
+LevelChoice level_choice(std::optional<bool> low_only, std::optional<bool> out_only,
+                         const std::optional<std::string>& search, std::optional<bool> emptiest_first) {
+  LevelChoice choice;
+  choice.low_only = low_only.value_or(false);
+  choice.out_only = out_only.value_or(false);
+  if (search && !search->empty()) choice.search = search;
+  choice.emptiest_first = emptiest_first.value_or(false);
+  return choice;
+}
+
+// The search text as a LIKE pattern that finds it anywhere, its own `%`, `_` and `\` taken
+// as they are typed.
+std::string contains_pattern(const std::string& text) {
+  std::string pattern = "%";
+  for (char ch : text) {
+    if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
+    pattern += ch;
+  }
+  return pattern + "%";
+}
+
+// The one condition of the level lists and their count; ?1 is the search pattern when
+// there is a search.
+std::string levels_condition(const LevelChoice& choice) {
   std::string sql = "p.is_active = 1 AND p.track_inventory = 1";
   // Each product against its own threshold; equality counts as low.
-  if (low_only) sql += " AND p.stock_quantity <= p.low_stock_threshold";
+  if (choice.low_only) sql += " AND p.stock_quantity <= p.low_stock_threshold";
+  if (choice.out_only) sql += " AND p.stock_quantity <= 0";
+  if (choice.search)
+    sql += " AND (p.name LIKE ?1 ESCAPE '\\' OR p.sku LIKE ?1 ESCAPE '\\' OR c.name LIKE ?1 ESCAPE '\\')";
   return sql;
 }
 
-Result<std::vector<StockLevel>> stock_levels(std::string_view command, DbState& db, bool low_only,
+// The levels' ids as the condition picks them; only the search reads the category.
+std::string level_ids(const LevelChoice& choice) {
+  return std::string("SELECT p.id FROM products p ") +
+         (choice.search ? "LEFT JOIN categories c ON p.category_id = c.id " : "") + "WHERE " +
+         levels_condition(choice);
+}
+
+void bind_search(SQLite::Statement& query, const LevelChoice& choice) {
+  if (choice.search) query.bind(1, contains_pattern(*choice.search));
+}
+
+// By name, or the reorder view's emptiest first: what is out before the rest, then by
+// how much of the threshold is left (0 for a threshold of 0 or less). Equal keys keep the
+// order of their names and ids, so pages neither overlap nor skip.
+std::string levels_order(const LevelChoice& choice) {
+  if (!choice.emptiest_first) return " ORDER BY p.name, p.id";
+  return " ORDER BY (p.stock_quantity > 0), CASE WHEN p.low_stock_threshold <= 0 THEN 0.0 "
+         "ELSE p.stock_quantity * 1.0 / p.low_stock_threshold END, p.name, p.id";
+}
+
+Result<std::vector<StockLevel>> stock_levels(std::string_view command, DbState& db, const LevelChoice& choice,
                                              const ListPage& page) {
   if (auto refusal = page.refusal(command, std::nullopt)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<StockLevel>> {
-    // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
-    // ids come first, from the list's index, so the rows before the page are stepped over
-    // in the index without reading them.
-    const std::string order = " ORDER BY p.name, p.id";
-    const std::string where = page.sql(1).empty() ? levels_condition(low_only)
-                                                  : "p.id IN (SELECT p.id FROM products p WHERE " +
-                                                        levels_condition(low_only) + order + page.sql(1) + ")";
-    SQLite::Statement query(
-        conn, "SELECT p.id, p.name, p.sku, p.stock_quantity, p.low_stock_threshold, p.unit, c.name, p.price, "
-              "p.cost_price FROM products p LEFT JOIN categories c ON p.category_id = c.id WHERE " +
-                  where + order);
-    page.bind(query, 1);
+    // A page's ids come first, from the list's index, so the rows before the page are
+    // stepped over in the index without reading them.
+    const int page_at = choice.search ? 2 : 1;
+    const std::string order = levels_order(choice);
+    const std::string where = page.sql(page_at).empty()
+                                  ? "WHERE " + levels_condition(choice)
+                                  : "WHERE p.id IN (" + level_ids(choice) + order + page.sql(page_at) + ")";
+    SQLite::Statement query(conn, std::string(kLevelSelect) + where + order);
+    bind_search(query, choice);
+    page.bind(query, page_at);
     return read_list(query, level_from_row);
   });
 }
@@ -200,19 +252,25 @@ void record_movement(SQLite::Database& conn, std::int64_t product_id, const std:
 
 Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only,
                                                      std::optional<std::int64_t> limit,
-                                                     std::optional<std::int64_t> offset) {
-  return stock_levels("inventory_get_levels", db, low_stock_only.value_or(false), ListPage{limit, offset});
+                                                     std::optional<std::int64_t> offset,
+                                                     std::optional<std::string> search, std::optional<bool> out_only) {
+  return stock_levels("inventory_get_levels", db, level_choice(low_stock_only, out_only, search, std::nullopt),
+                      ListPage{limit, offset});
 }
 
 Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db, std::optional<std::int64_t> limit,
-                                                        std::optional<std::int64_t> offset) {
-  return stock_levels("inventory_get_low_stock", db, true, ListPage{limit, offset});
+                                                        std::optional<std::int64_t> offset,
+                                                        std::optional<bool> emptiest_first) {
+  return stock_levels("inventory_get_low_stock", db, level_choice(true, std::nullopt, std::nullopt, emptiest_first),
+                      ListPage{limit, offset});
 }
 
-Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low_stock_only) {
+Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low_stock_only,
+                                            std::optional<std::string> search, std::optional<bool> out_only) {
+  const LevelChoice choice = level_choice(low_stock_only, out_only, search, std::nullopt);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
-    SQLite::Statement query(conn, std::string("SELECT COUNT(*) FROM products p WHERE ") +
-                                      levels_condition(low_stock_only.value_or(false)));
+    SQLite::Statement query(conn, "SELECT COUNT(*) FROM (" + level_ids(choice) + ")");
+    bind_search(query, choice);
     query.executeStep();
     return query.getColumn(0).getInt64();
   });
@@ -259,8 +317,8 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
     // The days are the shop's: their local bounds are turned into the stored UTC form,
     // leaving the column bare so its index serves.
     if (product_id) sql += " AND im.product_id = " + parameter();
-    if (from) sql += " AND im.created_at >= datetime(" + parameter() + ", 'utc')";
-    if (to) sql += " AND im.created_at <= datetime(" + parameter() + ", 'utc')";
+    if (from) sql += " AND " + local_days_from("im.created_at", next++, UnreadableDay::compared_as_text);
+    if (to) sql += " AND " + local_days_to("im.created_at", next++, UnreadableDay::compared_as_text);
     if (movement_type) sql += " AND im.type = " + parameter();
     sql += " ORDER BY im.created_at DESC LIMIT " + parameter();
 
@@ -268,7 +326,7 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
     int at = 1;
     if (product_id) query.bind(at++, *product_id);
     if (from) query.bind(at++, *from);
-    if (to) query.bind(at++, *to + " 23:59:59");
+    if (to) query.bind(at++, *to);
     if (movement_type) query.bind(at++, *movement_type);
     query.bind(at, limit.value_or(500));
     return read_list(query, movement_from_row);
@@ -276,10 +334,10 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
 }
 
 void register_inventory_commands(CommandTable& table) {
-  table.add("inventory_get_levels", inventory_get_levels, {"lowStockOnly", "limit", "offset"});
-  table.add("inventory_get_low_stock", inventory_get_low_stock, {"limit", "offset"});
+  table.add("inventory_get_levels", inventory_get_levels, {"lowStockOnly", "limit", "offset", "search", "outOnly"});
+  table.add("inventory_get_low_stock", inventory_get_low_stock, {"limit", "offset", "emptiestFirst"});
   table.add("inventory_get_summary", inventory_get_summary, {"lowStockOnly"});
-  table.add("inventory_count_levels", inventory_count_levels, {"lowStockOnly"});
+  table.add("inventory_count_levels", inventory_count_levels, {"lowStockOnly", "search", "outOnly"});
   table.add("inventory_adjust", inventory_adjust, {"data"});
   table.add("inventory_get_movements", inventory_get_movements, {"productId", "from", "to", "movementType", "limit"});
 }

@@ -151,17 +151,26 @@ struct StockSummary {
 // ---- the commands ---------------------------------------------------------------------
 
 // Active products whose stock is tracked, by name then id; with `low_stock_only`, only
-// those at or below their own threshold. `limit` (at least 1) and `offset` (at least 0)
-// take one page of that order, so pages joined are the whole list; absent, every row.
+// those at or below their own threshold; with `out_only`, only those at or below 0; with a
+// `search` text, only those whose name, SKU or category name holds it (ASCII letters in
+// either case; `%` and `_` are plain characters). `limit` (at least 1) and `offset` (at
+// least 0) take one page of that order, so pages joined are the whole list; absent, every
+// row. Absent or null keys (and an empty search) narrow nothing.
 Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<bool> low_stock_only,
                                                      std::optional<std::int64_t> limit,
-                                                     std::optional<std::int64_t> offset);
-// The levels at or below their threshold: the list above with the flag set.
+                                                     std::optional<std::int64_t> offset,
+                                                     std::optional<std::string> search, std::optional<bool> out_only);
+// The levels at or below their threshold: the list above with the flag set. With
+// `emptiest_first`, the reorder order instead: those at or below 0 first, then by stock
+// over threshold ascending (0 for a threshold of 0 or less), then name, then id.
 Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db, std::optional<std::int64_t> limit,
-                                                        std::optional<std::int64_t> offset);
-// How many levels the list above holds for the flag (the low ones by the same condition
-// as the low-stock list): the length of the whole list, for a paged list to know its end.
-Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low_stock_only);
+                                                        std::optional<std::int64_t> offset,
+                                                        std::optional<bool> emptiest_first);
+// How many levels `inventory_get_levels` lists for the same flags and search: the length
+// of the whole list, for a paged list to know its end (the low-stock list's is the count
+// with `low_stock_only`).
+Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low_stock_only,
+                                            std::optional<std::string> search, std::optional<bool> out_only);
 // The figures of StockSummary; `low_stock_only` narrows `levels` as it narrows the list.
 Result<StockSummary> inventory_get_summary(DbState& db, std::optional<bool> low_stock_only);
 Result<Null> inventory_adjust(DbState& db, StockAdjustment data);

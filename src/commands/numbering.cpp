@@ -1,6 +1,7 @@
 #include "commands/numbering.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,9 +73,7 @@ Result<Issued> issue(SQLite::Database& conn, const std::string& doc_type) {
   Issued issued{n, format_document_number(*series, n, today)};
   try {
     SQLite::Statement update(conn, "UPDATE document_series SET next_number = ?1, period_key = ?2 WHERE doc_type = ?3");
-    update.bind(1, static_cast<std::int64_t>(following));
-    update.bind(2, key);
-    update.bind(3, doc_type);
+    SQLite::bind(update, static_cast<std::int64_t>(following), key, doc_type);
     update.exec();
   } catch (const SQLite::Exception& e) {
     return fail(e.what());
@@ -287,14 +286,9 @@ Result<DocumentSeries> numbering_update(DbState& db, SeriesUpdate update) {
     SQLite::Statement write(conn,
                             "UPDATE document_series SET prefix = ?1, include_fy = ?2, separator = ?3, padding = ?4, "
                             "reset_period = ?5, next_number = ?6, period_key = ?7 WHERE doc_type = ?8");
-    write.bind(1, text::trim(update.prefix));
-    write.bind(2, update.include_fy ? 1 : 0);
-    write.bind(3, update.separator);
-    write.bind(4, static_cast<std::int64_t>(update.padding));
-    write.bind(5, update.reset_period);
-    write.bind(6, static_cast<std::int64_t>(next_number));
-    write.bind(7, period_key);
-    write.bind(8, update.doc_type);
+    SQLite::bind(write, text::trim(update.prefix), update.include_fy ? 1 : 0, update.separator,
+                 static_cast<std::int64_t>(update.padding), update.reset_period, static_cast<std::int64_t>(next_number),
+                 period_key, update.doc_type);
     write.exec();
 
     auto saved = load_document_series(conn, update.doc_type);

@@ -1,6 +1,7 @@
 #include "commands/parties.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
 #include "core/rows.hpp"
@@ -37,17 +38,9 @@ Party party_from_row(RowReader& row) {
 
 // Binds the eleven written columns as ?1 to ?11, absent values replaced by their defaults.
 void bind_party(SQLite::Statement& statement, const CreateParty& data) {
-  statement.bind(1, data.name);
-  bind_optional(statement, 2, data.mobile);
-  bind_optional(statement, 3, data.email);
-  bind_optional(statement, 4, data.gstin);
-  bind_optional(statement, 5, data.pan);
-  statement.bind(6, data.type.value_or("customer"));
-  bind_optional(statement, 7, data.billing_address);
-  bind_optional(statement, 8, data.shipping_address);
-  bind_optional(statement, 9, data.state_code);
-  statement.bind(10, data.opening_balance.value_or(0.0));
-  bind_optional(statement, 11, data.notes);
+  bind_each(statement, data.name, data.mobile, data.email, data.gstin, data.pan, data.type.value_or("customer"),
+            data.billing_address, data.shipping_address, data.state_code, data.opening_balance.value_or(0.0),
+            data.notes);
 }
 
 }  // namespace
@@ -98,8 +91,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
     return list_rows<Party>(
         conn, sql.c_str(),
         [&](SQLite::Statement& query) {
-          query.bind(1, "%" + search.value_or("") + "%");
-          query.bind(2, party_type.value_or(""));
+          SQLite::bind(query, "%" + search.value_or("") + "%", party_type.value_or(""));
         },
         party_from_row);
   });
@@ -122,11 +114,38 @@ Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
   });
 }
 
+Result<PartyBalances> parties_get_balances(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<PartyBalances> {
+    PartyBalances balances;
+    SQLite::Statement sums(conn,
+                           "SELECT TOTAL(CASE WHEN total_sales - total_purchases > 0 THEN total_sales - total_purchases END), "
+                           "TOTAL(CASE WHEN total_sales - total_purchases < 0 THEN total_purchases - total_sales END) "
+                           "FROM parties WHERE is_active = 1");
+    if (sums.executeStep()) {
+      balances.receivables = sums.getColumn(0).getDouble();
+      balances.payables = sums.getColumn(1).getDouble();
+    }
+    SQLite::Statement top(conn,
+                          "SELECT name, total_sales FROM parties WHERE is_active = 1 AND type IN ('customer', 'both') "
+                          "AND total_sales > 0 ORDER BY total_sales DESC, name, id LIMIT 5");
+    balances.top_customers = read_list(top, [](SQLite::Statement& query) -> std::optional<TopCustomer> {
+      RowReader row(query);
+      TopCustomer customer;
+      customer.name = row.text(0);
+      customer.total = row.number(1);
+      if (!row.ok()) return std::nullopt;
+      return customer;
+    });
+    return balances;
+  });
+}
+
 void register_parties_commands(CommandTable& table) {
   table.add("parties_create", parties_create, {"data"});
   table.add("parties_update", parties_update, {"id", "data"});
   table.add("parties_delete", parties_delete, {"id"});
   table.add("parties_get_all", parties_get_all, {"search", "partyType"});
+  table.add("parties_get_balances", parties_get_balances);
   table.add("parties_get_by_id", parties_get_by_id, {"id"});
 }
 

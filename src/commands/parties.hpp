@@ -86,6 +86,34 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
                                            std::optional<std::string> party_type);
 Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id);
 
+// A party that has bought from the shop, with what it bought.
+struct TopCustomer {
+  static constexpr const char* record_name = "TopCustomer";
+  std::string name;
+  double total = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("name", s.name);
+    v("total", s.total);
+  }
+};
+
+// What the active parties owe and are owed, each party's sales less its purchases (a
+// positive balance is owed to the shop, a negative one by it; the opening balance does
+// not enter), and the five customers (or parties that are both) with the highest sales
+// above 0, ties by name then id.
+struct PartyBalances {
+  static constexpr const char* record_name = "PartyBalances";
+  double receivables = 0;
+  double payables = 0;
+  std::vector<TopCustomer> top_customers;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("receivables", s.receivables);
+    v("payables", s.payables);
+    v("top_customers", s.top_customers);
+  }
+};
+Result<PartyBalances> parties_get_balances(DbState& db);
+
 void register_parties_commands(CommandTable& table);
 
 }  // namespace ostrivel::commands

@@ -383,6 +383,22 @@ Result<std::vector<Category>> categories_get_all(DbState& db) {
   });
 }
 
+Result<std::vector<CategoryCount>> categories_count_products(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<CategoryCount>> {
+    SQLite::Statement query(conn,
+                            "SELECT category_id, COUNT(*) FROM products WHERE is_active = 1 AND category_id IS NOT NULL "
+                            "GROUP BY category_id ORDER BY category_id");
+    return read_list(query, [](SQLite::Statement& row_query) -> std::optional<CategoryCount> {
+      RowReader row(row_query);
+      CategoryCount count;
+      count.category_id = row.integer(0);
+      count.count = row.integer(1);
+      if (!row.ok()) return std::nullopt;
+      return count;
+    });
+  });
+}
+
 Result<std::int64_t> categories_create(DbState& db, CreateCategory data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     SQLite::Statement insert(conn,
@@ -427,6 +443,7 @@ void register_products_commands(CommandTable& table) {
   table.add("products_update", products_update, {"id", "data"});
   table.add("products_delete", products_delete, {"id"});
   table.add("categories_get_all", categories_get_all);
+  table.add("categories_count_products", categories_count_products);
   table.add("categories_create", categories_create, {"data"});
   table.add("categories_update", categories_update, {"id", "data"});
   table.add("categories_delete", categories_delete, {"id"});

@@ -195,7 +195,20 @@ Result<std::int64_t> products_create(DbState& db, CreateProduct data);
 Result<Null> products_update(DbState& db, std::int64_t id, CreateProduct data);
 Result<Null> products_delete(DbState& db, std::int64_t id);
 
+// How many active products a category holds, for the category cards.
+struct CategoryCount {
+  static constexpr const char* record_name = "CategoryCount";
+  std::int64_t category_id = 0;
+  std::int64_t count = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("category_id", s.category_id);
+    v("count", s.count);
+  }
+};
+
 Result<std::vector<Category>> categories_get_all(DbState& db);
+// The count of every category that holds an active product, by category id.
+Result<std::vector<CategoryCount>> categories_count_products(DbState& db);
 Result<std::int64_t> categories_create(DbState& db, CreateCategory data);
 Result<Null> categories_update(DbState& db, std::int64_t id, CreateCategory data);
 Result<Null> categories_delete(DbState& db, std::int64_t id);

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -191,15 +192,8 @@ void insert_po_items(SQLite::Database& conn, std::int64_t order_id, const std::v
                            "unit_price, gst_rate, gst_amount, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   for (const auto& item : items) {
     insert.reset();
-    insert.bind(1, order_id);
-    insert.bind(2, item.product_id);
-    insert.bind(3, item.product_name);
-    bind_optional(insert, 4, item.hsn_code);
-    insert.bind(5, item.quantity);
-    insert.bind(6, item.unit_price);
-    insert.bind(7, item.gst_rate);
-    insert.bind(8, item.gst_amount);
-    insert.bind(9, item.line_total);
+    bind_each(insert, order_id, item.product_id, item.product_name, item.hsn_code, item.quantity, item.unit_price,
+              item.gst_rate, item.gst_amount, item.line_total);
     insert.exec();
   }
 }
@@ -211,15 +205,8 @@ Result<std::int64_t> purchase_orders_create(DbState& db, CreatePurchaseOrder dat
     SQLite::Statement insert(conn,
                              "INSERT INTO purchase_orders (po_number, party_id, user_id, subtotal, tax_amount, total, "
                              "status, notes, expected_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    insert.bind(1, next_dated_number(conn, kPurchaseOrderNumbers));
-    bind_optional(insert, 2, data.party_id);
-    insert.bind(3, data.user_id);
-    insert.bind(4, data.subtotal);
-    insert.bind(5, data.tax_amount);
-    insert.bind(6, data.total);
-    insert.bind(7, data.status.value_or("draft"));
-    bind_optional(insert, 8, data.notes);
-    bind_optional(insert, 9, data.expected_date);
+    bind_each(insert, next_dated_number(conn, kPurchaseOrderNumbers), data.party_id, data.user_id, data.subtotal,
+              data.tax_amount, data.total, data.status.value_or("draft"), data.notes, data.expected_date);
     insert.exec();
     const std::int64_t id = conn.getLastInsertRowid();
     insert_po_items(conn, id, data.items);
@@ -239,13 +226,7 @@ Result<Null> purchase_orders_update(DbState& db, std::int64_t id, CreatePurchase
     SQLite::Statement update(conn,
                              "UPDATE purchase_orders SET party_id = ?1, subtotal = ?2, tax_amount = ?3, total = ?4, "
                              "notes = ?5, expected_date = ?6, updated_at = datetime('now') WHERE id = ?7");
-    bind_optional(update, 1, data.party_id);
-    update.bind(2, data.subtotal);
-    update.bind(3, data.tax_amount);
-    update.bind(4, data.total);
-    bind_optional(update, 5, data.notes);
-    bind_optional(update, 6, data.expected_date);
-    update.bind(7, id);
+    bind_each(update, data.party_id, data.subtotal, data.tax_amount, data.total, data.notes, data.expected_date, id);
     update.exec();
     SQLite::Statement clear(conn, "DELETE FROM purchase_order_items WHERE po_id = ?1");
     clear.bind(1, id);
@@ -316,8 +297,7 @@ Result<Null> purchase_orders_update_status(DbState& db, std::int64_t id, std::st
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     if (stored_status(conn, id) == std::optional<std::string>("received")) return fail(kReceivedStaysReceived);
     SQLite::Statement update(conn, "UPDATE purchase_orders SET status = ?1, updated_at = datetime('now') WHERE id = ?2");
-    update.bind(1, status);
-    update.bind(2, id);
+    SQLite::bind(update, status, id);
     update.exec();
     return nullptr;
   });
@@ -339,13 +319,8 @@ Result<std::int64_t> purchase_orders_convert_to_purchase(DbState& db, std::int64
     SQLite::Statement insert(conn,
                              "INSERT INTO purchases (purchase_number, supplier_id, user_id, subtotal, tax_amount, "
                              "total, notes, purchase_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, datetime('now'))");
-    insert.bind(1, next_dated_number(conn, kConvertedPurchaseNumbers));
-    bind_optional(insert, 2, supplier_id);
-    insert.bind(3, user_id);
-    insert.bind(4, order->subtotal);
-    insert.bind(5, order->tax_amount);
-    insert.bind(6, order->total);
-    bind_optional(insert, 7, order->notes);
+    bind_each(insert, next_dated_number(conn, kConvertedPurchaseNumbers), supplier_id, user_id, order->subtotal,
+              order->tax_amount, order->total, order->notes);
     insert.exec();
     const std::int64_t purchase_id = conn.getLastInsertRowid();
     PurchaseReceiver receiver(conn, purchase_id, user_id);
@@ -353,8 +328,7 @@ Result<std::int64_t> purchase_orders_convert_to_purchase(DbState& db, std::int64
     SQLite::Statement mark(conn,
                            "UPDATE purchase_orders SET status = 'received', converted_purchase_id = ?1, "
                            "updated_at = datetime('now') WHERE id = ?2");
-    mark.bind(1, purchase_id);
-    mark.bind(2, id);
+    SQLite::bind(mark, purchase_id, id);
     mark.exec();
     transaction.commit();
     return purchase_id;

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <cmath>
 #include <map>
@@ -40,8 +41,7 @@ std::optional<PurchaseToReturnFrom> purchase_to_return_from(SQLite::Database& co
 }
 
 double sum_of(SQLite::Statement& query, std::int64_t purchase_id, std::int64_t product_id) {
-  query.bind(1, purchase_id);
-  query.bind(2, product_id);
+  SQLite::bind(query, purchase_id, product_id);
   return query.executeStep() ? query.getColumn(0).getDouble() : 0.0;
 }
 
@@ -108,15 +108,8 @@ void send_back(SQLite::Database& conn, std::int64_t return_id, const PurchaseRet
                            "INSERT INTO purchase_return_items (return_id, product_id, product_name, hsn_code, "
                            "quantity, unit_price, gst_rate, gst_amount, line_total) "
                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-  insert.bind(1, return_id);
-  insert.bind(2, line.product_id);
-  insert.bind(3, line.product_name);
-  bind_optional(insert, 4, line.hsn_code);
-  insert.bind(5, line.quantity);
-  insert.bind(6, line.unit_price);
-  insert.bind(7, gst_rate);
-  insert.bind(8, gst_amount);
-  insert.bind(9, line_total);
+  bind_each(insert, return_id, line.product_id, line.product_name, line.hsn_code, line.quantity, line.unit_price,
+            gst_rate, gst_amount, line_total);
   insert.exec();
 
   SQLite::Statement counted(conn, "SELECT 1 FROM products WHERE id = ?1 AND track_inventory = 1");
@@ -230,12 +223,8 @@ Result<PurchaseReturnCreated> purchase_returns_create(DbState& db, std::int64_t 
                              "INSERT INTO purchase_returns (return_number, purchase_id, purchase_number, party_id, "
                              "user_id, reason, subtotal, tax_amount, total, status) "
                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 0, 0, 'completed')");
-    insert.bind(1, created.return_number);
-    insert.bind(2, purchase_id);
-    insert.bind(3, purchase->purchase_number);
-    bind_optional(insert, 4, purchase->supplier_id);
-    insert.bind(5, user_id);
-    bind_optional(insert, 6, reason);
+    bind_each(insert, created.return_number, purchase_id, purchase->purchase_number, purchase->supplier_id, user_id,
+              reason);
     insert.exec();
     created.id = conn.getLastInsertRowid();
 
@@ -245,10 +234,7 @@ Result<PurchaseReturnCreated> purchase_returns_create(DbState& db, std::int64_t 
     created.tax_amount = totals.tax;
     created.total = totals.subtotal + totals.tax;
     SQLite::Statement total(conn, "UPDATE purchase_returns SET subtotal = ?1, tax_amount = ?2, total = ?3 WHERE id = ?4");
-    total.bind(1, created.subtotal);
-    total.bind(2, created.tax_amount);
-    total.bind(3, created.total);
-    total.bind(4, created.id);
+    SQLite::bind(total, created.subtotal, created.tax_amount, created.total, created.id);
     total.exec();
     transaction.commit();
     return created;
@@ -286,10 +272,17 @@ Result<std::optional<PurchaseReturn>> purchase_returns_get_by_id(DbState& db, st
   });
 }
 
+Result<std::int64_t> purchase_returns_count(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    return conn.execAndGet("SELECT COUNT(*) FROM purchase_returns").getInt64();
+  });
+}
+
 void register_purchase_returns_commands(CommandTable& table) {
   table.add("purchases_get_by_id", purchases_get_by_id, {"id"});
   table.add("purchase_returns_create", purchase_returns_create, {"purchaseId", "userId", "reason", "items"});
   table.add("purchase_returns_get_all", purchase_returns_get_all);
+  table.add("purchase_returns_count", purchase_returns_count);
   table.add("purchase_returns_get_by_id", purchase_returns_get_by_id, {"id"});
 }
 

@@ -139,6 +139,8 @@ Result<PurchaseReturnCreated> purchase_returns_create(DbState& db, std::int64_t 
                                                       std::optional<std::string> reason,
                                                       std::vector<PurchaseReturnItemIn> items);
 Result<std::vector<PurchaseReturn>> purchase_returns_get_all(DbState& db);
+// How many returns the whole list holds, for a screen that only shows the number.
+Result<std::int64_t> purchase_returns_count(DbState& db);
 Result<std::optional<PurchaseReturn>> purchase_returns_get_by_id(DbState& db, std::int64_t id);
 
 void register_purchase_returns_commands(CommandTable& table);

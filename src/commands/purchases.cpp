@@ -2,10 +2,13 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "core/clock.hpp"
+#include "core/filters.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -44,11 +47,7 @@ std::optional<std::int64_t> supplier_named(SQLite::Database& conn, const std::st
 
 // The five fields a supplier row is written from, by `suppliers_create` and `supplier_for_party` alike.
 void bind_supplier(SQLite::Statement& statement, const CreateSupplier& s) {
-  statement.bind(1, s.name);
-  bind_optional(statement, 2, s.phone);
-  bind_optional(statement, 3, s.email);
-  bind_optional(statement, 4, s.gstin);
-  bind_optional(statement, 5, s.address);
+  bind_each(statement, s.name, s.phone, s.email, s.gstin, s.address);
 }
 
 std::int64_t insert_supplier(SQLite::Database& conn, const CreateSupplier& supplier) {
@@ -59,23 +58,22 @@ std::int64_t insert_supplier(SQLite::Database& conn, const CreateSupplier& suppl
 }
 
 // A day of the date filter is a local calendar day. A bill recorded here carries the
-// shop's local time; a purchase made from a purchase order is dated in UTC, so for it the
-// bound is turned into UTC (a bound that is not a date is compared as it is).
+// shop's local time; a purchase made from a purchase order is dated in UTC. A bound that
+// is not a date is compared as it is.
 constexpr const char* kMadeFromOrder =
     "EXISTS (SELECT 1 FROM purchase_orders po WHERE po.converted_purchase_id = p.id)";
 
-std::string purchase_list_sql(bool with_from, bool with_to) {
-  std::string sql =
-      "SELECT p.id, p.purchase_number, p.supplier_id, s.name, p.user_id, p.subtotal, p.tax_amount, p.total, "
-      "p.status, p.notes, p.purchase_date FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE 1";
-  if (with_from)
-    sql += std::string(" AND CASE WHEN ") + kMadeFromOrder +
-           " THEN p.purchase_date >= COALESCE(datetime(?1, 'utc'), ?1) ELSE p.purchase_date >= ?1 END";
-  if (with_to)
-    sql += std::string(" AND CASE WHEN ") + kMadeFromOrder +
-           " THEN p.purchase_date <= COALESCE(datetime(?2, 'utc'), ?2) ELSE p.purchase_date <= ?2 END";
-  return sql + " ORDER BY p.purchase_date DESC";
+// The condition of one bound, `on_day(column, parameter, mode, stored time)`, for both kinds of purchase.
+template <class OnDay>
+std::string either_clock(OnDay on_day, int n) {
+  constexpr auto as_text = UnreadableDay::compared_as_text;
+  return std::string("CASE WHEN ") + kMadeFromOrder + " THEN " + on_day("p.purchase_date", n, as_text, StoredTime::utc) +
+         " ELSE " + on_day("p.purchase_date", n, as_text, StoredTime::local) + " END";
 }
+
+constexpr const char* kPurchaseList =
+    "SELECT p.id, p.purchase_number, p.supplier_id, s.name, p.user_id, p.subtotal, p.tax_amount, p.total, "
+    "p.status, p.notes, p.purchase_date FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE 1";
 
 }  // namespace
 
@@ -102,21 +100,13 @@ PurchaseReceiver::PurchaseReceiver(SQLite::Database& conn, std::int64_t purchase
 
 void PurchaseReceiver::receive(const PurchaseItem& line) {
   insert_line_.reset();
-  insert_line_.bind(1, purchase_id_);
-  insert_line_.bind(2, line.product_id);
-  insert_line_.bind(3, line.product_name);
-  bind_optional(insert_line_, 4, line.hsn_code);
-  insert_line_.bind(5, line.quantity);
-  insert_line_.bind(6, line.unit_price);
-  insert_line_.bind(7, line.gst_rate);
-  insert_line_.bind(8, line.tax_amount);
-  insert_line_.bind(9, line.line_total);
+  bind_each(insert_line_, purchase_id_, line.product_id, line.product_name, line.hsn_code, line.quantity,
+            line.unit_price, line.gst_rate, line.tax_amount, line.line_total);
   insert_line_.exec();
 
   change_stock(conn_, line.product_id, line.quantity);
   set_cost_.reset();
-  set_cost_.bind(1, line.unit_price);
-  set_cost_.bind(2, line.product_id);
+  SQLite::bind(set_cost_, line.unit_price, line.product_id);
   set_cost_.exec();
   record_movement(conn_, line.product_id, "purchase", line.quantity, purchase_id_, std::nullopt, user_id_);
 }
@@ -142,14 +132,8 @@ Result<std::int64_t> purchases_create(DbState& db, CreatePurchase data) {
     SQLite::Statement insert(conn,
                              "INSERT INTO purchases (purchase_number, supplier_id, user_id, subtotal, tax_amount, "
                              "total, notes, purchase_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    insert.bind(1, *number);
-    bind_optional(insert, 2, supplier_id);
-    insert.bind(3, data.user_id);
-    insert.bind(4, data.subtotal);
-    insert.bind(5, data.tax_amount);
-    insert.bind(6, data.total);
-    bind_optional(insert, 7, data.notes);
-    insert.bind(8, purchase_date);
+    bind_each(insert, *number, supplier_id, data.user_id, data.subtotal, data.tax_amount, data.total, data.notes,
+              purchase_date);
     insert.exec();
     const std::int64_t purchase_id = conn.getLastInsertRowid();
     PurchaseReceiver receiver(conn, purchase_id, data.user_id);
@@ -162,9 +146,11 @@ Result<std::int64_t> purchases_create(DbState& db, CreatePurchase data) {
 Result<std::vector<PurchaseListRow>> purchases_get_all(DbState& db, std::optional<std::string> from,
                                                        std::optional<std::string> to) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseListRow>> {
-    SQLite::Statement query(conn, purchase_list_sql(from.has_value(), to.has_value()));
-    if (from) query.bind(1, *from);
-    if (to) query.bind(2, *to + " 23:59:59");
+    SqlFilter filter;
+    filter.when(from, [](int n) { return either_clock(local_days_from, n); })
+        .when(to, [](int n) { return either_clock(local_days_to, n); });
+    SQLite::Statement query(conn, kPurchaseList + filter.conditions() + " ORDER BY p.purchase_date DESC");
+    filter.bind(query);
     return readable_rows<PurchaseListRow>(query, [](RowReader& row) {
       return PurchaseListRow{row.integer(0), row.text(1),   row.optional_integer(2), row.optional_text(3),
                              row.integer(4), row.number(5), row.number(6),           row.number(7),

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <cmath>
 
@@ -123,9 +124,7 @@ Result<Recipe> recipe_save(DbState& db, std::int64_t product_id, std::vector<Inc
       SQLite::Statement insert(conn, "INSERT INTO recipe_items (product_id, ingredient_id, quantity) VALUES (?1, ?2, ?3)");
       for (const auto& line : lines) {
         insert.reset();
-        insert.bind(1, product_id);
-        insert.bind(2, line.ingredient_id);
-        insert.bind(3, line.quantity);
+        SQLite::bind(insert, product_id, line.ingredient_id, line.quantity);
         insert.exec();
       }
       transaction.commit();

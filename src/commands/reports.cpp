@@ -1,6 +1,7 @@
 #include "commands/reports.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <algorithm>
 #include <map>
@@ -8,13 +9,15 @@
 #include <utility>
 
 #include "commands/sale_days.hpp"
-#include "commands/sales.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
 
 constexpr const char* kCancelled = "cancelled";
+// The reports compare a bound that is not a date as text, as the sales list does.
+constexpr UnreadableDay kDayAsText = UnreadableDay::compared_as_text;
 
 // How sales are grouped: the label of a sale's local day, week ("%W": weeks from Monday,
 // the days before the year's first Monday in week 00) or month, and where, in UTC, the
@@ -92,10 +95,7 @@ class PeriodWalk {
  private:
   std::optional<std::string> next_sale(const std::string& cursor, bool past_cursor, const std::string& upper) {
     next_.reset();
-    next_.bind(1, cursor);
-    next_.bind(2, past_cursor ? 1 : 0);
-    next_.bind(3, upper);
-    next_.bind(4, kCancelled);
+    SQLite::bind(next_, cursor, past_cursor ? 1 : 0, upper, kCancelled);
     if (!next_.executeStep()) return std::nullopt;
     RowReader row(next_);
     auto at = row.optional_text(0);
@@ -116,9 +116,7 @@ class PeriodWalk {
 
   void add(SQLite::Statement& query, PeriodSums& sums, const std::string& from, const std::string& to) {
     query.reset();
-    query.bind(1, from);
-    query.bind(2, to);
-    query.bind(3, kCancelled);
+    SQLite::bind(query, from, to, kCancelled);
     if (!query.executeStep()) return;
     RowReader row(query);
     const std::int64_t count = row.integer(0);
@@ -137,9 +135,8 @@ class PeriodWalk {
 // The bounds of a local-day range as stored UTC times.
 std::pair<std::string, std::string> utc_bounds(SQLite::Database& conn, const std::string& from,
                                                const std::string& to) {
-  SQLite::Statement query(conn, "SELECT " + local_bound_sql(1) + ", " + local_bound_sql(2));
-  query.bind(1, from);
-  query.bind(2, end_of_day(to));
+  SQLite::Statement query(conn, "SELECT " + local_day_start(1, kDayAsText) + ", " + local_day_end(2, kDayAsText));
+  SQLite::bind(query, from, to);
   query.executeStep();
   return {query.getColumn(0).getString(), query.getColumn(1).getString()};
 }
@@ -241,8 +238,7 @@ Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string
     try {
       for (std::size_t i = 0; i < keep; ++i) {
         name_of.reset();
-        name_of.bind(1, products[i].first_sale_id);
-        name_of.bind(2, products[i].product_id);
+        SQLite::bind(name_of, products[i].first_sale_id, products[i].product_id);
         auto name = readable_name(name_of);
         if (!name) {
           // A line whose name cannot be read still counts, under a name of another of the
@@ -281,13 +277,8 @@ Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
           "COALESCE(SUM(CASE WHEN payment_method = ?4 THEN total ELSE 0 END), 0), "
           "COALESCE(SUM(CASE WHEN payment_method = ?5 THEN total ELSE 0 END), 0) "
           "FROM sales WHERE created_at BETWEEN " +
-              local_bound_sql(1) + " AND " + local_bound_sql(2) + " AND status != ?6");
-      query.bind(1, date + " 00:00:00");
-      query.bind(2, end_of_day(date));
-      query.bind(3, "cash");
-      query.bind(4, "card");
-      query.bind(5, "upi");
-      query.bind(6, kCancelled);
+              local_day_start(1, kDayAsText) + " AND " + local_day_end(2, kDayAsText) + " AND status != ?6");
+      SQLite::bind(query, date + " 00:00:00", date, "cash", "card", "upi", kCancelled);
       if (!query.executeStep()) return summary;
       RowReader row(query);
       DailySummary read{row.integer(0), row.number(1), row.number(2), row.number(3),

@@ -1,6 +1,7 @@
 #include "commands/restaurant_reports.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,18 +19,20 @@
 namespace ostrivel::commands {
 namespace {
 
+// The report reads only the date of a bound; one that is not a date keeps every row out.
+constexpr UnreadableDay kOrderDays = UnreadableDay::keeps_rows_out;
+
 // Completed sales made on a local day of the range (?1 to ?2). The status is compared
 // without its index ("+"), so the range on the creation time chooses the rows.
 std::string sales_in_range(const char* alias) {
   const std::string a(alias);
-  return "+" + a + ".status = 'completed' AND " + in_local_days(a + ".created_at", 1, 2);
+  return "+" + a + ".status = 'completed' AND " + in_local_days(a + ".created_at", 1, 2, kOrderDays);
 }
 
 SQLite::Statement ranged(SQLite::Database& conn, const std::string& sql, const std::string& from,
                          const std::string& to) {
   SQLite::Statement query(conn, sql);
-  query.bind(1, from);
-  query.bind(2, to);
+  SQLite::bind(query, from, to);
   return query;
 }
 
@@ -331,7 +334,7 @@ void table_orders_of_range(SQLite::Database& conn, const std::string& from, cons
     SQLite::Statement query = ranged(conn,
                                      "SELECT restaurant_orders(o.id, o.status = 'closed', o.table_id, o.sale_id, "
                                      "o.opened_at, o.closed_at) FROM table_orders o WHERE " +
-                                         in_local_days("o.opened_at", 1, 2),
+                                         in_local_days("o.opened_at", 1, 2, kOrderDays),
                                      from, to);
     query.executeStep();
   }
@@ -340,8 +343,7 @@ void table_orders_of_range(SQLite::Database& conn, const std::string& from, cons
   SQLite::Statement voided(conn,
                            "SELECT order_id, price * quantity, quantity FROM table_order_items "
                            "WHERE voided_at IS NOT NULL AND order_id BETWEEN ?1 AND ?2");
-  voided.bind(1, orders.first);
-  voided.bind(2, orders.last);
+  SQLite::bind(voided, orders.first, orders.last);
   while (voided.executeStep()) {
     RowReader row(voided);
     const std::int64_t order_id = row.integer(0);

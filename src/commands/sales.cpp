@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <climits>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "commands/recipes.hpp"
+#include "core/filters.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -20,40 +23,11 @@ const char* payment_status_for(double total, double paid) {
   return "pending";
 }
 
-std::string local_bound_sql(int n) {
-  const std::string p = "?" + std::to_string(n);
-  return "COALESCE(datetime(" + p + ", 'utc'), " + p + ")";
-}
-
-std::string end_of_day(const std::string& day) { return day + " 23:59:59"; }
-
-std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<KeyedColumn> columns, int first_column) {
-  RowReader row(query);
-  json out = json::object();
-  int column = first_column;
-  for (const auto& [key, kind] : columns) {
-    switch (kind) {
-      case ColumnKind::integer: out[key] = row.integer(column); break;
-      case ColumnKind::optional_integer: out[key] = or_null(row.optional_integer(column)); break;
-      case ColumnKind::number: out[key] = row.number(column); break;
-      case ColumnKind::text: out[key] = row.text(column); break;
-      case ColumnKind::optional_text: out[key] = or_null(row.optional_text(column)); break;
-      case ColumnKind::flag: {
-        const std::int64_t value = row.integer(column);
-        if (value < INT_MIN || value > INT_MAX) return std::nullopt;
-        out[key] = value != 0;
-        break;
-      }
-    }
-    ++column;
-  }
-  if (!row.ok()) return std::nullopt;
-  return out;
-}
-
 namespace {
 
 constexpr const char* kSalesSeries = "sales";
+// The sales lists compare a bound that is not a date as text.
+constexpr UnreadableDay kDayAsText = UnreadableDay::compared_as_text;
 
 // The amount still owed, never below nothing (and never a negative zero).
 double owed(double total, double paid) {
@@ -72,55 +46,24 @@ std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const st
       "service_charge, tax_amount, discount_amount, discount_type, total, payment_method, payment_status, status, "
       "notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, "
       "?22, ?23, ?24)");
-  insert.bind(1, number);
-  insert.bind(2, s.order_type.value_or("standard"));
-  bind_optional(insert, 3, s.table_id);
-  bind_optional(insert, 4, s.customer_id);
-  bind_optional(insert, 5, s.customer_gstin);
-  bind_optional(insert, 6, s.customer_state_code);
-  insert.bind(7, s.is_interstate.value_or(false) ? 1 : 0);
-  insert.bind(8, s.user_id);
-  bind_optional(insert, 9, s.shift_id);
-  insert.bind(10, s.subtotal);
-  insert.bind(11, s.cgst_amount.value_or(0.0));
-  insert.bind(12, s.sgst_amount.value_or(0.0));
-  insert.bind(13, s.igst_amount.value_or(0.0));
-  insert.bind(14, s.cess_amount.value_or(0.0));
-  insert.bind(15, s.vat_amount.value_or(0.0));
-  insert.bind(16, s.service_charge.value_or(0.0));
-  insert.bind(17, s.tax_amount);
-  insert.bind(18, s.discount_amount.value_or(0.0));
-  bind_optional(insert, 19, s.discount_type);
-  insert.bind(20, s.total);
-  insert.bind(21, s.payment_method);
-  insert.bind(22, s.payment_status.value_or("completed"));
-  insert.bind(23, status);
-  bind_optional(insert, 24, s.notes);
+  bind_each(insert, number, s.order_type.value_or("standard"), s.table_id, s.customer_id, s.customer_gstin,
+            s.customer_state_code, s.is_interstate.value_or(false) ? 1 : 0, s.user_id, s.shift_id, s.subtotal,
+            s.cgst_amount.value_or(0.0), s.sgst_amount.value_or(0.0), s.igst_amount.value_or(0.0),
+            s.cess_amount.value_or(0.0), s.vat_amount.value_or(0.0), s.service_charge.value_or(0.0), s.tax_amount,
+            s.discount_amount.value_or(0.0), s.discount_type, s.total, s.payment_method,
+            s.payment_status.value_or("completed"), status, s.notes);
   insert.exec();
   return conn.getLastInsertRowid();
 }
 
 void insert_line(SQLite::Statement& insert, std::int64_t sale_id, const SaleItem& item) {
   insert.reset();
-  insert.bind(1, sale_id);
-  insert.bind(2, item.product_id);
-  bind_optional(insert, 3, item.item_code);
-  insert.bind(4, item.product_name);
-  bind_optional(insert, 5, item.hsn_code);
-  insert.bind(6, item.quantity);
-  insert.bind(7, item.unit_price);
-  insert.bind(8, item.gst_rate.value_or(0.0));
-  insert.bind(9, item.cess_rate.value_or(0.0));
-  insert.bind(10, item.cgst_amount.value_or(0.0));
-  insert.bind(11, item.sgst_amount.value_or(0.0));
-  insert.bind(12, item.igst_amount.value_or(0.0));
-  insert.bind(13, item.cess_amount.value_or(0.0));
-  insert.bind(14, item.vat_amount.value_or(0.0));
-  insert.bind(15, item.tax_regime.value_or("gst"));
-  insert.bind(16, item.discount);
-  insert.bind(17, item.taxable_amount.value_or(item.unit_price * item.quantity - item.discount));
-  insert.bind(18, item.line_total);
-  bind_optional(insert, 19, item.notes);
+  bind_each(insert, sale_id, item.product_id, item.item_code, item.product_name, item.hsn_code, item.quantity,
+            item.unit_price, item.gst_rate.value_or(0.0), item.cess_rate.value_or(0.0), item.cgst_amount.value_or(0.0),
+            item.sgst_amount.value_or(0.0), item.igst_amount.value_or(0.0), item.cess_amount.value_or(0.0),
+            item.vat_amount.value_or(0.0), item.tax_regime.value_or("gst"), item.discount,
+            item.taxable_amount.value_or(item.unit_price * item.quantity - item.discount), item.line_total,
+            item.notes);
   insert.exec();
 }
 
@@ -128,11 +71,7 @@ void insert_first_payment(SQLite::Database& conn, std::int64_t sale_id, double a
   SQLite::Statement insert(conn,
                            "INSERT INTO sale_payments (sale_id, amount, method, notes, user_id) "
                            "VALUES (?1, ?2, ?3, ?4, ?5)");
-  insert.bind(1, sale_id);
-  insert.bind(2, amount);
-  insert.bind(3, s.payment_method);
-  bind_optional(insert, 4, s.notes);
-  insert.bind(5, s.user_id);
+  bind_each(insert, sale_id, amount, s.payment_method, s.notes, s.user_id);
   insert.exec();
 }
 
@@ -186,24 +125,14 @@ Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t
   }
 
   SQLite::Statement query(conn,
-                          "SELECT id, amount, method, reference, notes, created_at FROM sale_payments "
+                          "SELECT amount, created_at, id, method, notes, reference FROM sale_payments "
                           "WHERE sale_id = ?1 ORDER BY created_at, id");
   query.bind(1, sale_id);
   PaymentSummary summary;
-  try {
-    while (query.executeStep()) {
-      using enum ColumnKind;
-      if (auto payment = keyed_row(query, {{"id", integer},
-                                           {"amount", number},
-                                           {"method", text},
-                                           {"reference", optional_text},
-                                           {"notes", optional_text},
-                                           {"created_at", text}}))
-        summary.payments.push_back(std::move(*payment));
-    }
-  } catch (const SQLite::Exception&) {
-    // A failure while stepping ends the list where it stands.
-  }
+  summary.payments = readable_rows<SalePayment>(query, [](RowReader& row) {
+    return SalePayment{row.number(0), row.text(1), row.integer(2), row.text(3), row.optional_text(4),
+                       row.optional_text(5)};
+  });
   summary.sale_id = sale_id;
   summary.invoice_number = sale->invoice_number;
   summary.total = sale->total;
@@ -231,18 +160,12 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     SQLite::Statement insert(conn,
                              "INSERT INTO sale_payments (sale_id, amount, method, reference, notes, user_id) "
                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    insert.bind(1, sale_id);
-    insert.bind(2, amount);
-    insert.bind(3, method);
-    bind_optional(insert, 4, reference);
-    bind_optional(insert, 5, notes);
-    bind_optional(insert, 6, user_id);
+    bind_each(insert, sale_id, amount, method, reference, notes, user_id);
     insert.exec();
 
     SQLite::Statement update(conn,
                              "UPDATE sales SET payment_status = ?1, updated_at = datetime('now') WHERE id = ?2");
-    update.bind(1, payment_status_for(sale->total, paid + amount));
-    update.bind(2, sale_id);
+    SQLite::bind(update, payment_status_for(sale->total, paid + amount), sale_id);
     update.exec();
     transaction.commit();
   }
@@ -251,75 +174,65 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
 
 // ---- reading ------------------------------------------------------------------------------
 
+// The columns of a sale in detail, in the order of its record (the lines aside).
 const char* const kDetailHeader =
-    "SELECT s.id, s.invoice_number, s.order_type, s.customer_id, c.name, c.gstin, s.is_interstate, s.subtotal, "
-    "s.cgst_amount, s.sgst_amount, s.igst_amount, s.cess_amount, s.tax_amount, s.discount_amount, s.discount_type, "
-    "s.total, s.payment_method, s.payment_status, s.status, s.notes, s.created_at, u.full_name, s.vat_amount, "
-    "s.service_charge FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
+    "SELECT s.cess_amount, s.cgst_amount, s.created_at, c.gstin, s.customer_id, c.name, s.discount_amount, "
+    "s.discount_type, s.id, s.igst_amount, s.invoice_number, s.is_interstate, s.notes, s.order_type, "
+    "s.payment_method, s.payment_status, s.service_charge, s.sgst_amount, s.status, s.subtotal, s.tax_amount, "
+    "s.total, u.full_name, s.vat_amount FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
     "LEFT JOIN users u ON s.user_id = u.id WHERE s.id = ?1";
 
 const char* const kDetailLines =
-    "SELECT si.id, si.product_id, si.item_code, si.product_name, si.hsn_code, si.quantity, si.unit_price, "
-    "si.gst_rate, si.cess_rate, si.cgst_amount, si.sgst_amount, si.igst_amount, si.cess_amount, si.discount, "
-    "si.taxable_amount, si.line_total, si.notes, si.vat_amount, si.tax_regime, "
-    "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
+    "SELECT si.cess_amount, si.cess_rate, si.cgst_amount, si.discount, si.gst_rate, si.hsn_code, si.id, "
+    "si.igst_amount, si.item_code, si.line_total, si.notes, si.product_id, si.product_name, si.quantity, "
+    "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
+    "si.sgst_amount, si.tax_regime, si.taxable_amount, si.unit_price, si.vat_amount "
     "FROM sale_items si WHERE si.sale_id = ?1 ORDER BY si.id";
 
-// The header of one sale, in the columns of kDetailHeader; none when it cannot be read.
-std::optional<json> sale_from_row(SQLite::Statement& query) {
-  using enum ColumnKind;
-  return keyed_row(query, {{"id", integer},
-                           {"invoice_number", text},
-                           {"order_type", text},
-                           {"customer_id", optional_integer},
-                           {"customer_name", optional_text},
-                           {"customer_gstin", optional_text},
-                           {"is_interstate", flag},
-                           {"subtotal", number},
-                           {"cgst_amount", number},
-                           {"sgst_amount", number},
-                           {"igst_amount", number},
-                           {"cess_amount", number},
-                           {"tax_amount", number},
-                           {"discount_amount", number},
-                           {"discount_type", optional_text},
-                           {"total", number},
-                           {"payment_method", text},
-                           {"payment_status", text},
-                           {"status", text},
-                           {"notes", optional_text},
-                           {"created_at", text},
-                           {"user_name", optional_text},
-                           {"vat_amount", number},
-                           {"service_charge", number}});
+// The header of one sale, in the columns of kDetailHeader; none when it cannot be read,
+// as also when its flag does not fit in 32 bits.
+std::optional<SaleDetail> sale_from_row(SQLite::Statement& query) {
+  RowReader row(query);
+  SaleDetail d;
+  d.cess_amount = row.number(0);
+  d.cgst_amount = row.number(1);
+  d.created_at = row.text(2);
+  d.customer_gstin = row.optional_text(3);
+  d.customer_id = row.optional_integer(4);
+  d.customer_name = row.optional_text(5);
+  d.discount_amount = row.number(6);
+  d.discount_type = row.optional_text(7);
+  d.id = row.integer(8);
+  d.igst_amount = row.number(9);
+  d.invoice_number = row.text(10);
+  const std::int64_t interstate = row.integer(11);
+  d.is_interstate = interstate != 0;
+  d.notes = row.optional_text(12);
+  d.order_type = row.text(13);
+  d.payment_method = row.text(14);
+  d.payment_status = row.text(15);
+  d.service_charge = row.number(16);
+  d.sgst_amount = row.number(17);
+  d.status = row.text(18);
+  d.subtotal = row.number(19);
+  d.tax_amount = row.number(20);
+  d.total = row.number(21);
+  d.user_name = row.optional_text(22);
+  d.vat_amount = row.number(23);
+  if (!row.ok() || interstate < INT_MIN || interstate > INT_MAX) return std::nullopt;
+  return d;
 }
 
 // One line of a sale, in the columns of kDetailLines.
-std::optional<json> item_from_row(SQLite::Statement& query) {
-  using enum ColumnKind;
-  return keyed_row(query, {{"id", integer},
-                           {"product_id", integer},
-                           {"item_code", optional_text},
-                           {"product_name", text},
-                           {"hsn_code", optional_text},
-                           {"quantity", number},
-                           {"unit_price", number},
-                           {"gst_rate", number},
-                           {"cess_rate", number},
-                           {"cgst_amount", number},
-                           {"sgst_amount", number},
-                           {"igst_amount", number},
-                           {"cess_amount", number},
-                           {"discount", number},
-                           {"taxable_amount", number},
-                           {"line_total", number},
-                           {"notes", optional_text},
-                           {"vat_amount", number},
-                           {"tax_regime", text},
-                           {"returned_qty", number}});
+SaleDetailItem item_from_row(RowReader& row) {
+  return SaleDetailItem{row.number(0),  row.number(1),        row.number(2),  row.number(3),
+                        row.number(4),  row.optional_text(5), row.integer(6), row.number(7),
+                        row.optional_text(8), row.number(9),  row.optional_text(10), row.integer(11),
+                        row.text(12),   row.number(13),       row.number(14), row.number(15),
+                        row.text(16),   row.number(17),       row.number(18), row.number(19)};
 }
 
-std::optional<json> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
+std::optional<SaleDetail> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
   try {
     SQLite::Statement header(conn, kDetailHeader);
     header.bind(1, id);
@@ -329,39 +242,19 @@ std::optional<json> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
 
     SQLite::Statement lines(conn, kDetailLines);
     lines.bind(1, id);
-    json items = json::array();
-    try {
-      while (lines.executeStep())
-        if (auto item = item_from_row(lines)) items.push_back(std::move(*item));
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the lines where they stand.
-    }
-    (*sale)["items"] = std::move(items);
+    sale->items = readable_rows<SaleDetailItem>(lines, item_from_row);
     return sale;
   } catch (const SQLite::Exception&) {
     return std::nullopt;
   }
 }
 
-std::optional<json> export_row(SQLite::Statement& query) {
-  using enum ColumnKind;
-  return keyed_row(query, {{"id", integer},
-                           {"invoice_number", text},
-                           {"order_type", text},
-                           {"date", text},
-                           {"customer_name", optional_text},
-                           {"customer_gstin", optional_text},
-                           {"billed_by", optional_text},
-                           {"subtotal", number},
-                           {"cgst", number},
-                           {"sgst", number},
-                           {"igst", number},
-                           {"cess", number},
-                           {"tax_amount", number},
-                           {"discount", number},
-                           {"total", number},
-                           {"payment_method", text},
-                           {"status", text}});
+SalesExportRow export_row(RowReader& row) {
+  return SalesExportRow{row.optional_text(0), row.number(1),  row.number(2),  row.optional_text(3),
+                        row.optional_text(4), row.text(5),    row.number(6),  row.integer(7),
+                        row.number(8),        row.text(9),    row.text(10),   row.text(11),
+                        row.number(12),       row.text(13),   row.number(14), row.number(15),
+                        row.number(16)};
 }
 
 }  // namespace
@@ -406,15 +299,13 @@ Result<SaleCreated> sales_create(DbState& db, CreateSale data) {
       SQLite::Statement update(conn,
                                "UPDATE customers SET total_purchases = total_purchases + ?1, "
                                "updated_at = datetime('now') WHERE id = ?2");
-      update.bind(1, data.total);
-      update.bind(2, *data.customer_id);
+      SQLite::bind(update, data.total, *data.customer_id);
       update.exec();
     }
     // A completed bill frees its table.
     if (data.table_id && status == "completed") {
       SQLite::Statement update(conn, "UPDATE tables_restaurant SET status = ?1 WHERE id = ?2");
-      update.bind(1, "vacant");
-      update.bind(2, *data.table_id);
+      SQLite::bind(update, "vacant", *data.table_id);
       update.exec();
     }
     transaction.commit();
@@ -439,63 +330,30 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
                                                std::optional<std::string> to, std::optional<std::string> status,
                                                std::optional<std::int64_t> limit) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SaleListRow>> {
-    std::string sql =
+    const std::string sql =
         "SELECT s.id, s.invoice_number, s.order_type, s.table_id, s.customer_id, c.name, s.user_id, u.full_name, "
         "s.subtotal, s.tax_amount, s.total, s.payment_method, s.payment_status, s.status, s.notes, s.created_at "
         "FROM sales s LEFT JOIN customers c ON s.customer_id = c.id LEFT JOIN users u ON s.user_id = u.id "
         "WHERE 1=1";
-    std::vector<std::string> values;
-    if (from) {
-      values.push_back(*from);
-      sql += " AND s.created_at >= " + local_bound_sql(static_cast<int>(values.size()));
-    }
-    if (to) {
-      values.push_back(end_of_day(*to));
-      sql += " AND s.created_at <= " + local_bound_sql(static_cast<int>(values.size()));
-    }
-    if (status) {
-      values.push_back(*status);
-      sql += " AND s.status = ?" + std::to_string(values.size());
-    }
-    sql += " ORDER BY s.created_at DESC LIMIT ?" + std::to_string(values.size() + 1);
-
-    SQLite::Statement query(conn, sql);
-    for (std::size_t i = 0; i < values.size(); ++i) query.bind(static_cast<int>(i + 1), values[i]);
-    query.bind(static_cast<int>(values.size() + 1), limit.value_or(-1));
-
-    std::vector<SaleListRow> rows;
-    try {
-      while (query.executeStep()) {
-        RowReader row(query);
-        SaleListRow r;
-        r.id = row.integer(0);
-        r.invoice_number = row.text(1);
-        r.order_type = row.text(2);
-        r.table_id = row.optional_integer(3);
-        r.customer_id = row.optional_integer(4);
-        r.customer_name = row.optional_text(5);
-        r.user_id = row.integer(6);
-        r.user_name = row.optional_text(7);
-        r.subtotal = row.number(8);
-        r.tax_amount = row.number(9);
-        r.total = row.number(10);
-        r.payment_method = row.text(11);
-        r.payment_status = row.text(12);
-        r.status = row.text(13);
-        r.notes = row.optional_text(14);
-        r.created_at = row.text(15);
-        if (row.ok()) rows.push_back(std::move(r));
-      }
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the list where it stands.
-    }
-    return rows;
+    SqlFilter filter;
+    filter.when(from, [](int n) { return local_days_from("s.created_at", n, kDayAsText); })
+        .when(to, [](int n) { return local_days_to("s.created_at", n, kDayAsText); })
+        .when(status, [](int n) { return "s.status = ?" + std::to_string(n); });
+    const std::string rows_wanted = filter.parameter(limit.value_or(-1));
+    SQLite::Statement query(conn, sql + filter.conditions() + " ORDER BY s.created_at DESC LIMIT " + rows_wanted);
+    filter.bind(query);
+    return readable_rows<SaleListRow>(query, [](RowReader& row) {
+      return SaleListRow{row.integer(0),       row.text(1),           row.text(2),   row.optional_integer(3),
+                         row.optional_integer(4), row.optional_text(5), row.integer(6), row.optional_text(7),
+                         row.number(8),        row.number(9),         row.number(10), row.text(11),
+                         row.text(12),         row.text(13),          row.optional_text(14), row.text(15)};
+    });
   });
 }
 
-Result<std::optional<json>> sales_get_by_id(DbState& db, std::int64_t id) {
+Result<std::optional<SaleDetail>> sales_get_by_id(DbState& db, std::int64_t id) {
   return db.with_connection(
-      [&](SQLite::Database& conn) -> Result<std::optional<json>> { return load_sale_detail(conn, id); });
+      [&](SQLite::Database& conn) -> Result<std::optional<SaleDetail>> { return load_sale_detail(conn, id); });
 }
 
 Result<std::string> sales_get_next_invoice(DbState& db) {
@@ -503,25 +361,17 @@ Result<std::string> sales_get_next_invoice(DbState& db) {
       [&](SQLite::Database& conn) -> Result<std::string> { return preview_document_number(conn, kSalesSeries); });
 }
 
-Result<std::vector<json>> sales_export_data(DbState& db, std::string from, std::string to) {
-  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<json>> {
+Result<std::vector<SalesExportRow>> sales_export_data(DbState& db, std::string from, std::string to) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SalesExportRow>> {
     SQLite::Statement query(
         conn,
-        "SELECT s.id, s.invoice_number, s.order_type, s.created_at, c.name, c.gstin, u.full_name, s.subtotal, "
-        "s.cgst_amount, s.sgst_amount, s.igst_amount, s.cess_amount, s.tax_amount, s.discount_amount, s.total, "
-        "s.payment_method, s.status FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
-        "LEFT JOIN users u ON s.user_id = u.id WHERE s.created_at >= " +
-            local_bound_sql(1) + " AND s.created_at <= " + local_bound_sql(2) + " ORDER BY s.created_at");
-    query.bind(1, from);
-    query.bind(2, end_of_day(to));
-    std::vector<json> rows;
-    try {
-      while (query.executeStep())
-        if (auto row = export_row(query)) rows.push_back(std::move(*row));
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the list where it stands.
-    }
-    return rows;
+        "SELECT u.full_name, s.cess_amount, s.cgst_amount, c.gstin, c.name, s.created_at, s.discount_amount, s.id, "
+        "s.igst_amount, s.invoice_number, s.order_type, s.payment_method, s.sgst_amount, s.status, s.subtotal, "
+        "s.tax_amount, s.total FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
+        "LEFT JOIN users u ON s.user_id = u.id WHERE " +
+            in_local_days("s.created_at", 1, 2, kDayAsText) + " ORDER BY s.created_at");
+    SQLite::bind(query, from, to);
+    return readable_rows<SalesExportRow>(query, export_row);
   });
 }
 

@@ -2,17 +2,12 @@
 // Sales: recording a bill with its lines, stock effects and first payment, later
 // payments and the payment status, the sales list and one sale in detail, the next
 // invoice number, and the sales of a date range for export.
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/command_table.hpp"
-#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 
@@ -133,6 +128,26 @@ struct SaleCreated {
   }
 };
 
+// One payment of a bill. Its keys come out in ascending byte order, as do those of the
+// detail and the export rows below.
+struct SalePayment {
+  static constexpr const char* record_name = "SalePayment";
+  double amount = 0;
+  std::string created_at;
+  std::int64_t id = 0;
+  std::string method;
+  std::optional<std::string> notes;
+  std::optional<std::string> reference;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("amount", s.amount);
+    v("created_at", s.created_at);
+    v("id", s.id);
+    v("method", s.method);
+    v("notes", s.notes);
+    v("reference", s.reference);
+  }
+};
+
 // Where a bill stands: what it comes to, what has been paid, and each payment.
 struct PaymentSummary {
   static constexpr const char* record_name = "PaymentSummary";
@@ -142,7 +157,7 @@ struct PaymentSummary {
   double paid = 0;
   double due = 0;
   std::string payment_status;
-  std::vector<json> payments;  // each built key by key
+  std::vector<SalePayment> payments;
   template <class S, class V> static void fields(S& s, V& v) {
     v("sale_id", s.sale_id);
     v("invoice_number", s.invoice_number);
@@ -193,37 +208,156 @@ struct SaleListRow {
   }
 };
 
-// ---- shared by the sales group's commands (caller holds the lock) -------------------
-
-// A column value that may be absent, for an object built key by key.
-template <class T>
-json or_null(const std::optional<T>& value) {
-  return value ? json(*value) : json(nullptr);
-}
-
-// What one column of a reply object built key by key holds.
-enum class ColumnKind { integer, optional_integer, number, text, optional_text, flag };
-struct KeyedColumn {
-  const char* key;
-  ColumnKind kind;
+// One line of a sale in detail, with how much of it has been returned.
+struct SaleDetailItem {
+  static constexpr const char* record_name = "SaleDetailItem";
+  double cess_amount = 0;
+  double cess_rate = 0;
+  double cgst_amount = 0;
+  double discount = 0;
+  double gst_rate = 0;
+  std::optional<std::string> hsn_code;
+  std::int64_t id = 0;
+  double igst_amount = 0;
+  std::optional<std::string> item_code;
+  double line_total = 0;
+  std::optional<std::string> notes;
+  std::int64_t product_id = 0;
+  std::string product_name;
+  double quantity = 0;
+  double returned_qty = 0;
+  double sgst_amount = 0;
+  std::string tax_regime;
+  double taxable_amount = 0;
+  double unit_price = 0;
+  double vat_amount = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("cess_amount", s.cess_amount);
+    v("cess_rate", s.cess_rate);
+    v("cgst_amount", s.cgst_amount);
+    v("discount", s.discount);
+    v("gst_rate", s.gst_rate);
+    v("hsn_code", s.hsn_code);
+    v("id", s.id);
+    v("igst_amount", s.igst_amount);
+    v("item_code", s.item_code);
+    v("line_total", s.line_total);
+    v("notes", s.notes);
+    v("product_id", s.product_id);
+    v("product_name", s.product_name);
+    v("quantity", s.quantity);
+    v("returned_qty", s.returned_qty);
+    v("sgst_amount", s.sgst_amount);
+    v("tax_regime", s.tax_regime);
+    v("taxable_amount", s.taxable_amount);
+    v("unit_price", s.unit_price);
+    v("vat_amount", s.vat_amount);
+  }
 };
-// The current row's columns, from `first_column` on, under their keys (the object comes
-// out with its keys sorted). None when a column cannot be read, as a flag also when its
-// value does not fit in 32 bits.
-std::optional<json> keyed_row(SQLite::Statement& query, std::initializer_list<KeyedColumn> columns,
-                              int first_column = 0);
+
+// One sale in detail with its lines.
+struct SaleDetail {
+  static constexpr const char* record_name = "SaleDetail";
+  double cess_amount = 0;
+  double cgst_amount = 0;
+  std::string created_at;
+  std::optional<std::string> customer_gstin;
+  std::optional<std::int64_t> customer_id;
+  std::optional<std::string> customer_name;
+  double discount_amount = 0;
+  std::optional<std::string> discount_type;
+  std::int64_t id = 0;
+  double igst_amount = 0;
+  std::string invoice_number;
+  bool is_interstate = false;
+  std::vector<SaleDetailItem> items;
+  std::optional<std::string> notes;
+  std::string order_type;
+  std::string payment_method;
+  std::string payment_status;
+  double service_charge = 0;
+  double sgst_amount = 0;
+  std::string status;
+  double subtotal = 0;
+  double tax_amount = 0;
+  double total = 0;
+  std::optional<std::string> user_name;
+  double vat_amount = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("cess_amount", s.cess_amount);
+    v("cgst_amount", s.cgst_amount);
+    v("created_at", s.created_at);
+    v("customer_gstin", s.customer_gstin);
+    v("customer_id", s.customer_id);
+    v("customer_name", s.customer_name);
+    v("discount_amount", s.discount_amount);
+    v("discount_type", s.discount_type);
+    v("id", s.id);
+    v("igst_amount", s.igst_amount);
+    v("invoice_number", s.invoice_number);
+    v("is_interstate", s.is_interstate);
+    v("items", s.items);
+    v("notes", s.notes);
+    v("order_type", s.order_type);
+    v("payment_method", s.payment_method);
+    v("payment_status", s.payment_status);
+    v("service_charge", s.service_charge);
+    v("sgst_amount", s.sgst_amount);
+    v("status", s.status);
+    v("subtotal", s.subtotal);
+    v("tax_amount", s.tax_amount);
+    v("total", s.total);
+    v("user_name", s.user_name);
+    v("vat_amount", s.vat_amount);
+  }
+};
+
+// One sale of a date range as the export writes it.
+struct SalesExportRow {
+  static constexpr const char* record_name = "SalesExportRow";
+  std::optional<std::string> billed_by;
+  double cess = 0;
+  double cgst = 0;
+  std::optional<std::string> customer_gstin;
+  std::optional<std::string> customer_name;
+  std::string date;
+  double discount = 0;
+  std::int64_t id = 0;
+  double igst = 0;
+  std::string invoice_number;
+  std::string order_type;
+  std::string payment_method;
+  double sgst = 0;
+  std::string status;
+  double subtotal = 0;
+  double tax_amount = 0;
+  double total = 0;
+  template <class S, class V> static void fields(S& s, V& v) {
+    v("billed_by", s.billed_by);
+    v("cess", s.cess);
+    v("cgst", s.cgst);
+    v("customer_gstin", s.customer_gstin);
+    v("customer_name", s.customer_name);
+    v("date", s.date);
+    v("discount", s.discount);
+    v("id", s.id);
+    v("igst", s.igst);
+    v("invoice_number", s.invoice_number);
+    v("order_type", s.order_type);
+    v("payment_method", s.payment_method);
+    v("sgst", s.sgst);
+    v("status", s.status);
+    v("subtotal", s.subtotal);
+    v("tax_amount", s.tax_amount);
+    v("total", s.total);
+  }
+};
+
+// ---- shared by the sales group's commands (caller holds the lock) -------------------
 
 // "completed" once paid reaches the total less 0.005, "partial" with anything paid,
 // else "pending".
 const char* payment_status_for(double total, double paid);
-
-// A bound on a stored UTC time from a local calendar day: the SQL for parameter `n`
-// bound to the local text (a day "2025-03-01", or "2025-03-31 23:59:59"), converted to
-// UTC in the statement so that the index on the time column still serves. Text that is
-// not a date is compared as it stands.
-std::string local_bound_sql(int n);
-// The last second of a local day, for an upper bound.
-std::string end_of_day(const std::string& day);
 
 // ---- commands ---------------------------------------------------------------------------
 
@@ -235,9 +369,9 @@ Result<PaymentSummary> sales_payment_summary(DbState& db, std::int64_t sale_id);
 Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::string> from,
                                                std::optional<std::string> to, std::optional<std::string> status,
                                                std::optional<std::int64_t> limit);
-Result<std::optional<json>> sales_get_by_id(DbState& db, std::int64_t id);
+Result<std::optional<SaleDetail>> sales_get_by_id(DbState& db, std::int64_t id);
 Result<std::string> sales_get_next_invoice(DbState& db);
-Result<std::vector<json>> sales_export_data(DbState& db, std::string from, std::string to);
+Result<std::vector<SalesExportRow>> sales_export_data(DbState& db, std::string from, std::string to);
 
 void register_sales_commands(CommandTable& table);
 

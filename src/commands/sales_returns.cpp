@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <cmath>
 #include <limits>
@@ -185,69 +186,40 @@ std::int64_t insert_return(SQLite::Database& conn, const std::string& number, st
   SQLite::Statement insert(conn,
                            "INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, "
                            "tax_amount, total, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  insert.bind(1, number);
-  insert.bind(2, sale_id);
-  insert.bind(3, sale.invoice_number);
-  insert.bind(4, user_id);
-  insert.bind(5, subtotal);
-  insert.bind(6, tax);
-  insert.bind(7, to_paise(subtotal + tax));
-  bind_optional(insert, 8, reason);
+  bind_each(insert, number, sale_id, sale.invoice_number, user_id, subtotal, tax, to_paise(subtotal + tax), reason);
   insert.exec();
   return conn.getLastInsertRowid();
 }
 
 void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const ReturnLine& line) {
   insert.reset();
-  insert.bind(1, return_id);
-  insert.bind(2, line.sale_item_id);
-  insert.bind(3, line.product_id);
-  insert.bind(4, line.product_name);
-  insert.bind(5, line.quantity);
-  insert.bind(6, line.unit_price);
-  insert.bind(7, line.tax_amount);
-  insert.bind(8, line.line_total);
+  SQLite::bind(insert, return_id, line.sale_item_id, line.product_id, line.product_name, line.quantity,
+               line.unit_price, line.tax_amount, line.line_total);
   insert.exec();
 }
 
 // The lines of every return, by return.
-std::map<std::int64_t, json> returned_lines(SQLite::Database& conn) {
+std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Database& conn) {
   SQLite::Statement query(conn,
-                          "SELECT ri.return_id, ri.id, ri.sale_item_id, ri.product_id, ri.product_name, si.hsn_code, "
-                          "ri.quantity, ri.unit_price, ri.tax_amount, ri.line_total FROM return_items ri "
+                          "SELECT ri.return_id, si.hsn_code, ri.id, ri.line_total, ri.product_id, ri.product_name, "
+                          "ri.quantity, ri.sale_item_id, ri.tax_amount, ri.unit_price FROM return_items ri "
                           "LEFT JOIN sale_items si ON si.id = ri.sale_item_id ORDER BY ri.return_id, ri.id");
-  std::map<std::int64_t, json> by_return;
-  try {
-    while (query.executeStep()) {
-      using enum ColumnKind;
-      RowReader row(query);
-      const std::int64_t return_id = row.integer(0);
-      auto item = keyed_row(query, {{"id", integer},
-                                    {"sale_item_id", integer},
-                                    {"product_id", integer},
-                                    {"product_name", text},
-                                    {"hsn_code", optional_text},
-                                    {"quantity", number},
-                                    {"unit_price", number},
-                                    {"tax_amount", number},
-                                    {"line_total", number}},
-                            1);
-      if (!row.ok() || !item) continue;
-      auto& list = by_return[return_id];
-      if (list.is_null()) list = json::array();
-      list.push_back(std::move(*item));
-    }
-  } catch (const SQLite::Exception&) {
-    // A failure while stepping ends the lines where they stand.
-  }
+  using Line = std::pair<std::int64_t, SalesReturnItem>;
+  std::map<std::int64_t, std::vector<SalesReturnItem>> by_return;
+  for (auto& [return_id, item] : readable_rows<Line>(query, [](RowReader& row) {
+         return Line{row.integer(0),
+                     SalesReturnItem{row.optional_text(1), row.integer(2), row.number(3), row.integer(4), row.text(5),
+                                     row.number(6), row.integer(7), row.number(8), row.number(9)}};
+       }))
+    by_return[return_id].push_back(std::move(item));
   return by_return;
 }
 
 }  // namespace
 
-Result<json> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_t user_id,
-                                  std::optional<std::string> reason, JsonList items) {
-  return db.with_connection([&](SQLite::Database& conn) -> Result<json> {
+Result<SalesReturnCreated> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_t user_id,
+                                                std::optional<std::string> reason, JsonList items) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<SalesReturnCreated> {
     // The credit note, its number, its lines and their stock stand or fall together.
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
 
@@ -293,58 +265,41 @@ Result<json> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_
     }
     transaction.commit();
 
-    json reply = json::object();
-    reply["id"] = return_id;
-    reply["invoice_number"] = sale.invoice_number;
-    reply["return_number"] = *number;
-    reply["subtotal"] = subtotal;
-    reply["tax_amount"] = tax;
-    reply["total"] = to_paise(subtotal + tax);
-    return reply;
+    return SalesReturnCreated{return_id, sale.invoice_number, *number, subtotal, tax, to_paise(subtotal + tax)};
   });
 }
 
-Result<std::vector<json>> sales_returns_get_all(DbState& db) {
-  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<json>> {
+Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SalesReturn>> {
     SQLite::Statement query(
         conn,
-        "SELECT r.id, r.return_number, r.sale_id, r.invoice_number, r.subtotal, r.tax_amount, r.total, r.reason, "
-        "r.status, r.created_at, u.full_name, c.name, c.gstin FROM sales_returns r "
+        "SELECT r.created_at, c.gstin, c.name, r.id, r.invoice_number, r.reason, r.return_number, r.sale_id, "
+        "r.status, r.subtotal, r.tax_amount, r.total, u.full_name FROM sales_returns r "
         "LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
         "LEFT JOIN customers c ON s.customer_id = c.id ORDER BY r.created_at DESC");
     auto lines = returned_lines(conn);
-    std::vector<json> rows;
-    try {
-      while (query.executeStep()) {
-        using enum ColumnKind;
-        auto out = keyed_row(query, {{"id", integer},
-                                     {"return_number", text},
-                                     {"sale_id", integer},
-                                     {"invoice_number", text},
-                                     {"subtotal", number},
-                                     {"tax_amount", number},
-                                     {"total", number},
-                                     {"reason", optional_text},
-                                     {"status", text},
-                                     {"created_at", text},
-                                     {"user_name", optional_text},
-                                     {"customer_name", optional_text},
-                                     {"customer_gstin", optional_text}});
-        if (!out) continue;
-        auto found = lines.find((*out)["id"].get<std::int64_t>());
-        (*out)["items"] = found != lines.end() ? std::move(found->second) : json::array();
-        rows.push_back(std::move(*out));
-      }
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the list where it stands.
-    }
+    auto rows = readable_rows<SalesReturn>(query, [](RowReader& row) {
+      return SalesReturn{row.text(0),   row.optional_text(1), row.optional_text(2), row.integer(3),
+                         row.text(4),   {},                   row.optional_text(5), row.text(6),
+                         row.integer(7), row.text(8),         row.number(9),        row.number(10),
+                         row.number(11), row.optional_text(12)};
+    });
+    for (auto& row : rows)
+      if (auto found = lines.find(row.id); found != lines.end()) row.items = std::move(found->second);
     return rows;
+  });
+}
+
+Result<std::int64_t> sales_returns_count(DbState& db) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    return conn.execAndGet("SELECT COUNT(*) FROM sales_returns").getInt64();
   });
 }
 
 void register_sales_returns_commands(CommandTable& table) {
   table.add("sales_returns_create", sales_returns_create, {"saleId", "userId", "reason", "items"});
   table.add("sales_returns_get_all", sales_returns_get_all);
+  table.add("sales_returns_count", sales_returns_count);
 }
 
 }  // namespace ostrivel::commands

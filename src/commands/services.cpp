@@ -1,6 +1,7 @@
 #include "commands/services.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
 #include "core/rows.hpp"
@@ -10,21 +11,12 @@ namespace {
 
 // Binds the eight written columns as ?1 to ?8, absent values replaced by their defaults.
 void bind_service(SQLite::Statement& statement, const CreateService& data) {
-  statement.bind(1, data.name);
-  bind_optional(statement, 2, data.category_id);
-  bind_optional(statement, 3, data.sac_code);
-  statement.bind(4, data.rate.value_or(0.0));
-  statement.bind(5, data.unit.value_or("fixed"));
-  statement.bind(6, data.gst_rate.value_or(18.0));
-  statement.bind(7, data.status.value_or("active"));
-  bind_optional(statement, 8, data.description);
+  bind_each(statement, data.name, data.category_id, data.sac_code, data.rate.value_or(0.0), data.unit.value_or("fixed"),
+            data.gst_rate.value_or(18.0), data.status.value_or("active"), data.description);
 }
 
 void bind_category(SQLite::Statement& statement, const CreateServiceCategory& data) {
-  statement.bind(1, data.name);
-  bind_optional(statement, 2, data.description);
-  bind_optional(statement, 3, data.color);
-  statement.bind(4, data.sort_order.value_or(0));
+  bind_each(statement, data.name, data.description, data.color, data.sort_order.value_or(0));
 }
 
 Service service_from_row(RowReader& row) {
@@ -108,9 +100,8 @@ Result<std::vector<Service>> services_get_all(DbState& db, std::optional<Service
         "WHERE s.is_active = 1 AND (?1 = '%%' OR s.name LIKE ?1 OR s.sac_code LIKE ?1) "
         "AND (?2 = 0 OR s.category_id = ?2) AND (?3 = '' OR s.status = ?3) ORDER BY s.name",
         [&](SQLite::Statement& query) {
-          query.bind(1, "%" + given.search.value_or("") + "%");
-          query.bind(2, given.category_id.value_or(0));
-          query.bind(3, given.status.value_or(""));
+          SQLite::bind(query, "%" + given.search.value_or("") + "%", given.category_id.value_or(0),
+                       given.status.value_or(""));
         },
         service_from_row);
   });

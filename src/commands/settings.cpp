@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
 
@@ -9,8 +10,7 @@ namespace ostrivel::commands {
 
 int set_setting(SQLite::Database& conn, const std::string& key, const std::string& value) {
   SQLite::Statement upsert(conn, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
-  upsert.bind(1, key);
-  upsert.bind(2, value);
+  SQLite::bind(upsert, key, value);
   return upsert.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <utility>
 #include <vector>
@@ -83,19 +84,13 @@ Result<Null> setup_provision(DbState& db, BusinessDetails business, std::optiona
         SQLite::Statement refresh(conn,
                                   "UPDATE users SET password_hash = ?1, full_name = ?2, role = ?3, is_active = ?4, "
                                   "updated_at = datetime('now') WHERE username = ?5");
-        refresh.bind(1, administrator->password_hash);
-        refresh.bind(2, administrator->full_name);
-        refresh.bind(3, "admin");
-        refresh.bind(4, 1);
-        refresh.bind(5, administrator->username);
+        SQLite::bind(refresh, administrator->password_hash, administrator->full_name, "admin", 1,
+                     administrator->username);
         refresh.exec();
       } else {
         SQLite::Statement insert(conn,
                                  "INSERT INTO users (username, password_hash, full_name, role) VALUES (?1, ?2, ?3, ?4)");
-        insert.bind(1, administrator->username);
-        insert.bind(2, administrator->password_hash);
-        insert.bind(3, administrator->full_name);
-        insert.bind(4, "admin");
+        SQLite::bind(insert, administrator->username, administrator->password_hash, administrator->full_name, "admin");
         insert.exec();
       }
     }

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +14,9 @@
 
 namespace ostrivel::commands {
 namespace {
+
+// The order lists read only the date of a bound; one that is not a date keeps every order out.
+constexpr UnreadableDay kOrderDays = UnreadableDay::keeps_rows_out;
 
 // The daily series of order numbers and of kitchen tickets, shared by all tables, and the
 // series the bill's invoice number is reserved from.
@@ -104,8 +108,7 @@ std::int64_t count_invoice_number_uses(SQLite::Database& conn, const std::string
   SQLite::Statement query(conn,
                           "SELECT (SELECT COUNT(*) FROM sales WHERE invoice_number = ?1) + "
                           "(SELECT COUNT(*) FROM table_orders WHERE invoice_number = ?1 AND id <> ?2)");
-  query.bind(1, number);
-  query.bind(2, order_id);
+  SQLite::bind(query, number, order_id);
   query.executeStep();
   return query.getColumn(0).getInt64();
 }
@@ -194,7 +197,7 @@ std::string list_sql() {
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "
          "WHERE o.status = 'open' OR " +
-         in_local_days("o.opened_at", 1, 2) +
+         in_local_days("o.opened_at", 1, 2, kOrderDays) +
          " GROUP BY o.id ORDER BY o.status = 'open' DESC, o.opened_at DESC";
 }
 
@@ -232,7 +235,7 @@ std::string reconciliation_orders_sql() {
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "
          "WHERE " +
-         in_local_days("o.opened_at", 1, 2) + " GROUP BY o.id ORDER BY o.opened_at DESC";
+         in_local_days("o.opened_at", 1, 2, kOrderDays) + " GROUP BY o.id ORDER BY o.opened_at DESC";
 }
 
 std::string reconciliation_voids_sql() {
@@ -241,12 +244,11 @@ std::string reconciliation_voids_sql() {
          "FROM table_order_items i JOIN table_orders o ON o.id = i.order_id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id "
          "WHERE i.voided_at IS NOT NULL AND " +
-         in_local_days("o.opened_at", 1, 2) + " ORDER BY i.voided_at DESC";
+         in_local_days("o.opened_at", 1, 2, kOrderDays) + " ORDER BY i.voided_at DESC";
 }
 
 void bind_range(SQLite::Statement& query, const std::string& from, const std::string& to) {
-  query.bind(1, from);
-  query.bind(2, to);
+  SQLite::bind(query, from, to);
 }
 
 }  // namespace
@@ -270,9 +272,7 @@ Result<std::int64_t> table_orders_save(DbState& db, std::int64_t table_id, std::
       SQLite::Statement insert(conn,
                                "INSERT INTO table_orders (table_id, status, opened_by, order_no) "
                                "VALUES (?1, 'open', ?2, ?3)");
-      insert.bind(1, table_id);
-      bind_optional(insert, 2, user_id);
-      insert.bind(3, *number);
+      bind_each(insert, table_id, user_id, *number);
       insert.exec();
       order_id = conn.getLastInsertRowid();
     }
@@ -289,15 +289,8 @@ Result<std::int64_t> table_orders_save(DbState& db, std::int64_t table_id, std::
                              "gst_rate, is_bar, tax_regime) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     for (const IncomingItem& item : items) {
       insert.reset();
-      insert.bind(1, *order_id);
-      insert.bind(2, item.product_id);
-      insert.bind(3, item.name);
-      bind_optional(insert, 4, item.code);
-      insert.bind(5, item.price);
-      insert.bind(6, item.quantity);
-      insert.bind(7, item.gst_rate.value_or(0.0));
-      insert.bind(8, item.is_bar.value_or(false) ? 1 : 0);
-      insert.bind(9, item.tax_regime.value_or("gst"));
+      bind_each(insert, *order_id, item.product_id, item.name, item.code, item.price, item.quantity,
+                item.gst_rate.value_or(0.0), item.is_bar.value_or(false) ? 1 : 0, item.tax_regime.value_or("gst"));
       insert.exec();
     }
 
@@ -327,8 +320,7 @@ Result<SentKot> table_orders_send_kot(DbState& db, std::int64_t order_id) {
     SQLite::Statement mark(conn,
                            "UPDATE table_order_items SET kot_number = ?1, sent_at = datetime('now') "
                            "WHERE order_id = ?2 AND kot_number IS NULL AND voided_at IS NULL");
-    mark.bind(1, *number);
-    mark.bind(2, order_id);
+    SQLite::bind(mark, *number, order_id);
     mark.exec();
 
     auto table_id = order_table_id(conn, order_id);
@@ -350,9 +342,7 @@ Result<Null> table_order_items_void(DbState& db, std::int64_t item_id, std::stri
     SQLite::Statement update(conn,
                              "UPDATE table_order_items SET voided_at = datetime('now'), void_reason = ?1, "
                              "voided_by = ?2 WHERE id = ?3 AND voided_at IS NULL");
-    update.bind(1, trimmed);
-    bind_optional(update, 2, user_id);
-    update.bind(3, item_id);
+    bind_each(update, trimmed, user_id, item_id);
     if (update.exec() == 0) return fail(kAlreadyVoided);
     return nullptr;
   });
@@ -371,8 +361,7 @@ Result<std::string> table_orders_assign_invoice(DbState& db, std::int64_t order_
     auto number = next_document_number(conn, kSalesSeries);
     if (!number) return fail(number.error());
     SQLite::Statement update(conn, "UPDATE table_orders SET invoice_number = ?1 WHERE id = ?2");
-    update.bind(1, *number);
-    update.bind(2, order_id);
+    SQLite::bind(update, *number, order_id);
     update.exec();
     transaction.commit();
     return *number;
@@ -391,8 +380,7 @@ Result<std::string> table_orders_set_invoice(DbState& db, std::int64_t order_id,
     // A count that cannot be run answers the engine's error rather than passing the number.
     if (count_invoice_number_uses(conn, number, order_id) > 0) return fail(number + " is already in use.");
     SQLite::Statement update(conn, "UPDATE table_orders SET invoice_number = ?1 WHERE id = ?2");
-    update.bind(1, number);
-    update.bind(2, order_id);
+    SQLite::bind(update, number, order_id);
     update.exec();
     return number;
   });
@@ -414,10 +402,7 @@ Result<Null> table_orders_close(DbState& db, std::int64_t order_id, std::string 
     SQLite::Statement update(conn,
                              "UPDATE table_orders SET status = ?1, sale_id = ?2, notes = COALESCE(?3, notes), "
                              "closed_at = datetime('now') WHERE id = ?4");
-    update.bind(1, status);
-    bind_optional(update, 2, sale_id);
-    bind_optional(update, 3, reason);
-    update.bind(4, order_id);
+    bind_each(update, status, sale_id, reason, order_id);
     update.exec();
     return nullptr;
   });

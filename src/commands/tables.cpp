@@ -1,6 +1,7 @@
 #include "commands/tables.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
 
@@ -24,11 +25,8 @@ Result<std::int64_t> tables_create(DbState& db, CreateTable data) {
     SQLite::Statement insert(conn,
                              "INSERT INTO tables_restaurant (name, capacity, position_x, position_y, floor) "
                              "VALUES (?1, ?2, ?3, ?4, ?5)");
-    insert.bind(1, data.name);
-    insert.bind(2, data.capacity);
-    insert.bind(3, data.position_x.value_or(0));
-    insert.bind(4, data.position_y.value_or(0));
-    insert.bind(5, data.floor.value_or("Main"));
+    SQLite::bind(insert, data.name, data.capacity, data.position_x.value_or(0), data.position_y.value_or(0),
+                 data.floor.value_or("Main"));
     insert.exec();
     return conn.getLastInsertRowid();
   });
@@ -38,8 +36,7 @@ Result<Null> tables_update_status(DbState& db, std::int64_t id, std::string stat
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     // The table's check list decides which statuses exist.
     SQLite::Statement update(conn, "UPDATE tables_restaurant SET status = ?1 WHERE id = ?2");
-    update.bind(1, status);
-    update.bind(2, id);
+    SQLite::bind(update, status, id);
     update.exec();
     return nullptr;
   });

@@ -1,6 +1,7 @@
 #include "commands/tasks.hpp"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
 #include "core/rows.hpp"
@@ -46,10 +47,8 @@ Result<std::vector<Task>> tasks_get_all(DbState& db, std::optional<TaskFilters> 
     return list_rows<Task>(
         conn, kListTasks,
         [&](SQLite::Statement& query) {
-          query.bind(1, "%" + f.search.value_or("") + "%");
-          query.bind(2, f.status.value_or(""));
-          query.bind(3, f.priority.value_or(""));
-          query.bind(4, f.assignee_id.value_or(0));
+          SQLite::bind(query, "%" + f.search.value_or("") + "%", f.status.value_or(""), f.priority.value_or(""),
+                       f.assignee_id.value_or(0));
         },
         task_from_row);
   });
@@ -60,13 +59,8 @@ Result<std::int64_t> tasks_create(DbState& db, CreateTask data) {
     SQLite::Statement insert(conn,
                              "INSERT INTO tasks (title, description, status, priority, assignee_id, due_date, "
                              "created_by) VALUES (?1,?2,?3,?4,?5,?6,?7)");
-    insert.bind(1, data.title);
-    bind_optional(insert, 2, data.description);
-    insert.bind(3, data.status.value_or("pending"));
-    insert.bind(4, data.priority.value_or("medium"));
-    bind_optional(insert, 5, data.assignee_id);
-    bind_optional(insert, 6, data.due_date);
-    bind_optional(insert, 7, data.created_by);
+    bind_each(insert, data.title, data.description, data.status.value_or("pending"), data.priority.value_or("medium"),
+              data.assignee_id, data.due_date, data.created_by);
     insert.exec();
     return conn.getLastInsertRowid();
   });
@@ -79,13 +73,7 @@ Result<Null> tasks_update(DbState& db, std::int64_t id, CreateTask data) {
                              "UPDATE tasks SET title = ?1, description = ?2, status = COALESCE(?3, status), "
                              "priority = COALESCE(?4, priority), assignee_id = ?5, due_date = ?6, "
                              "updated_at = datetime('now') WHERE id = ?7");
-    update.bind(1, data.title);
-    bind_optional(update, 2, data.description);
-    bind_optional(update, 3, data.status);
-    bind_optional(update, 4, data.priority);
-    bind_optional(update, 5, data.assignee_id);
-    bind_optional(update, 6, data.due_date);
-    update.bind(7, id);
+    bind_each(update, data.title, data.description, data.status, data.priority, data.assignee_id, data.due_date, id);
     update.exec();
     return nullptr;
   });

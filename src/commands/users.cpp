@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "core/passwords.hpp"
 #include "core/rows.hpp"
@@ -40,8 +41,7 @@ std::optional<std::string> last_admin_refusal(SQLite::Database& conn, std::int64
 
 void update_column(SQLite::Database& conn, const char* sql, std::int64_t id, const std::string& value) {
   SQLite::Statement update(conn, sql);
-  update.bind(1, value);
-  update.bind(2, id);
+  SQLite::bind(update, value, id);
   update.exec();
 }
 
@@ -74,10 +74,7 @@ Result<std::int64_t> users_create(DbState& db, CreateUser data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     SQLite::Statement insert(conn,
                              "INSERT INTO users (username, password_hash, full_name, role) VALUES (?1, ?2, ?3, ?4)");
-    insert.bind(1, data.username);
-    insert.bind(2, *hash);
-    insert.bind(3, data.full_name);
-    insert.bind(4, data.role);
+    SQLite::bind(insert, data.username, *hash, data.full_name, data.role);
     insert.exec();
     return conn.getLastInsertRowid();
   });
@@ -115,8 +112,7 @@ Result<Null> users_update(DbState& db, std::int64_t id, std::optional<std::strin
                     *new_hash);
     if (is_active) {
       SQLite::Statement update(conn, "UPDATE users SET is_active = ?1, updated_at = datetime('now') WHERE id = ?2");
-      update.bind(1, *is_active ? 1 : 0);
-      update.bind(2, id);
+      SQLite::bind(update, *is_active ? 1 : 0, id);
       update.exec();
     }
     if (auto refusal = last_admin_refusal(conn, admins_before, id)) return fail(*refusal);

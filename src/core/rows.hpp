@@ -136,4 +136,17 @@ void bind_optional(SQLite::Statement& statement, int index, const std::optional<
   else statement.bind(index);
 }
 
+// Binds the values to ?1, ?2, … in order as SQLite::bind does, and an empty optional as
+// NULL, which the library's bind does not know.
+template <class... Values>
+void bind_each(SQLite::Statement& statement, const Values&... values) {
+  int index = 0;
+  auto one = [&](const auto& value) {
+    ++index;
+    if constexpr (requires { value.has_value(); }) bind_optional(statement, index, value);
+    else statement.bind(index, value);
+  };
+  (one(values), ...);
+}
+
 }  // namespace ostrivel

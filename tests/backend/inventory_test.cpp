@@ -2,6 +2,8 @@
 // adjustment standing or falling with its ledger row, and the listing's filters, local
 // days and limit.
 #include <algorithm>
+#include <cctype>
+#include <tuple>
 
 #include "catalogue_support.hpp"
 
@@ -130,6 +132,120 @@ TEST_F(InventoryTest, LevelPagesJoinedAreTheListAndTheCountsItsLength) {
   }
 }
 
+// What the inventory screen used to pick from the whole lists it loaded: the Out choice
+// and the search over name, SKU and category (ASCII letters in either case), and the
+// reorder view's order, emptiest first with the loaded order breaking ties.
+json old_shown_levels(const json& loaded, bool out_only, const std::string& search) {
+  auto lower = [](std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+  };
+  auto holds = [&](const json& value) {
+    return value.is_string() && lower(value.get<std::string>()).find(lower(search)) != std::string::npos;
+  };
+  json shown = json::array();
+  for (const auto& level : loaded)
+    if ((!out_only || level["stock_quantity"].get<double>() <= 0) &&
+        (search.empty() || holds(level["name"]) || holds(level["sku"]) || holds(level["category_name"])))
+      shown.push_back(level);
+  return shown;
+}
+
+json old_low_stock_rows(const json& loaded) {
+  std::vector<json> rows;
+  for (const auto& level : loaded)
+    if (level["stock_quantity"].get<double>() <= level["low_stock_threshold"].get<double>()) rows.push_back(level);
+  auto ratio = [](const json& l) {
+    const double threshold = l["low_stock_threshold"].get<double>();
+    return threshold <= 0 ? 0.0 : l["stock_quantity"].get<double>() / threshold;
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const json& a, const json& b) {
+    const int out_a = a["stock_quantity"].get<double>() <= 0 ? 0 : 1;
+    const int out_b = b["stock_quantity"].get<double>() <= 0 ? 0 : 1;
+    return out_a != out_b ? out_a < out_b : ratio(a) < ratio(b);
+  });
+  return json(rows);
+}
+
+TEST_F(InventoryTest, ChosenAndSearchedLevelsInPagesAreWhatTheScreenPickedFromTheWholeList) {
+  const auto dairy = add_category({{"name", "Dairy"}});
+  const auto grain = add_category({{"name", "Grains"}});
+  struct Row {
+    const char* name;
+    json sku;
+    double stock;
+    double threshold;
+    json category;
+  };
+  // Ties in name and in the reorder keys (out at any threshold, equal shares left),
+  // stock at the threshold, below 0, thresholds of 0 and below, wildcards in names.
+  for (const Row& r : {Row{"Milk", "MK-1", 0, 5, dairy}, Row{"Milk", nullptr, 1, 2, dairy}, Row{"Milk", "mk-2", 2, 4, dairy},
+                       Row{"Atta", "AT_1", 5, 5, grain}, Row{"Atta", "AT%2", 9, 3, grain}, Row{"Rice", nullptr, -3, 0, grain},
+                       Row{"Rice", "RC-1", -3, 6, nullptr}, Row{"50% Curd", nullptr, 3, 6, dairy},
+                       Row{"Salt_fine", "S1", 0, 0, nullptr}, Row{"Sugar", "SG", 4, -1, nullptr},
+                       Row{"Bread", "BR", 100, 10, nullptr}, Row{"bread", "br-2", 3, 6, nullptr}})
+    add_product({{"name", r.name}, {"sku", r.sku}, {"stock_quantity", r.stock}, {"low_stock_threshold", r.threshold},
+                 {"category_id", r.category}});
+  exec("UPDATE products SET low_stock_threshold = 0 WHERE name = 'Salt_fine'");  // a threshold of 0 is kept as 0
+  exec("UPDATE products SET low_stock_threshold = -1 WHERE name = 'Sugar'");
+  add_product({{"name", "Milk"}, {"stock_quantity", 0}, {"track_inventory", false}});
+  ok("products_delete", json{{"id", add_product({{"name", "Milk"}, {"stock_quantity", 0}})}}.dump());
+
+  const json all = ok("inventory_get_levels");
+  const json low = ok("inventory_get_levels", R"({"lowStockOnly":true})");
+  ASSERT_EQ(all.size(), 12u);
+  ASSERT_EQ(low.size(), 9u);
+
+  auto pages_joined = [&](const char* command, const json& args, int limit, std::size_t length) {
+    json joined = json::array();
+    for (std::size_t offset = 0; offset <= length; offset += limit) {
+      json paged = args;
+      paged["limit"] = limit;
+      paged["offset"] = offset;
+      for (const auto& level : ok(command, paged.dump())) joined.push_back(level);
+    }
+    return joined;
+  };
+  auto check = [&](const char* command, const json& args, const json& expected, bool counted) {
+    const json whole = ok(command, args.dump());
+    EXPECT_EQ(whole, expected) << command << args.dump();
+    if (counted) {
+      EXPECT_EQ(ok("inventory_count_levels", args.dump()), json(whole.size())) << args.dump();
+    }
+    for (int limit : {1, 2, 5, 50}) EXPECT_EQ(pages_joined(command, args, limit, whole.size()), whole) << command << args.dump() << limit;
+  };
+
+  for (const json& low_only : {json(nullptr), json(false), json(true)})
+    for (const json& out_only : {json(nullptr), json(false), json(true)})
+      for (const char* search : {"", "milk", "MK-", "dairy", "GRAIN", "%", "_", "t_1", "br", "zzz"}) {
+        json args = json::object();
+        if (!low_only.is_null()) args["lowStockOnly"] = low_only;
+        if (!out_only.is_null()) args["outOnly"] = out_only;
+        args["search"] = search;
+        const json& loaded = low_only == json(true) ? low : all;
+        check("inventory_get_levels", args, old_shown_levels(loaded, out_only == json(true), search), true);
+        args.erase("search");
+        check("inventory_get_levels", args, old_shown_levels(loaded, out_only == json(true), ""), true);
+      }
+  for (const json& emptiest : {json(nullptr), json(false)})
+    check("inventory_get_low_stock", {{"emptiestFirst", emptiest}}, low, false);
+  const json reorder = old_low_stock_rows(all);
+  check("inventory_get_low_stock", {{"emptiestFirst", true}}, reorder, false);
+  // The order itself: out first, then by the share of the threshold left, then by name.
+  EXPECT_EQ(column(reorder, "name"), (Values{"Rice", "Milk", "Rice", "Salt_fine", "50% Curd", "Milk", "Milk", "bread", "Atta"}))
+      << reorder.dump();
+
+  // A value of the wrong kind is refused by its key and lists nothing.
+  for (const auto& [command, args, key] :
+       {std::tuple{"inventory_get_levels", R"({"search":5})", "search"},
+        std::tuple{"inventory_get_levels", R"({"outOnly":"yes"})", "outOnly"},
+        std::tuple{"inventory_count_levels", R"({"search":true})", "search"},
+        std::tuple{"inventory_count_levels", R"({"outOnly":1})", "outOnly"},
+        std::tuple{"inventory_get_low_stock", R"({"emptiestFirst":"true"})", "emptiestFirst"}})
+    EXPECT_EQ(refused(command, args).rfind(std::string("invalid args `") + key + "` for command `" + command + "`", 0), 0u)
+        << command << args << ": " << refused(command, args);
+}
+
 TEST_F(InventoryTest, AnAdjustmentAddsToTheStockAndWritesOneLedgerRow) {
   const auto tracked = add_product({{"name", "Rice"}, {"stock_quantity", 10}});
   const auto untracked = add_product({{"name", "Bag"}, {"stock_quantity", 3}, {"track_inventory", false}});
@@ -162,7 +278,9 @@ TEST_F(InventoryTest, AnAdjustmentAddsToTheStockAndWritesOneLedgerRow) {
     EXPECT_DOUBLE_EQ(last.getColumn(2).getDouble(), c.change);
     EXPECT_EQ(last.getColumn(3).getInt(), 1);
     EXPECT_EQ(last.getColumn(4).isNull(), c.reason.is_null());
-    if (c.reason.is_string()) EXPECT_EQ(last.getColumn(4).getString(), c.reason.get<std::string>());
+    if (c.reason.is_string()) {
+      EXPECT_EQ(last.getColumn(4).getString(), c.reason.get<std::string>());
+    }
     EXPECT_EQ(last.getColumn(5).getInt64(), user_);
   }
   // Even a change of nothing renews the product's stamp.
@@ -288,9 +406,10 @@ TEST_F(InventoryTest, DateBoundsAreTheShopsLocalDays) {
            Case{{{"from", "2024-05-01"}, {"to", "2024-05-01"}}, {5, 4}},
            Case{{{"from", "2024-03-31"}, {"to", "2024-03-31"}}, {1}},
            Case{{{"from", "2024-04-01"}, {"to", "2024-04-30"}, {"productId", tea}, {"movementType", "sale"}}, {3, 2}},
-           // An empty bound is no day at all.
+           // An empty `to` is " 23:59:59", before every stored time; an empty `from`, compared
+           // as text, sets no lower limit.
            Case{{{"to", ""}}, {}},
-           Case{{{"from", ""}}, {}},
+           Case{{{"from", ""}}, {5, 4, 3, 2, 1}},
        }) {
     EXPECT_EQ(column(movements(c.args), "id"), c.ids) << c.args.dump();
   }

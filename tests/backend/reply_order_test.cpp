@@ -1,8 +1,12 @@
 // Reply key order: a declared record comes out with its keys in field order, an object
 // built key by key with its keys sorted. The page reads by key, but stored files, logs
 // and the other callers see the order, so it is fixed.
+#include <algorithm>
+
 #include "commands/auth.hpp"
 #include "commands/numbering.hpp"
+#include "commands/sales.hpp"
+#include "commands/sales_returns.hpp"
 #include "commands/users.hpp"
 #include "support.hpp"
 
@@ -20,6 +24,34 @@ TEST(ReplyOrder, EveryReplyRecordIsWrittenInFieldOrder) {
   expect_written_in_field_order<commands::SessionUser>();
   expect_written_in_field_order<commands::LoginResponse>();
   expect_written_in_field_order<commands::DocumentSeries>();
+  expect_written_in_field_order<commands::SaleCreated>();
+  expect_written_in_field_order<commands::PaymentSummary>();
+  expect_written_in_field_order<commands::SalePayment>();
+  expect_written_in_field_order<commands::SaleListRow>();
+  expect_written_in_field_order<commands::SaleDetail>();
+  expect_written_in_field_order<commands::SaleDetailItem>();
+  expect_written_in_field_order<commands::SalesExportRow>();
+  expect_written_in_field_order<commands::SalesReturnCreated>();
+  expect_written_in_field_order<commands::SalesReturn>();
+  expect_written_in_field_order<commands::SalesReturnItem>();
+}
+
+// These replies were objects built key by key, so the page, stored files and logs have
+// always seen their keys sorted; their records keep that order.
+template <class T>
+void expect_sorted_fields() {
+  const auto names = field_names<T>();
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << T::record_name;
+}
+
+TEST(ReplyOrder, TheSaleDetailExportAndReturnRecordsKeepTheirKeysSorted) {
+  expect_sorted_fields<commands::SalePayment>();
+  expect_sorted_fields<commands::SaleDetail>();
+  expect_sorted_fields<commands::SaleDetailItem>();
+  expect_sorted_fields<commands::SalesExportRow>();
+  expect_sorted_fields<commands::SalesReturnCreated>();
+  expect_sorted_fields<commands::SalesReturn>();
+  expect_sorted_fields<commands::SalesReturnItem>();
 }
 
 TEST(ReplyOrder, AnObjectBuiltKeyByKeyIsSortedAndNestedRecordsKeepTheirOrder) {

@@ -13,13 +13,12 @@ import { join } from 'node:path';
 import {
   capturePrintsIn,
   commandValue,
-  launchBrowser,
   nextPrinted,
-  provisionShop,
+  openSignedIn,
   shopDbFile,
   shopRows,
-  signedInPage,
-  startServer,
+  startShop,
+  textOf,
 } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
@@ -50,8 +49,7 @@ let page;
 const ids = {};
 
 before(async () => {
-  server = await startServer();
-  await provisionShop(server.url, {
+  const shop = await startShop({
     business: {
       business_name: 'Kiran Kirana',
       business_mode: 'retail',
@@ -62,13 +60,12 @@ before(async () => {
     },
     admin: ADMIN,
     settings: { gst_enabled: 'true', upi_id: UPI_ID, price_includes_gst: 'false', auto_round_off: 'true' },
+    products: PRODUCTS,
   });
-  for (const [key, product] of Object.entries(PRODUCTS)) {
-    ids[key] = await commandValue(server.url, 'products_create', { data: product });
-  }
+  server = shop.server;
+  Object.assign(ids, shop.ids);
   ids.party = await commandValue(server.url, 'parties_create', { data: PARTY });
-  browser = await launchBrowser();
-  page = await signedInPage(browser, server, ADMIN);
+  ({ browser, page } = await openSignedIn(server, ADMIN));
 });
 after(async () => {
   await browser?.close();
@@ -87,7 +84,7 @@ const qtyField = () => page.getByLabel('Qty', { exact: true });
 const cartLines = () => page.getByTestId('cart-line');
 const cartLine = (productId) => page.locator(`[data-testid="cart-line"][data-product-id="${productId}"]`);
 const card = (productId) => page.locator(`[data-testid="product-card"][data-product-id="${productId}"]`);
-const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
+const text = textOf;
 
 /** The billing screen on a fresh page load: an empty cart and no dialogs. */
 async function openBilling() {
@@ -540,6 +537,27 @@ test('in restaurant mode a receipt closes, prints from one button, and labels a 
   } finally {
     await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'retail' } });
   }
+});
+
+// ---- a table order left open ------------------------------------------------------------
+
+test('a sale whose table order cannot be closed is kept, and the cashier is told the table is still taken', async () => {
+  await page.goto(new URL('#/billing?tableOrderId=987654', server.url).href);
+  await page.reload();
+  await page.getByTestId('billing-page').waitFor(WAIT);
+  await card(ids.rice).waitFor(WAIT);
+  await card(ids.rice).click();
+  await cartLine(ids.rice).waitFor(WAIT);
+  const salesBefore = rows(`SELECT COUNT(*) AS n FROM sales`)[0].n;
+  await page.getByRole('button', { name: /^Charge / }).click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Complete Sale' }).click();
+  await page.getByRole('heading', { name: /^Receipt — / }).waitFor(WAIT);
+  const notice = page.getByTestId('settle-failure');
+  await notice.waitFor(WAIT);
+  assert.match(await text(notice), /^Sale completed but the table could not be released: \S/);
+  assert.equal(rows(`SELECT COUNT(*) AS n FROM sales`)[0].n, salesBefore + 1, 'the sale stands');
+  await page.getByRole('dialog').getByRole('button', { name: 'New Sale' }).click();
+  assert.equal(await cartLines().count(), 0, 'the bill is not left to be charged twice');
 });
 
 // ---- a refused sale ---------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // Long lists fetch only the rows in view: with 5,000 products written through SQL, the
-// products table, the billing grid and the reports' stock valuation open on their first
-// rows and, scrolled to the end, fetch and show the last product, while no reply carries
-// more than one page of rows.
+// products table, the billing grid, the inventory's stock levels and low stock and the
+// reports' stock valuation open on their first rows and, scrolled to the end, fetch and
+// show the last product, while no reply carries more than one page of rows.
 import { after, before, beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { WAIT, eventually, openShop } from './catalogue_harness.mjs';
@@ -27,7 +27,7 @@ before(async () => {
     const url = response.url();
     if (!url.includes('/invoke/')) return;
     const command = decodeURIComponent(url.slice(url.indexOf('/invoke/') + 8));
-    if (command !== 'products_get_all' && command !== 'inventory_get_levels') return;
+    if (!['products_get_all', 'inventory_get_levels', 'inventory_get_low_stock'].includes(command)) return;
     try {
       const body = await response.json();
       replies.push({ command, args: response.request().postDataJSON(), rows: Array.isArray(body) ? body.length : -1 });
@@ -110,4 +110,48 @@ test('the stock valuation opens on 5,000 products and fetches the last one when 
   // The paged list itself asks for no more than a page at a time.
   const paged = replies.filter((r) => r.command === 'products_get_all' && r.args.filters?.limit !== undefined);
   assert.ok(paged.length > 0 && paged.every((r) => r.rows <= PAGE));
+});
+
+test('the stock levels, searched and narrowed to the out ones, fetch their last level when scrolled to it', async () => {
+  await shop.goto('/inventory');
+  const screen = page.getByTestId('inventory-page');
+  const cards = () => screen.getByTestId('level-card').evaluateAll((els) => els.map((el) => el.dataset.product));
+  await screen.locator('[data-testid="level-card"][data-product="Item 00001"]').waitFor(WAIT);
+  await scrollToEnd(screen.getByTestId('levels-scroll'), () => screen.locator('[data-product="Item 05000"]').isVisible(), 'the last level card');
+  assert.equal((await cards()).at(-1), 'Item 05000');
+  let ours = expectOnlyPages('inventory_get_levels');
+  assert.ok(ours.some((r) => r.args.offset >= PRODUCTS - PAGE), 'the last page was fetched');
+
+  // Out of the items 04000 to 04999 only every fortieth has no stock left.
+  replies = [];
+  await screen.getByRole('button', { name: /^Out \(/ }).click();
+  await screen.getByPlaceholder('Search...').fill('item 04');
+  const out = shop.sql("SELECT name FROM products WHERE name LIKE 'Item 04%' AND stock_quantity <= 0 ORDER BY name").map((r) => r.name);
+  assert.equal(out.length, 25);
+  await eventually(async () => JSON.stringify(await cards()) === JSON.stringify(out), 'the searched out levels');
+  ours = expectOnlyPages('inventory_get_levels');
+  assert.ok(ours.some((r) => r.args.search === 'item 04' && r.args.outOnly === true && r.args.lowStockOnly === true));
+});
+
+test('the low stock tab fetches its last row, emptiest first, when scrolled to it', async () => {
+  await shop.goto('/inventory');
+  const screen = page.getByTestId('inventory-page');
+  await screen.getByRole('tab', { name: /^Low Stock \(/ }).click();
+  // The reorder order worked out here from the rows: out first, then the share left, then name.
+  const low = shop
+    .sql('SELECT name, stock_quantity AS stock, low_stock_threshold AS threshold FROM products WHERE stock_quantity <= low_stock_threshold')
+    .map((r) => ({ ...r, key: [r.stock <= 0 ? 0 : 1, r.threshold <= 0 ? 0 : r.stock / r.threshold] }))
+    .sort((a, b) => a.key[0] - b.key[0] || a.key[1] - b.key[1] || (a.name < b.name ? -1 : 1));
+  assert.ok(low.length > PAGE * 5, `more than a thousand low rows (${low.length})`);
+  const rows = () => screen.getByTestId('low-row').evaluateAll((els) => els.map((el) => el.dataset.product));
+  await screen.locator(`[data-testid="low-row"][data-product="${low[0].name}"]`).waitFor(WAIT);
+  assert.deepEqual((await rows()).slice(0, 3), low.slice(0, 3).map((r) => r.name));
+  const lastName = low.at(-1).name;
+  await scrollToEnd(screen.getByTestId('low-scroll'), () => screen.locator(`[data-product="${lastName}"]`).isVisible(), 'the last low row');
+  const drawn = await rows();
+  assert.deepEqual(drawn.slice(-3), low.slice(-3).map((r) => r.name));
+  assert.ok(drawn.length < 100, `only the rows in view are drawn (${drawn.length})`);
+  const ours = expectOnlyPages('inventory_get_low_stock');
+  assert.ok(ours.every((r) => r.args.emptiestFirst === true));
+  assert.ok(ours.some((r) => r.args.offset >= low.length - PAGE), 'the last page was fetched');
 });

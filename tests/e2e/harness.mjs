@@ -145,6 +145,40 @@ export async function provisionShop(url, { business, admin, users = [], settings
   await commandValue(url, 'settings_set_multiple', { settings: { ...settings, setup_completed: 'true' } });
 }
 
+/**
+ * A started server whose shop is provisioned (see provisionShop) and whose `products` and
+ * `tables` are made through their commands, each id kept under its key in `ids`.
+ */
+export async function startShop({ products = {}, tables = {}, ...shop }) {
+  const server = await startServer();
+  try {
+    await provisionShop(server.url, shop);
+    const ids = {};
+    for (const [key, data] of Object.entries(products)) ids[key] = await commandValue(server.url, 'products_create', { data });
+    for (const [key, data] of Object.entries(tables)) ids[key] = await commandValue(server.url, 'tables_create', { data });
+    return { server, ids };
+  } catch (error) {
+    await server.stop();
+    throw error;
+  }
+}
+
+/** A browser with one page signed in as `user`, its prints captured when asked. */
+export async function openSignedIn(server, user, { capturePrints = false } = {}) {
+  const browser = await launchBrowser();
+  try {
+    const page = await signedInPage(browser, server, user);
+    if (capturePrints) await capturePrintsIn(page);
+    return { browser, page };
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+}
+
+/** A locator's visible text with its white space folded, as a reader sees it. */
+export const textOf = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
+
 /** Signs in through the sign-in card of a page that shows it, and waits for the layout. */
 export async function signInThroughPage(page, username, password, timeout = 15000) {
   await page.getByLabel('Username', { exact: true }).fill(username);

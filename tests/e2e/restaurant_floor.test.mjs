@@ -7,16 +7,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  capturePrintsIn,
   commandValue,
   keepScreenshot,
-  launchBrowser,
   nextPrinted,
-  provisionShop,
+  openSignedIn,
   shopDbFile,
   shopRows,
-  signedInPage,
-  startServer,
+  startShop,
 } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
@@ -127,14 +124,15 @@ async function settle(table, orderId, items, { received, status, method }) {
 }
 
 before(async () => {
-  server = await startServer();
-  await provisionShop(server.url, {
+  const shop = await startShop({
     business: { business_name: 'Udupi Corner', business_mode: 'restaurant', business_address: '4 Temple Road, Udupi' },
     admin: ADMIN,
     settings: { kot_enabled: 'true', bar_enabled: 'true', gst_enabled: 'false', service_charge_rate: '' },
+    products: DISHES,
   });
+  server = shop.server;
+  Object.assign(ids, shop.ids);
   userId = rows("SELECT id FROM users WHERE username = 'meera'")[0].id;
-  for (const [key, dish] of Object.entries(DISHES)) ids[key] = await call('products_create', { data: dish });
   for (const t of TABLES) tableIds[t.name] = await call('tables_create', { data: t });
 
   // T1 runs: two paneer gone to the kitchen, a beer not yet sent, a soda sent and taken off.
@@ -158,9 +156,7 @@ before(async () => {
   // T2 is stored as occupied though nothing runs on it.
   await call('tables_update_status', { id: tableIds.T2, status: 'occupied' });
 
-  browser = await launchBrowser();
-  page = await signedInPage(browser, server, ADMIN);
-  await capturePrintsIn(page);
+  ({ browser, page } = await openSignedIn(server, ADMIN, { capturePrints: true }));
 });
 after(async () => {
   await browser?.close();

@@ -7,16 +7,14 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
-  capturePrintsIn,
   commandValue,
   keepScreenshot,
-  launchBrowser,
   nextPrinted,
-  provisionShop,
+  openSignedIn,
   shopDbFile,
   shopRows,
-  signedInPage,
-  startServer,
+  startShop,
+  textOf,
 } from './harness.mjs';
 import { chooseTable as chooseTableOn, orderDialog } from './restaurant_steps.mjs';
 
@@ -36,8 +34,7 @@ let page;
 const ids = {};
 
 before(async () => {
-  server = await startServer();
-  await provisionShop(server.url, {
+  const shop = await startShop({
     business: { business_name: 'Nair Dhaba', business_mode: 'restaurant', business_address: 'NH 66, Kochi' },
     admin: ADMIN,
     settings: {
@@ -48,15 +45,13 @@ before(async () => {
       service_charge_rate: '10',
       service_charge_gst_rate: '18',
     },
+    products: DISHES,
   });
-  for (const [key, dish] of Object.entries(DISHES)) {
-    ids[key] = await commandValue(server.url, 'products_create', { data: dish });
-  }
+  server = shop.server;
+  Object.assign(ids, shop.ids);
   ids.t1 = await commandValue(server.url, 'tables_create', { data: { name: 'T1', capacity: 4 } });
   ids.t2 = await commandValue(server.url, 'tables_create', { data: { name: 'T2', capacity: 2 } });
-  browser = await launchBrowser();
-  page = await signedInPage(browser, server, ADMIN);
-  await capturePrintsIn(page);
+  ({ browser, page } = await openSignedIn(server, ADMIN, { capturePrints: true }));
 });
 after(async () => {
   await browser?.close();
@@ -65,7 +60,7 @@ after(async () => {
 
 const dbFile = () => shopDbFile(server);
 const rows = (sql) => shopRows(server, sql);
-const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
+const text = textOf;
 const dialog = () => orderDialog(page);
 const tableField = () => dialog().getByLabel('Table', { exact: true });
 const dishField = () => dialog().getByLabel('Dish name or code');

@@ -10,10 +10,10 @@ import {
   keepScreenshot,
   launchTwoTills,
   nextPrinted,
-  provisionShop,
   shopRows,
   signedInPage,
-  startServer,
+  startShop,
+  textOf,
 } from './harness.mjs';
 import { chooseTable, orderDialog as dialogOf } from './restaurant_steps.mjs';
 
@@ -36,14 +36,15 @@ let waiterPage; // the waiter's, in a context of its own
 const ids = {};
 
 before(async () => {
-  server = await startServer();
-  await provisionShop(server.url, {
+  const shop = await startShop({
     business: { business_name: 'Rush Hour Kitchen', business_mode: 'restaurant', business_address: 'MG Road, Kochi' },
     admin: ADMIN,
     users: [WAITER],
     settings: { kot_enabled: 'true', gst_enabled: 'false', service_charge_rate: '', currency_symbol: '₹' },
+    products: DISHES,
   });
-  for (const [key, dish] of Object.entries(DISHES)) ids[key] = await commandValue(server.url, 'products_create', { data: dish });
+  server = shop.server;
+  Object.assign(ids, shop.ids);
   for (const name of TABLES) ids[name] = await commandValue(server.url, 'tables_create', { data: { name, capacity: 4 } });
   tills = await launchTwoTills();
   page = await signedInPage(tills.tills[0], server, ADMIN);
@@ -55,7 +56,7 @@ after(async () => {
 });
 
 const rows = (sql) => shopRows(server, sql);
-const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
+const text = textOf;
 const orderDialog = (p = page) => dialogOf(p);
 const settleDialog = () => page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
 const lineRows = (p = page) => orderDialog(p).getByTestId('order-lines').locator('tbody tr');

@@ -3,7 +3,7 @@
 // each form carry the same HSN table, the same totals and the same line amounts.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { capturePrintsIn, commandValue, launchBrowser, nextPrinted, provisionShop, signedInPage, startServer } from './harness.mjs';
+import { capturePrintsIn, nextPrinted, openSignedIn, startShop } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'leela', full_name: 'Leela Rao', password: 'leela-pass-1' };
@@ -22,17 +22,15 @@ let page;
 const ids = {};
 
 before(async () => {
-  server = await startServer();
-  await provisionShop(server.url, {
+  const shop = await startShop({
     business: { business_name: 'Leela Bakery', business_mode: 'retail', business_gstin: '29AAACR5055K1Z3', business_state_code: '29' },
     admin: ADMIN,
     settings: { gst_enabled: 'true', price_includes_gst: 'false', auto_round_off: 'true' },
+    products: PRODUCTS,
   });
-  for (const [key, product] of Object.entries(PRODUCTS)) {
-    ids[key] = await commandValue(server.url, 'products_create', { data: product });
-  }
-  browser = await launchBrowser();
-  page = await signedInPage(browser, server, ADMIN);
+  server = shop.server;
+  Object.assign(ids, shop.ids);
+  ({ browser, page } = await openSignedIn(server, ADMIN));
 });
 after(async () => {
   await browser?.close();

@@ -10,13 +10,12 @@ import {
   capturePrintsIn,
   commandValue,
   keepScreenshot,
-  launchBrowser,
   nextPrinted,
-  provisionShop,
+  openSignedIn,
   shopDbFile,
   shopRows,
-  signedInPage,
-  startServer,
+  startShop,
+  textOf,
 } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
@@ -33,8 +32,7 @@ let page;
 const ids = {};
 
 before(async () => {
-  server = await startServer();
-  await provisionShop(server.url, {
+  const shop = await startShop({
     business: {
       business_name: 'Meena Tea House',
       business_mode: 'retail',
@@ -45,12 +43,11 @@ before(async () => {
     },
     admin: ADMIN,
     settings: { gst_enabled: 'true', price_includes_gst: 'true', auto_round_off: 'true', invoice_terms: 'Goods once sold are exchanged within 7 days' },
+    products: PRODUCTS,
   });
-  for (const [key, product] of Object.entries(PRODUCTS)) {
-    ids[key] = await commandValue(server.url, 'products_create', { data: product });
-  }
-  browser = await launchBrowser();
-  page = await signedInPage(browser, server, ADMIN);
+  server = shop.server;
+  Object.assign(ids, shop.ids);
+  ({ browser, page } = await openSignedIn(server, ADMIN));
 });
 after(async () => {
   await browser?.close();
@@ -61,7 +58,7 @@ after(async () => {
 
 const dbFile = () => shopDbFile(server);
 const rows = (sql) => shopRows(server, sql);
-const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
+const text = textOf;
 const card = (productId) => page.locator(`[data-testid="product-card"][data-product-id="${productId}"]`);
 const dialog = () => page.getByRole('dialog');
 

@@ -4,7 +4,7 @@
 // field to the receipt by keyboard alone; a sum of money off the bill above the bill refused.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { commandValue, launchBrowser, provisionShop, shopRows, signedInPage, startServer } from './harness.mjs';
+import { commandValue, openSignedIn, shopRows, startShop, textOf } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'meena', full_name: 'Meena Iyer', password: 'till-keys-pass-1' };
@@ -23,17 +23,15 @@ let page;
 const ids = {};
 
 before(async () => {
-  server = await startServer();
-  await provisionShop(server.url, {
+  const shop = await startShop({
     business: { business_name: 'Meena Stores', business_mode: 'retail', business_state_code: '33' },
     admin: ADMIN,
     settings: { gst_enabled: 'true', price_includes_gst: 'false', auto_round_off: 'false' },
+    products: PRODUCTS,
   });
-  for (const [key, product] of Object.entries(PRODUCTS)) {
-    ids[key] = await commandValue(server.url, 'products_create', { data: product });
-  }
-  browser = await launchBrowser();
-  page = await signedInPage(browser, server, ADMIN);
+  server = shop.server;
+  Object.assign(ids, shop.ids);
+  ({ browser, page } = await openSignedIn(server, ADMIN));
 });
 after(async () => {
   await browser?.close();
@@ -44,7 +42,7 @@ const codeField = () => page.getByLabel('Item Code / Barcode');
 const qtyField = () => page.getByLabel('Qty', { exact: true });
 const cartLines = () => page.getByTestId('cart-line');
 const cartLine = (productId) => page.locator(`[data-testid="cart-line"][data-product-id="${productId}"]`);
-const text = async (locator) => (await locator.innerText()).replace(/\s+/g, ' ').trim();
+const text = textOf;
 const focused = (locator) => locator.evaluate((el) => el === document.activeElement);
 
 /** The billing screen on a fresh page load: an empty cart, the code field focused. */

@@ -2,7 +2,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { listenForUncaughtErrors, logFrontendError } from './shell/errors';
-import { App } from './shell/routes';
+import { App } from './app/routes';
 
 listenForUncaughtErrors(window);
 

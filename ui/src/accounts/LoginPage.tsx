@@ -7,11 +7,11 @@ import Card from '@mui/material/Card';
 import CardContent from '@mui/material/CardContent';
 import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
-import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import CloudIcon from '@mui/icons-material/Cloud';
 import CloudOffIcon from '@mui/icons-material/CloudOff';
 import PointOfSaleIcon from '@mui/icons-material/PointOfSale';
+import { OutlinedField } from '../shell/OutlinedField';
 import { PasswordField } from '../shell/PasswordField';
 import { useFitWindowToCard } from '../shell/windowFit';
 import { useAuth } from './AuthContext';
@@ -88,7 +88,7 @@ export function LoginPage() {
             </Alert>
           )}
           <form onSubmit={submit} noValidate>
-            <TextField
+            <OutlinedField
               label="Username"
               fullWidth
               autoFocus

@@ -3,7 +3,7 @@
 //
 // Only what the user changes here is written (with the four switches), so a
 // setting changed elsewhere while this screen is open keeps its newer value.
-import { useMemo, useState } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -12,7 +12,6 @@ import Tab from '@mui/material/Tab';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import SaveIcon from '@mui/icons-material/Save';
-import { NumberingTab } from '../setup/NumberingTab';
 import { useAppSettings } from './AppSettingsContext';
 import type { SettingsMap } from './settingsState';
 import { rejectionText } from '../shell/errors';
@@ -35,7 +34,12 @@ import {
 
 const TABS = ['Account', 'GST & Tax', 'Numbering', 'Printing', 'Notifications', 'Appearance'] as const;
 
-export function SettingsPage() {
+export interface SettingsPageProps {
+  /** The Numbering tab's content: the first-run setup's numbering editor, handed in by the app. */
+  numberingTab: ReactNode;
+}
+
+export function SettingsPage({ numberingTab }: SettingsPageProps) {
   const { settings, updateSettings } = useAppSettings();
   const [edits, setEdits] = useState<SettingsMap>({});
   const [switches, setSwitches] = useState<SettingsSwitches>(() => initialSwitches(settings));
@@ -111,7 +115,7 @@ export function SettingsPage() {
           onGstin={onGstin}
         />
       )}
-      {tab === 2 && <NumberingTab />}
+      {tab === 2 && numberingTab}
       {tab === 3 && <PrintingTab fields={fields} />}
       {tab === 4 && <NotificationsTab switches={switches} onSwitch={onSwitch} />}
       {tab === 5 && <AppearanceTab fields={fields} />}

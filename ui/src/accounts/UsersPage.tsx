@@ -10,23 +10,13 @@ import Dialog from '@mui/material/Dialog';
 import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
-import IconButton from '@mui/material/IconButton';
 import MenuItem from '@mui/material/MenuItem';
-import Paper from '@mui/material/Paper';
-import Table from '@mui/material/Table';
-import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import Tooltip from '@mui/material/Tooltip';
-import Typography from '@mui/material/Typography';
-import AddIcon from '@mui/icons-material/Add';
-import DeleteIcon from '@mui/icons-material/Delete';
-import EditIcon from '@mui/icons-material/Edit';
 import { api } from '../shell/api';
-import { ConfirmDialog } from '../shell/ConfirmDialog';
+import { ListPage, useListEditing } from '../shell/ListPage';
+import { RowActions } from '../shell/widgets';
 import { formatDate } from '../shell/format';
 import { RoleChip } from '../shell/RoleChip';
 import { emptyUserForm, userDialogRequest, userFormProblems, type UserForm } from './accountForms';
@@ -41,10 +31,10 @@ const roleOptions = [
 
 export function UsersPage() {
   const [users, setUsers] = useState<UserRecord[]>([]);
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [editingId, setEditingId] = useState<number | null>(null);
+  const editor = useListEditing<UserRecord>();
+  const editingId = editor.editing?.id ?? null;
+  const toDeactivate = editor.toDelete;
   const [form, setForm] = useState<UserForm>(emptyUserForm);
-  const [toDeactivate, setToDeactivate] = useState<UserRecord | null>(null);
   const [dialogError, setDialogError] = useState<string | null>(null);
   // Empty required fields are marked once "Create"/"Update" has been tried.
   const [tried, setTried] = useState(false);
@@ -61,18 +51,16 @@ export function UsersPage() {
   }, [load]);
 
   const openAdd = () => {
-    setEditingId(null);
     setForm(emptyUserForm);
     setDialogError(null);
     setTried(false);
-    setDialogOpen(true);
+    editor.openDialog(null);
   };
   const openEdit = (user: UserRecord) => {
-    setEditingId(user.id);
     setForm({ username: user.username, password: '', full_name: user.full_name, role: user.role });
     setDialogError(null);
     setTried(false);
-    setDialogOpen(true);
+    editor.openDialog(user);
   };
 
   const save = async (event: FormEvent) => {
@@ -91,14 +79,14 @@ export function UsersPage() {
     } finally {
       setSaving(false);
     }
-    setDialogOpen(false);
+    editor.closeDialog();
     await load();
   };
 
   const deactivate = async () => {
     if (!toDeactivate) return;
     const user = toDeactivate;
-    setToDeactivate(null);
+    editor.cancelDelete();
     try {
       await api.users.delete(user.id);
       setPageError(null);
@@ -119,120 +107,94 @@ export function UsersPage() {
     };
   };
 
-  return (
-    <Box>
-      <Typography variant="h5" component="h1" sx={{ fontWeight: 600 }}>
-        User Management
-      </Typography>
-      {pageError && (
-        <Alert severity="error" sx={{ mt: 2 }} onClose={() => setPageError(null)} data-testid="users-error">
-          {pageError}
-        </Alert>
-      )}
-      <Box sx={{ display: 'flex', justifyContent: 'flex-end', my: 2 }}>
-        <Button variant="contained" startIcon={<AddIcon />} onClick={openAdd}>
-          Add User
-        </Button>
-      </Box>
-      <TableContainer component={Paper} variant="outlined">
-        <Table size="small">
-          <TableHead>
-            <TableRow>
-              <TableCell>Name</TableCell>
-              <TableCell>Username</TableCell>
-              <TableCell>Role</TableCell>
-              <TableCell>Status</TableCell>
-              <TableCell>Created</TableCell>
-              <TableCell align="center">Actions</TableCell>
-            </TableRow>
-          </TableHead>
-          <TableBody>
-            {users.map((user) => (
-              <TableRow key={user.id} data-username={user.username}>
-                <TableCell sx={{ fontWeight: 500 }}>{user.full_name}</TableCell>
-                <TableCell>{user.username}</TableCell>
-                <TableCell>
-                  <RoleChip role={user.role} />
-                </TableCell>
-                <TableCell>
-                  <Chip
-                    size="small"
-                    variant="outlined"
-                    label={user.is_active ? 'Active' : 'Inactive'}
-                    color={user.is_active ? 'success' : 'default'}
-                  />
-                </TableCell>
-                <TableCell>{formatDate(user.created_at)}</TableCell>
-                <TableCell align="center">
-                  <Tooltip title="Edit">
-                    <IconButton size="small" aria-label="Edit" onClick={() => openEdit(user)}>
-                      <EditIcon fontSize="small" />
-                    </IconButton>
-                  </Tooltip>
-                  <Tooltip title="Deactivate">
-                    <IconButton size="small" color="error" aria-label="Deactivate" onClick={() => setToDeactivate(user)}>
-                      <DeleteIcon fontSize="small" />
-                    </IconButton>
-                  </Tooltip>
-                </TableCell>
-              </TableRow>
+  const dialog = (
+    <Dialog open={editor.dialogOpen} onClose={editor.closeDialog} maxWidth="xs" fullWidth>
+      <Box
+        component="form"
+        noValidate
+        onSubmit={(e: FormEvent) => void save(e)}
+        sx={{ display: 'flex', flexDirection: 'column', minHeight: 0 }}
+      >
+        <DialogTitle>{editingId === null ? 'Add User' : 'Edit User'}</DialogTitle>
+        <DialogContent>
+          {dialogError && (
+            <Alert severity="error" sx={{ mt: 1 }} data-testid="user-dialog-error">
+              {dialogError}
+            </Alert>
+          )}
+          <TextField label="Full Name" required autoFocus fullWidth margin="normal" {...field('full_name')} />
+          {editingId === null && (
+            <TextField label="Username" required fullWidth margin="normal" {...field('username')} />
+          )}
+          <TextField
+            label={editingId === null ? 'Password' : 'New Password (leave blank to keep)'}
+            required={editingId === null}
+            type="password"
+            fullWidth
+            margin="normal"
+            {...field('password')}
+          />
+          <TextField label="Role" select fullWidth margin="normal" {...field('role')}>
+            {roleOptions.map((option) => (
+              <MenuItem key={option.value} value={option.value}>
+                {option.label}
+              </MenuItem>
             ))}
-          </TableBody>
-        </Table>
-      </TableContainer>
+          </TextField>
+        </DialogContent>
+        <DialogActions>
+          <Button onClick={editor.closeDialog}>Cancel</Button>
+          <Button type="submit" variant="contained" disabled={saving}>
+            {editingId === null ? 'Create' : 'Update'}
+          </Button>
+        </DialogActions>
+      </Box>
+    </Dialog>
+  );
 
-      <Dialog open={dialogOpen} onClose={() => setDialogOpen(false)} maxWidth="xs" fullWidth>
-        <Box
-          component="form"
-          noValidate
-          onSubmit={(e: FormEvent) => void save(e)}
-          sx={{ display: 'flex', flexDirection: 'column', minHeight: 0 }}
-        >
-          <DialogTitle>{editingId === null ? 'Add User' : 'Edit User'}</DialogTitle>
-          <DialogContent>
-            {dialogError && (
-              <Alert severity="error" sx={{ mt: 1 }} data-testid="user-dialog-error">
-                {dialogError}
-              </Alert>
-            )}
-            <TextField label="Full Name" required autoFocus fullWidth margin="normal" {...field('full_name')} />
-            {editingId === null && (
-              <TextField label="Username" required fullWidth margin="normal" {...field('username')} />
-            )}
-            <TextField
-              label={editingId === null ? 'Password' : 'New Password (leave blank to keep)'}
-              required={editingId === null}
-              type="password"
-              fullWidth
-              margin="normal"
-              {...field('password')}
+  return (
+    <ListPage
+      title="User Management"
+      above={
+        pageError && (
+          <Alert severity="error" sx={{ mb: 2 }} onClose={() => setPageError(null)} data-testid="users-error">
+            {pageError}
+          </Alert>
+        )
+      }
+      addLabel="Add User"
+      onAdd={openAdd}
+      columns={['Name', 'Username', 'Role', 'Status', 'Created', ['Actions', 'center']]}
+      dialog={dialog}
+      confirm={{
+        title: 'Deactivate User',
+        name: toDeactivate?.full_name ?? null,
+        action: 'deactivate',
+        confirmLabel: 'Deactivate',
+        onConfirm: () => void deactivate(),
+        onCancel: editor.cancelDelete,
+      }}
+    >
+      {users.map((user) => (
+        <TableRow key={user.id} data-username={user.username}>
+          <TableCell sx={{ fontWeight: 500 }}>{user.full_name}</TableCell>
+          <TableCell>{user.username}</TableCell>
+          <TableCell>
+            <RoleChip role={user.role} />
+          </TableCell>
+          <TableCell>
+            <Chip
+              size="small"
+              variant="outlined"
+              label={user.is_active ? 'Active' : 'Inactive'}
+              color={user.is_active ? 'success' : 'default'}
             />
-            <TextField label="Role" select fullWidth margin="normal" {...field('role')}>
-              {roleOptions.map((option) => (
-                <MenuItem key={option.value} value={option.value}>
-                  {option.label}
-                </MenuItem>
-              ))}
-            </TextField>
-          </DialogContent>
-          <DialogActions>
-            <Button onClick={() => setDialogOpen(false)}>Cancel</Button>
-            <Button type="submit" variant="contained" disabled={saving}>
-              {editingId === null ? 'Create' : 'Update'}
-            </Button>
-          </DialogActions>
-        </Box>
-      </Dialog>
-
-      <ConfirmDialog
-        open={toDeactivate !== null}
-        title="Deactivate User"
-        message={`Are you sure you want to deactivate "${toDeactivate?.full_name ?? ''}"?`}
-        confirmLabel="Deactivate"
-        confirmColor="error"
-        onConfirm={() => void deactivate()}
-        onCancel={() => setToDeactivate(null)}
-      />
-    </Box>
+          </TableCell>
+          <TableCell>{formatDate(user.created_at)}</TableCell>
+          <RowActions onEdit={() => openEdit(user)} onDelete={() => editor.askDelete(user)} deleteLabel="Deactivate" />
+        </TableRow>
+      ))}
+    </ListPage>
   );
 }
+

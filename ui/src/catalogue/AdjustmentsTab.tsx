@@ -31,10 +31,10 @@ import {
   movementsCsv,
   shownMovements,
 } from './inventoryRules';
-import { ListCount, ListNotice } from './ListStates';
+import { ListCount, ListNotice } from '../shell/ListStates';
 import { signedChange, wholeNumber } from './numbers';
 import type { InventoryMovement } from '../shell/records';
-import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const COLUMNS = 7;
 export const MOVEMENT_LIMIT = 500;

@@ -15,7 +15,6 @@ import PrintIcon from '@mui/icons-material/Print';
 import { useAppSettings } from '../accounts';
 import { formatMoney } from '../shell/format';
 import { printInPopup } from '../shell/print';
-import { monoFont } from './ListStates';
 import {
   LABEL_POPUP,
   barcodeOptions,
@@ -146,7 +145,7 @@ export function BarcodeLabelDialog({ open, onClose, product }: BarcodeLabelDialo
               <ToggleButton value="price" size="small" selected={showPrice} onChange={() => setShowPrice((s) => !s)}>
                 {showPrice ? 'Price Shown' : 'Price Hidden'}
               </ToggleButton>
-              <Typography sx={{ fontFamily: monoFont }} data-testid="label-value">
+              <Typography sx={{ typography: 'mono' }} data-testid="label-value">
                 {value}
               </Typography>
             </Box>

@@ -28,11 +28,10 @@ import {
   categoryFormFor,
   categoryInitial,
   categoryRecord,
-  countByCategory,
   type CategoryForm,
 } from './categories';
 import type { Category } from '../shell/records';
-import { useDialogSave } from './widgets';
+import { useDialogSave } from './alerts';
 
 export interface CategoryCommands {
   getAll: () => Promise<Category[]>;
@@ -48,11 +47,11 @@ export interface CategoryManagerProps {
   emptyText: string;
   deleteMessage: string;
   commands: CategoryCommands;
-  /** The items whose category ids are counted on the cards. */
-  loadItems: () => Promise<readonly { category_id: number | null }[]>;
+  /** How many items each category holds, by category id, as shown on the cards. */
+  loadCounts: () => Promise<Map<number, number>>;
 }
 
-export function CategoryManager({ heading, countWord, emptyText, deleteMessage, commands, loadItems }: CategoryManagerProps) {
+export function CategoryManager({ heading, countWord, emptyText, deleteMessage, commands, loadCounts }: CategoryManagerProps) {
   const [categories, setCategories] = useState<Category[]>([]);
   const [counts, setCounts] = useState<Map<number, number>>(new Map());
   const [loading, setLoading] = useState(true);
@@ -66,14 +65,14 @@ export function CategoryManager({ heading, countWord, emptyText, deleteMessage, 
   const load = useCallback(async () => {
     try {
       const list = await commands.getAll();
-      const items = await loadItems();
+      const counts = await loadCounts();
       if (!live.current) return;
       setCategories(list);
-      setCounts(countByCategory(items));
+      setCounts(counts);
     } finally {
       if (live.current) setLoading(false);
     }
-  }, [commands, loadItems]);
+  }, [commands, loadCounts]);
 
   useEffect(() => {
     live.current = true;

@@ -16,6 +16,7 @@ import { LowStockTab } from './LowStockTab';
 import { ProductDialog } from './ProductDialog';
 import { StockAdjustmentDialog, type AdjustmentValues } from './StockAdjustmentDialog';
 import { StockLevelsTab } from './StockLevelsTab';
+import type { LevelActions } from './levelTabs';
 import type { LevelSummary, Product, StockLevel } from '../shell/records';
 
 /** The whole product behind a level, read by its id (a name search may match thousands). */
@@ -23,17 +24,9 @@ async function productOfLevel(level: StockLevel): Promise<Product | null> {
   return api.products.getById(level.id);
 }
 
-export interface LevelActions {
-  edit: (level: StockLevel) => void;
-  adjust: (level: StockLevel) => void;
-  printLabels: (level: StockLevel) => void;
-}
-
 export function InventoryPage() {
   const [tab, setTab] = useState(0);
-  const [levels, setLevels] = useState<StockLevel[]>([]);
   const [summary, setSummary] = useState<LevelSummary | null>(null);
-  const [loading, setLoading] = useState(true);
   const [choice, setChoice] = useState<LevelChoice>('all');
   const [adjustOpen, setAdjustOpen] = useState(false);
   const [adjusted, setAdjusted] = useState<StockLevel | null>(null);
@@ -43,26 +36,25 @@ export function InventoryPage() {
   const [labelled, setLabelled] = useState<Product | null>(null);
   const [labelOpen, setLabelOpen] = useState(false);
   const [movementsVersion, setMovementsVersion] = useState(0);
+  const [levelsVersion, setLevelsVersion] = useState(0);
   const request = useRef(0);
 
-  const loadLevels = useCallback(async () => {
+  // The figures are added up by the back end over the chosen list, so they hold however
+  // much of the list is fetched; each tab fetches its own rows.
+  const loadSummary = useCallback(() => {
     const ticket = ++request.current;
-    // The figures are added up by the back end over the same list, so they hold however
-    // much of the list is loaded.
     void api.inventory.getSummary(choice !== 'all').then((reply) => {
       if (ticket === request.current) setSummary(reply?.levels ?? null);
     });
-    try {
-      const reply = await api.inventory.getLevels(choice !== 'all');
-      if (ticket === request.current) setLevels(reply);
-    } finally {
-      if (ticket === request.current) setLoading(false);
-    }
   }, [choice]);
+  const reloadLevels = () => {
+    loadSummary();
+    setLevelsVersion((v) => v + 1);
+  };
 
   useEffect(() => {
-    void loadLevels();
-  }, [loadLevels]);
+    loadSummary();
+  }, [loadSummary]);
   useEffect(() => () => void (request.current += 1), []);
 
   const actions: LevelActions = {
@@ -105,16 +97,9 @@ export function InventoryPage() {
         <Tab label="Adjustments" />
       </Tabs>
       {tab === 0 && (
-        <StockLevelsTab
-          levels={levels}
-          figures={figures}
-          loading={loading}
-          choice={choice}
-          onChoice={setChoice}
-          actions={actions}
-        />
+        <StockLevelsTab figures={figures} choice={choice} onChoice={setChoice} actions={actions} version={levelsVersion} />
       )}
-      {tab === 1 && <LowStockTab levels={levels} figures={figures} loading={loading} onAdjust={actions.adjust} />}
+      {tab === 1 && <LowStockTab figures={figures} onAdjust={actions.adjust} version={levelsVersion} />}
       {tab === 2 && <AdjustmentsTab version={movementsVersion} onNewAdjustment={newAdjustment} />}
 
       <StockAdjustmentDialog
@@ -125,7 +110,7 @@ export function InventoryPage() {
         onClose={() => setAdjustOpen(false)}
         onApplied={() => {
           setAdjustOpen(false);
-          void loadLevels();
+          reloadLevels();
           setMovementsVersion((v) => v + 1);
         }}
       />
@@ -133,7 +118,7 @@ export function InventoryPage() {
         open={editOpen}
         product={editing}
         onClose={() => setEditOpen(false)}
-        onSaved={() => void loadLevels()}
+        onSaved={reloadLevels}
       />
       <BarcodeLabelDialog open={labelOpen} product={labelled} onClose={() => setLabelOpen(false)} />
     </Box>

@@ -1,6 +1,8 @@
 // The Low Stock tab: what is at or below its threshold, the emptiest first, with the
-// shortage and what reordering it would cost.
+// shortage and what reordering it would cost; the rows are fetched a page at a time in
+// that order as the table scrolls.
 
+import { useEffect } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
@@ -11,32 +13,45 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tooltip from '@mui/material/Tooltip';
 import { useAppSettings } from '../accounts';
+import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
+import { useWindowedRows } from '../shell/useWindowedRows';
 import { FigureCard, FigureRow } from './FigureCard';
-import { lowStockRows, shortage, stockStatus, type SummaryFigures } from './inventoryRules';
-import { ListNotice } from './ListStates';
+import { shortage, stockStatus, type SummaryFigures } from './inventoryRules';
+import { useReloadOn } from './levelTabs';
+import { ListError, ListNotice } from '../shell/ListStates';
 import { wholeNumber } from './numbers';
 import type { StockLevel } from '../shell/records';
-import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const COLUMNS = 9;
 
+const source = {
+  key: 'low stock, emptiest first',
+  page: (limit: number, offset: number) => api.inventory.getLowStock(limit, offset, true),
+  count: () => api.inventory.countLevels(true),
+};
+
 export function LowStockTab({
-  levels,
   figures,
-  loading,
   onAdjust,
+  version,
 }: {
-  levels: StockLevel[];
   figures: SummaryFigures;
-  loading: boolean;
   onAdjust: (level: StockLevel) => void;
+  /** Changes after each write the screen made, so the held pages are fetched again. */
+  version: number;
 }) {
   const { settings } = useAppSettings();
   const currency = settings.currency_symbol ?? '';
-  const rows = lowStockRows(levels);
-  const virtual = useVirtualRows(rows.length, 49);
+  const list = useWindowedRows<StockLevel>(source);
+  const { loading } = list;
+  useReloadOn(version, list.reload);
+  const virtual = useVirtualRows(list.total, 49);
+  const first = virtual.items[0]?.index ?? 0;
+  const last = virtual.items[virtual.items.length - 1]?.index ?? 0;
+  useEffect(() => list.show(first, last), [list.show, first, last]);
 
   return (
     <Box>
@@ -66,12 +81,12 @@ export function LowStockTab({
             </TableRow>
           </TableHead>
           <TableBody>
-            <ListNotice loading={loading} empty={rows.length === 0} columns={COLUMNS} emptyText="All items are well stocked" />
+            <ListNotice loading={loading} empty={list.total === 0} columns={COLUMNS} emptyText="All items are well stocked" />
             <SpacerRow height={virtual.before} columns={COLUMNS} />
             {!loading &&
               virtual.items.map((item) => {
-                const level = rows[item.index];
-                if (!level) return null;
+                const level = list.rowAt(item.index);
+                if (!level) return <PendingRow key={`pending-${item.index}`} index={item.index} measure={virtual.measure} columns={COLUMNS} />;
                 const out = stockStatus(level) === 'out';
                 const short = shortage(level);
                 return (
@@ -116,6 +131,7 @@ export function LowStockTab({
           </TableBody>
         </Table>
       </VirtualTableContainer>
+      <ListError text={list.error} />
     </Box>
   );
 }

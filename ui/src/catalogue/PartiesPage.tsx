@@ -30,8 +30,9 @@ import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
-import { DeleteConfirm, RowActions, useDialogSave } from './widgets';
-import { ListNotice, TableNotice, monoFont } from './ListStates';
+import { DeleteConfirm, RowActions } from '../shell/widgets';
+import { useDialogSave } from './alerts';
+import { ListNotice, TableNotice } from '../shell/ListStates';
 import {
   PARTY_TABS,
   PARTY_TYPES,
@@ -119,8 +120,9 @@ function PartyDialog({ open, party, onClose, onSaved }: PartyDialogProps) {
                   setGstinMessage(next.message);
                 }}
                 helperText={gstinMessage || 'For B2B invoices'}
+                sx={{ '& input': { typography: 'mono' } }}
                 slotProps={{
-                  htmlInput: { maxLength: 15, style: { fontFamily: monoFont, textTransform: 'uppercase' } },
+                  htmlInput: { maxLength: 15, style: { textTransform: 'uppercase' } },
                   formHelperText: { 'data-testid': 'gstin-message' } as object,
                 }}
               />
@@ -243,11 +245,11 @@ export function PartiesPage() {
                   <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{party.name}</TableCell>
                   <TableCell>{party.mobile || '—'}</TableCell>
                   <TableCell>{party.email || '—'}</TableCell>
-                  <TableCell sx={{ fontFamily: monoFont, fontSize: '0.8rem' }}>{party.gstin || '—'}</TableCell>
+                  <TableCell sx={{ typography: 'mono', fontSize: '0.8rem' }}>{party.gstin || '—'}</TableCell>
                   <TableCell>
                     <TypeChip type={party.type} />
                   </TableCell>
-                  <TableCell align="right" sx={{ fontFamily: monoFont }}>
+                  <TableCell align="right" sx={{ typography: 'mono' }}>
                     {formatAmount(partyBalance(party))}
                   </TableCell>
                   <RowActions onEdit={() => openDialog(party)} onDelete={() => setToDelete(party)} />
@@ -331,7 +333,7 @@ export function PartyDetailPage() {
               .map(([label, value, mono]) => (
                 <Typography key={label} variant="body2" color="textSecondary">
                   {label}
-                  <Box component="span" sx={mono ? { fontFamily: monoFont } : undefined}>
+                  <Box component="span" sx={mono ? { typography: 'mono' } : undefined}>
                     {value}
                   </Box>
                 </Typography>
@@ -349,7 +351,7 @@ export function PartyDetailPage() {
           </Typography>
           <Typography
             variant="h4"
-            sx={{ fontWeight: 700, fontFamily: monoFont }}
+            sx={{ fontWeight: 700, typography: 'mono' }}
             color={balance >= 0 ? "success" : "error"}
             data-testid="balance-figure"
           >

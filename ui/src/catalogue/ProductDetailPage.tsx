@@ -25,7 +25,7 @@ import { MovementCells } from './AdjustmentsTab';
 import { BarcodeLabelDialog } from './BarcodeLabelDialog';
 import { FigureCard, FigureRow } from './FigureCard';
 import { localDateText } from './inventoryRules';
-import { ListNotice, TableNotice, monoFont } from './ListStates';
+import { ListNotice, TableNotice } from '../shell/ListStates';
 import { shortDecimal } from './numbers';
 import { ProductDialog } from './ProductDialog';
 import { marginText, productSalesHistory, stockColour, type SalesHistoryRow } from './productDetail';
@@ -43,7 +43,7 @@ function InfoLine({ label, value, mono = false }: { label: string; value: ReactN
       </Typography>
       <Typography
         variant="body2"
-        sx={{ fontWeight: 500, fontFamily: mono ? monoFont : undefined, textAlign: 'right', minWidth: 0, overflowWrap: 'anywhere' }}
+        sx={{ fontWeight: 500, typography: mono ? 'mono' : undefined, textAlign: 'right', minWidth: 0, overflowWrap: 'anywhere' }}
       >
         {value}
       </Typography>
@@ -201,7 +201,7 @@ export function ProductDetailPage() {
                   {label}
                   <Box
                     component="span"
-                    sx={mono ? { fontFamily: monoFont, fontWeight: label === 'Item Code: ' ? 700 : undefined } : undefined}
+                    sx={mono ? { typography: 'mono', fontWeight: label === 'Item Code: ' ? 700 : undefined } : undefined}
                   >
                     {value}
                   </Box>
@@ -273,7 +273,7 @@ export function ProductDetailPage() {
           ) : (
             sales.map((row) => (
               <TableRow key={row.saleId} data-testid="sale-row">
-                <TableCell sx={{ fontFamily: monoFont, fontWeight: 700, color: 'primary.main' }}>{row.invoiceNumber}</TableCell>
+                <TableCell sx={{ typography: 'mono', fontWeight: 700, color: 'primary.main' }}>{row.invoiceNumber}</TableCell>
                 <TableCell>{saleDate(row.date)}</TableCell>
                 <TableCell>{formatQuantity(row.quantity)}</TableCell>
                 <TableCell>{formatAmount(row.unitPrice)}</TableCell>

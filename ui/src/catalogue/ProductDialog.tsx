@@ -20,7 +20,6 @@ import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { alertError } from './alerts';
-import { monoFont } from './ListStates';
 import { decimalOr } from './numbers';
 import {
   PRODUCT_UNITS,
@@ -35,7 +34,7 @@ import {
 import type { RecipeLine } from './recipe';
 import { RecipeEditor } from './RecipeEditor';
 import type { Category, Product } from '../shell/records';
-import { CategorySelect } from './widgets';
+import { CategorySelect } from './CategorySelect';
 
 export interface ProductDialogProps {
   open: boolean;
@@ -147,7 +146,7 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
                 autoFocus
                 {...text('item_code')}
                 sx={{
-                  '& input': { fontFamily: monoFont, textTransform: 'uppercase' },
+                  '& input': { typography: 'mono', textTransform: 'uppercase' },
                   '& input::placeholder': { textTransform: 'none' },
                 }}
               />
@@ -161,7 +160,7 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
                 placeholder="e.g. 2202"
                 fullWidth
                 {...text('hsn_code')}
-                slotProps={{ htmlInput: { style: { fontFamily: monoFont } } }}
+                sx={{ '& input': { typography: 'mono' } }}
               />
             </Grid>
             <Grid size={4}>

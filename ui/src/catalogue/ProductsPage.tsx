@@ -4,33 +4,32 @@
 
 import { useEffect, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
-import Box from '@mui/material/Box';
-import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
-import Table from '@mui/material/Table';
-import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
-import AddIcon from '@mui/icons-material/Add';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
 import { useWindowedRows } from '../shell/useWindowedRows';
+import { countsOfReply } from './categories';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
-import { ListCount, ListError, ListNotice, monoFont } from './ListStates';
+import { ListCount, ListError, ListNotice } from '../shell/ListStates';
 import { shortDecimal } from './numbers';
 import { ProductDialog } from './ProductDialog';
 import { productFilters, stockChip } from './productForm';
 import type { Category, Product } from '../shell/records';
-import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
-import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions } from './widgets';
+import { ListPage, useListEditing } from '../shell/ListPage';
+import { PendingRow, SpacerRow, useVirtualRows } from '../shell/VirtualRows';
+import { RowActions } from '../shell/widgets';
+import { CategorySelect } from './CategorySelect';
+import { ListAndCategoriesPage } from './ListAndCategoriesPage';
 
 const categoryCommands: CategoryCommands = api.categories;
-const allProducts = () => api.products.getAll(null);
+// The cards' counts come added up: the catalogue may hold 100,000 products.
+const productCounts = () => api.categories.countProducts().then(countsOfReply);
 const COLUMNS = 8;
 
 export function ProductListTab() {
@@ -40,9 +39,8 @@ export function ProductListTab() {
   const [categories, setCategories] = useState<Category[]>([]);
   const [search, setSearch] = useState('');
   const [categoryId, setCategoryId] = useState<number | null>(null);
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [editing, setEditing] = useState<Product | null>(null);
-  const [toDelete, setToDelete] = useState<Product | null>(null);
+  const editor = useListEditing<Product>();
+  const { toDelete } = editor;
   const source = useMemo(() => {
     const filters = productFilters(search, categoryId);
     return {
@@ -65,102 +63,87 @@ export function ProductListTab() {
   const confirmDelete = async () => {
     if (!toDelete) return;
     await api.products.delete(toDelete.id);
-    setToDelete(null);
+    editor.cancelDelete();
     list.reload();
   };
 
-  const openDialog = (product: Product | null) => {
-    setEditing(product);
-    setDialogOpen(true);
-  };
-
   return (
-    <Box>
-      <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2, flexWrap: 'wrap' }}>
-        <SearchField label="Search products" value={search} onChange={setSearch} placeholder="Search products..." />
-        <CategorySelect filter noneLabel="All Categories" categories={categories} value={categoryId} onChange={setCategoryId} />
-        <Box sx={{ flexGrow: 1 }} />
-        <Button variant="contained" startIcon={<AddIcon />} onClick={() => openDialog(null)}>
-          Add Product
-        </Button>
-      </Box>
-      <VirtualTableContainer rows={rows} testId="products-scroll">
-        <Table size="small" stickyHeader data-testid="products-table">
-          <TableHead>
-            <TableRow>
-              <TableCell>Code</TableCell>
-              <TableCell>Name</TableCell>
-              <TableCell>HSN</TableCell>
-              <TableCell>Category</TableCell>
-              <TableCell align="right">{`Price (${currency})`}</TableCell>
-              <TableCell align="right">GST %</TableCell>
-              <TableCell>Stock</TableCell>
-              <TableCell align="center">Actions</TableCell>
+    <ListPage
+      filters={
+        <>
+          <SearchField label="Search products" value={search} onChange={setSearch} placeholder="Search products..." />
+          <CategorySelect filter noneLabel="All Categories" categories={categories} value={categoryId} onChange={setCategoryId} />
+        </>
+      }
+      addLabel="Add Product"
+      onAdd={() => editor.openDialog(null)}
+      columns={['Code', 'Name', 'HSN', 'Category', [`Price (${currency})`, 'right'], ['GST %', 'right'], 'Stock', ['Actions', 'center']]}
+      windowed={{ rows, testId: 'products-scroll' }}
+      table={{ testId: 'products-table', stickyHeader: true }}
+      below={
+        <>
+          <ListError text={list.error} />
+          <ListCount count={list.total} word="product" />
+        </>
+      }
+      dialog={<ProductDialog open={editor.dialogOpen} product={editor.editing} onClose={editor.closeDialog} onSaved={list.reload} />}
+      confirm={{
+        title: 'Delete Product',
+        name: toDelete?.name ?? null,
+        onConfirm: () => void confirmDelete(),
+        onCancel: editor.cancelDelete,
+      }}
+    >
+      <ListNotice loading={loading} empty={list.total === 0} columns={COLUMNS} emptyText="No products found" />
+      <SpacerRow height={rows.before} columns={COLUMNS} />
+      {!loading &&
+        rows.items.map((item) => {
+          const product = list.rowAt(item.index);
+          if (!product) return <PendingRow key={`pending-${item.index}`} index={item.index} measure={rows.measure} columns={COLUMNS} />;
+          const chip = stockChip(product);
+          return (
+            <TableRow
+              key={product.id}
+              ref={rows.measure}
+              data-index={item.index}
+              hover
+              sx={{ cursor: 'pointer' }}
+              data-testid="product-row"
+              data-product={product.name}
+              onClick={() => navigate(`/products/${product.id}`)}
+            >
+              <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{product.item_code || '—'}</TableCell>
+              <TableCell sx={nameCellSx}>
+                <Typography variant="body2" sx={{ fontWeight: 500 }}>
+                  {product.name}
+                </Typography>
+                {product.barcode && (
+                  <Typography variant="caption" color="textSecondary">
+                    {product.barcode}
+                  </Typography>
+                )}
+              </TableCell>
+              <TableCell>{product.hsn_code || '—'}</TableCell>
+              <TableCell>
+                {product.category_name ? <Chip size="small" variant="outlined" label={product.category_name} /> : '—'}
+              </TableCell>
+              <TableCell align="right">{formatAmount(product.price)}</TableCell>
+              <TableCell align="right">{`${shortDecimal(product.gst_rate)}%`}</TableCell>
+              <TableCell>
+                <Chip
+                  size="small"
+                  label={chip.label}
+                  color={chip.color}
+                  variant={chip.color === 'default' ? 'outlined' : 'filled'}
+                  data-testid="stock-chip"
+                />
+              </TableCell>
+              <RowActions onEdit={() => editor.openDialog(product)} onDelete={() => editor.askDelete(product)} />
             </TableRow>
-          </TableHead>
-          <TableBody>
-            <ListNotice loading={loading} empty={list.total === 0} columns={COLUMNS} emptyText="No products found" />
-            <SpacerRow height={rows.before} columns={COLUMNS} />
-            {!loading &&
-              rows.items.map((item) => {
-                const product = list.rowAt(item.index);
-                if (!product) return <PendingRow key={`pending-${item.index}`} index={item.index} measure={rows.measure} columns={COLUMNS} />;
-                const chip = stockChip(product);
-                return (
-                  <TableRow
-                    key={product.id}
-                    ref={rows.measure}
-                    data-index={item.index}
-                    hover
-                    sx={{ cursor: 'pointer' }}
-                    data-testid="product-row"
-                    data-product={product.name}
-                    onClick={() => navigate(`/products/${product.id}`)}
-                  >
-                    <TableCell sx={{ fontFamily: monoFont, fontWeight: 700 }}>{product.item_code || '—'}</TableCell>
-                    <TableCell sx={nameCellSx}>
-                      <Typography variant="body2" sx={{ fontWeight: 500 }}>
-                        {product.name}
-                      </Typography>
-                      {product.barcode && (
-                        <Typography variant="caption" color="textSecondary">
-                          {product.barcode}
-                        </Typography>
-                      )}
-                    </TableCell>
-                    <TableCell>{product.hsn_code || '—'}</TableCell>
-                    <TableCell>
-                      {product.category_name ? <Chip size="small" variant="outlined" label={product.category_name} /> : '—'}
-                    </TableCell>
-                    <TableCell align="right">{formatAmount(product.price)}</TableCell>
-                    <TableCell align="right">{`${shortDecimal(product.gst_rate)}%`}</TableCell>
-                    <TableCell>
-                      <Chip
-                        size="small"
-                        label={chip.label}
-                        color={chip.color}
-                        variant={chip.color === 'default' ? 'outlined' : 'filled'}
-                        data-testid="stock-chip"
-                      />
-                    </TableCell>
-                    <RowActions onEdit={() => openDialog(product)} onDelete={() => setToDelete(product)} />
-                  </TableRow>
-                );
-              })}
-            <SpacerRow height={rows.after} columns={COLUMNS} />
-          </TableBody>
-        </Table>
-      </VirtualTableContainer>
-      <ListError text={list.error} />
-      <ListCount count={list.total} word="product" />
-      <ProductDialog open={dialogOpen} product={editing} onClose={() => setDialogOpen(false)} onSaved={list.reload} />
-      <DeleteConfirm
-        title="Delete Product"
-        name={toDelete?.name ?? null}
-        onConfirm={() => void confirmDelete()}
-        onCancel={() => setToDelete(null)}
-      />
-    </Box>
+          );
+        })}
+      <SpacerRow height={rows.after} columns={COLUMNS} />
+    </ListPage>
   );
 }
 
@@ -178,7 +161,7 @@ export function ProductsPage() {
           emptyText="No categories yet. Create your first category."
           deleteMessage="Are you sure? Products in this category won't be deleted but will become uncategorized."
           commands={categoryCommands}
-          loadItems={allProducts}
+          loadCounts={productCounts}
         />
       )}
     />

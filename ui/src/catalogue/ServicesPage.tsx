@@ -2,7 +2,6 @@
 // category, with their own dialog, and the service categories on a second tab.
 
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
-import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
 import Dialog from '@mui/material/Dialog';
@@ -11,25 +10,23 @@ import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import Grid from '@mui/material/Grid';
 import MenuItem from '@mui/material/MenuItem';
-import Paper from '@mui/material/Paper';
-import Table from '@mui/material/Table';
-import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
-import AddIcon from '@mui/icons-material/Add';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
-import { alertError } from './alerts';
-import { CategorySelect, DeleteConfirm, ListAndCategoriesPage, RowActions, useDialogSave } from './widgets';
+import { ListPage, useListEditing } from '../shell/ListPage';
+import { RowActions } from '../shell/widgets';
+import { alertError, useDialogSave } from './alerts';
+import { countByCategory } from './categories';
+import { CategorySelect } from './CategorySelect';
+import { ListAndCategoriesPage } from './ListAndCategoriesPage';
 import { CategoryManager, type CategoryCommands } from './CategoryManager';
-import { ListCount, ListNotice, monoFont } from './ListStates';
+import { ListCount, ListNotice } from '../shell/ListStates';
 import { shortDecimal } from './numbers';
 import {
   SERVICE_STATUSES,
@@ -45,7 +42,7 @@ import {
 import type { Category, Service } from '../shell/records';
 
 const serviceCategoryCommands: CategoryCommands = api.serviceCategories;
-const allServices = () => api.services.getAll(null);
+const serviceCounts = () => api.services.getAll(null).then((reply) => countByCategory(reply));
 
 interface ServiceDialogProps {
   open: boolean;
@@ -109,7 +106,7 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
                 placeholder="e.g. 998714"
                 value={form.sac_code}
                 onChange={(e) => set('sac_code', e.target.value)}
-                slotProps={{ htmlInput: { style: { fontFamily: monoFont } } }}
+                sx={{ '& input': { typography: 'mono' } }}
               />
             </Grid>
             <Grid size={3}>
@@ -194,9 +191,8 @@ function ServiceListTab() {
   const [loading, setLoading] = useState(true);
   const [search, setSearch] = useState('');
   const [categoryId, setCategoryId] = useState<number | null>(null);
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [editing, setEditing] = useState<Service | null>(null);
-  const [toDelete, setToDelete] = useState<Service | null>(null);
+  const editor = useListEditing<Service>();
+  const { toDelete } = editor;
   const request = useRef(0);
 
   const load = useCallback(async () => {
@@ -227,92 +223,66 @@ function ServiceListTab() {
       alertError(reason, 'Failed to delete service');
       return;
     }
-    setToDelete(null);
+    editor.cancelDelete();
     await load();
   };
 
   return (
-    <Box>
-      <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2, flexWrap: 'wrap' }}>
-        <SearchField label="Search services" value={search} onChange={setSearch} placeholder="Search services..." debounceMs={300} />
-        <CategorySelect filter noneLabel="All Categories" categories={categories} value={categoryId} onChange={setCategoryId} />
-        <Box sx={{ flexGrow: 1 }} />
-        <Button
-          variant="contained"
-          startIcon={<AddIcon />}
-          onClick={() => {
-            setEditing(null);
-            setDialogOpen(true);
-          }}
-        >
-          Add Service
-        </Button>
-      </Box>
-      <TableContainer component={Paper} variant="outlined">
-        <Table size="small" data-testid="services-table">
-          <TableHead>
-            <TableRow>
-              <TableCell>Name</TableCell>
-              <TableCell>SAC Code</TableCell>
-              <TableCell>Category</TableCell>
-              <TableCell align="right">{`Rate (${currency})`}</TableCell>
-              <TableCell>Unit</TableCell>
-              <TableCell align="right">GST %</TableCell>
-              <TableCell>Status</TableCell>
-              <TableCell align="center">Actions</TableCell>
+    <ListPage
+      filters={
+        <>
+          <SearchField label="Search services" value={search} onChange={setSearch} placeholder="Search services..." debounceMs={300} />
+          <CategorySelect filter noneLabel="All Categories" categories={categories} value={categoryId} onChange={setCategoryId} />
+        </>
+      }
+      addLabel="Add Service"
+      onAdd={() => editor.openDialog(null)}
+      columns={['Name', 'SAC Code', 'Category', [`Rate (${currency})`, 'right'], 'Unit', ['GST %', 'right'], 'Status', ['Actions', 'center']]}
+      table={{ testId: 'services-table' }}
+      below={<ListCount count={services.length} word="service" />}
+      dialog={
+        <ServiceDialog open={editor.dialogOpen} service={editor.editing} onClose={editor.closeDialog} onSaved={() => void load()} />
+      }
+      confirm={{
+        title: 'Delete Service',
+        name: toDelete?.name ?? null,
+        onConfirm: () => void confirmDelete(),
+        onCancel: editor.cancelDelete,
+      }}
+    >
+      <ListNotice loading={loading} empty={services.length === 0} columns={8} emptyText="No services found" />
+      {!loading &&
+        services.map((service) => {
+          const chip = serviceStatusChip(service.status);
+          return (
+            <TableRow key={service.id} hover data-testid="service-row" data-service={service.name}>
+              <TableCell sx={nameCellSx}>
+                <Typography sx={{ fontWeight: 500 }}>{service.name}</Typography>
+                {service.description !== '' && (
+                  <Typography variant="caption" color="textSecondary">
+                    {service.description}
+                  </Typography>
+                )}
+              </TableCell>
+              <TableCell sx={{ typography: 'mono' }}>{service.sac_code || '—'}</TableCell>
+              <TableCell>
+                {service.category_name ? <Chip size="small" variant="outlined" label={service.category_name} /> : '—'}
+              </TableCell>
+              <TableCell align="right" sx={{ typography: 'mono', fontWeight: 700 }}>
+                {formatAmount(service.rate)}
+              </TableCell>
+              <TableCell>
+                <Chip size="small" variant="outlined" label={service.unit} />
+              </TableCell>
+              <TableCell align="right">{`${shortDecimal(service.gst_rate)}%`}</TableCell>
+              <TableCell>
+                <Chip size="small" label={service.status} color={chip.color} variant={chip.variant} data-testid="status-chip" />
+              </TableCell>
+              <RowActions onEdit={() => editor.openDialog(service)} onDelete={() => editor.askDelete(service)} />
             </TableRow>
-          </TableHead>
-          <TableBody>
-            <ListNotice loading={loading} empty={services.length === 0} columns={8} emptyText="No services found" />
-            {!loading &&
-              services.map((service) => {
-                const chip = serviceStatusChip(service.status);
-                return (
-                  <TableRow key={service.id} hover data-testid="service-row" data-service={service.name}>
-                    <TableCell sx={nameCellSx}>
-                      <Typography sx={{ fontWeight: 500 }}>{service.name}</Typography>
-                      {service.description !== '' && (
-                        <Typography variant="caption" color="textSecondary">
-                          {service.description}
-                        </Typography>
-                      )}
-                    </TableCell>
-                    <TableCell sx={{ fontFamily: monoFont }}>{service.sac_code || '—'}</TableCell>
-                    <TableCell>
-                      {service.category_name ? <Chip size="small" variant="outlined" label={service.category_name} /> : '—'}
-                    </TableCell>
-                    <TableCell align="right" sx={{ fontFamily: monoFont, fontWeight: 700 }}>
-                      {formatAmount(service.rate)}
-                    </TableCell>
-                    <TableCell>
-                      <Chip size="small" variant="outlined" label={service.unit} />
-                    </TableCell>
-                    <TableCell align="right">{`${shortDecimal(service.gst_rate)}%`}</TableCell>
-                    <TableCell>
-                      <Chip size="small" label={service.status} color={chip.color} variant={chip.variant} data-testid="status-chip" />
-                    </TableCell>
-                    <RowActions
-                      onEdit={() => {
-                        setEditing(service);
-                        setDialogOpen(true);
-                      }}
-                      onDelete={() => setToDelete(service)}
-                    />
-                  </TableRow>
-                );
-              })}
-          </TableBody>
-        </Table>
-      </TableContainer>
-      <ListCount count={services.length} word="service" />
-      <ServiceDialog open={dialogOpen} service={editing} onClose={() => setDialogOpen(false)} onSaved={() => void load()} />
-      <DeleteConfirm
-        title="Delete Service"
-        name={toDelete?.name ?? null}
-        onConfirm={() => void confirmDelete()}
-        onCancel={() => setToDelete(null)}
-      />
-    </Box>
+          );
+        })}
+    </ListPage>
   );
 }
 
@@ -330,7 +300,7 @@ export function ServicesPage() {
           emptyText="No service categories yet. Create your first category."
           deleteMessage="Are you sure? Services in this category won't be deleted but will become uncategorized."
           commands={serviceCategoryCommands}
-          loadItems={allServices}
+          loadCounts={serviceCounts}
         />
       )}
     />

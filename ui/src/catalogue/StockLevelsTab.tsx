@@ -1,7 +1,8 @@
-// The Stock Levels tab: figures over the loaded levels, the All/Low/Out choice, a
-// search, and the levels as cards or as a table, drawn only where in view.
+// The Stock Levels tab: figures over the chosen list, the All/Low/Out choice, a search,
+// and the levels as cards or as a table, drawn only where in view and fetched a page at
+// a time as they scroll (the choice and the search are the back end's).
 
-import { useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
@@ -25,16 +26,18 @@ import QrCodeIcon from '@mui/icons-material/QrCode';
 import TableRowsIcon from '@mui/icons-material/TableRows';
 import TuneIcon from '@mui/icons-material/Tune';
 import { useAppSettings } from '../accounts';
+import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
+import { useWindowedRows, type WindowedRows } from '../shell/useWindowedRows';
 import { FigureCard, FigureRow } from './FigureCard';
-import type { LevelActions } from './InventoryPage';
-import { STOCK_STATUS, fillLevel, shownLevels, stockStatus, type LevelChoice, type SummaryFigures } from './inventoryRules';
-import { TableNotice } from './ListStates';
+import { STOCK_STATUS, fillLevel, levelNarrowing, stockStatus, type LevelChoice, type SummaryFigures } from './inventoryRules';
+import { useReloadOn, type LevelActions } from './levelTabs';
+import { ListError, TableNotice } from '../shell/ListStates';
 import { wholeNumber } from './numbers';
 import type { StockLevel } from '../shell/records';
-import { SpacerRow, VirtualTableContainer, useVirtualRows } from './VirtualRows';
+import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const SCROLL_HEIGHT = 'calc(100vh - 360px)';
 
@@ -110,22 +113,31 @@ function LevelCard({ level, actions, currency }: { level: StockLevel; actions: L
   );
 }
 
-/** Cards in rows of `columns`; only the rows in view are drawn. */
-function LevelCards({ levels, actions, currency }: { levels: StockLevel[]; actions: LevelActions; currency: string }) {
+const CARD_HEIGHT = 190;
+
+/** Cards in rows of `columns`; only the rows in view are drawn, and their pages fetched. */
+function LevelCards({ list, actions, currency }: { list: WindowedRows<StockLevel>; actions: LevelActions; currency: string }) {
   const theme = useTheme();
   const lg = useMediaQuery(theme.breakpoints.up('lg'));
   const md = useMediaQuery(theme.breakpoints.up('md'));
   const sm = useMediaQuery(theme.breakpoints.up('sm'));
   const columns = lg ? 6 : md ? 4 : sm ? 3 : 2;
   const scrollRef = useRef<HTMLDivElement | null>(null);
-  const rowCount = Math.ceil(levels.length / columns);
+  const rowCount = Math.ceil(list.total / columns);
   const virtualizer = useVirtualizer({
     count: rowCount,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => 190,
+    estimateSize: () => CARD_HEIGHT,
     overscan: 4,
   });
-  if (levels.length === 0) {
+  const rows = virtualizer.getVirtualItems();
+  const firstRow = rows[0]?.index ?? 0;
+  const lastRow = rows[rows.length - 1]?.index ?? 0;
+  useEffect(
+    () => list.show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
+    [list.show, list.total, firstRow, lastRow, columns],
+  );
+  if (list.total === 0) {
     return (
       <Typography color="textSecondary" sx={{ py: 4, textAlign: 'center' }} data-testid="empty-levels">
         No items found
@@ -135,7 +147,7 @@ function LevelCards({ levels, actions, currency }: { levels: StockLevel[]; actio
   return (
     <Box ref={scrollRef} sx={{ maxHeight: SCROLL_HEIGHT, minHeight: 240, overflow: 'auto' }} data-testid="levels-scroll">
       <Box sx={{ height: virtualizer.getTotalSize(), position: 'relative' }}>
-        {virtualizer.getVirtualItems().map((row) => (
+        {rows.map((row) => (
           <Box
             key={row.key}
             ref={virtualizer.measureElement}
@@ -152,9 +164,15 @@ function LevelCards({ levels, actions, currency }: { levels: StockLevel[]; actio
               pb: 1.5,
             }}
           >
-            {levels.slice(row.index * columns, row.index * columns + columns).map((level) => (
-              <LevelCard key={level.id} level={level} actions={actions} currency={currency} />
-            ))}
+            {Array.from({ length: Math.min(columns, list.total - row.index * columns) }, (_, i) => {
+              const index = row.index * columns + i;
+              const level = list.rowAt(index);
+              return level ? (
+                <LevelCard key={level.id} level={level} actions={actions} currency={currency} />
+              ) : (
+                <Paper key={`pending-${index}`} variant="outlined" sx={{ height: CARD_HEIGHT - 12 }} data-testid="pending-card" />
+              );
+            })}
           </Box>
         ))}
       </Box>
@@ -164,8 +182,11 @@ function LevelCards({ levels, actions, currency }: { levels: StockLevel[]; actio
 
 const TABLE_COLUMNS = 8;
 
-function LevelTable({ levels, actions }: { levels: StockLevel[]; actions: LevelActions }) {
-  const rows = useVirtualRows(levels.length, 49);
+function LevelTable({ list, actions }: { list: WindowedRows<StockLevel>; actions: LevelActions }) {
+  const rows = useVirtualRows(list.total, 49);
+  const first = rows.items[0]?.index ?? 0;
+  const last = rows.items[rows.items.length - 1]?.index ?? 0;
+  useEffect(() => list.show(first, last), [list.show, first, last]);
   return (
     <VirtualTableContainer rows={rows} maxHeight={SCROLL_HEIGHT} testId="levels-scroll">
       <Table size="small" stickyHeader data-testid="levels-table">
@@ -181,8 +202,8 @@ function LevelTable({ levels, actions }: { levels: StockLevel[]; actions: LevelA
         <TableBody>
           <SpacerRow height={rows.before} columns={TABLE_COLUMNS} />
           {rows.items.map((item) => {
-            const level = levels[item.index];
-            if (!level) return null;
+            const level = list.rowAt(item.index);
+            if (!level) return <PendingRow key={`pending-${item.index}`} index={item.index} measure={rows.measure} columns={TABLE_COLUMNS} />;
             const status = STOCK_STATUS[stockStatus(level)];
             return (
               <TableRow key={level.id} ref={rows.measure} data-index={item.index} data-testid="level-row" data-product={level.name}>
@@ -214,20 +235,29 @@ function LevelTable({ levels, actions }: { levels: StockLevel[]; actions: LevelA
 }
 
 export interface StockLevelsTabProps {
-  levels: StockLevel[];
   figures: SummaryFigures;
-  loading: boolean;
   choice: LevelChoice;
   onChoice: (choice: LevelChoice) => void;
   actions: LevelActions;
+  /** Changes after each write the screen made, so the held pages are fetched again. */
+  version: number;
 }
 
-export function StockLevelsTab({ levels, figures, loading, choice, onChoice, actions }: StockLevelsTabProps) {
+export function StockLevelsTab({ figures, choice, onChoice, actions, version }: StockLevelsTabProps) {
   const { settings } = useAppSettings();
   const currency = settings.currency_symbol ?? '';
   const [search, setSearch] = useState('');
   const [view, setView] = useState<'cards' | 'table'>('cards');
-  const shown = shownLevels(levels, choice, search);
+  const source = useMemo(() => {
+    const { lowStockOnly, ...narrowing } = levelNarrowing(choice, search);
+    return {
+      key: JSON.stringify([lowStockOnly, narrowing]),
+      page: (limit: number, offset: number) => api.inventory.getLevels(lowStockOnly, limit, offset, narrowing),
+      count: () => api.inventory.countLevels(lowStockOnly, narrowing),
+    };
+  }, [choice, search]);
+  const list = useWindowedRows<StockLevel>(source);
+  useReloadOn(version, list.reload);
 
   return (
     <Box>
@@ -270,17 +300,18 @@ export function StockLevelsTab({ levels, figures, loading, choice, onChoice, act
           </ToggleButton>
         </ToggleButtonGroup>
       </Box>
-      {loading ? (
+      {list.loading ? (
         <Table>
           <TableBody>
             <TableNotice columns={1} text="Loading..." />
           </TableBody>
         </Table>
       ) : view === 'cards' ? (
-        <LevelCards levels={shown} actions={actions} currency={currency} />
+        <LevelCards list={list} actions={actions} currency={currency} />
       ) : (
-        <LevelTable levels={shown} actions={actions} />
+        <LevelTable list={list} actions={actions} />
       )}
+      <ListError text={list.error} />
     </Box>
   );
 }

@@ -7,6 +7,7 @@ import {
   categoryInitial,
   categoryRecord,
   countByCategory,
+  countsOfReply,
 } from './categories';
 import type { Category } from '../shell/records';
 
@@ -66,6 +67,15 @@ describe('cards', () => {
       [1, 2],
       [2, 1],
     ]);
+  });
+  it.each([
+    [[{ category_id: 1, count: 2 }, { category_id: 4, count: 7 }], [[1, 2], [4, 7]]],
+    [[], []],
+    [null, []],
+    [{ category_id: 1, count: 2 }, []],
+    [[null, { category_id: 'x', count: 1 }, { category_id: 3 }, { category_id: 5, count: 1 }], [[5, 1]]],
+  ])('the counts answered %j', (reply, entries) => {
+    expect([...countsOfReply(reply).entries()]).toEqual(entries);
   });
   it.each([
     [null, { border: '#ccc', badge: '#1565C0', badgeGround: '#1565C020' }],

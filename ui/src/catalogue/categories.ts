@@ -63,6 +63,17 @@ export function countByCategory(items: readonly { category_id: number | null }[]
   return counts;
 }
 
+/** The counts as the back end answered them, [{category_id, count}]; unreadable rows are left out. */
+export function countsOfReply(reply: unknown): Map<number, number> {
+  const counts = new Map<number, number>();
+  if (!Array.isArray(reply)) return counts;
+  for (const row of reply as unknown[]) {
+    const r = row as { category_id?: unknown; count?: unknown } | null;
+    if (r && typeof r.category_id === 'number' && typeof r.count === 'number') counts.set(r.category_id, r.count);
+  }
+  return counts;
+}
+
 /** The card's colours: top border, badge letter and badge ground. */
 export function categoryCardColours(category: Pick<Category, 'color'>) {
   const badge = category.color || DEFAULT_CATEGORY_COLOUR;

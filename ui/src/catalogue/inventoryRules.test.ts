@@ -4,14 +4,13 @@ import {
   csvFileName,
   fillLevel,
   levelFigures,
-  lowStockRows,
+  levelNarrowing,
   monthFigures,
   movementColour,
   movementDate,
   movementsCsv,
   reorderValue,
   shortage,
-  shownLevels,
   shownMovements,
   stockAdjustment,
   stockStatus,
@@ -92,30 +91,17 @@ describe('levels', () => {
     expect(levelFigures(levels.slice(1)).healthy).toBe(0);
   });
   it.each([
-    ['all', '', ['Atta', 'Basmati', 'Cumin', 'Dal']],
-    ['low', '', ['Atta', 'Basmati', 'Cumin', 'Dal']],
-    ['out', '', ['Cumin', 'Dal']],
-    ['all', 'grain', ['Atta', 'Basmati']],
-    ['all', 'SP-CU', ['Cumin']],
-    ['out', 'atta', []],
-  ] as const)('choice %s with search %j', (choice, search, names) => {
-    expect(shownLevels(levels, choice, search).map((l) => l.name)).toEqual(names);
+    ['all', '', { lowStockOnly: false, outOnly: false, search: '' }],
+    ['low', '', { lowStockOnly: true, outOnly: false, search: '' }],
+    ['out', '', { lowStockOnly: true, outOnly: true, search: '' }],
+    ['all', 'grain', { lowStockOnly: false, outOnly: false, search: 'grain' }],
+    ['out', 'SP-CU', { lowStockOnly: true, outOnly: true, search: 'SP-CU' }],
+  ] as const)('choice %s with search %j asks for %j', (choice, search, asked) => {
+    expect(levelNarrowing(choice, search)).toEqual(asked);
   });
 });
 
 describe('the low-stock list', () => {
-  it('puts out levels first, then the smaller ratio, keeping the loaded order on ties', () => {
-    const rows = lowStockRows([
-      level('A', 5, 10),
-      level('B', 0, 0),
-      level('C', 20, 10),
-      level('D', 2, 10),
-      level('E', -3, 10),
-      level('F', 1, 5),
-      level('G', 10, 10),
-    ]);
-    expect(rows.map((r) => r.name)).toEqual(['E', 'B', 'D', 'F', 'A', 'G']);
-  });
   it.each([
     [level('at', 10, 10), 0],
     [level('below', 4, 10), 6],

@@ -1,5 +1,5 @@
-// The inventory screen's rules: stock status and fill of a level, the level choice
-// and search, the low-stock order and shortage, the month's movement figures, the
+// The inventory screen's rules: stock status and fill of a level, what the level choice
+// and search ask for, the shortage, the month's movement figures, the
 // adjustment sent, and the CSV text of the movement ledger.
 
 import { csvText } from '../shell/csv';
@@ -79,39 +79,23 @@ export function summaryFigures(summary: LevelSummary | null): SummaryFigures {
   };
 }
 
-const contains = (text: string | null | undefined, needle: string) => (text ?? '').toLowerCase().includes(needle);
-
-/** The levels shown for a choice and a search over name, SKU and category. */
-export function shownLevels(levels: readonly StockLevel[], choice: LevelChoice, search: string): StockLevel[] {
-  const needle = search.toLowerCase();
-  return levels.filter(
-    (level) =>
-      (choice !== 'out' || level.stock_quantity <= 0) &&
-      (needle === '' || contains(level.name, needle) || contains(level.sku, needle) || contains(level.category_name, needle)),
-  );
+/**
+ * What the Stock Levels tab asks the back end for: Low and Out list the low-stock list
+ * (Out only what is at or below 0 of it), a search narrows it by name, SKU and category.
+ */
+export function levelNarrowing(choice: LevelChoice, search: string): { lowStockOnly: boolean; outOnly: boolean; search: string } {
+  return { lowStockOnly: choice !== 'all', outOnly: choice === 'out', search };
 }
 
 export function shortage(level: Stock): number {
   return Math.max(0, level.low_stock_threshold - level.stock_quantity);
 }
 
-/** The reorder list: what is at or below its threshold, the emptiest first. */
-export function lowStockRows<T extends Stock>(levels: readonly T[]): T[] {
-  const ratio = (level: Stock) => (level.low_stock_threshold <= 0 ? 0 : level.stock_quantity / level.low_stock_threshold);
-  return levels
-    .map((level, index) => ({ level, index }))
-    .filter(({ level }) => level.stock_quantity <= level.low_stock_threshold)
-    .sort((a, b) => {
-      const outA = a.level.stock_quantity <= 0 ? 0 : 1;
-      const outB = b.level.stock_quantity <= 0 ? 0 : 1;
-      return outA - outB || ratio(a.level) - ratio(b.level) || a.index - b.index;
-    })
-    .map(({ level }) => level);
-}
-
 export function reorderValue(rows: readonly StockLevel[]): number {
   return rows.reduce((sum, level) => sum + shortage(level) * level.cost_price, 0);
 }
+
+const contains = (text: string | null | undefined, needle: string) => (text ?? '').toLowerCase().includes(needle);
 
 export const movementTypeColours: Readonly<Record<string, 'error' | 'success' | 'warning' | 'info'>> = {
   sale: 'error',

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { countOf, decimalOr, integerOr, shortDecimal, signedChange, wholeNumber } from './numbers';
+import { decimalOr, integerOr, shortDecimal, signedChange, wholeNumber } from './numbers';
 
 describe('decimalOr', () => {
   it.each([
@@ -45,14 +45,6 @@ describe('shortDecimal', () => {
 });
 
 describe('small texts', () => {
-  it.each([
-    [0, 'product', '0 products'],
-    [1, 'product', '1 product'],
-    [2, 'record', '2 records'],
-  ])('countOf(%j, %j) is %j', (n, word, expected) => {
-    expect(countOf(n, word)).toBe(expected);
-  });
-
   it.each([
     [5, '+5'],
     [-2.5, '-2.5'],

@@ -49,11 +49,6 @@ export function wholeNumber(value: number): string {
   return String(rounded === 0 ? 0 : rounded);
 }
 
-/** "1 product", "2 products", "0 products". */
-export function countOf(n: number, word: string): string {
-  return `${n} ${word}${n === 1 ? '' : 's'}`;
-}
-
 /** A signed change as shown in the ledgers: "+5", "-2.5", "0". */
 export function signedChange(value: number): string {
   const text = formatQuantity(value);

@@ -28,9 +28,8 @@ import {
   type LineTotals,
 } from './lineRules';
 import type { ProductChoice } from './types';
-import { RowButton } from './widgets';
+import { RowButton } from '../shell/widgets';
 
-export const monospace = "'Roboto Mono', monospace";
 
 /** A number field that keeps what is typed while it reads as the value held. */
 function NumberCell({ value, label, onChange }: { value: number; label: string; onChange: (value: number) => void }) {
@@ -92,7 +91,7 @@ export function LineTable({ lines, onChange, totals, currencySymbol, removeLast 
     onChange(replaceLine(lines, index, editLine(lines[index], field, value, [])));
   const choose = (index: number, product: ProductChoice | null) =>
     onChange(replaceLine(lines, index, editLine(lines[index], 'product_id', product?.id ?? 0, product ? [product] : [])));
-  const money = { fontFamily: monospace };
+  const money = { typography: 'mono' };
 
   return (
     <>

@@ -11,7 +11,6 @@ import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import EditIcon from '@mui/icons-material/Edit';
 import VisibilityIcon from '@mui/icons-material/Visibility';
-import { monospace } from './LineTable';
 import { purchaseOrderStatusColor } from './orderRules';
 import {
   orderCounts,
@@ -23,7 +22,7 @@ import {
   type OrderStatusFilter,
 } from './purchaseRules';
 import type { PurchaseOrder } from '../shell/records';
-import { ListTable, RowButton } from './widgets';
+import { ListTable, RowButton } from '../shell/widgets';
 
 export interface OrdersTabProps {
   orders: PurchaseOrder[];
@@ -65,7 +64,7 @@ export function OrdersTab({
 }: OrdersTabProps) {
   const counts = orderCounts(orders);
   const shown = searchOrders(orders, search);
-  const money = { fontFamily: monospace };
+  const money = { typography: 'mono' };
 
   return (
     <>
@@ -117,7 +116,7 @@ export function OrdersTab({
       >
         {shown.map((o) => (
           <TableRow key={o.id} data-po={o.po_number}>
-            <TableCell sx={{ fontFamily: monospace, fontWeight: 700 }}>{o.po_number}</TableCell>
+            <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{o.po_number}</TableCell>
             <TableCell sx={{ whiteSpace: 'nowrap' }}>{stampLocalDate(o.purchase_date)}</TableCell>
             <TableCell>{o.party_name || '—'}</TableCell>
             <TableCell align="right">{o.items?.length ?? 0}</TableCell>

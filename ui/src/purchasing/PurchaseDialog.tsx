@@ -13,7 +13,8 @@ import { LineTable } from './LineTable';
 import { canSaveLines, lineTotals } from './lineRules';
 import type { PurchaseDraft } from './purchaseRules';
 import type { VendorParty } from './types';
-import { RefusalNote, VendorSelect } from './widgets';
+import { RefusalNote } from '../shell/widgets';
+import { VendorSelect } from './VendorSelect';
 
 export interface PurchaseDialogProps {
   open: boolean;

@@ -15,9 +15,10 @@ import { rejectionText } from '../shell/errors';
 import { LineTable } from './LineTable';
 import { lineTotals } from './lineRules';
 import { canSaveOrder, orderDraft, orderRequest, type OrderDraft, type OrderSaveStatus } from './orderRules';
-import { type VendorParty } from './types';
+import type { VendorParty } from './types';
 import type { PurchaseOrder } from '../shell/records';
-import { RefusalNote, VendorSelect } from './widgets';
+import { RefusalNote } from '../shell/widgets';
+import { VendorSelect } from './VendorSelect';
 
 export interface PurchaseOrderDialogProps {
   open: boolean;

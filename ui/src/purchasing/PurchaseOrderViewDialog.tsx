@@ -25,7 +25,6 @@ import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { rejectionText } from '../shell/errors';
 import { formatMoney } from '../shell/format';
 import { printInPopup } from '../shell/print';
-import { monospace } from './LineTable';
 import {
   activeStep,
   markAsLabel,
@@ -39,7 +38,7 @@ import {
 } from './orderRules';
 import { capitalised } from './purchaseRules';
 import type { PurchaseOrder } from '../shell/records';
-import { RefusalNote } from './widgets';
+import { RefusalNote } from '../shell/widgets';
 
 /** Prints an order's printable section in a pop-up of its own. */
 export function printPurchaseOrder(poNumber: string, section: HTMLElement | null): void {
@@ -160,7 +159,7 @@ export function PurchaseOrderViewDialog({ open, onClose, order, onUpdateStatus, 
                     <TableCell
                       key={i}
                       align={i >= RIGHT_FROM ? 'right' : 'left'}
-                      sx={i >= 4 && i !== 5 ? { fontFamily: monospace, fontWeight: i === 7 ? 600 : undefined } : undefined}
+                      sx={i >= 4 && i !== 5 ? { typography: 'mono', fontWeight: i === 7 ? 600 : undefined } : undefined}
                     >
                       {cell}
                     </TableCell>

@@ -25,7 +25,6 @@ import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
-import { monospace } from './LineTable';
 import {
   purchaseChoiceLabel,
   returnFigures,
@@ -37,7 +36,7 @@ import {
   type ReturnLine,
 } from './returnRules';
 import type { PurchaseDetail, PurchaseListRow } from '../shell/records';
-import { RefusalNote } from './widgets';
+import { RefusalNote } from '../shell/widgets';
 
 export interface PurchaseReturnDialogProps {
   open: boolean;
@@ -186,10 +185,10 @@ export function PurchaseReturnDialog({ open, onClose, onSaved }: PurchaseReturnD
                         slotProps={{ htmlInput: { min: 0, max: line.quantity, step: 1, 'aria-label': 'Return Qty' } }}
                       />
                     </TableCell>
-                    <TableCell align="right" sx={{ fontFamily: monospace }}>
+                    <TableCell align="right" sx={{ typography: 'mono' }}>
                       {line.unit_price.toFixed(2)}
                     </TableCell>
-                    <TableCell align="right" sx={{ fontFamily: monospace }}>
+                    <TableCell align="right" sx={{ typography: 'mono' }}>
                       {line.selected ? (line.return_qty * line.unit_price).toFixed(2) : '—'}
                     </TableCell>
                   </TableRow>

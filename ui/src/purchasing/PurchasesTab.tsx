@@ -9,10 +9,9 @@ import TableRow from '@mui/material/TableRow';
 import AddIcon from '@mui/icons-material/Add';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
 import { DateField } from '../shell/DateField';
-import { monospace } from './LineTable';
 import { purchaseLocalDate } from './purchaseRules';
 import type { PurchaseListRow } from '../shell/records';
-import { ListTable, RowButton } from './widgets';
+import { ListTable, RowButton } from '../shell/widgets';
 
 export interface PurchasesTabProps {
   purchases: PurchaseListRow[];
@@ -38,7 +37,7 @@ export function PurchasesTab({
   opening,
   currencySymbol,
 }: PurchasesTabProps) {
-  const money = { fontFamily: monospace };
+  const money = { typography: 'mono' };
   return (
     <>
       <Box sx={{ display: 'flex', alignItems: 'center', gap: 2, mb: 2 }}>
@@ -56,7 +55,7 @@ export function PurchasesTab({
       >
         {purchases.map((p) => (
           <TableRow key={p.id} data-purchase={p.purchase_number}>
-            <TableCell sx={{ fontFamily: monospace, fontWeight: 700 }}>{p.purchase_number}</TableCell>
+            <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{p.purchase_number}</TableCell>
             <TableCell sx={{ whiteSpace: 'nowrap' }}>{purchaseLocalDate(p)}</TableCell>
             <TableCell>{p.supplier_name || '—'}</TableCell>
             <TableCell align="right" sx={money}>

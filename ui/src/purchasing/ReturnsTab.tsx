@@ -6,10 +6,9 @@ import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
 import AssignmentReturnIcon from '@mui/icons-material/AssignmentReturn';
 import PrintIcon from '@mui/icons-material/Print';
-import { monospace } from './LineTable';
 import { returnStatus, stampLocalMinute } from './purchaseRules';
 import type { PurchaseReturn } from '../shell/records';
-import { ListTable, RowButton } from './widgets';
+import { ListTable, RowButton } from '../shell/widgets';
 
 export interface ReturnsTabProps {
   returns: PurchaseReturn[];
@@ -36,11 +35,11 @@ export function ReturnsTab({ returns, loading, onNew, onPrint, currencySymbol }:
           const status = returnStatus(r.status);
           return (
             <TableRow key={r.id} data-return={r.return_number}>
-              <TableCell sx={{ fontFamily: monospace, fontWeight: 700 }}>{r.return_number}</TableCell>
+              <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{r.return_number}</TableCell>
               <TableCell>{r.purchase_number}</TableCell>
               <TableCell sx={{ whiteSpace: 'nowrap' }}>{stampLocalMinute(r.created_at)}</TableCell>
               <TableCell>{r.party_name || '—'}</TableCell>
-              <TableCell align="right" sx={{ fontFamily: monospace, fontWeight: 700, color: 'error.main' }}>
+              <TableCell align="right" sx={{ typography: 'mono', fontWeight: 700, color: 'error.main' }}>
                 -{r.total.toFixed(2)}
               </TableCell>
               <TableCell>{r.reason || '—'}</TableCell>

@@ -1,6 +1,7 @@
 // The rules of the purchases page: the date range, the dates it shows, what Save
 // Purchase sends, the printed purchase bill's data, the purchase orders tab's counts
 // and search, and the debit note's data.
+import { purchaseLocalStamp } from '../shell/documents/purchaseDate';
 import { localDateText, localStampText } from '../shell/format';
 import { lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
 import type { ProductChoice, VendorParty } from './types';
@@ -14,21 +15,6 @@ type Settings = Readonly<Record<string, string | undefined>>;
 export function defaultRange(now: Date): { from: string; to: string } {
   const start = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 30);
   return { from: localDateText(start), to: localDateText(now) };
-}
-
-/** A purchase made from an order carries a dated number, and its date is UTC. */
-const CONVERTED_NUMBER = /^PUR-\d{8}-\d{4,}$/;
-
-/**
- * A purchase's date in local time: a purchase recorded directly is dated in local time
- * already; one made from an order is dated in UTC and turned into local time.
- */
-export function purchaseLocalStamp(purchase: Pick<PurchaseListRow, 'purchase_number' | 'purchase_date'>): string {
-  if (CONVERTED_NUMBER.test(purchase.purchase_number)) {
-    const local = localStampText(purchase.purchase_date);
-    if (local) return local;
-  }
-  return purchase.purchase_date;
 }
 
 /** The local calendar date of a purchase. */

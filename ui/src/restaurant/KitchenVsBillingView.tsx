@@ -27,7 +27,7 @@ import {
   type KotReconciliation,
 } from './reportRules';
 import { useRangeReport } from './screenHooks';
-import { monospace, NoticeRow } from './widgets';
+import { TableNotice } from '../shell/ListStates';
 import { formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 
@@ -99,7 +99,7 @@ export function KitchenVsBillingView() {
             </TableRow>
           </TableHead>
           <TableBody>
-            {data.rows.length === 0 && <NoticeRow columns={9} text="No table orders in this period." />}
+            {data.rows.length === 0 && <TableNotice columns={9} testId="notice-row" text="No table orders in this period." />}
             {data.rows.map((row) => {
               const payment = paymentChip(row.payment_status);
               const unaccounted = row.unaccounted_value > 0;
@@ -124,7 +124,7 @@ export function KitchenVsBillingView() {
                   <TableCell align="right" sx={{ color: row.voided_value > 0 ? undefined : 'text.disabled' }}>
                     {row.voided_value > 0 ? rupees(row.voided_value) : NOTHING}
                   </TableCell>
-                  <TableCell sx={{ fontFamily: monospace, fontSize: 12 }}>{row.invoice_number ?? NOTHING}</TableCell>
+                  <TableCell sx={{ typography: 'mono', fontSize: 12 }}>{row.invoice_number ?? NOTHING}</TableCell>
                   <TableCell align="right">{row.sale_total === null ? NOTHING : rupees(row.sale_total)}</TableCell>
                   <TableCell align="center">
                     {payment ? <Chip size="small" variant="outlined" color={payment.colour} label={payment.label} /> : NOTHING}

@@ -40,7 +40,8 @@ import { rejectionText } from '../shell/errors';
 import { formatDateTime, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
 import { nameCellSx } from '../shell/theme';
-import { fireOrdersChanged, useRestaurantOrders } from './orderContext';
+import { fireOrdersChanged } from '../shell/settle';
+import { useRestaurantOrders } from './orderContext';
 import {
   cancelText,
   emptyListText,
@@ -70,7 +71,7 @@ import { saleToReceiptData } from './saleReceipt';
 import { computeTableBill } from './tableBill';
 import type { TableOrderItem } from '../shell/records';
 import { useOrdersChanged } from './screenHooks';
-import { monospace, NoticeRow } from './widgets';
+import { TableNotice } from '../shell/ListStates';
 import { accentFor } from '../shell/theme';
 
 function KindChip({ row }: { row: TableOrderSummary }) {
@@ -373,18 +374,18 @@ export function OrdersPage() {
           </TableRow>
         </TableHead>
         <TableBody>
-          {shown.length === 0 && <NoticeRow columns={columns} text={emptyListText(rows.length)} />}
+          {shown.length === 0 && <TableNotice columns={columns} testId="notice-row" text={emptyListText(rows.length)} />}
           {shown.map((row) => {
             const actions = rowActions(row, kotEnabled);
             return (
               <TableRow key={row.id} hover data-testid="order-row">
-                <TableCell sx={{ fontFamily: monospace, fontWeight: 700 }}>{orderLabel(row)}</TableCell>
+                <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{orderLabel(row)}</TableCell>
                 <TableCell sx={{ fontWeight: 700 }}>{row.table_name}</TableCell>
                 <TableCell sx={{ fontSize: 12, color: 'text.secondary', whiteSpace: 'nowrap' }}>
                   {formatDateTime(row.opened_at)}
                 </TableCell>
                 {kotEnabled && (
-                  <TableCell sx={{ fontFamily: monospace, fontSize: 12 }}>
+                  <TableCell sx={{ typography: 'mono', fontSize: 12 }}>
                     {kotText(row)}
                     {row.pending > 0 && (
                       <Chip size="small" color="warning" label={`${row.pending} to send`} sx={{ ml: 1 }} />
@@ -401,7 +402,7 @@ export function OrdersPage() {
                     </Typography>
                   )}
                 </TableCell>
-                <TableCell sx={{ fontFamily: monospace, fontSize: 12 }}>{row.invoice_number ?? '—'}</TableCell>
+                <TableCell sx={{ typography: 'mono', fontSize: 12 }}>{row.invoice_number ?? '—'}</TableCell>
                 <TableCell align="center">
                   <KindChip row={row} />
                 </TableCell>

@@ -6,7 +6,8 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useAppSettings } from '../accounts';
 import type { ReceiptData } from '../sales';
-import { fireOrdersChanged, RestaurantOrderReactContext, type RestaurantOrderContext } from './orderContext';
+import { fireOrdersChanged } from '../shell/settle';
+import { RestaurantOrderReactContext, type RestaurantOrderContext } from './orderContext';
 import { isTypedKey, type TypeAhead, type TypedKey } from './orderRules';
 import type { SettleMethod } from './settleRules';
 import type { SettleTarget } from './types';

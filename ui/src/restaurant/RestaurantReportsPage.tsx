@@ -33,7 +33,7 @@ import {
   type RestaurantReport,
 } from './reportRules';
 import { useRangeReport } from './screenHooks';
-import { NoticeRow } from './widgets';
+import { TableNotice } from '../shell/ListStates';
 import { formatQuantity } from '../shell/format';
 import { accentFor } from '../shell/theme';
 
@@ -149,7 +149,7 @@ function MenuTab({ report }: { report: RestaurantReport }) {
         </TableRow>
       </TableHead>
       <TableBody>
-        {report.dishes.length === 0 && <NoticeRow columns={6} text="Nothing sold in this period." />}
+        {report.dishes.length === 0 && <TableNotice columns={6} testId="notice-row" text="Nothing sold in this period." />}
         {report.dishes.map((dish) => {
           const margin = dishMargin(dish);
           return (
@@ -195,7 +195,7 @@ function TablesTab({ report }: { report: RestaurantReport }) {
         </TableRow>
       </TableHead>
       <TableBody>
-        {report.tables.length === 0 && <NoticeRow columns={6} text="No tables closed in this period." />}
+        {report.tables.length === 0 && <TableNotice columns={6} testId="notice-row" text="No tables closed in this period." />}
         {report.tables.map((row, index) => {
           const cells = tableTurnoverCells(row);
           return (

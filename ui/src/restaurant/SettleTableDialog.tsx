@@ -34,8 +34,8 @@ import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { focusUnlessTyping, isTypingField } from '../shell/focus';
 import { formatQuantity, localDateText, toDate } from '../shell/format';
+import { fireOrdersChanged, settleSale, type StoredSale } from '../shell/settle';
 import { nameCellSx } from '../shell/theme';
-import { fireOrdersChanged } from './orderContext';
 import type { TypeAhead } from './orderRules';
 import { printTableBill, tableBillPrint } from './printouts';
 import { saleToReceiptData } from './saleReceipt';
@@ -59,7 +59,7 @@ import {
   type SettleMethod,
   type SettleMode,
 } from './settleRules';
-import type { TableOrderItem } from '../shell/records';
+import type { SaleDetail, TableOrderItem } from '../shell/records';
 import { VoidDialog } from './VoidDialog';
 
 export interface SettleTableDialogProps {
@@ -311,22 +311,23 @@ export default function SettleTableDialog({
         method,
         paidNowText,
       });
-      let receipt: ReceiptData;
-      let saleId: number;
-      try {
-        const created = (await api.sales.create(data)) as { id: number; invoice_number: string };
-        saleId = created.id;
-        receipt = settleReceipt(billed, bill, created.invoice_number, method, cashText, change, settings, new Date());
-      } catch (failure) {
-        const stored = await findStoredSale(number);
-        if (!stored) throw failure;
-        saleId = stored.id;
-        const detail = await api.sales.getById(stored.id).catch(() => null);
-        receipt = detail
-          ? saleToReceiptData(detail, settings, symbol)
-          : settleReceipt(billed, bill, stored.invoice_number, method, cashText, change, settings, new Date());
-      }
-      await api.tableOrders.close(orderId, 'closed', saleId, null);
+      // A store whose answer was lost may have stored the sale all the same: it is
+      // found again by its number, so a second settle bills nothing twice.
+      const outcome = await settleSale<StoredSale & { detail?: SaleDetail | null }>({
+        create: () => api.sales.create(data),
+        recover: async () => {
+          const stored = await findStoredSale(number);
+          if (!stored) return null;
+          const detail = await api.sales.getById(stored.id).catch(() => null);
+          return { id: stored.id, invoice_number: stored.invoice_number, detail };
+        },
+        close: (saleId) => api.tableOrders.close(orderId, 'closed', saleId, null),
+      });
+      if (!outcome.closed) throw outcome.failure;
+      const { sale } = outcome;
+      const receipt = sale.detail
+        ? saleToReceiptData(sale.detail, settings, symbol)
+        : settleReceipt(billed, bill, sale.invoice_number, method, cashText, change, settings, new Date());
       onSettled(receipt);
     } catch (failure) {
       setError(rejectionText(failure, 'Could not settle that table.'));

@@ -54,7 +54,7 @@ import {
   type ScreenLine,
   type TypeAhead,
 } from './orderRules';
-import { fireOrdersChanged } from './orderContext';
+import { fireOrdersChanged } from '../shell/settle';
 import { printKitchenTicket } from './printouts';
 import type { SettleTarget } from './types';
 import type { RestaurantTable, TableOrderItem } from '../shell/records';

@@ -10,12 +10,8 @@ export {
   type TableBillPrint,
   type TableBillPrintLine,
 } from './printouts';
-export {
-  useRestaurantOrders,
-  fireOrdersChanged,
-  ORDERS_CHANGED,
-  type RestaurantOrderContext,
-} from './orderContext';
+export { useRestaurantOrders, type RestaurantOrderContext } from './orderContext';
+export { fireOrdersChanged, ORDERS_CHANGED } from '../shell/settle';
 export type { IncomingItem, SettleTarget } from './types';
 export type { RestaurantTable, SentKot, TableOrder, TableOrderItem } from '../shell/records';
 export { RestaurantOrderProvider } from './RestaurantOrderProvider';

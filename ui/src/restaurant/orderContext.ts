@@ -20,10 +20,3 @@ export const RestaurantOrderReactContext = createContext<RestaurantOrderContext>
 export function useRestaurantOrders(): RestaurantOrderContext {
   return useContext(RestaurantOrderReactContext);
 }
-
-/** The window event on which the tables and orders screens reload. */
-export const ORDERS_CHANGED = 'orders:changed';
-
-export function fireOrdersChanged(target: Window = window): void {
-  target.dispatchEvent(new CustomEvent(ORDERS_CHANGED));
-}

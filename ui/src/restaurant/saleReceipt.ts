@@ -2,10 +2,10 @@
 // made: the shop's reprint, with the restaurant's terms and footer.
 
 import type { SettingsMap } from '../accounts';
-import { receiptOfSale, type SaleDetail } from '../sales/historyRules';
-import type { ReceiptData } from '../sales';
+import { receiptOfSale, type ReceiptData } from '../sales';
+import type { SaleDetail } from '../shell/documents/documentText';
 
-export { hsnSummaryOfSale, type SaleDetail, type SaleDetailItem } from '../sales/historyRules';
+export { storedHsnRows as hsnSummaryOfSale, type SaleDetail, type SaleDetailItem } from '../shell/documents/documentText';
 
 export function saleToReceiptData(sale: SaleDetail, settings: SettingsMap, currencySymbol: string): ReceiptData {
   return {

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { rejectionText } from '../shell/errors';
 import { todayRange } from './reportRules';
-import { ORDERS_CHANGED } from './orderContext';
+import { ORDERS_CHANGED } from '../shell/settle';
 
 export function useRangeReport<T>(read: (from: string, to: string) => Promise<T>, fallback: string) {
   const [range, setRange] = useState(() => todayRange(new Date()));

@@ -19,7 +19,7 @@ import {
   type SettleMode,
 } from './settleRules';
 import { formatAmount } from '../shell/format';
-import { totalsLines } from '../sales/documentText';
+import { totalsLines } from '../shell/documents/documentText';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import type { TableOrderItem } from '../shell/records';
 

@@ -4,7 +4,7 @@
 
 import type { SettingsMap } from '../accounts';
 import type { ReceiptData } from '../sales';
-import { printedSums, type StoredSale } from '../sales/documentText';
+import { printedSums, type StoredSale } from '../shell/documents/documentText';
 import { formatAmount, formatDateTime } from '../shell/format';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
 import type { SaleListRow, TableOrder, TableOrderItem } from '../shell/records';

@@ -9,6 +9,7 @@ import Snackbar from '@mui/material/Snackbar';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
+import { fireOrdersChanged, settleNotice, settleSale, TABLE_NOT_RELEASED } from '../shell/settle';
 import {
   AUTO_HELD_LABEL,
   canAddProduct,
@@ -50,6 +51,7 @@ export function BillingPage() {
   const [holdOpen, setHoldOpen] = useState(false);
   const [heldListOpen, setHeldListOpen] = useState(false);
   const [message, setMessage] = useState('');
+  const [failure, setFailure] = useState('');
   const sym = settings.currency_symbol ?? '';
 
   const { addItem, setPriceIncludesGst, setAutoRoundOff, setIsInterstate } = cart;
@@ -116,24 +118,25 @@ export function BillingPage() {
     // A sale names the customers row of the chosen party.
     const customerId = bill.customer ? await customerIdForParty(contactOfCartCustomer(bill.customer), api.customers) : null;
     const sent = salePayload(bill, gstEnabled, payment.method, user.id, customerId);
-    const reply = (await api.sales.create(sent)) as {
-      id: number;
-      invoice_number: string;
-    };
+    const tableOrderId = searchParams.get('tableOrderId');
+    const outcome = await settleSale({
+      create: () => api.sales.create(sent),
+      close:
+        tableOrderId === null
+          ? undefined
+          : async (saleId) => {
+              await api.tableOrders.close(Number(tableOrderId), 'closed', saleId);
+              fireOrdersChanged();
+            },
+    });
+    const reply = outcome.sale;
     const now = new Date();
     // The receipt and the invoice print the sale as sent and stored, as every reprint does.
     const invoiceForSale = invoiceData(bill, sent, reply.invoice_number, payment, settings, gstEnabled, now);
     setPaymentOpen(false);
-
-    const tableOrderId = searchParams.get('tableOrderId');
-    if (tableOrderId !== null) {
-      try {
-        await api.tableOrders.close(Number(tableOrderId), 'closed', reply.id);
-        window.dispatchEvent(new Event('orders:changed'));
-      } catch (error) {
-        console.error('Sale completed but the table could not be released:', error);
-      }
-    }
+    if (!outcome.closed) console.error(TABLE_NOT_RELEASED, outcome.failure);
+    // The sale stands either way: the bill is cleared, and a table left open is said.
+    setFailure(settleNotice(outcome) ?? '');
     cart.clearCart();
     setReceipt({ ...receiptData(bill, sent, reply.invoice_number, payment, settings, now), invoice: invoiceForSale });
     setReceiptOpen(true);
@@ -190,6 +193,11 @@ export function BillingPage() {
       >
         <Alert severity="success" variant="filled" onClose={() => setMessage('')}>
           {message}
+        </Alert>
+      </Snackbar>
+      <Snackbar open={failure !== ''} anchorOrigin={{ vertical: 'top', horizontal: 'center' }}>
+        <Alert severity="error" variant="filled" role="alert" data-testid="settle-failure" onClose={() => setFailure('')}>
+          {failure}
         </Alert>
       </Snackbar>
     </Box>

@@ -20,7 +20,7 @@ import type { CartItem, DiscountType } from './bill';
 import { billBeforeDiscount, discountEntry, FLAT_OVER_BILL } from './billingRules';
 import { useCart } from './CartContext';
 import { CustomerPicker } from './CustomerPicker';
-import { money, plain, totalsLines } from './documentText';
+import { money, plain, totalsLines } from '../shell/documents/documentText';
 
 const monospace = "'Roboto Mono', monospace";
 

@@ -12,7 +12,7 @@ import CloseIcon from '@mui/icons-material/Close';
 import PrintIcon from '@mui/icons-material/Print';
 import { ROUNDING_DIFFERENCE, roundingDifferenceText } from '../shell/gst';
 import { printDocument, printInPopup } from '../shell/print';
-import { money, plain, textLines } from './documentText';
+import { money, plain, textLines } from '../shell/documents/documentText';
 import { returnedAmount, type CreditNoteData } from './historyRules';
 
 export interface CreditNoteDialogProps {

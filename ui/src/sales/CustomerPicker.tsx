@@ -26,7 +26,6 @@ import { useCart } from './CartContext';
 import { newPartyData, gstinHelper, type NewPartyForm } from './customerRules';
 import { cartCustomerFromParty, type Party } from './partyCustomer';
 
-const monospace = "'Roboto Mono', monospace";
 const TYPE_WORD = 'Customer';
 
 const emptyForm: NewPartyForm = { name: '', mobile: '', email: '', gstin: '', billing_address: '', type: 'customer' };
@@ -115,7 +114,7 @@ export function CustomerPicker() {
                 {customer.phone}
               </Typography>
             )}
-            {customer.gstin && <Chip size="small" label={`GSTIN: ${customer.gstin}`} sx={{ mt: 0.5, fontFamily: monospace }} />}
+            {customer.gstin && <Chip size="small" label={`GSTIN: ${customer.gstin}`} sx={{ mt: 0.5, typography: 'mono' }} />}
           </Box>
           <IconButton
             size="small"
@@ -165,7 +164,7 @@ export function CustomerPicker() {
                   <Typography variant="caption" color="text.secondary" component="div">
                     {party.mobile}
                     {party.gstin && (
-                      <Box component="span" sx={{ fontFamily: monospace, ml: 1 }}>
+                      <Box component="span" sx={{ typography: 'mono', ml: 1 }}>
                         {party.gstin}
                       </Box>
                     )}
@@ -199,7 +198,8 @@ export function CustomerPicker() {
               size="small"
               {...field('gstin')}
               helperText={gstinHelper(form.gstin)}
-              slotProps={{ htmlInput: { maxLength: 15, style: { fontFamily: monospace } } }}
+              sx={{ '& input': { typography: 'mono' } }}
+              slotProps={{ htmlInput: { maxLength: 15 } }}
             />
             <TextField label="Address" size="small" multiline rows={2} {...field('billing_address')} />
             <TextField select label="Type" size="small" {...field('type')}>

@@ -20,19 +20,17 @@ import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
 import VerifiedUserIcon from '@mui/icons-material/VerifiedUser';
 import WarningIcon from '@mui/icons-material/Warning';
 import { useAppSettings } from '../accounts';
-import { monoFont } from '../catalogue/ListStates';
 import type { StockSummary } from '../shell/records';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import {
+  countReply,
   greeting,
-  partyBalances,
+  partyFigures,
   potentialMargin,
   recentWindow,
-  replyCount,
   restockChipColour,
   salesTrend,
-  topCustomers,
   type DailySummary,
   type SalesPeriodRow,
   type TopCustomer,
@@ -73,7 +71,7 @@ function StatCard({ label, value, colour, icon }: { label: string; value: string
         <Typography variant="body2" color="textSecondary">
           {label}
         </Typography>
-        <Typography variant="h6" sx={{ fontFamily: monoFont, fontWeight: 700 }} data-testid="stat-value">
+        <Typography variant="h6" sx={{ typography: 'mono', fontWeight: 700 }} data-testid="stat-value">
           {value}
         </Typography>
       </Box>
@@ -89,7 +87,7 @@ function FigureLine({ label, value, strong }: { label: string; value: string; st
       </Typography>
       <Typography
         color={strong ? 'success.main' : undefined}
-        sx={{ fontFamily: monoFont, fontWeight: strong ? 700 : 500 }}
+        sx={{ typography: 'mono', fontWeight: strong ? 700 : 500 }}
       >
         {value}
       </Typography>
@@ -119,19 +117,21 @@ export function DashboardPage() {
 
   useEffect(() => {
     const { from, to: today } = recentWindow(new Date());
-    const count = (key: keyof Counts) => (reply: unknown) => setCounts((c) => ({ ...c, [key]: replyCount(reply) }));
+    const count = (key: keyof Counts) => (reply: unknown) => setCounts((c) => ({ ...c, [key]: countReply(reply) }));
     // The first three have no handler: their failures reach the page's error record.
     void api.reports.dailySummary(today).then((reply) => {
       setSummary(reply);
     });
     void api.inventory.getSummary().then((reply) => setStock(reply));
-    void api.customers.getAll().then(count('customers'));
-    api.salesReturns.getAll().then(count('salesReturns'), passOver);
-    api.purchaseReturns.getAll().then(count('purchaseReturns'), passOver);
-    api.amc.getAll({ status: 'active' }).then(count('activeAmcs'), passOver);
-    api.parties.getAll().then((reply) => {
-      setBalances(partyBalances(reply));
-      setCustomers(topCustomers(reply));
+    // Counts and sums only: the lists behind them may be long.
+    void api.customers.count().then(count('customers'));
+    api.salesReturns.count().then(count('salesReturns'), passOver);
+    api.purchaseReturns.count().then(count('purchaseReturns'), passOver);
+    api.amc.count({ status: 'active' }).then(count('activeAmcs'), passOver);
+    api.parties.getBalances().then((reply) => {
+      const figures = partyFigures(reply);
+      setBalances({ receivables: figures.receivables, payables: figures.payables });
+      setCustomers(figures.customers);
     }, passOver);
     api.reports.sales(from, today, 'day').then((reply) => setTrend(salesTrend(reply)), passOver);
     api.reports.topProducts(from, today, 5).then((reply) => setTopProducts(reply), passOver);
@@ -237,7 +237,7 @@ export function DashboardPage() {
             ].map((card) => (
               <Paper key={card.label} variant="outlined" sx={{ p: 2, overflowWrap: 'anywhere' }} data-testid="stock-card">
                 <Typography color="textSecondary">{card.label}</Typography>
-                <Typography variant="h4" sx={{ color: card.colour, fontFamily: monoFont, fontWeight: 700 }} data-testid="stat-value">
+                <Typography variant="h4" sx={{ color: card.colour, typography: 'mono', fontWeight: 700 }} data-testid="stat-value">
                   {card.value}
                 </Typography>
                 <Typography variant="caption" color="textSecondary">

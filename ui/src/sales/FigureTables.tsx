@@ -9,7 +9,7 @@ import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
-import { TableNotice } from '../catalogue/ListStates';
+import { TableNotice } from '../shell/ListStates';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import type { SalesPeriodRow, TopProductRow } from './dashboardRules';

@@ -17,7 +17,7 @@ import { rejectionText } from '../shell/errors';
 import { formatAmount } from '../shell/format';
 import { itemsCaption, quickCashAmounts, tenderOf, type Payment, type PaymentMethod } from './billingRules';
 import { PaymentMethodChoice } from './PaymentMethodChoice';
-import { money } from './documentText';
+import { money } from '../shell/documents/documentText';
 
 export interface PaymentDialogProps {
   open: boolean;

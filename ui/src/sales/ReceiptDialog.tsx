@@ -15,7 +15,7 @@ import { useAppSettings } from '../accounts';
 import { printDocument, printInPopup } from '../shell/print';
 import { upiQrDataUrl } from '../shell/upi';
 import type { ReceiptData } from './billingRules';
-import { lineRateText, money, plain, rateText, textLines, totalsLines } from './documentText';
+import { lineRateText, money, plain, rateText, textLines, totalsLines } from '../shell/documents/documentText';
 
 export interface ReceiptDialogProps {
   open: boolean;

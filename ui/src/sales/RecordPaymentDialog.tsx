@@ -42,7 +42,6 @@ export interface RecordPaymentDialogProps {
   onRecorded: () => void;
 }
 
-const monospace = "'Roboto Mono', monospace";
 const FOCUS_DELAY_MS = 120;
 
 function Figure({ label, value, emphasis }: { label: string; value: string; emphasis?: 'owed' | 'settled' }) {
@@ -53,7 +52,7 @@ function Figure({ label, value, emphasis }: { label: string; value: string; emph
       </Typography>
       <Typography
         sx={{
-          fontFamily: monospace,
+          typography: 'mono',
           fontWeight: emphasis ? 700 : 500,
           fontSize: emphasis ? 24 : 16,
           color: emphasis === 'owed' ? 'error.main' : emphasis === 'settled' ? 'success.main' : undefined,
@@ -190,7 +189,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
                         </Typography>
                       )}
                     </TableCell>
-                    <TableCell align="right" sx={{ px: 0.5, fontFamily: monospace }}>
+                    <TableCell align="right" sx={{ px: 0.5, typography: 'mono' }}>
                       {prefix}
                       {formatAmount(payment.amount)}
                     </TableCell>

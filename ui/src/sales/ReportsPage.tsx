@@ -17,7 +17,7 @@ import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
-import { monoFont, TableNotice } from '../catalogue/ListStates';
+import { TableNotice } from '../shell/ListStates';
 import type { PurchaseListRow, PurchaseReturn, StockSummary } from '../shell/records';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
@@ -57,7 +57,7 @@ function Card({ label, value, testId }: { label: string; value: string; testId: 
   return (
     <Paper variant="outlined" sx={{ p: 2 }} data-testid={testId}>
       <Typography color="textSecondary">{label}</Typography>
-      <Typography variant="h5" sx={{ fontFamily: monoFont, fontWeight: 700 }} data-testid="card-value">
+      <Typography variant="h5" sx={{ typography: 'mono', fontWeight: 700 }} data-testid="card-value">
         {value}
       </Typography>
     </Paper>
@@ -156,8 +156,8 @@ export function ReportsPage() {
             testId="category-summary"
             after={
               <Box sx={{ textAlign: 'right', mt: 2 }} data-testid="stock-totals">
-                <Typography sx={{ fontFamily: monoFont }}>Total at Cost: {money(stock?.cost_value ?? 0)}</Typography>
-                <Typography sx={{ fontFamily: monoFont }}>Total at Retail: {money(stock?.retail_value ?? 0)}</Typography>
+                <Typography sx={{ typography: 'mono' }}>Total at Cost: {money(stock?.cost_value ?? 0)}</Typography>
+                <Typography sx={{ typography: 'mono' }}>Total at Retail: {money(stock?.retail_value ?? 0)}</Typography>
               </Box>
             }
           >
@@ -218,7 +218,7 @@ export function ReportsPage() {
               ].map((f) => (
                 <Box key={f.label}>
                   <Typography color="textSecondary">{f.label}</Typography>
-                  <Typography variant="h6" sx={{ color: f.colour, fontFamily: monoFont, fontWeight: 700 }} data-testid="comparison-value">
+                  <Typography variant="h6" sx={{ color: f.colour, typography: 'mono', fontWeight: 700 }} data-testid="comparison-value">
                     {money(f.value)}
                   </Typography>
                 </Box>
@@ -257,7 +257,7 @@ export function ReportsPage() {
                   <Typography variant="body2" color="textSecondary">
                     Opening Balance
                   </Typography>
-                  <Typography variant="h6" sx={{ fontFamily: monoFont }} data-testid="opening-balance">
+                  <Typography variant="h6" sx={{ typography: 'mono' }} data-testid="opening-balance">
                     {money(opening)}
                   </Typography>
                 </Box>
@@ -278,7 +278,7 @@ export function ReportsPage() {
                       <TableCell>-</TableCell>
                       <TableCell>-</TableCell>
                       <TableCell>-</TableCell>
-                      <TableCell sx={{ fontFamily: monoFont }}>{formatAmount(opening)}</TableCell>
+                      <TableCell sx={{ typography: 'mono' }}>{formatAmount(opening)}</TableCell>
                     </TableRow>
                     {ledger.map((row, i) => (
                       <TableRow key={`${row.type}-${row.ref}-${i}`} data-testid="ledger-row">
@@ -287,13 +287,13 @@ export function ReportsPage() {
                           <Chip size="small" variant="outlined" color={ledgerTypeColour(row.type)} label={row.type} />
                         </TableCell>
                         <TableCell>{row.ref}</TableCell>
-                        <TableCell sx={{ fontFamily: monoFont, color: row.debit ? 'success.main' : undefined }}>
+                        <TableCell sx={{ typography: 'mono', color: row.debit ? 'success.main' : undefined }}>
                           {ledgerAmountText(row.debit)}
                         </TableCell>
-                        <TableCell sx={{ fontFamily: monoFont, color: row.credit ? 'error.main' : undefined }}>
+                        <TableCell sx={{ typography: 'mono', color: row.credit ? 'error.main' : undefined }}>
                           {ledgerAmountText(row.credit)}
                         </TableCell>
-                        <TableCell sx={{ fontFamily: monoFont }}>{formatAmount(row.balance)}</TableCell>
+                        <TableCell sx={{ typography: 'mono' }}>{formatAmount(row.balance)}</TableCell>
                       </TableRow>
                     ))}
                     {ledger.length === 0 && (

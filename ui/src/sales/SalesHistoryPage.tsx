@@ -53,7 +53,7 @@ import { SalesReturnDetailDialog } from './SalesReturnDetailDialog';
 import { SalesReturnDialog } from './SalesReturnDialog';
 import type { SalesReturnCompletion } from './salesReturnRules';
 
-const mono = { fontFamily: "'Roboto Mono', monospace", whiteSpace: 'nowrap' } as const;
+const mono = { typography: 'mono', whiteSpace: 'nowrap' } as const;
 const boldMono = { ...mono, fontWeight: 700 };
 
 function EmptyRow({ columns, text }: { columns: number; text: string }) {

@@ -6,7 +6,7 @@ import { amountInWords } from '../shell/amountInWords';
 import type { InvoicePageProps } from '../shell/invoicePages';
 import type { PaperSize } from '../shell/print';
 import type { SalesInvoiceData } from './billingRules';
-import { halfRateText, money, plain, rateText, stateText, textLines, totalsLines } from './documentText';
+import { halfRateText, money, plain, rateText, stateText, textLines, totalsLines } from '../shell/documents/documentText';
 
 interface PaperStyle {
   base: string;

@@ -30,7 +30,7 @@ export interface SalesReturnDetailDialogProps {
   onPrintCreditNote: (row: SalesReturnRow) => void;
 }
 
-const mono = { fontFamily: "'Roboto Mono', monospace", fontWeight: 700 };
+const mono = { typography: 'mono', fontWeight: 700 };
 
 function Field({ caption, children }: { caption: string; children: ReactNode }) {
   return (

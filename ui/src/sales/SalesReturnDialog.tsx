@@ -32,7 +32,8 @@ import { rejectionText } from '../shell/errors';
 import { enterAdvances, screenStart } from '../shell/focus';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
-import { shownDay, type SaleDetail, type SaleListRow } from './historyRules';
+import type { SaleDetail } from '../shell/documents/documentText';
+import { shownDay, type SaleListRow } from './historyRules';
 import {
   canGoNext,
   matchingSales,
@@ -54,7 +55,7 @@ export interface SalesReturnDialogProps {
   preselectedSaleId?: number | null;
 }
 
-const mono = { fontFamily: "'Roboto Mono', monospace" };
+const mono = { typography: 'mono' };
 
 export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId }: SalesReturnDialogProps) {
   const { settings } = useAppSettings();

@@ -6,6 +6,7 @@
 // Sums stay unrounded until the end and are then rounded with `round2`; each
 // line's tax parts are rounded by `splitGst` before they are added up.
 
+import type { BillSums, LineFigures } from '../shell/documents/documentText';
 import { basePriceFromInclusive, round2, splitGst, summariseByHsn, type HsnSummaryRow } from '../shell/gst';
 
 /** One line of the cart: one product, its quantity and what was copied from the product. */
@@ -50,29 +51,6 @@ export interface BillDiscount {
   /** As entered: money, or a percentage of the subtotal. */
   discountAmount: number;
   discountType: DiscountType;
-}
-
-/** A line's figures as they are stored on the sale and printed on the invoice. */
-export interface LineFigures {
-  taxable_amount: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  line_total: number;
-}
-
-/** The sums of a bill that every printed form carries. */
-export interface BillSums {
-  subtotal: number;
-  cgstTotal: number;
-  sgstTotal: number;
-  igstTotal: number;
-  cessTotal: number;
-  taxTotal: number;
-  /** The bill discount in money. */
-  discountValue: number;
-  grandTotal: number;
 }
 
 export interface BillTotals extends BillSums {

@@ -6,9 +6,9 @@
 import type { SettingsMap } from '../accounts';
 import { formatDateTime, toDate } from '../shell/format';
 import { isInterstateSupply, stateCodeFromGstin, type HsnSummaryRow } from '../shell/gst';
-import { billTotals, lineFigures, type BillSums, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
+import { billTotals, lineFigures, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
 import { savedLineCount } from './cartState';
-import { printedLine, printedSums, type RoundOffLabel, type StoredSale, type StoredSaleLine } from './documentText';
+import { printedLine, printedSums, type BillSums, type RoundOffLabel, type StoredSale, type StoredSaleLine } from '../shell/documents/documentText';
 import type { CartCustomer } from './partyCustomer';
 import type { HeldBill, Product as ProductRecord } from '../shell/records';
 

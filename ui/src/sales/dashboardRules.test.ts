@@ -1,34 +1,14 @@
 import { describe, expect, test } from 'vitest';
 import {
+  countReply,
   greeting,
-  partyBalances,
+  partyFigures,
   potentialMargin,
   recentWindow,
-  replyCount,
   restockChipColour,
   salesTrend,
-  topCustomers,
   type SalesPeriodRow,
 } from './dashboardRules';
-import type { Party } from './partyCustomer';
-
-const party = (name: string, changes: Partial<Party> = {}): Party => ({
-  id: 1,
-  name,
-  mobile: '',
-  email: '',
-  gstin: '',
-  type: 'customer',
-  billing_address: '',
-  state_code: '',
-  notes: '',
-  created_at: '2025-03-01 10:00:00',
-  total_sales: 0,
-  total_purchases: 0,
-  opening_balance: 0,
-  ...changes,
-});
-
 
 describe('dates and counts', () => {
   test.each([
@@ -40,14 +20,16 @@ describe('dates and counts', () => {
   });
 
   test.each([
-    [[], 0],
-    [[{}, {}, {}], 3],
+    [0, 0],
+    [3, 3],
+    [-1, 0],
+    [2.5, 0],
+    [[{}, {}], 0],
     [null, 0],
     [undefined, 0],
-    [{ length: 4 }, 0],
-    ['abc', 0],
-  ])('a reply %j counts %i', (reply, count) => {
-    expect(replyCount(reply)).toBe(count);
+    ['4', 0],
+  ])('a count reply %j counts %i', (reply, count) => {
+    expect(countReply(reply)).toBe(count);
   });
 
   test.each([
@@ -61,52 +43,23 @@ describe('dates and counts', () => {
   });
 });
 
-describe('party totals', () => {
+describe('party figures', () => {
   test.each([
-    ['no parties', [], 0, 0],
-    ['sales 500, purchases 800: payables only', [party('A', { total_sales: 500, total_purchases: 800 })], 0, 300],
-    ['sales 800, purchases 500: receivables only', [party('A', { total_sales: 800, total_purchases: 500 })], 300, 0],
-    ['even balance adds nothing', [party('A', { total_sales: 400, total_purchases: 400 })], 0, 0],
-    ['missing totals count as 0', [party('A', { total_sales: undefined, total_purchases: 250 })], 0, 250],
     [
-      'several parties add up each side, opening balance left out',
-      [
-        party('A', { total_sales: 100, opening_balance: 1000 }),
-        party('B', { total_purchases: 40 }),
-        party('C', { total_sales: 60, total_purchases: 10 }),
-        party('D', { total_sales: 5, total_purchases: 25 }),
-      ],
-      150,
-      60,
+      'as answered',
+      { receivables: 150, payables: 60.5, top_customers: [{ name: 'Gita', total: 700 }, { name: 'Anand', total: 300 }] },
+      { receivables: 150, payables: 60.5, customers: [{ name: 'Gita', total: 700 }, { name: 'Anand', total: 300 }] },
     ],
-  ])('%s', (_, parties, receivables, payables) => {
-    expect(partyBalances(parties)).toEqual({ receivables, payables });
-  });
-
-  test('top customers: customers and both only, highest first, ties in list order, at most five, zeros left out', () => {
-    const parties = [
-      party('Anand', { total_sales: 300 }),
-      party('Bhatt', { total_sales: 900, type: 'vendor' }),
-      party('Chitra', { total_sales: 500, type: 'both' }),
-      party('Dev', { total_sales: 300 }),
-      party('Esha', { total_sales: 0 }),
-      party('Farid', { total_sales: -20 }),
-      party('Gita', { total_sales: 700 }),
-      party('Hari', { total_sales: 100 }),
-      party('Indu', { total_sales: 50 }),
-      party('Jai', { total_sales: undefined }),
-    ];
-    expect(topCustomers(parties)).toEqual([
-      { name: 'Gita', total: 700 },
-      { name: 'Chitra', total: 500 },
-      { name: 'Anand', total: 300 },
-      { name: 'Dev', total: 300 },
-      { name: 'Hari', total: 100 },
-    ]);
-  });
-
-  test('no customer with sales gives an empty top list', () => {
-    expect(topCustomers([party('Esha'), party('Bhatt', { type: 'vendor', total_sales: 50 })])).toEqual([]);
+    ['none yet', { receivables: 0, payables: 0, top_customers: [] }, { receivables: 0, payables: 0, customers: [] }],
+    ['not an object', null, { receivables: 0, payables: 0, customers: [] }],
+    ['a list', [], { receivables: 0, payables: 0, customers: [] }],
+    [
+      'unreadable members',
+      { receivables: 'x', top_customers: [null, { name: 'Dev' }, { total: 5 }] },
+      { receivables: 0, payables: 0, customers: [{ name: 'Dev', total: 0 }] },
+    ],
+  ])('%s', (_, reply, figures) => {
+    expect(partyFigures(reply)).toEqual(figures);
   });
 });
 

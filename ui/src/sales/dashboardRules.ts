@@ -1,13 +1,12 @@
 // The dashboard's figures: its dates, the counts of the module lists, what the parties
 // owe and are owed, the best customers, the recent sales trend, the stock by category
-// and the stock overview. The stock figures are added up by the back end; the rest is
-// worked out from the list replies as they came.
-import type { DailySummary, SalesPeriodRow, StockSummary, TopProductRow } from '../shell/records';
+// and the stock overview. The counts, the parties' figures and the stock figures are
+// worked out by the back end; the rest from the report replies as they came.
+import type { DailySummary, SalesPeriodRow, StockSummary, TopCustomer, TopProductRow } from '../shell/records';
 import { localDateText } from '../shell/format';
-import type { Party } from './partyCustomer';
 
 // The replies these rules read, declared once with the records.
-export type { DailySummary, SalesPeriodRow, TopProductRow };
+export type { DailySummary, SalesPeriodRow, TopCustomer, TopProductRow };
 
 /** Today and the day 30 days before, local dates "yyyy-MM-dd": a window of 31 days. */
 export function recentWindow(now: Date): { from: string; to: string } {
@@ -15,9 +14,9 @@ export function recentWindow(now: Date): { from: string; to: string } {
   return { from: localDateText(start), to: localDateText(now) };
 }
 
-/** The number of rows of a list reply; 0 for anything that is not a list. */
-export function replyCount(reply: unknown): number {
-  return Array.isArray(reply) ? reply.length : 0;
+/** The number a count command answered; 0 for anything else. */
+export function countReply(reply: unknown): number {
+  return typeof reply === 'number' && Number.isInteger(reply) && reply >= 0 ? reply : 0;
 }
 
 /** The line under the heading. */
@@ -25,38 +24,25 @@ export function greeting(businessMode: string | undefined): string {
   return `Welcome back! Here's an overview of your ${businessMode === 'restaurant' ? 'restaurant' : 'store'}.`;
 }
 
-type PartyTotals = Pick<Party, 'name' | 'type' | 'total_sales' | 'total_purchases'>;
-
-/**
- * Each party's sales less its purchases: a positive balance is owed to the shop,
- * a negative one is owed by it. The opening balance does not enter.
- */
-export function partyBalances(parties: readonly PartyTotals[]): { receivables: number; payables: number } {
-  let receivables = 0;
-  let payables = 0;
-  for (const party of parties) {
-    const balance = (party.total_sales ?? 0) - (party.total_purchases ?? 0);
-    if (balance > 0) receivables += balance;
-    else if (balance < 0) payables -= balance;
-  }
-  return { receivables, payables };
+export interface PartyFigures {
+  /** What the parties owe the shop and what it owes them (each party's sales less its purchases). */
+  receivables: number;
+  payables: number;
+  /** At most five, the highest sales first. */
+  customers: TopCustomer[];
 }
 
-export interface TopCustomer {
-  name: string;
-  total: number;
-}
+const amountOf = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 
-/**
- * The customers (and parties that are both) with the highest sales, at most five;
- * ties keep the list's order. A party that has bought nothing is no top customer.
- */
-export function topCustomers(parties: readonly PartyTotals[], count = 5): TopCustomer[] {
-  return parties
-    .filter((p) => (p.type === 'customer' || p.type === 'both') && (p.total_sales ?? 0) > 0)
-    .map((p) => ({ name: p.name, total: p.total_sales ?? 0 }))
-    .sort((a, b) => b.total - a.total)
-    .slice(0, count);
+/** The parties' figures as the back end answered them; zeros and no customers for anything else. */
+export function partyFigures(reply: unknown): PartyFigures {
+  const r = reply !== null && typeof reply === 'object' ? (reply as Record<string, unknown>) : {};
+  const customers = Array.isArray(r.top_customers)
+    ? (r.top_customers as unknown[])
+        .filter((c): c is Record<string, unknown> => c !== null && typeof c === 'object' && typeof (c as TopCustomer).name === 'string')
+        .map((c) => ({ name: c.name as string, total: amountOf(c.total) }))
+    : [];
+  return { receivables: amountOf(r.receivables), payables: amountOf(r.payables), customers };
 }
 
 /** The seven latest days that had sales, oldest first (the report lists only such days, in order). */

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { SettingsMap } from '../accounts';
+import type { SaleDetail, SaleDetailItem } from '../shell/documents/documentText';
 import {
   canReturn,
   creditNoteAfterReturn,
@@ -14,8 +15,6 @@ import {
   salesCsv,
   shownDay,
   shownTime,
-  type SaleDetail,
-  type SaleDetailItem,
   type SalesExportRow,
   type SalesReturnRow,
 } from './historyRules';

@@ -7,14 +7,12 @@ import { csvText } from '../shell/csv';
 import { formatDateTime, localDateText, localStampText, toDate } from '../shell/format';
 import { gstStateNames } from '../shell/gst';
 import type { ReceiptData, ReceiptLine, SalesInvoiceData } from './billingRules';
-import { printedLine, printedSums } from './documentText';
+import { printedLine, printedSums, type SaleDetail } from '../shell/documents/documentText';
 import type {
-  ReturnedItem as ReturnedItemRecord,
-  SaleDetail as SaleDetailRecord,
-  SaleDetailItem as SaleDetailItemRecord,
   SaleListRow as SaleListRecord,
   SalesExportRow as SalesExportRecord,
-  SalesReturnRow as SalesReturnRecord,
+  SalesReturn as SalesReturnRecord,
+  SalesReturnItem as ReturnedItemRecord,
 } from '../shell/records';
 import type { SalesReturnCompletion } from './salesReturnRules';
 
@@ -33,19 +31,6 @@ export type SaleListRow = Pick<
   | 'status'
   | 'created_at'
 >;
-
-/** One line of a stored sale (`sales_get_by_id`). */
-export type SaleDetailItem = Omit<SaleDetailItemRecord, 'notes' | ItemExtras> & Partial<Pick<SaleDetailItemRecord, ItemExtras>>;
-type ItemExtras = 'vat_amount' | 'tax_regime' | 'returned_qty';
-
-/**
- * A stored sale with its lines. `order_type` "dine_in" is a settled table: its lines
- * already carry the bill discount; a restaurant bill adds VAT on bar lines and a service charge.
- */
-export type SaleDetail = Omit<SaleDetailRecord, SaleAside | SaleExtras | 'items'> &
-  Partial<Pick<SaleDetailRecord, SaleExtras>> & { items: SaleDetailItem[] };
-type SaleAside = 'customer_id' | 'discount_type' | 'payment_status' | 'notes' | 'user_name';
-type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge';
 
 /** One line of a recorded return, as the list of returns carries it. */
 export type ReturnedItem = Pick<ReturnedItemRecord, 'product_name' | 'quantity' | 'unit_price' | 'tax_amount'> &
@@ -114,7 +99,7 @@ export function shownDay(stored: string | null | undefined): string {
 // ---- reprints of a stored sale -------------------------------------------------------
 
 // The HSN rows of a stored sale, by code and rate, as every print of a sale has them.
-export { storedHsnRows as hsnSummaryOfSale } from './documentText';
+export { storedHsnRows as hsnSummaryOfSale } from '../shell/documents/documentText';
 
 const given = (text: string | null | undefined): string | undefined => (text ? text : undefined);
 

@@ -16,3 +16,4 @@ export { SalesInvoice } from './SalesInvoice';
 export type { ReceiptData, SalesInvoiceData, SalesInvoiceLine } from './billingRules';
 export type { CartItem } from './bill';
 export { customerIdForParty, findCustomerForParty } from './partyCustomer';
+export { receiptOfSale } from './historyRules';

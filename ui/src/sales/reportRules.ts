@@ -6,7 +6,7 @@
 // name (purchasing's rule), and its sales returns are found through their sales. A
 // cancelled sale is no debit, and a return of it no credit.
 import type { PurchaseListRow, PurchaseReturn } from '../shell/records';
-import { purchaseLocalStamp } from '../purchasing/purchaseRules';
+import { purchaseLocalStamp } from '../shell/documents/purchaseDate';
 import { formatAmount, localStampText } from '../shell/format';
 import { round2 } from '../shell/gst';
 import type { Party } from './partyCustomer';

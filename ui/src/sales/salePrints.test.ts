@@ -9,8 +9,8 @@ import { formatAmount } from '../shell/format';
 import type { HsnSummaryRow } from '../shell/gst';
 import { billTotals, type BillDiscount, type BillFlags, type CartItem } from './bill';
 import { invoiceData, receiptData, salePayload, type BillSnapshot, type SalePayload } from './billingRules';
-import { totalsLines } from './documentText';
-import { invoiceOfSale, receiptOfSale, type SaleDetail } from './historyRules';
+import { totalsLines, type SaleDetail } from '../shell/documents/documentText';
+import { invoiceOfSale, receiptOfSale } from './historyRules';
 
 const originalTz = process.env.TZ;
 beforeEach(() => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import partialReturns from '../../../tests/cases/partial_returns.json';
 import { round2 } from '../shell/gst';
-import type { SaleDetailItem } from './historyRules';
+import type { SaleDetailItem } from '../shell/documents/documentText';
 import {
   canGoNext,
   matchingSales,

@@ -12,7 +12,7 @@
 // tax and total are the sums, rounded to the paisa.
 
 import { round2 } from '../shell/gst';
-import type { SaleDetail, SaleDetailItem, SaleListRow } from './historyRules';
+import type { SaleDetail, SaleDetailItem } from '../shell/documents/documentText';
 import type { SalesReturnCreated } from '../shell/records';
 
 // The replies these rules read, declared once with the records.
@@ -90,7 +90,7 @@ export function selectedLines(lines: readonly ReturnLine[]): ReturnLine[] {
 }
 
 /** The completed sales whose invoice number or customer contains the text, as typed, in lower case. */
-export function matchingSales<T extends Pick<SaleListRow, 'invoice_number' | 'customer_name'>>(rows: readonly T[], text: string): T[] {
+export function matchingSales<T extends { invoice_number: string; customer_name: string | null }>(rows: readonly T[], text: string): T[] {
   const wanted = text.toLowerCase();
   return rows.filter(
     (row) => row.invoice_number.toLowerCase().includes(wanted) || (row.customer_name ?? '').toLowerCase().includes(wanted),

@@ -90,7 +90,7 @@ function SeriesCard({
             label={series.preview === '' ? '—' : series.preview}
             color={series.too_long ? 'error' : 'default'}
             variant={series.too_long ? 'filled' : 'outlined'}
-            sx={{ fontFamily: "'Roboto Mono', monospace" }}
+            sx={{ typography: 'mono' }}
           />
           {series.too_long && (
             <Typography variant="caption" color="error" data-testid="series-too-long">

@@ -24,7 +24,7 @@ import ManageAccountsIcon from '@mui/icons-material/ManageAccounts';
 import PointOfSaleIcon from '@mui/icons-material/PointOfSale';
 import RestaurantIcon from '@mui/icons-material/Restaurant';
 import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
-import { useAppSettings } from '../accounts/AppSettingsContext';
+import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { enterAdvances, screenStart } from '../shell/focus';
 import { PasswordField } from '../shell/PasswordField';

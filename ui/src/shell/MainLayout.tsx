@@ -9,17 +9,13 @@ import Box from '@mui/material/Box';
 import Link from '@mui/material/Link';
 import { ScreenErrorBoundary } from './ErrorBoundary';
 import { focusScreenWhenShown, screenStart } from './focus';
+import type { LayoutSession, OpenedFromSidebar } from './layoutSession';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { UpdateBanner } from './UpdateBanner';
 import { maximizeMainWindow } from './windowFit';
 
-/** The state a side-bar entry navigates with. */
-export interface OpenedFromSidebar {
-  focusScreen: true;
-}
-
-export function MainLayout() {
+export function MainLayout({ session }: { session: LayoutSession }) {
   const mainRef = useRef<HTMLElement>(null);
   const location = useLocation();
   const focusScreen = (location.state as Partial<OpenedFromSidebar> | null)?.focusScreen === true;
@@ -61,10 +57,10 @@ export function MainLayout() {
       >
         Skip to content
       </Link>
-      <Sidebar />
+      <Sidebar user={session.user} businessMode={session.businessMode} />
       <Box sx={{ flexGrow: 1, minWidth: 0, display: 'flex', flexDirection: 'column' }}>
-        <TopBar />
-        <UpdateBanner />
+        <TopBar session={session} />
+        <UpdateBanner updateInfo={session.updateInfo} />
         <Box
           component="main"
           id="main-content"

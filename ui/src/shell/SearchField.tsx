@@ -14,6 +14,7 @@ export interface SearchFieldProps {
   value: string;
   onChange: (text: string) => void;
   placeholder?: string;
+  /** 0 reports every keystroke at once. */
   debounceMs?: number;
   autoFocus?: boolean;
 }
@@ -42,7 +43,9 @@ export function SearchField({ label, value, onChange, placeholder = 'Search...',
       sx={{ minWidth: 250 }}
       onChange={(event) => {
         setText(event.target.value);
-        reporter.current!.typed(event.target.value, debounceMs);
+        // Lists filtered in the page follow each keystroke; those that call the back end wait.
+        if (debounceMs <= 0) onChangeRef.current(event.target.value);
+        else reporter.current!.typed(event.target.value, debounceMs);
       }}
       slotProps={{
         input: {

@@ -19,8 +19,7 @@ import ChevronLeftIcon from '@mui/icons-material/ChevronLeft';
 import ChevronRightIcon from '@mui/icons-material/ChevronRight';
 import PointOfSaleIcon from '@mui/icons-material/PointOfSale';
 import RestaurantIcon from '@mui/icons-material/Restaurant';
-import { useAppSettings, useAuth } from '../accounts';
-import type { OpenedFromSidebar } from './MainLayout';
+import type { LayoutSession, OpenedFromSidebar } from './layoutSession';
 import { isSelected, visibleNavItems } from './navigation';
 
 export const SIDEBAR_WIDTH = 240;
@@ -31,9 +30,7 @@ const SHORT_WINDOW = '@media (max-height: 800px)';
 
 const openedFromSidebar: OpenedFromSidebar = { focusScreen: true };
 
-export function Sidebar() {
-  const { user } = useAuth();
-  const { businessMode } = useAppSettings();
+export function Sidebar({ user, businessMode }: Pick<LayoutSession, 'user' | 'businessMode'>) {
   const navigate = useNavigate();
   const { pathname } = useLocation();
   const [collapsed, setCollapsed] = useState(false);

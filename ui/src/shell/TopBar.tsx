@@ -25,8 +25,8 @@ import DarkModeIcon from '@mui/icons-material/DarkMode';
 import LightModeIcon from '@mui/icons-material/LightMode';
 import LogoutIcon from '@mui/icons-material/Logout';
 import PersonIcon from '@mui/icons-material/Person';
-import { useAppSettings, useAuth } from '../accounts';
 import { formatClock, formatLongDate } from './format';
+import type { LayoutSession } from './layoutSession';
 import { RoleChip } from './RoleChip';
 import { nextThemeMode } from './theme';
 
@@ -41,7 +41,7 @@ function Clock({ showTime, showDate }: { showTime: boolean; showDate: boolean })
       {showTime && (
         <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5 }} data-testid="clock">
           <AccessTimeIcon fontSize="small" color="action" />
-          <Typography variant="body2" sx={{ fontFamily: "'Roboto Mono', monospace" }}>
+          <Typography variant="body2" sx={{ typography: 'mono' }}>
             {formatClock(now)}
           </Typography>
         </Box>
@@ -66,9 +66,8 @@ function signInChip(authMode: string, isOnline: boolean) {
   );
 }
 
-export function TopBar() {
-  const { user, logout, authMode, isOnline } = useAuth();
-  const { settings, updateSetting } = useAppSettings();
+export function TopBar({ session }: { session: LayoutSession }) {
+  const { user, logout, authMode, isOnline, settings, updateSetting } = session;
   const navigate = useNavigate();
   const theme = useTheme();
   const wide = useMediaQuery(theme.breakpoints.up('lg'));

@@ -11,8 +11,7 @@ import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import Snackbar from '@mui/material/Snackbar';
 import Typography from '@mui/material/Typography';
-import { useAuth } from '../accounts';
-import { openDownloadPage, releaseNotesText, UPDATE_DISMISSED_KEY, updateNotice } from './cloud';
+import { openDownloadPage, releaseNotesText, UPDATE_DISMISSED_KEY, updateNotice, type UpdateInfo } from './cloud';
 import { formatDate } from './format';
 
 function readDismissed(): string | null {
@@ -23,8 +22,7 @@ function readDismissed(): string | null {
   }
 }
 
-export function UpdateBanner() {
-  const { updateInfo } = useAuth();
+export function UpdateBanner({ updateInfo }: { updateInfo: UpdateInfo | null }) {
   // Read once per mount of the layout; only "Later" changes it afterwards.
   const [dismissed, setDismissed] = useState<string | null>(readDismissed);
   const [detailsOpen, setDetailsOpen] = useState(false);

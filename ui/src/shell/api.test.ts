@@ -59,6 +59,7 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['products.delete', [7], 'products_delete', { id: 7 }],
 
   ['categories.getAll', [], 'categories_get_all', {}],
+  ['categories.countProducts', [], 'categories_count_products', {}],
   ['categories.create', [data], 'categories_create', { data }],
   ['categories.update', [2, data], 'categories_update', { id: 2, data }],
   ['categories.delete', [2], 'categories_delete', { id: 2 }],
@@ -78,6 +79,7 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['sales.recordPayment', [9, 100, 'upi', null], 'sales_record_payment',
     { saleId: 9, amount: 100, method: 'upi', reference: null, notes: null, userId: null }],
 
+  ['customers.count', [], 'customers_count', {}],
   ['customers.getAll', ['ravi'], 'customers_get_all', { search: 'ravi' }],
   ['customers.getAll', [''], 'customers_get_all', { search: null }],
   ['customers.create', [data], 'customers_create', { data }],
@@ -87,6 +89,7 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['parties.getAll', ['ravi', 'supplier'], 'parties_get_all', { search: 'ravi', partyType: 'supplier' }],
   ['parties.getAll', ['', undefined], 'parties_get_all', { search: null, partyType: null }],
   ['parties.getAll', [], 'parties_get_all', { search: null, partyType: null }],
+  ['parties.getBalances', [], 'parties_get_balances', {}],
   ['parties.getAll', [null, 'both'], 'parties_get_all', { search: null, partyType: 'both' }],
   ['parties.getById', [4], 'parties_get_by_id', { id: 4 }],
   ['parties.create', [data], 'parties_create', { data }],
@@ -98,6 +101,12 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['inventory.getLevels', [], 'inventory_get_levels', { lowStockOnly: null }],
   ['inventory.getLevels', [null, 200, 0], 'inventory_get_levels', { lowStockOnly: null, limit: 200, offset: 0 }],
   ['inventory.getLevels', [true, 200, 400], 'inventory_get_levels', { lowStockOnly: true, limit: 200, offset: 400 }],
+  ['inventory.getLevels', [true, 200, 0, { search: 'dal', outOnly: true }], 'inventory_get_levels', { lowStockOnly: true, limit: 200, offset: 0, search: 'dal', outOnly: true }],
+  ['inventory.getLevels', [null, 200, 0, { search: '', outOnly: false }], 'inventory_get_levels', { lowStockOnly: null, limit: 200, offset: 0 }],
+  ['inventory.countLevels', [true, { search: 'dal', outOnly: true }], 'inventory_count_levels', { lowStockOnly: true, search: 'dal', outOnly: true }],
+  ['inventory.countLevels', [null, { search: null, outOnly: null }], 'inventory_count_levels', { lowStockOnly: null }],
+  ['inventory.getLowStock', [200, 400, true], 'inventory_get_low_stock', { limit: 200, offset: 400, emptiestFirst: true }],
+  ['inventory.getLowStock', [200, 0, false], 'inventory_get_low_stock', { limit: 200, offset: 0 }],
   ['inventory.countLevels', [true], 'inventory_count_levels', { lowStockOnly: true }],
   ['inventory.countLevels', [], 'inventory_count_levels', { lowStockOnly: null }],
   ['inventory.getLowStock', [200, 0], 'inventory_get_low_stock', { limit: 200, offset: 0 }],
@@ -182,12 +191,14 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['purchaseOrders.convertToPurchase', [13, 2], 'purchase_orders_convert_to_purchase', { id: 13, userId: 2 }],
 
   ['purchaseReturns.getAll', [], 'purchase_returns_get_all', {}],
+  ['purchaseReturns.count', [], 'purchase_returns_count', {}],
   ['purchaseReturns.getById', [14], 'purchase_returns_get_by_id', { id: 14 }],
   ['purchaseReturns.create', [12, 2, 'damaged', items], 'purchase_returns_create',
     { purchaseId: 12, userId: 2, reason: 'damaged', items }],
 
   ['salesReturns.create', [9, 2, null, items], 'sales_returns_create', { saleId: 9, userId: 2, reason: null, items }],
   ['salesReturns.getAll', [], 'sales_returns_get_all', {}],
+  ['salesReturns.count', [], 'sales_returns_count', {}],
 
   ['services.getAll', [{ category_id: 1 }], 'services_get_all', { filters: { category_id: 1 } }],
   ['services.getAll', [null], 'services_get_all', { filters: null }],
@@ -204,6 +215,8 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
 
   ['amc.getAll', [{ status: 'active' }], 'amc_get_all', { filters: { status: 'active' } }],
   ['amc.getAll', [], 'amc_get_all', { filters: null }],
+  ['amc.count', [{ status: 'active' }], 'amc_count', { filters: { status: 'active' } }],
+  ['amc.count', [], 'amc_count', { filters: null }],
   ['amc.create', [data], 'amc_create', { data }],
   ['amc.update', [17, data], 'amc_update', { id: 17, data }],
   ['amc.delete', [17], 'amc_delete', { id: 17 }],

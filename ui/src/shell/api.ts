@@ -54,6 +54,17 @@ export function argsOf(members: Record<string, unknown>): Record<string, unknown
   return out;
 }
 
+/** What narrows a stock-level list beyond the low-stock flag. */
+export interface LevelNarrowing {
+  search?: string | null;
+  outOnly?: boolean | null;
+}
+
+/** The narrowing's keys, each left out when it narrows nothing. */
+function narrowed(narrowing: LevelNarrowing | undefined): Record<string, unknown> {
+  return { search: narrowing?.search || undefined, outOnly: narrowing?.outOnly || undefined };
+}
+
 // ---- the groups -------------------------------------------------------------
 
 export function makeApi(invoke: Invoke) {
@@ -92,6 +103,8 @@ export function makeApi(invoke: Invoke) {
     },
     categories: {
       getAll: () => call('categories_get_all'),
+      /** The active products of each category that has any: [{category_id, count}]. */
+      countProducts: () => call('categories_count_products'),
       create: (data: Rec) => call('categories_create', { data }),
       update: (id: Id, data: Rec) => call('categories_update', { id, data }),
       delete: (id: Id) => call('categories_delete', { id }),
@@ -127,11 +140,14 @@ export function makeApi(invoke: Invoke) {
     },
     customers: {
       getAll: (search?: string | null) => call('customers_get_all', { search: emptyGivesNull(search) }),
+      count: () => call('customers_count'),
       create: (data: Rec) => call('customers_create', { data }),
       update: (id: Id, data: Rec) => call('customers_update', { id, data }),
       delete: (id: Id) => call('customers_delete', { id }),
     },
     parties: {
+      /** What the active parties owe and are owed, and the five best customers. */
+      getBalances: () => call('parties_get_balances'),
       getAll: (search?: string | null, partyType?: string | null) =>
         call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType) }),
       getById: (id: Id) => call('parties_get_by_id', { id }),
@@ -140,14 +156,17 @@ export function makeApi(invoke: Invoke) {
       delete: (id: Id) => call('parties_delete', { id }),
     },
     inventory: {
-      // A page of the levels: `limit` and `offset` as given (0 is an offset), left out when absent.
-      getLevels: (lowStockOnly?: boolean | null, limit?: number, offset?: number) =>
-        call('inventory_get_levels', { lowStockOnly: emptyGivesNull(lowStockOnly), limit, offset }),
-      /** How many levels the list holds for the flag; a paged list's length. */
-      countLevels: (lowStockOnly?: boolean | null) =>
-        call('inventory_count_levels', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
+      // A page of the levels: `limit` and `offset` as given (0 is an offset), left out when absent;
+      // the search and the out-only flag only when they narrow the list.
+      getLevels: (lowStockOnly?: boolean | null, limit?: number, offset?: number, narrowing?: LevelNarrowing) =>
+        call('inventory_get_levels', { lowStockOnly: emptyGivesNull(lowStockOnly), limit, offset, ...narrowed(narrowing) }),
+      /** How many levels the list holds for the flag and narrowing; a paged list's length. */
+      countLevels: (lowStockOnly?: boolean | null, narrowing?: LevelNarrowing) =>
+        call('inventory_count_levels', { lowStockOnly: emptyGivesNull(lowStockOnly), ...narrowed(narrowing) }),
       adjust: (data: Rec) => call('inventory_adjust', { data }),
-      getLowStock: (limit?: number, offset?: number) => call('inventory_get_low_stock', { limit, offset }),
+      /** `emptiestFirst`: the reorder order (out first, then the least of the threshold left). */
+      getLowStock: (limit?: number, offset?: number, emptiestFirst?: boolean) =>
+        call('inventory_get_low_stock', { limit, offset, emptiestFirst: emptiestFirst || undefined }),
       getSummary: (lowStockOnly?: boolean | null) =>
         call('inventory_get_summary', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
       getMovements: (
@@ -249,6 +268,7 @@ export function makeApi(invoke: Invoke) {
     },
     purchaseReturns: {
       getAll: () => call('purchase_returns_get_all'),
+      count: () => call('purchase_returns_count'),
       getById: (id: Id) => call('purchase_returns_get_by_id', { id }),
       create: (purchaseId: Id, userId: Id, reason: Maybe<string>, items: Rec[]) =>
         call('purchase_returns_create', { purchaseId, userId, reason, items }),
@@ -257,6 +277,7 @@ export function makeApi(invoke: Invoke) {
       create: (saleId: Id, userId: Id, reason: Maybe<string>, items: unknown[]) =>
         call('sales_returns_create', { saleId, userId, reason, items }),
       getAll: () => call('sales_returns_get_all'),
+      count: () => call('sales_returns_count'),
     },
     services: {
       getAll: (filters?: Rec | null) => call('services_get_all', { filters: emptyGivesNull(filters) }),
@@ -272,6 +293,7 @@ export function makeApi(invoke: Invoke) {
     },
     amc: {
       getAll: (filters?: Rec | null) => call('amc_get_all', { filters: emptyGivesNull(filters) }),
+      count: (filters?: Rec | null) => call('amc_count', { filters: emptyGivesNull(filters) }),
       create: (data: Rec) => call('amc_create', { data }),
       update: (id: Id, data: Rec) => call('amc_update', { id, data }),
       delete: (id: Id) => call('amc_delete', { id }),

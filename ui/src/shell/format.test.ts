@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import {
+  countOf,
   dateFieldText,
   formatAmount,
   formatClock,
@@ -221,5 +222,15 @@ describe('the top bar clock and date', () => {
   ])('%s', (date, clock, long) => {
     expect(formatClock(date)).toBe(clock);
     expect(formatLongDate(date)).toBe(long);
+  });
+});
+
+describe('counts', () => {
+  test.each([
+    [0, 'product', '0 products'],
+    [1, 'product', '1 product'],
+    [2, 'record', '2 records'],
+  ])('countOf(%j, %j) is %j', (n, word, expected) => {
+    expect(countOf(n, word)).toBe(expected);
   });
 });

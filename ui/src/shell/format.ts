@@ -178,3 +178,8 @@ export function formatClock(date: Date): string {
 export function formatLongDate(date: Date): string {
   return `${two(date.getDate())} ${MONTHS[date.getMonth()]} ${date.getFullYear()}`;
 }
+
+/** "1 product", "2 products", "0 products". */
+export function countOf(n: number, word: string): string {
+  return `${n} ${word}${n === 1 ? '' : 's'}`;
+}

@@ -41,6 +41,11 @@ export interface Category {
   is_active: boolean;
 }
 
+export interface CategoryCount {
+  category_id: number;
+  count: number;
+}
+
 export interface CategoryStock {
   category: string;
   quantity: number;
@@ -210,6 +215,12 @@ export interface Party {
   updated_at: string;
 }
 
+export interface PartyBalances {
+  receivables: number;
+  payables: number;
+  top_customers: TopCustomer[];
+}
+
 export interface PaymentMethodRow {
   method: string;
   bills: number;
@@ -223,7 +234,7 @@ export interface PaymentSummary {
   paid: number;
   due: number;
   payment_status: string;
-  payments: LooseFields['PaymentSummary']['payments'];
+  payments: SalePayment[];
 }
 
 export interface Product {
@@ -387,6 +398,57 @@ export interface SaleCreated {
   invoice_number: string;
 }
 
+export interface SaleDetail {
+  cess_amount: number;
+  cgst_amount: number;
+  created_at: string;
+  customer_gstin: string | null;
+  customer_id: number | null;
+  customer_name: string | null;
+  discount_amount: number;
+  discount_type: string | null;
+  id: number;
+  igst_amount: number;
+  invoice_number: string;
+  is_interstate: boolean;
+  items: SaleDetailItem[];
+  notes: string | null;
+  order_type: string;
+  payment_method: string;
+  payment_status: string;
+  service_charge: number;
+  sgst_amount: number;
+  status: string;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+  user_name: string | null;
+  vat_amount: number;
+}
+
+export interface SaleDetailItem {
+  cess_amount: number;
+  cess_rate: number;
+  cgst_amount: number;
+  discount: number;
+  gst_rate: number;
+  hsn_code: string | null;
+  id: number;
+  igst_amount: number;
+  item_code: string | null;
+  line_total: number;
+  notes: string | null;
+  product_id: number;
+  product_name: string;
+  quantity: number;
+  returned_qty: number;
+  sgst_amount: number;
+  tax_regime: string;
+  taxable_amount: number;
+  unit_price: number;
+  vat_amount: number;
+}
+
 export interface SaleListRow {
   id: number;
   invoice_number: string;
@@ -406,11 +468,78 @@ export interface SaleListRow {
   created_at: string;
 }
 
+export interface SalePayment {
+  amount: number;
+  created_at: string;
+  id: number;
+  method: string;
+  notes: string | null;
+  reference: string | null;
+}
+
+export interface SalesExportRow {
+  billed_by: string | null;
+  cess: number;
+  cgst: number;
+  customer_gstin: string | null;
+  customer_name: string | null;
+  date: string;
+  discount: number;
+  id: number;
+  igst: number;
+  invoice_number: string;
+  order_type: string;
+  payment_method: string;
+  sgst: number;
+  status: string;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+}
+
 export interface SalesPeriodRow {
   period: string;
   order_count: number;
   total_sales: number;
   average_order: number;
+}
+
+export interface SalesReturn {
+  created_at: string;
+  customer_gstin: string | null;
+  customer_name: string | null;
+  id: number;
+  invoice_number: string;
+  items: SalesReturnItem[];
+  reason: string | null;
+  return_number: string;
+  sale_id: number;
+  status: string;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+  user_name: string | null;
+}
+
+export interface SalesReturnCreated {
+  id: number;
+  invoice_number: string;
+  return_number: string;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+}
+
+export interface SalesReturnItem {
+  hsn_code: string | null;
+  id: number;
+  line_total: number;
+  product_id: number;
+  product_name: string;
+  quantity: number;
+  sale_item_id: number;
+  tax_amount: number;
+  unit_price: number;
 }
 
 export interface SentKot {
@@ -564,6 +693,11 @@ export interface Task {
   updated_at: string;
 }
 
+export interface TopCustomer {
+  name: string;
+  total: number;
+}
+
 export interface TopProductRow {
   name: string;
   quantity: number;
@@ -591,6 +725,7 @@ export interface VoidedLine {
 
 /** Each command's reply, by the command's name. */
 export interface Replies {
+  amc_count: number;
   amc_create: number;
   amc_delete: null;
   amc_get_all: AmcContract[];
@@ -602,6 +737,7 @@ export interface Replies {
   auth_get_session: LoginResponse | null;
   auth_login: LoginResponse;
   auth_logout: null;
+  categories_count_products: CategoryCount[];
   categories_create: number;
   categories_delete: null;
   categories_get_all: Category[];
@@ -610,6 +746,7 @@ export interface Replies {
   chats_get_users: ChatUser[];
   chats_mark_read: null;
   chats_send_message: number;
+  customers_count: number;
   customers_create: number;
   customers_delete: null;
   customers_get_all: Customer[];
@@ -628,6 +765,7 @@ export interface Replies {
   parties_create: number;
   parties_delete: null;
   parties_get_all: Party[];
+  parties_get_balances: PartyBalances;
   parties_get_by_id: Party | null;
   parties_update: null;
   products_count: number;
@@ -645,6 +783,7 @@ export interface Replies {
   purchase_orders_get_by_id: PurchaseOrder | null;
   purchase_orders_update: null;
   purchase_orders_update_status: null;
+  purchase_returns_count: number;
   purchase_returns_create: PurchaseReturnCreated;
   purchase_returns_get_all: PurchaseReturn[];
   purchase_returns_get_by_id: PurchaseReturn | null;
@@ -659,14 +798,15 @@ export interface Replies {
   reports_top_products: TopProductRow[];
   restaurant_report: RestaurantReport;
   sales_create: SaleCreated;
-  sales_export_data: LooseReplies['sales_export_data'];
+  sales_export_data: SalesExportRow[];
   sales_get_all: SaleListRow[];
-  sales_get_by_id: LooseReplies['sales_get_by_id'];
+  sales_get_by_id: SaleDetail | null;
   sales_get_next_invoice: string;
   sales_payment_summary: PaymentSummary;
   sales_record_payment: PaymentSummary;
-  sales_returns_create: LooseReplies['sales_returns_create'];
-  sales_returns_get_all: LooseReplies['sales_returns_get_all'];
+  sales_returns_count: number;
+  sales_returns_create: SalesReturnCreated;
+  sales_returns_get_all: SalesReturn[];
   service_categories_create: number;
   service_categories_delete: null;
   service_categories_get_all: ServiceCategory[];
@@ -711,144 +851,6 @@ export interface Replies {
 }
 
 // ---- written by hand ------------------------------------------------------------------
-// The sales group still builds these replies member by member, so there is no record to
-// read them from: they are declared here once, in the keys the back end writes, until
-// the group declares its records (then this section shrinks and the file is refreshed).
-
-/** One payment of a bill (`PaymentSummary.payments`). */
-export interface SalePayment {
-  id: number;
-  amount: number;
-  method: string;
-  reference: string | null;
-  notes: string | null;
-  created_at: string;
-}
-
-/** One line of a stored sale. */
-export interface SaleDetailItem {
-  id: number;
-  product_id: number;
-  item_code: string | null;
-  product_name: string;
-  hsn_code: string | null;
-  quantity: number;
-  unit_price: number;
-  gst_rate: number;
-  cess_rate: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  discount: number;
-  taxable_amount: number;
-  line_total: number;
-  notes: string | null;
-  vat_amount: number;
-  tax_regime: string;
-  returned_qty: number;
-}
-
-/** A stored sale with its lines. */
-export interface SaleDetail {
-  id: number;
-  invoice_number: string;
-  order_type: string;
-  customer_id: number | null;
-  customer_name: string | null;
-  customer_gstin: string | null;
-  is_interstate: boolean;
-  subtotal: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  tax_amount: number;
-  discount_amount: number;
-  discount_type: string | null;
-  total: number;
-  payment_method: string;
-  payment_status: string;
-  status: string;
-  notes: string | null;
-  created_at: string;
-  user_name: string | null;
-  vat_amount: number;
-  service_charge: number;
-  items: SaleDetailItem[];
-}
-
-/** One sale of the export. */
-export interface SalesExportRow {
-  id: number;
-  invoice_number: string;
-  order_type: string;
-  date: string;
-  customer_name: string | null;
-  customer_gstin: string | null;
-  billed_by: string | null;
-  subtotal: number;
-  cgst: number;
-  sgst: number;
-  igst: number;
-  cess: number;
-  tax_amount: number;
-  discount: number;
-  total: number;
-  payment_method: string;
-  status: string;
-}
-
-/** What a recorded sales return answers. */
-export interface SalesReturnCreated {
-  id: number;
-  invoice_number: string;
-  return_number: string;
-  subtotal: number;
-  tax_amount: number;
-  total: number;
-}
-
-/** One line of a recorded return. */
-export interface ReturnedItem {
-  id: number;
-  sale_item_id: number;
-  product_id: number;
-  product_name: string;
-  hsn_code: string | null;
-  quantity: number;
-  unit_price: number;
-  tax_amount: number;
-  line_total: number;
-}
-
-/** One recorded return, with its sale's customer and its lines. */
-export interface SalesReturnRow {
-  id: number;
-  return_number: string;
-  sale_id: number;
-  invoice_number: string;
-  subtotal: number;
-  tax_amount: number;
-  total: number;
-  reason: string | null;
-  status: string;
-  created_at: string;
-  user_name: string | null;
-  customer_name: string | null;
-  customer_gstin: string | null;
-  items: ReturnedItem[];
-}
-
-/** The fields above, by record. */
-export interface LooseFields {
-  PaymentSummary: { payments: SalePayment[] };
-}
-
-/** The replies above, by command. */
-export interface LooseReplies {
-  sales_get_by_id: SaleDetail | null;
-  sales_export_data: SalesExportRow[];
-  sales_returns_create: SalesReturnCreated;
-  sales_returns_get_all: SalesReturnRow[];
-}
+// Every reply now has a record to read, so nothing is declared here. A reply a body
+// builds member by member would be declared once below, by command in `LooseReplies`
+// (and a record's field built so in `LooseFields`), until its record is declared.

@@ -25,6 +25,7 @@ describe('themes', () => {
     expect(theme.shape.borderRadius).toBe(8);
     expect(theme.breakpoints.values).toEqual({ xs: 0, sm: 600, md: 900, lg: 1200, xl: 1536 });
     expect(theme.typography.button.textTransform).toBe('none');
+    expect(theme.typography.mono).toEqual({ fontFamily: "'Roboto Mono', monospace" });
   });
 });
 

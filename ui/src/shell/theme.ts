@@ -1,7 +1,25 @@
 // The two colour themes and what they share. `theme_mode` picks one.
 
 import { createTheme, type Theme, type ThemeOptions } from '@mui/material/styles';
+import type { CSSProperties } from 'react';
 import { fontFaceRules } from './fonts';
+
+// Codes, numbers and amounts line up in Roboto Mono: `sx={{ typography: 'mono' }}`
+// beside the other styles of an element, or `<Typography variant="mono">`.
+declare module '@mui/material/styles' {
+  interface TypographyVariants {
+    mono: CSSProperties;
+  }
+  interface TypographyVariantsOptions {
+    mono?: CSSProperties;
+  }
+}
+
+declare module '@mui/material/Typography' {
+  interface TypographyPropsVariantOverrides {
+    mono: true;
+  }
+}
 
 const shared: ThemeOptions = {
   typography: {
@@ -12,6 +30,7 @@ const shared: ThemeOptions = {
     subtitle1: { fontWeight: 500 },
     // Labels of buttons, tabs and toggles read as they are written, never in capitals.
     button: { textTransform: 'none' },
+    mono: { fontFamily: "'Roboto Mono', monospace" },
   },
   shape: { borderRadius: 8 },
   spacing: 8,

@@ -35,7 +35,7 @@ import {
 } from './amcRules';
 import { BreakdownTable } from './BreakdownTable';
 import { localDateText } from './dates';
-import { DateField } from './widgets';
+import { DateInput } from '../shell/DateField';
 
 interface ServiceChoice {
   id: number;
@@ -94,7 +94,7 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
   });
   const dateField = (key: 'start_date' | 'end_date') => ({
     value: form[key],
-    onChange: (e: { target: { value: string } }) => setDraft((d) => setDate(d, key, e.target.value)),
+    onChange: (value: string) => setDraft((d) => setDate(d, key, value)),
   });
 
   const chosenParty = useMemo<PartyChoice | null>(() => {
@@ -223,13 +223,13 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
               </>
             )}
             <Grid size={{ xs: 12, md: 4 }}>
-              <DateField label="Start Date" required {...dateField('start_date')} />
+              <DateInput label="Start Date" required fullWidth {...dateField('start_date')} />
             </Grid>
             <Grid size={{ xs: 12, md: 4 }}>
-              <DateField label="End Date" required {...dateField('end_date')} />
+              <DateInput label="End Date" required fullWidth {...dateField('end_date')} />
             </Grid>
             <Grid size={{ xs: 12, md: 4 }}>
-              <DateField label="Renewal Date" {...field('renewal_date')} />
+              <DateInput label="Renewal Date" fullWidth value={form.renewal_date} onChange={(value) => setField('renewal_date', value)} />
             </Grid>
             {preview.length > 0 && (
               <Grid size={12}>

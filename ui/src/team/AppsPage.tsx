@@ -29,7 +29,8 @@ import {
   type ConnectionFilter,
 } from './appsRules';
 import { countCaption } from './dates';
-import { SearchBox, SingleChoice } from './widgets';
+import { SearchField } from '../shell/SearchField';
+import { SingleChoice } from '../shell/widgets';
 import { accentFor } from '../shell/theme';
 
 const categoryIcons: Record<string, ElementType> = {
@@ -217,7 +218,7 @@ export function AppsPage() {
           ]}
         />
         <Box sx={{ flexGrow: 1 }} />
-        <SearchBox value={search} onChange={setSearch} placeholder="Search apps..." />
+        <SearchField label="Search apps..." value={search} onChange={setSearch} placeholder="Search apps..." debounceMs={0} />
       </Box>
 
       {loading && apps.length === 0 ? (

@@ -6,7 +6,6 @@ import TableCell from '@mui/material/TableCell';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import { formatIndianAmount, formatPeriod, type BreakdownRow } from './amcRules';
-import { monospace } from './widgets';
 
 export function BreakdownTable({
   rows,
@@ -17,7 +16,7 @@ export function BreakdownTable({
   total: number;
   currencySymbol: string;
 }) {
-  const money = { fontFamily: monospace };
+  const money = { typography: 'mono' };
   return (
     <Table size="small" stickyHeader data-testid="breakdown-table">
       <TableHead>

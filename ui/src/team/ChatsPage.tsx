@@ -29,7 +29,7 @@ import {
   type ChatMessage,
   type ChatUser,
 } from './chatRules';
-import { SearchBox } from './widgets';
+import { SearchField } from '../shell/SearchField';
 
 /** The browser's network state, following its "online" and "offline" events. */
 function useNetworkOnline(): boolean {
@@ -161,7 +161,7 @@ export function ChatsPage() {
           sx={{ width: '30%', minWidth: 260, borderRight: 1, borderColor: 'divider', display: 'flex', flexDirection: 'column' }}
         >
           <Box sx={{ p: 1.5 }}>
-            <SearchBox value={search} onChange={setSearch} placeholder="Search conversations..." />
+            <SearchField label="Search conversations..." value={search} onChange={setSearch} placeholder="Search conversations..." debounceMs={0} />
           </Box>
           <Divider />
           <List disablePadding sx={{ overflowY: 'auto', flexGrow: 1 }} data-testid="chat-people">

@@ -1,6 +1,6 @@
 // The addresses of the application (after "#") and the roles each allows.
 
-import type { Role } from './navigation';
+import type { Role } from '../shell/navigation';
 
 export type ScreenName =
   | 'DashboardPage' | 'BillingPage' | 'TablesPage' | 'OrdersPage' | 'ProductsPage' | 'ProductDetailPage'

@@ -2,10 +2,49 @@
 // every printed form of a sale, the first print at the till and every reprint, is
 // worked out here from the sale as `sales_create` stored it, so no two can differ.
 
-import { formatAmount, formatQuantity } from '../shell/format';
-import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, type HsnSummaryRow } from '../shell/gst';
-import type { BillSums, LineFigures } from './bill';
-import type { SaleDetail, SaleDetailItem } from './historyRules';
+import { formatAmount, formatQuantity } from '../format';
+import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, type HsnSummaryRow } from '../gst';
+import type { SaleDetail as SaleDetailRecord, SaleDetailItem as SaleDetailItemRecord } from '../records';
+
+/** A line's figures as they are stored on the sale and printed on the invoice. */
+export interface LineFigures {
+  taxable_amount: number;
+  cgst_amount: number;
+  sgst_amount: number;
+  igst_amount: number;
+  cess_amount: number;
+  line_total: number;
+}
+
+/** The sums of a bill that every printed form carries. */
+export interface BillSums {
+  subtotal: number;
+  cgstTotal: number;
+  sgstTotal: number;
+  igstTotal: number;
+  cessTotal: number;
+  taxTotal: number;
+  /** The bill discount in money. */
+  discountValue: number;
+  grandTotal: number;
+}
+
+// ---- a stored sale -------------------------------------------------------------------
+
+/** One line of a stored sale (`sales_get_by_id`). */
+export type SaleDetailItem = Omit<SaleDetailItemRecord, 'notes' | ItemExtras> & Partial<Pick<SaleDetailItemRecord, ItemExtras>>;
+type ItemExtras = 'vat_amount' | 'tax_regime' | 'returned_qty';
+
+/**
+ * A stored sale with its lines. `order_type` "dine_in" is a settled table: its lines
+ * already carry the bill discount; a restaurant bill adds VAT on bar lines and a service charge.
+ */
+export type SaleDetail = Omit<SaleDetailRecord, SaleAside | SaleExtras | 'items'> &
+  Partial<Pick<SaleDetailRecord, SaleExtras>> & { items: SaleDetailItem[] };
+type SaleAside = 'customer_id' | 'discount_type' | 'payment_status' | 'notes' | 'user_name';
+type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge';
+
+// ---- how figures are written ---------------------------------------------------------
 
 /** Money: the symbol directly followed by two decimals. */
 export function money(amount: number, symbol: string): string {

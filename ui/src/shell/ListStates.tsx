@@ -1,15 +1,39 @@
-// The loading and empty lines of a catalogue table.
+// The loading and empty rows of a table, and the lines under a list.
 
+import type { ElementType } from 'react';
+import CircularProgress from '@mui/material/CircularProgress';
 import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
-import { countOf } from './numbers';
+import { countOf } from './format';
 
-export function TableNotice({ columns, text, testId }: { columns: number; text: string; testId?: string }) {
+/** One row across the table: a spinner while `loading`, else the text (under a large faint icon, when given). */
+export function TableNotice({
+  columns,
+  text,
+  loading = false,
+  loadingLabel = 'Loading',
+  icon: Icon,
+  testId,
+}: {
+  columns: number;
+  text: string;
+  loading?: boolean;
+  loadingLabel?: string;
+  icon?: ElementType;
+  testId?: string;
+}) {
   return (
     <TableRow>
       <TableCell colSpan={columns} align="center" sx={{ py: 4 }} data-testid={testId}>
-        <Typography color="textSecondary">{text}</Typography>
+        {loading ? (
+          <CircularProgress size={28} aria-label={loadingLabel} />
+        ) : (
+          <>
+            {Icon && <Icon sx={{ fontSize: 48, color: 'action.disabled' }} />}
+            <Typography color="textSecondary">{text}</Typography>
+          </>
+        )}
       </TableCell>
     </TableRow>
   );
@@ -31,8 +55,6 @@ export function ListNotice({
   if (empty) return <TableNotice columns={columns} text={emptyText} testId="empty-row" />;
   return null;
 }
-
-export const monoFont = "'Roboto Mono', monospace";
 
 /** The line under a list: "12 products". */
 export function ListCount({ count, word }: { count: number; word: string }) {

@@ -11,17 +11,22 @@ import { AppSettingsProvider, useAppSettings } from '../accounts/AppSettingsCont
 import { AuthProvider, useAuth } from '../accounts/AuthContext';
 import { LoginRoute } from '../accounts/LoginRoute';
 import { ProtectedRoute } from '../accounts/ProtectedRoute';
-import { ScreenErrorBoundary } from './ErrorBoundary';
-import { ErrorPage, NotFoundPage } from './FallbackPages';
-import type { Role } from './navigation';
+import { ScreenErrorBoundary } from '../shell/ErrorBoundary';
+import { ErrorPage, NotFoundPage } from '../shell/FallbackPages';
+import type { Role } from '../shell/navigation';
+import { themeFor } from '../shell/theme';
+import { showWindowAfterDelay } from '../shell/windowFit';
 import { layoutRoutes, type ScreenName } from './routeTable';
-import { themeFor } from './theme';
-import { showWindowAfterDelay } from './windowFit';
 
 // Screens that load with their route.
 const UsersPage = lazy(() => import('../accounts/UsersPage').then((m) => ({ default: m.UsersPage })));
 const ProfilePage = lazy(() => import('../accounts/ProfilePage').then((m) => ({ default: m.ProfilePage })));
-const SettingsPage = lazy(() => import('../accounts/SettingsPage').then((m) => ({ default: m.SettingsPage })));
+// The settings screen shows the first-run setup's numbering editor as its Numbering tab.
+const SettingsPage = lazy(() =>
+  Promise.all([import('../accounts/SettingsPage'), import('../setup/NumberingTab')]).then(([page, numbering]) => ({
+    default: () => <page.SettingsPage numberingTab={<numbering.NumberingTab />} />,
+  })),
+);
 const SetupWizard = lazy(() => import('../setup/SetupWizard').then((m) => ({ default: m.SetupWizard })));
 const SampleDataNotice = lazy(() => import('../setup/SampleDataNotice').then((m) => ({ default: m.SampleDataNotice })));
 const LayoutRoute = lazy(() => import('./LayoutRoute').then((m) => ({ default: m.LayoutRoute })));
