@@ -12,11 +12,6 @@ const features = ['accounts', 'catalogue', 'purchasing', 'restaurant', 'sales', 
 // TEMPORARY: imports across feature folders that other branches of the same change
 // remove. Delete each entry when its branch is merged; delete the list when empty.
 const knownOffenders = {
-  sales: [
-    // reply shapes come from the generated shell/records.ts
-    '../catalogue/types',
-    '../purchasing/types',
-  ],
   // the receipt dialog, loaded on its own when a settled table's receipt shows, joins
   // shell/documents once the till's work on it is merged
   restaurant: ['../sales/ReceiptDialog'],

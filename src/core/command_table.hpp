@@ -18,6 +18,7 @@
 #include "core/db_state.hpp"
 #include "core/json_io.hpp"
 #include "core/result.hpp"
+#include "core/shapes.hpp"
 
 namespace ostrivel {
 
@@ -92,6 +93,7 @@ class CommandTable {
     std::string name;
     std::vector<ArgSpec> args;
     Handler handler;
+    Shape (*reply)() = nullptr;  // the reply's JSON shape, for the page's declared types
   };
 
   // Registers a command: its name, its body and the argument keys in the body's order. A
@@ -103,6 +105,7 @@ class CommandTable {
     if (index_.contains(name)) throw std::invalid_argument("Command " + name + " is registered twice");
     Entry entry;
     entry.name = name;
+    entry.reply = &shape_of<R>;
     std::size_t i = 0;
     ((entry.args.push_back(ArgSpec{std::string(keys[i]), arg_kind<std::decay_t<A>>(),
                                    is_optional<std::decay_t<A>>::value}),

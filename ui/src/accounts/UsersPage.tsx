@@ -43,7 +43,7 @@ export function UsersPage() {
 
   const load = useCallback(async () => {
     const list = await api.users.getAll();
-    setUsers(Array.isArray(list) ? (list as UserRecord[]) : []);
+    setUsers(list);
   }, []);
 
   useEffect(() => {

@@ -1,35 +1,18 @@
 // The shapes the account commands answer, as the page uses them.
 
+import type { LoginResponse as LoginRecord, SessionUser, User } from '../shell/records';
+
 export type UserRole = 'admin' | 'manager' | 'cashier';
 
-/** The signed-in user. A local sign-in carries exactly the first five fields. */
-export interface AuthUser {
-  id: number;
-  username: string;
-  full_name: string;
-  role: string;
-  is_active: boolean;
-  created_at?: string;
-  updated_at?: string;
-}
+/** The signed-in user: the session's user, and the two times a cloud sign-in also carries. */
+export type AuthUser = SessionUser & { created_at?: string; updated_at?: string };
 
 /** What a sign-in answers; a refused one has `success` false and an `error`. */
-export interface LoginResponse {
-  success: boolean;
-  user?: AuthUser | null;
-  token?: string | null;
-  error?: string | null;
-}
+export type LoginResponse = Pick<LoginRecord, 'success'> &
+  Partial<Pick<LoginRecord, 'token' | 'error'>> & { user?: AuthUser | null };
 
 /** One row of the user list. */
-export interface UserRecord {
-  id: number;
-  username: string;
-  full_name: string;
-  role: string;
-  is_active: boolean;
-  created_at: string;
-}
+export type UserRecord = User;
 
 export const roleDescriptions: Record<UserRole, string> = {
   admin: 'Full access to all features including settings, users, and reports.',

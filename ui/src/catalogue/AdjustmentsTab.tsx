@@ -33,7 +33,7 @@ import {
 } from './inventoryRules';
 import { ListCount, ListNotice } from '../shell/ListStates';
 import { signedChange, wholeNumber } from './numbers';
-import { listOf, type InventoryMovement } from './types';
+import type { InventoryMovement } from '../shell/records';
 import { SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const COLUMNS = 7;
@@ -72,7 +72,7 @@ export function AdjustmentsTab({ version, onNewAdjustment }: { version: number; 
     const ticket = ++request.current;
     try {
       const reply = await api.inventory.getMovements(null, from || null, to || null, type || null, MOVEMENT_LIMIT);
-      if (ticket === request.current) setMovements(listOf<InventoryMovement>(reply));
+      if (ticket === request.current) setMovements(reply);
     } finally {
       if (ticket === request.current) setLoading(false);
     }

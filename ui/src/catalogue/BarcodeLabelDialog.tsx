@@ -25,7 +25,7 @@ import {
   printButtonText,
   type LabelOptionsText,
 } from './labels';
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
 const SVG = 'http://www.w3.org/2000/svg';
 

@@ -30,11 +30,11 @@ import {
   categoryRecord,
   type CategoryForm,
 } from './categories';
-import { listOf, type Category } from './types';
+import type { Category } from '../shell/records';
 import { useDialogSave } from './alerts';
 
 export interface CategoryCommands {
-  getAll: () => Promise<unknown>;
+  getAll: () => Promise<Category[]>;
   create: (data: Record<string, unknown>) => Promise<unknown>;
   update: (id: number, data: Record<string, unknown>) => Promise<unknown>;
   delete: (id: number) => Promise<unknown>;
@@ -64,7 +64,7 @@ export function CategoryManager({ heading, countWord, emptyText, deleteMessage, 
 
   const load = useCallback(async () => {
     try {
-      const list = listOf<Category>(await commands.getAll());
+      const list = await commands.getAll();
       const counts = await loadCounts();
       if (!live.current) return;
       setCategories(list);

@@ -2,7 +2,7 @@
 
 import MenuItem from '@mui/material/MenuItem';
 import TextField from '@mui/material/TextField';
-import type { Category } from './types';
+import type { Category } from '../shell/records';
 
 /**
  * A choice among the categories, with a first entry for none ("None", "All

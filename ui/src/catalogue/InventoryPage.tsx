@@ -17,12 +17,11 @@ import { ProductDialog } from './ProductDialog';
 import { StockAdjustmentDialog, type AdjustmentValues } from './StockAdjustmentDialog';
 import { StockLevelsTab } from './StockLevelsTab';
 import type { LevelActions } from './levelTabs';
-import { summaryOf, type LevelSummary, type Product, type StockLevel } from './types';
+import type { LevelSummary, Product, StockLevel } from '../shell/records';
 
 /** The whole product behind a level, read by its id (a name search may match thousands). */
 async function productOfLevel(level: StockLevel): Promise<Product | null> {
-  const reply = await api.products.getById(level.id);
-  return reply !== null && typeof reply === 'object' ? (reply as Product) : null;
+  return api.products.getById(level.id);
 }
 
 export function InventoryPage() {
@@ -45,7 +44,7 @@ export function InventoryPage() {
   const loadSummary = useCallback(() => {
     const ticket = ++request.current;
     void api.inventory.getSummary(choice !== 'all').then((reply) => {
-      if (ticket === request.current) setSummary(summaryOf(reply)?.levels ?? null);
+      if (ticket === request.current) setSummary(reply?.levels ?? null);
     });
   }, [choice]);
   const reloadLevels = () => {

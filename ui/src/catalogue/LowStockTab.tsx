@@ -22,7 +22,7 @@ import { shortage, stockStatus, type SummaryFigures } from './inventoryRules';
 import { useReloadOn } from './levelTabs';
 import { ListError, ListNotice } from '../shell/ListStates';
 import { wholeNumber } from './numbers';
-import type { StockLevel } from './types';
+import type { StockLevel } from '../shell/records';
 import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const COLUMNS = 9;

@@ -45,7 +45,7 @@ import {
   withGstin,
   type PartyForm,
 } from './partyForm';
-import { listOf, type Party } from './types';
+import type { Party } from '../shell/records';
 
 function TypeChip({ type }: { type: string }) {
   const chip = partyTypeChip(type);
@@ -177,7 +177,7 @@ export function PartiesPage() {
     const ticket = ++request.current;
     try {
       const reply = await api.parties.getAll(search, PARTY_TABS[tab].partyType);
-      if (ticket === request.current) setParties(listOf<Party>(reply));
+      if (ticket === request.current) setParties(reply);
     } finally {
       if (ticket === request.current) setLoading(false);
     }
@@ -287,7 +287,7 @@ export function PartyDetailPage() {
     let live = true;
     setParty(null);
     void api.parties.getById(Number(partyId)).then((reply) => {
-      if (live && reply && typeof reply === 'object') setParty(reply as Party);
+      if (live && reply) setParty(reply);
     });
     return () => {
       live = false;

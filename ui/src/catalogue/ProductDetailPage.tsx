@@ -30,7 +30,7 @@ import { shortDecimal } from './numbers';
 import { ProductDialog } from './ProductDialog';
 import { marginText, productSalesHistory, stockColour, type SalesHistoryRow } from './productDetail';
 import { StockAdjustmentDialog, type AdjustmentValues } from './StockAdjustmentDialog';
-import { listOf, type InventoryMovement, type Product } from './types';
+import type { InventoryMovement, Product } from '../shell/records';
 
 const listSales = (limit: number) => api.sales.getAll(null, null, null, limit);
 const getSale = (id: number) => api.sales.getById(id);
@@ -128,12 +128,12 @@ export function ProductDetailPage() {
 
   const loadProduct = useCallback(async () => {
     const reply = await api.products.getById(id);
-    if (reply && typeof reply === 'object' && (reply as Product).id === id) setProduct(reply as Product);
+    if (reply && reply.id === id) setProduct(reply);
   }, [id]);
 
   const loadMovements = useCallback(async () => {
     setMovements(null);
-    setMovements(listOf<InventoryMovement>(await api.inventory.getMovements(id, null, null, null, null)));
+    setMovements(await api.inventory.getMovements(id, null, null, null, null));
   }, [id]);
 
   useEffect(() => {

@@ -33,7 +33,7 @@ import {
 } from './productForm';
 import type { RecipeLine } from './recipe';
 import { RecipeEditor } from './RecipeEditor';
-import { listOf, type Category, type Product } from './types';
+import type { Category, Product } from '../shell/records';
 import { CategorySelect } from './CategorySelect';
 
 export interface ProductDialogProps {
@@ -61,7 +61,7 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
   useEffect(() => {
     live.current = true;
     void api.categories.getAll().then((reply) => {
-      if (live.current) setCategories(listOf<Category>(reply));
+      if (live.current) setCategories(reply);
     });
     return () => {
       live.current = false;

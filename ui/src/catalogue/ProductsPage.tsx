@@ -20,7 +20,7 @@ import { ListCount, ListError, ListNotice } from '../shell/ListStates';
 import { shortDecimal } from './numbers';
 import { ProductDialog } from './ProductDialog';
 import { productFilters, stockChip } from './productForm';
-import { listOf, type Category, type Product } from './types';
+import type { Category, Product } from '../shell/records';
 import { ListPage, useListEditing } from '../shell/ListPage';
 import { PendingRow, SpacerRow, useVirtualRows } from '../shell/VirtualRows';
 import { RowActions } from '../shell/widgets';
@@ -57,7 +57,7 @@ export function ProductListTab() {
   useEffect(() => list.show(first, last), [list.show, first, last]);
 
   useEffect(() => {
-    void api.categories.getAll().then((reply) => setCategories(listOf<Category>(reply)));
+    void api.categories.getAll().then((reply) => setCategories(reply));
   }, []);
 
   const confirmDelete = async () => {

@@ -29,9 +29,9 @@ import {
   type Ingredient,
   type RecipeLine,
 } from './recipe';
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
-const searchIngredients = (text: string) => productMatches<Ingredient>(text, { is_raw_material: true });
+const searchIngredients = (text: string) => productMatches(text, { is_raw_material: true });
 
 export interface RecipeEditorProps {
   /** The dish being edited; none for a new product. */
@@ -72,7 +72,7 @@ export function RecipeEditor({ productId, loadKey, value, onChange, sellingPrice
   useEffect(() => {
     let live = true;
     api.products.getAll({ is_raw_material: true, limit: 1 }).then(
-      (reply) => live && setAnyRawMaterial(Array.isArray(reply) && reply.length > 0),
+      (reply) => live && setAnyRawMaterial(reply.length > 0),
       () => live && setAnyRawMaterial(true),
     );
     return () => {

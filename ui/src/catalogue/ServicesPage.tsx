@@ -39,10 +39,10 @@ import {
   serviceStatusChip,
   type ServiceForm,
 } from './serviceForm';
-import { listOf, type Category, type Service } from './types';
+import type { Category, Service } from '../shell/records';
 
 const serviceCategoryCommands: CategoryCommands = api.serviceCategories;
-const serviceCounts = () => api.services.getAll(null).then((reply) => countByCategory(listOf<Service>(reply)));
+const serviceCounts = () => api.services.getAll(null).then((reply) => countByCategory(reply));
 
 interface ServiceDialogProps {
   open: boolean;
@@ -60,7 +60,7 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
   useEffect(() => {
     let live = true;
     void api.serviceCategories.getAll().then((reply) => {
-      if (live) setCategories(listOf<Category>(reply));
+      if (live) setCategories(reply);
     });
     return () => {
       live = false;
@@ -199,7 +199,7 @@ function ServiceListTab() {
     const ticket = ++request.current;
     try {
       const reply = await api.services.getAll(serviceFilters(search, categoryId));
-      if (ticket === request.current) setServices(listOf<Service>(reply));
+      if (ticket === request.current) setServices(reply);
     } finally {
       if (ticket === request.current) setLoading(false);
     }
@@ -210,7 +210,7 @@ function ServiceListTab() {
   }, [load]);
 
   useEffect(() => {
-    void api.serviceCategories.getAll().then((reply) => setCategories(listOf<Category>(reply)));
+    void api.serviceCategories.getAll().then((reply) => setCategories(reply));
   }, []);
 
   useEffect(() => () => void (request.current += 1), []);

@@ -15,7 +15,7 @@ import { useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { formatQuantity } from '../shell/format';
 import { ADJUSTMENT_TYPES, adjustableQuantity, stockAdjustment } from './inventoryRules';
-import type { StockLevel } from './types';
+import type { StockLevel } from '../shell/records';
 
 export type AdjustedProduct = Pick<StockLevel, 'id' | 'name' | 'stock_quantity' | 'unit' | 'low_stock_threshold'>;
 

@@ -36,7 +36,7 @@ import { STOCK_STATUS, fillLevel, levelNarrowing, stockStatus, type LevelChoice,
 import { useReloadOn, type LevelActions } from './levelTabs';
 import { ListError, TableNotice } from '../shell/ListStates';
 import { wholeNumber } from './numbers';
-import type { StockLevel } from './types';
+import type { StockLevel } from '../shell/records';
 import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 
 const SCROLL_HEIGHT = 'calc(100vh - 360px)';

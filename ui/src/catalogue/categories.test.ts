@@ -9,7 +9,7 @@ import {
   countByCategory,
   countsOfReply,
 } from './categories';
-import type { Category } from './types';
+import type { Category } from '../shell/records';
 
 const category = (changes: Partial<Category> = {}): Category => ({
   id: 3,

@@ -2,7 +2,7 @@
 // categories: the same colours, the same form, the same counts.
 
 import { integerOr } from './numbers';
-import type { Category } from './types';
+import type { Category } from '../shell/records';
 
 export const CATEGORY_COLOURS: readonly string[] = [
   '#1565C0',

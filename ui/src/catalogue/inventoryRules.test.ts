@@ -15,7 +15,7 @@ import {
   stockAdjustment,
   stockStatus,
 } from './inventoryRules';
-import type { InventoryMovement, StockLevel } from './types';
+import type { InventoryMovement, StockLevel } from '../shell/records';
 
 const level = (name: string, stock: number, threshold: number, changes: Partial<StockLevel> = {}): StockLevel => ({
   id: name.length,

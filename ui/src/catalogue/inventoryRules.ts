@@ -5,7 +5,7 @@
 import { csvText } from '../shell/csv';
 import { formatQuantity, toDate } from '../shell/format';
 import { decimalOr, parseDecimal } from './numbers';
-import type { InventoryMovement, LevelSummary, StockLevel } from './types';
+import type { InventoryMovement, LevelSummary, StockLevel } from '../shell/records';
 
 export type StockStatus = 'out' | 'low' | 'ok';
 

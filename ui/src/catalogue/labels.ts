@@ -4,7 +4,7 @@
 import { formatMoney } from '../shell/format';
 import { escapeHtml, printDocument } from '../shell/print';
 import { integerOr } from './numbers';
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
 export const MAX_COPIES = 500;
 

@@ -2,7 +2,7 @@
 // of a tab's paged list after a write the screen made (an adjustment, a product save).
 
 import { useEffect, useRef } from 'react';
-import type { StockLevel } from './types';
+import type { StockLevel } from '../shell/records';
 
 export interface LevelActions {
   edit: (level: StockLevel) => void;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { canSaveParty, newPartyForm, partyBalance, partyFormFrom, partyRecord, partyTypeChip, withGstin } from './partyForm';
-import type { Party } from './types';
+import type { Party } from '../shell/records';
 
 const KARNATAKA = '29ABCDE1234F1ZW';
 

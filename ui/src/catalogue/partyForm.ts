@@ -3,7 +3,7 @@
 
 import { validateGstin } from '../shell/gst';
 import { decimalOr } from './numbers';
-import type { Party } from './types';
+import type { Party } from '../shell/records';
 
 export interface PartyForm {
   name: string;

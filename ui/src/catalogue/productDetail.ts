@@ -1,7 +1,7 @@
 // The product page's rules: the colour of its stock figure, its margin, and the walk
 // through the latest sales that finds the ones holding this product.
 
-import type { Product } from './types';
+import type { Product, SaleDetail as SaleRecord, SaleDetailItem as SaleLineRecord, SaleListRow as SaleRow } from '../shell/records';
 
 export function stockColour(product: Pick<Product, 'track_inventory' | 'stock_quantity' | 'low_stock_threshold'>): string {
   if (product.track_inventory && product.stock_quantity <= 0) return '#C62828';
@@ -15,25 +15,12 @@ export function marginText(product: Pick<Product, 'price' | 'cost_price'>): stri
   return `${(((product.price - product.cost_price) / product.cost_price) * 100).toFixed(1)}%`;
 }
 
-export interface SaleListRow {
-  id: number;
-  invoice_number?: string | null;
-  created_at?: string | null;
-  customer_name?: string | null;
-}
+/** What the walk reads of a sale, of its list row and of its detail. */
+export type SaleListRow = Pick<SaleRow, 'id'> & Partial<Pick<SaleRow, 'invoice_number' | 'created_at' | 'customer_name'>>;
 
-export interface SaleDetailItem {
-  product_id: number;
-  quantity: number;
-  unit_price: number;
-  line_total?: number | null;
-}
+export type SaleDetailItem = Pick<SaleLineRecord, 'product_id' | 'quantity' | 'unit_price'> & Partial<Pick<SaleLineRecord, 'line_total'>>;
 
-export interface SaleDetail {
-  invoice_number?: string | null;
-  customer_name?: string | null;
-  items?: SaleDetailItem[] | null;
-}
+export type SaleDetail = Partial<Pick<SaleRecord, 'invoice_number' | 'customer_name'>> & { items?: SaleDetailItem[] | null };
 
 export interface SalesHistoryRow {
   saleId: number;
@@ -55,13 +42,12 @@ export const SALES_SHOWN = 50;
  */
 export async function productSalesHistory(
   productId: number,
-  listSales: (limit: number) => Promise<unknown>,
+  listSales: (limit: number) => Promise<readonly SaleListRow[]>,
   getSale: (id: number) => Promise<unknown>,
 ): Promise<SalesHistoryRow[]> {
-  let sales: SaleListRow[];
+  let sales: readonly SaleListRow[];
   try {
-    const reply = await listSales(SALES_SCANNED);
-    sales = Array.isArray(reply) ? (reply as SaleListRow[]) : [];
+    sales = await listSales(SALES_SCANNED);
   } catch {
     return [];
   }

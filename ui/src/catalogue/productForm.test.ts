@@ -11,7 +11,7 @@ import {
   stockChip,
   type ProductForm,
 } from './productForm';
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
 const product: Product = {
   id: 9,

@@ -3,7 +3,7 @@
 
 import { formatQuantity } from '../shell/format';
 import { decimalOr } from './numbers';
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
 export const PRODUCT_UNITS: readonly string[] = ['pcs', 'kg', 'ltr', 'box', 'pack', 'dozen', 'mtr', 'sqft'];
 

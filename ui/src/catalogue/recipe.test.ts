@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { addRecipeLine, ingredientsOf, linesOfRecipe, marginChip, plateCost, plateCostText, recipeRows, type Ingredient } from './recipe';
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
 const rice: Ingredient = { id: 1, name: 'Rice', unit: 'kg', cost_price: 60, stock_quantity: 7 };
 const oil: Ingredient = { id: 2, name: 'Oil', unit: 'ltr', cost_price: 150, stock_quantity: 1 };

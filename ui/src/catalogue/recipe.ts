@@ -4,7 +4,7 @@
 
 import { formatAmount, formatQuantity } from '../shell/format';
 import { parseDecimal } from './numbers';
-import type { Product } from './types';
+import type { Product } from '../shell/records';
 
 export type RecipeLine = {
   ingredient_id: number;

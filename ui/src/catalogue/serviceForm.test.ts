@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { canSaveService, newServiceForm, serviceFilters, serviceFormFrom, serviceRecord, serviceStatusChip } from './serviceForm';
-import type { Service } from './types';
+import type { Service } from '../shell/records';
 
 const service: Service = {
   id: 4,

@@ -1,7 +1,7 @@
 // The service dialog's form and what it sends, and how a service's status is shown.
 
 import { decimalOr } from './numbers';
-import type { Service } from './types';
+import type { Service } from '../shell/records';
 
 export const SERVICE_UNITS: readonly { value: string; label: string }[] = [
   { value: 'hour', label: 'Hour' },

@@ -52,7 +52,7 @@ function NumberCell({ value, label, onChange }: { value: number; label: string; 
   );
 }
 
-const searchProducts = (text: string) => productMatches<ProductChoice>(text);
+const searchProducts = (text: string) => productMatches(text);
 
 function ProductPicker({ line, onChange }: { line: DraftLine; onChange: (product: ProductChoice | null) => void }) {
   const [chosen, setChosen] = useState<ProductChoice | null>(null);

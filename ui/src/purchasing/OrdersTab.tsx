@@ -21,7 +21,7 @@ import {
   statusFilterLabel,
   type OrderStatusFilter,
 } from './purchaseRules';
-import type { PurchaseOrder } from './types';
+import type { PurchaseOrder } from '../shell/records';
 import { ListTable, RowButton } from '../shell/widgets';
 
 export interface OrdersTabProps {

@@ -15,7 +15,8 @@ import { rejectionText } from '../shell/errors';
 import { LineTable } from './LineTable';
 import { lineTotals } from './lineRules';
 import { canSaveOrder, orderDraft, orderRequest, type OrderDraft, type OrderSaveStatus } from './orderRules';
-import { listReply, type PurchaseOrder, type VendorParty } from './types';
+import type { VendorParty } from './types';
+import type { PurchaseOrder } from '../shell/records';
 import { RefusalNote } from '../shell/widgets';
 import { VendorSelect } from './VendorSelect';
 
@@ -40,7 +41,7 @@ export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: Purch
     setRefusal('');
     // A failed list request leaves that list as it was.
     api.parties.getAll(null, 'vendor').then(
-      (reply) => setVendors(listReply<VendorParty>(reply)),
+      (reply) => setVendors(reply),
       () => {},
     );
   }, [open, editOrder]);

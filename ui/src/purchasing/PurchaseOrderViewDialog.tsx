@@ -37,7 +37,7 @@ import {
   viewActions,
 } from './orderRules';
 import { capitalised } from './purchaseRules';
-import type { PurchaseOrder } from './types';
+import type { PurchaseOrder } from '../shell/records';
 import { RefusalNote } from '../shell/widgets';
 
 /** Prints an order's printable section in a pop-up of its own. */

@@ -35,7 +35,7 @@ import {
   returnSteps,
   type ReturnLine,
 } from './returnRules';
-import { listReply, type PurchaseDetail, type PurchaseListRow } from './types';
+import type { PurchaseDetail, PurchaseListRow } from '../shell/records';
 import { RefusalNote } from '../shell/widgets';
 
 export interface PurchaseReturnDialogProps {
@@ -66,7 +66,7 @@ export function PurchaseReturnDialog({ open, onClose, onSaved }: PurchaseReturnD
     setReason('');
     setRefusal('');
     api.purchases.getAll(null, null).then(
-      (reply) => setPurchases(listReply<PurchaseListRow>(reply)),
+      (reply) => setPurchases(reply),
       () => {},
     );
   }, [open]);
@@ -80,7 +80,7 @@ export function PurchaseReturnDialog({ open, onClose, onSaved }: PurchaseReturnD
     setBusy(true);
     setRefusal('');
     try {
-      const reply = (await api.purchases.getById(Number(chosen))) as PurchaseDetail | null;
+      const reply = await api.purchases.getById(Number(chosen));
       if (reply) {
         setPurchase(reply);
         setLines(returnLines(reply));

@@ -30,18 +30,11 @@ import {
 } from './purchaseRules';
 import { PurchasesTab } from './PurchasesTab';
 import { ReturnsTab } from './ReturnsTab';
-import {
-  listReply,
-  type ProductChoice,
-  type PurchaseDetail,
-  type PurchaseListRow,
-  type PurchaseOrder,
-  type PurchaseReturn,
-  type VendorParty,
-} from './types';
+import { type ProductChoice, type VendorParty } from './types';
+import type { PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn } from '../shell/records';
 
 /** Loads a list into state; a failed load leaves the list as it was. Only the newest request counts. */
-function useList<T>(load: () => Promise<unknown>) {
+function useList<T>(load: () => Promise<T[]>) {
   const [rows, setRows] = useState<T[]>([]);
   const [loading, setLoading] = useState(true);
   const latest = useRef(0);
@@ -50,7 +43,7 @@ function useList<T>(load: () => Promise<unknown>) {
     setLoading(true);
     try {
       const reply = await load();
-      if (ticket === latest.current) setRows(listReply<T>(reply));
+      if (ticket === latest.current) setRows(reply);
     } catch {
       // The rows stay as they were.
     } finally {
@@ -64,7 +57,7 @@ function useList<T>(load: () => Promise<unknown>) {
 async function productsOfLines(detail: PurchaseDetail | null): Promise<ProductChoice[]> {
   const ids = [...new Set((detail?.items ?? []).map((line) => line.product_id))];
   const found = await Promise.all(ids.map((id) => api.products.getById(id).catch(() => null)));
-  return found.filter((p): p is ProductChoice => p !== null && typeof p === 'object');
+  return found.filter((p) => p !== null);
 }
 
 export function PurchasesPage() {
@@ -131,7 +124,7 @@ export function PurchasesPage() {
     setOpening(row.id);
     let detail: PurchaseDetail | null = null;
     try {
-      detail = (await api.purchases.getById(row.id)) as PurchaseDetail | null;
+      detail = await api.purchases.getById(row.id);
     } catch {
       // The bill is printed from the list row alone.
     }

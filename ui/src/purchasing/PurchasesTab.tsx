@@ -10,7 +10,7 @@ import AddIcon from '@mui/icons-material/Add';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
 import { DateField } from '../shell/DateField';
 import { purchaseLocalDate } from './purchaseRules';
-import type { PurchaseListRow } from './types';
+import type { PurchaseListRow } from '../shell/records';
 import { ListTable, RowButton } from '../shell/widgets';
 
 export interface PurchasesTabProps {

@@ -7,7 +7,7 @@ import TableRow from '@mui/material/TableRow';
 import AssignmentReturnIcon from '@mui/icons-material/AssignmentReturn';
 import PrintIcon from '@mui/icons-material/Print';
 import { returnStatus, stampLocalMinute } from './purchaseRules';
-import type { PurchaseReturn } from './types';
+import type { PurchaseReturn } from '../shell/records';
 import { ListTable, RowButton } from '../shell/widgets';
 
 export interface ReturnsTabProps {

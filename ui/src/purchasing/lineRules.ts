@@ -3,7 +3,8 @@
 // never sent, so it never counts in the totals either: the stored totals always equal
 // the stored lines.
 import { round2 } from '../shell/gst';
-import type { ProductChoice, StoredLine } from './types';
+import type { ProductChoice } from './types';
+import type { PurchaseLine as StoredLine } from '../shell/records';
 
 /** A line on screen; `tax_amount` is the line's tax (an order line sends it as `gst_amount`). */
 export interface DraftLine {

@@ -13,7 +13,7 @@ import {
   purchaseOrderStatusColor,
   viewActions,
 } from './orderRules';
-import type { PurchaseOrder } from './types';
+import type { PurchaseOrder } from '../shell/records';
 
 const originalTz = process.env.TZ;
 afterEach(() => {

@@ -4,7 +4,7 @@
 import { printDocument } from '../shell/print';
 import { emptyLine, lineFromStored, lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
 import { capitalised, stampLocalDate } from './purchaseRules';
-import type { PurchaseOrder } from './types';
+import type { PurchaseOrder } from '../shell/records';
 import { formatQuantity } from '../shell/format';
 
 export const purchaseOrderSteps = ['draft', 'sent', 'confirmed', 'received'] as const;

@@ -12,7 +12,8 @@ import {
   searchOrders,
   stampLocalMinute,
 } from './purchaseRules';
-import type { PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn, VendorParty } from './types';
+import type { VendorParty } from './types';
+import type { PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn } from '../shell/records';
 
 const originalTz = process.env.TZ;
 afterEach(() => {

@@ -4,14 +4,8 @@
 import { purchaseLocalStamp } from '../shell/documents/purchaseDate';
 import { localDateText, localStampText } from '../shell/format';
 import { lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
-import type {
-  ProductChoice,
-  PurchaseDetail,
-  PurchaseListRow,
-  PurchaseOrder,
-  PurchaseReturn,
-  VendorParty,
-} from './types';
+import type { ProductChoice, VendorParty } from './types';
+import type { PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn } from '../shell/records';
 
 type Settings = Readonly<Record<string, string | undefined>>;
 

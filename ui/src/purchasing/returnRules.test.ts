@@ -10,7 +10,7 @@ import {
   returnReason,
   type ReturnLine,
 } from './returnRules';
-import type { PurchaseDetail, PurchaseListRow, StoredLine } from './types';
+import type { PurchaseDetail, PurchaseListRow, PurchaseLine as StoredLine } from '../shell/records';
 
 const stored = (changes: Partial<StoredLine> = {}): StoredLine => ({
   product_id: 1,

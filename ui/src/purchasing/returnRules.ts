@@ -5,7 +5,7 @@ import { round2 } from '../shell/gst';
 import { formatMoney, formatQuantity } from '../shell/format';
 import { printDocument } from '../shell/print';
 import { purchaseLocalDate } from './purchaseRules';
-import type { PurchaseDetail, PurchaseListRow, StoredLine } from './types';
+import type { PurchaseDetail, PurchaseListRow, PurchaseLine as StoredLine } from '../shell/records';
 
 export const returnSteps = ['Select Purchase', 'Select Items', 'Reason & Confirm'] as const;
 

@@ -67,9 +67,9 @@ import {
 } from './orderBookRules';
 import { printKitchenTicket, printTableBill, tableBillPrint } from './printouts';
 import { todayRange } from './reportRules';
-import { saleToReceiptData, type SaleDetail } from './saleReceipt';
+import { saleToReceiptData } from './saleReceipt';
 import { computeTableBill } from './tableBill';
-import type { SentKot, TableOrder, TableOrderItem } from './types';
+import type { TableOrderItem } from '../shell/records';
 import { useOrdersChanged } from './screenHooks';
 import { TableNotice } from '../shell/ListStates';
 import { accentFor } from '../shell/theme';
@@ -206,7 +206,7 @@ export function OrdersPage() {
   const load = useCallback(async () => {
     try {
       const { from, to } = rangeRef.current;
-      const reply = (await api.tableOrders.list(from, to)) as TableOrderSummary[] | null;
+      const reply = await api.tableOrders.list(from, to);
       if (mounted.current) setRows(reply ?? []);
     } catch (reason) {
       if (mounted.current) setError(rejectionText(reason, 'Could not load the orders.'));
@@ -227,7 +227,7 @@ export function OrdersPage() {
 
   const viewOrder = async (row: TableOrderSummary) => {
     try {
-      const order = (await api.tableOrders.get(row.id)) as TableOrder | null;
+      const order = await api.tableOrders.get(row.id);
       if (!order) throw new Error('');
       setView({ row, lines: order.items });
     } catch (reason) {
@@ -239,7 +239,7 @@ export function OrdersPage() {
     setError('');
     try {
       if (row.sale_id !== null) {
-        const sale = (await api.sales.getById(row.sale_id)) as SaleDetail | null;
+        const sale = await api.sales.getById(row.sale_id);
         if (!sale) {
           setError('That bill is no longer in the ledger.');
           return;
@@ -247,13 +247,13 @@ export function OrdersPage() {
         setReceipt(saleToReceiptData(sale, settings, settings.currency_symbol || '₹'));
         return;
       }
-      const order = (await api.tableOrders.get(row.id)) as TableOrder | null;
+      const order = await api.tableOrders.get(row.id);
       const lines = liveLines(order?.items ?? []);
       if (lines.length === 0) {
         setError('There is nothing on that order to print.');
         return;
       }
-      const invoice = (await api.tableOrders.assignInvoice(row.id)) as string | null;
+      const invoice = await api.tableOrders.assignInvoice(row.id);
       const bill = computeTableBill(lines, tableBillOptions(settings, gstEnabled));
       await printTableBill(tableBillPrint(row, lines, invoice, bill, settings, gstEnabled));
       void load();
@@ -266,7 +266,7 @@ export function OrdersPage() {
     setError('');
     setBusy(true);
     try {
-      const sent = (await api.tableOrders.sendKot(row.id)) as SentKot;
+      const sent = await api.tableOrders.sendKot(row.id);
       printKitchenTicket({
         kotNumber: sent.kot_number,
         tableName: row.table_name,

@@ -38,7 +38,7 @@ import { fireOrdersChanged, settleSale, type StoredSale } from '../shell/settle'
 import { nameCellSx } from '../shell/theme';
 import type { TypeAhead } from './orderRules';
 import { printTableBill, tableBillPrint } from './printouts';
-import { saleToReceiptData, type SaleDetail } from './saleReceipt';
+import { saleToReceiptData } from './saleReceipt';
 import {
   amountReceived,
   changeDue,
@@ -59,7 +59,7 @@ import {
   type SettleMethod,
   type SettleMode,
 } from './settleRules';
-import type { TableOrder, TableOrderItem } from './types';
+import type { SaleDetail, TableOrderItem } from '../shell/records';
 import { VoidDialog } from './VoidDialog';
 
 export interface SettleTableDialogProps {
@@ -131,7 +131,7 @@ export default function SettleTableDialog({
     api.tableOrders.get(orderId).then(
       (reply) => {
         if (!current) return;
-        const order = reply as TableOrder | null;
+        const order = reply;
         setLines(liveLines(order));
         setOpenedAt(order ? order.opened_at : null);
         setOrderRead(true);
@@ -244,7 +244,7 @@ export default function SettleTableDialog({
    * shown with their total, the change is said, and null is answered: nothing is billed.
    */
   const linesToBill = async (): Promise<TableOrderItem[] | null> => {
-    const stored = liveLines((await api.tableOrders.get(orderId)) as TableOrder | null);
+    const stored = liveLines(await api.tableOrders.get(orderId));
     setLines(stored);
     if (!linesChanged(lines, stored)) return stored;
     setError(ORDER_CHANGED);
@@ -280,8 +280,8 @@ export default function SettleTableDialog({
     const opened = toDate(openedAt);
     const from = opened ? localDateText(opened) : localDateText(new Date());
     try {
-      const sales = (await api.sales.getAll(from, localDateText(new Date()), null, null)) as SaleListEntry[];
-      return storedSaleFor(Array.isArray(sales) ? sales : [], invoiceNumber, tableId);
+      const sales = await api.sales.getAll(from, localDateText(new Date()), null, null);
+      return storedSaleFor(sales, invoiceNumber, tableId);
     } catch {
       return null;
     }
@@ -314,11 +314,11 @@ export default function SettleTableDialog({
       // A store whose answer was lost may have stored the sale all the same: it is
       // found again by its number, so a second settle bills nothing twice.
       const outcome = await settleSale<StoredSale & { detail?: SaleDetail | null }>({
-        create: () => api.sales.create(data) as Promise<StoredSale>,
+        create: () => api.sales.create(data),
         recover: async () => {
           const stored = await findStoredSale(number);
           if (!stored) return null;
-          const detail = (await api.sales.getById(stored.id).catch(() => null)) as SaleDetail | null;
+          const detail = await api.sales.getById(stored.id).catch(() => null);
           return { id: stored.id, invoice_number: stored.invoice_number, detail };
         },
         close: (saleId) => api.tableOrders.close(orderId, 'closed', saleId, null),

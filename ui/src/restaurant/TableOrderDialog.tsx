@@ -56,7 +56,8 @@ import {
 } from './orderRules';
 import { fireOrdersChanged } from '../shell/settle';
 import { printKitchenTicket } from './printouts';
-import type { RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
+import type { SettleTarget } from './types';
+import type { RestaurantTable, TableOrderItem } from '../shell/records';
 import { VoidDialog } from './VoidDialog';
 import { formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
@@ -119,8 +120,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
     Promise.all([api.tables.getAll(), api.products.getAll({ is_raw_material: false })]).then(
       ([tableList, productList]) => {
         if (!current) return;
-        setTables(Array.isArray(tableList) ? (tableList as RestaurantTable[]) : []);
-        setDishes(Array.isArray(productList) ? dishesOf(productList as Dish[]) : []);
+        setTables(tableList);
+        setDishes(dishesOf(productList));
         setLoaded(true);
       },
       () => {
@@ -150,7 +151,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
       (reply) => {
         if (seq !== readSeq.current) return;
         setReading(false);
-        const order = reply as TableOrder | null;
+        const order = reply;
         if (order) {
           setOrderId(order.id);
           setLines(order.items);
@@ -279,10 +280,10 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   const saveRound = async (): Promise<number> => {
     const pending = pendingLines(effective);
     const reply = await api.tableOrders.save(tableId as number, userId, pending as unknown as Record<string, unknown>[]);
-    const savedId = reply as number;
+    const savedId = reply;
     setOrderId(savedId);
     if (kotEnabled && pending.length > 0) {
-      const kot = (await api.tableOrders.sendKot(savedId)) as SentKot;
+      const kot = await api.tableOrders.sendKot(savedId);
       printKitchenTicket({
         kotNumber: kot.kot_number,
         tableName: table?.name ?? '',

@@ -40,7 +40,7 @@ import {
   type TableTallies,
 } from './floorRules';
 import { useRestaurantOrders } from './orderContext';
-import type { RestaurantTable, TableOrder } from './types';
+import type { RestaurantTable, TableOrder } from '../shell/records';
 import { useOrdersChanged } from './screenHooks';
 
 /** Words a screen reader says but the card does not show. */

@@ -15,7 +15,7 @@ import {
   tallyRows,
   talliesOf,
 } from './floorRules';
-import type { RestaurantTable, TableOrder, TableOrderItem } from './types';
+import type { RestaurantTable, TableOrder, TableOrderItem } from '../shell/records';
 
 const table = (id: number, changes: Partial<RestaurantTable> = {}): RestaurantTable => ({
   id,

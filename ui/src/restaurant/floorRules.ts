@@ -1,7 +1,7 @@
 // The rules of the tables screen: each table's status worked out from the open
 // orders, the running tallies of its cards, the floors, and the new-table form.
 
-import type { RestaurantTable, TableOrder } from './types';
+import type { RestaurantTable, TableOrder } from '../shell/records';
 
 export type TableStatus = 'vacant' | 'occupied' | 'reserved';
 

@@ -12,6 +12,7 @@ export {
 } from './printouts';
 export { useRestaurantOrders, type RestaurantOrderContext } from './orderContext';
 export { fireOrdersChanged, ORDERS_CHANGED } from '../shell/settle';
-export type { IncomingItem, RestaurantTable, SentKot, SettleTarget, TableOrder, TableOrderItem } from './types';
+export type { IncomingItem, SettleTarget } from './types';
+export type { RestaurantTable, SentKot, TableOrder, TableOrderItem } from '../shell/records';
 export { RestaurantOrderProvider } from './RestaurantOrderProvider';
 export { saleToReceiptData, hsnSummaryOfSale, type SaleDetail, type SaleDetailItem } from './saleReceipt';

@@ -15,7 +15,7 @@ import {
   viewFooter,
   type TableOrderSummary,
 } from './orderBookRules';
-import type { TableOrderItem } from './types';
+import type { TableOrderItem } from '../shell/records';
 
 const originalTz = process.env.TZ;
 beforeEach(() => {

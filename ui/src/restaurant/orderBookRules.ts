@@ -3,31 +3,11 @@
 
 import type { SettingsMap } from '../accounts';
 import type { TableBillOptions } from './tableBill';
-import type { TableOrderItem } from './types';
+import type { TableOrderItem, TableOrderSummary } from '../shell/records';
 import { formatQuantity } from '../shell/format';
 
-export interface TableOrderSummary {
-  id: number;
-  order_no: number | null;
-  kot_numbers: number[];
-  table_id: number;
-  table_name: string;
-  status: string;
-  opened_at: string;
-  closed_at: string | null;
-  notes: string | null;
-  items: number;
-  plates: number;
-  value: number;
-  pending: number;
-  voided_value: number;
-  invoice_number: string | null;
-  sale_total: number | null;
-  payment_status: string | null;
-  payment_method: string | null;
-  sale_id: number | null;
-  due: number | null;
-}
+// The replies these rules read, declared once with the records.
+export type { TableOrderSummary };
 
 export type OrderKind = 'running' | 'cancelled' | 'credit' | 'partial' | 'refunded' | 'paid';
 export type KindColour = 'warning' | 'default' | 'error' | 'info' | 'success';

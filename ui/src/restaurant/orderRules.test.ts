@@ -21,7 +21,7 @@ import {
   type DishTyping,
   type ScreenLine,
 } from './orderRules';
-import type { TableOrderItem } from './types';
+import type { TableOrderItem } from '../shell/records';
 
 const dish = (id: number, name: string, changes: Partial<Dish> = {}): Dish => ({
   id,

@@ -4,7 +4,8 @@
 // left unsaved, and the keys a quick waiter types before the dialog is ready.
 
 import { formatAmount } from '../shell/format';
-import type { IncomingItem, TableOrderItem } from './types';
+import type { IncomingItem } from './types';
+import type { TableOrderItem } from '../shell/records';
 
 /** A dish as the catalogue lists it. */
 export interface Dish {

@@ -10,7 +10,7 @@ import { upiQrDataUrl } from '../shell/upi';
 import { businessDetails } from './businessDetails';
 import { symbolOf } from './settleRules';
 import type { TableBill } from './tableBill';
-import type { TableOrderItem } from './types';
+import type { TableOrderItem } from '../shell/records';
 
 /** Escapes &, < and > for HTML content. */
 function esc(text: unknown): string {

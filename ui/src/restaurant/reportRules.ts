@@ -2,91 +2,10 @@
 // dish margins and the kitchen-against-billing cards, as texts and colours.
 
 import { localDateText, paymentMethodLabel, toDate } from '../shell/format';
+import type { DishPerformanceRow, HourlyServiceRow, KotReconciliation, KotReconciliationRow, PaymentMethodRow, RestaurantReport, TableTurnoverRow, VoidedLine } from '../shell/records';
 
-export interface HourlyServiceRow {
-  hour: number;
-  bills: number;
-  covers: number;
-  revenue: number;
-}
-
-export interface DishPerformanceRow {
-  product_id: number;
-  name: string;
-  is_bar: boolean;
-  plates: number;
-  revenue: number;
-  cost: number;
-  orders: number;
-}
-
-export interface TableTurnoverRow {
-  table_name: string;
-  covers: number;
-  turns: number;
-  revenue: number;
-  average_bill: number;
-  average_minutes: number;
-}
-
-export interface PaymentMethodRow {
-  method: string;
-  bills: number;
-  amount: number;
-}
-
-export interface RestaurantReport {
-  bills: number;
-  revenue: number;
-  plates: number;
-  average_bill: number;
-  table_turns: number;
-  food_revenue: number;
-  bar_revenue: number;
-  voided_value: number;
-  voided_plates: number;
-  credit_outstanding: number;
-  food_cost: number;
-  shape: HourlyServiceRow[];
-  dishes: DishPerformanceRow[];
-  tables: TableTurnoverRow[];
-  payments: PaymentMethodRow[];
-}
-
-export interface KotReconciliationRow {
-  order_id: number;
-  table_name: string;
-  status: string;
-  opened_at: string;
-  rounds: number;
-  sent_value: number;
-  voided_value: number;
-  invoice_number: string | null;
-  sale_total: number | null;
-  payment_status: string | null;
-  unaccounted_value: number;
-}
-
-export interface VoidedLine {
-  order_id: number;
-  table_name: string;
-  name: string;
-  quantity: number;
-  value: number;
-  reason: string;
-  voided_at: string;
-}
-
-export interface KotReconciliation {
-  rows: KotReconciliationRow[];
-  voids: VoidedLine[];
-  sent_value: number;
-  billed_value: number;
-  voided_value: number;
-  unaccounted_value: number;
-  open_orders: number;
-  credit_value: number;
-}
+// The replies these rules read, declared once with the records.
+export type { DishPerformanceRow, HourlyServiceRow, KotReconciliation, KotReconciliationRow, PaymentMethodRow, RestaurantReport, TableTurnoverRow, VoidedLine };
 
 export type ChipColour = 'default' | 'success' | 'warning' | 'error' | 'info';
 

@@ -6,7 +6,7 @@ import { rejectionText } from '../shell/errors';
 import { todayRange } from './reportRules';
 import { ORDERS_CHANGED } from '../shell/settle';
 
-export function useRangeReport<T>(read: (from: string, to: string) => Promise<unknown>, fallback: string) {
+export function useRangeReport<T>(read: (from: string, to: string) => Promise<T>, fallback: string) {
   const [range, setRange] = useState(() => todayRange(new Date()));
   const [data, setData] = useState<T | null>(null);
   const [loading, setLoading] = useState(false);
@@ -20,7 +20,7 @@ export function useRangeReport<T>(read: (from: string, to: string) => Promise<un
     setError('');
     try {
       const { from, to } = rangeRef.current;
-      const reply = (await read(from, to)) as T;
+      const reply = await read(from, to);
       if (mounted.current) setData(reply);
     } catch (reason) {
       if (mounted.current) setError(rejectionText(reason, fallback));

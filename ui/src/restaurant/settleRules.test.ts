@@ -21,7 +21,7 @@ import {
 import { formatAmount } from '../shell/format';
 import { totalsLines } from '../shell/documents/documentText';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
-import type { TableOrderItem } from './types';
+import type { TableOrderItem } from '../shell/records';
 
 const line = (id: number, price: number, quantity: number, changes: Partial<TableOrderItem> = {}): TableOrderItem => ({
   id,

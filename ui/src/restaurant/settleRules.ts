@@ -7,7 +7,7 @@ import type { ReceiptData } from '../sales';
 import { printedSums, type StoredSale } from '../shell/documents/documentText';
 import { formatAmount, formatDateTime } from '../shell/format';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
-import type { TableOrder, TableOrderItem } from './types';
+import type { SaleListRow, TableOrder, TableOrderItem } from '../shell/records';
 import { businessDetails } from './businessDetails';
 
 export type SettleMode = 'paid' | 'partial' | 'credit';
@@ -232,12 +232,7 @@ export function linesChanged(shown: readonly TableOrderItem[], stored: readonly 
 export const ORDER_CHANGED = 'The order changed while it was open: check the new total.';
 
 /** A sale as the sales list answers it (the fields used to find a sale made earlier). */
-export interface SaleListEntry {
-  id: number;
-  invoice_number: string;
-  order_type: string;
-  table_id: number | null;
-}
+export type SaleListEntry = Pick<SaleListRow, 'id' | 'invoice_number' | 'order_type' | 'table_id'>;
 
 /**
  * The dine-in sale of this table already stored under the order's reserved number:

@@ -11,7 +11,7 @@ import Snackbar from '@mui/material/Snackbar';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
-import { fireOrdersChanged, settleNotice, settleSale, TABLE_NOT_RELEASED, type StoredSale } from '../shell/settle';
+import { fireOrdersChanged, settleNotice, settleSale, TABLE_NOT_RELEASED } from '../shell/settle';
 import {
   AUTO_HELD_LABEL,
   canAddProduct,
@@ -150,7 +150,7 @@ export function BillingPage() {
     const sent = salePayload(bill, gstEnabled, payment.method, user.id, customerId);
     const tableOrderId = searchParams.get('tableOrderId');
     const outcome = await settleSale({
-      create: () => api.sales.create(sent) as Promise<StoredSale>,
+      create: () => api.sales.create(sent),
       close:
         tableOrderId === null
           ? undefined

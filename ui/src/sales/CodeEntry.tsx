@@ -114,7 +114,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
       setMissed('');
       return;
     }
-    const search = api.products.searchByCode(text).then((reply) => (Array.isArray(reply) ? (reply as Product[]) : []));
+    const search = api.products.searchByCode(text);
     searching.current = { text, found: search };
     search.then((found) => {
       if (latest.current !== text) return;
@@ -145,8 +145,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     const editsAtEnter = edits.current;
     void enqueue(async () => {
       const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
-      const reply = searched ?? (await api.products.getByBarcode(text));
-      const product = reply && typeof reply === 'object' ? (reply as Product) : null;
+      const product = searched ?? (await api.products.getByBarcode(text));
       const untouched = edits.current === editsAtEnter;
       if (product && (isScanOf(product, text) || !untouched)) {
         onAddProduct(product, 1);

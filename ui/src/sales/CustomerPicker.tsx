@@ -52,7 +52,7 @@ export function CustomerPicker() {
     }
     api.parties.getAll(typed, 'customer').then((reply) => {
       if (latest.current !== typed) return;
-      setResults(Array.isArray(reply) ? (reply as Party[]) : []);
+      setResults(reply);
       setListOpen(true);
     });
   };
@@ -83,8 +83,8 @@ export function CustomerPicker() {
       const id = await api.parties.create(newPartyData(form));
       const rows = await api.parties.getAll(form.name, 'customer');
       // Only the party just made is chosen, never another row of the search.
-      let party = Array.isArray(rows) ? (rows as Party[]).find((row) => row.id === id) : undefined;
-      if (!party) party = ((await api.parties.getById(id as number)) as Party | null) ?? undefined;
+      let party = rows.find((row) => row.id === id);
+      if (!party) party = (await api.parties.getById(id)) ?? undefined;
       if (party) choose(party);
       setDialogOpen(false);
       setForm(emptyForm);

@@ -20,7 +20,7 @@ import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
 import VerifiedUserIcon from '@mui/icons-material/VerifiedUser';
 import WarningIcon from '@mui/icons-material/Warning';
 import { useAppSettings } from '../accounts';
-import { listOf, summaryOf, type StockSummary } from '../catalogue/types';
+import type { StockSummary } from '../shell/records';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import {
@@ -120,9 +120,9 @@ export function DashboardPage() {
     const count = (key: keyof Counts) => (reply: unknown) => setCounts((c) => ({ ...c, [key]: countReply(reply) }));
     // The first three have no handler: their failures reach the page's error record.
     void api.reports.dailySummary(today).then((reply) => {
-      if (reply && typeof reply === 'object') setSummary(reply as DailySummary);
+      setSummary(reply);
     });
-    void api.inventory.getSummary().then((reply) => setStock(summaryOf(reply)));
+    void api.inventory.getSummary().then((reply) => setStock(reply));
     // Counts and sums only: the lists behind them may be long.
     void api.customers.count().then(count('customers'));
     api.salesReturns.count().then(count('salesReturns'), passOver);
@@ -133,8 +133,8 @@ export function DashboardPage() {
       setBalances({ receivables: figures.receivables, payables: figures.payables });
       setCustomers(figures.customers);
     }, passOver);
-    api.reports.sales(from, today, 'day').then((reply) => setTrend(salesTrend(listOf<SalesPeriodRow>(reply))), passOver);
-    api.reports.topProducts(from, today, 5).then((reply) => setTopProducts(listOf<TopProductRow>(reply)), passOver);
+    api.reports.sales(from, today, 'day').then((reply) => setTrend(salesTrend(reply)), passOver);
+    api.reports.topProducts(from, today, 5).then((reply) => setTopProducts(reply), passOver);
   }, []);
 
   const pending = '...';

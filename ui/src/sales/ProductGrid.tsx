@@ -15,14 +15,10 @@ import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
+import type { Category } from '../shell/records';
 import { useWindowedRows } from '../shell/useWindowedRows';
 import { gridColumns, stockLevel, type Product } from './billingRules';
 import { nextCard } from './tillKeys';
-
-interface Category {
-  id: number;
-  name: string;
-}
 
 const CARD_MIN_WIDTH = 170;
 const CARD_HEIGHT = 78;
@@ -106,7 +102,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
   const [search, setSearch] = useState('');
 
   useEffect(() => {
-    api.categories.getAll().then((reply) => setCategories(Array.isArray(reply) ? (reply as Category[]) : []));
+    api.categories.getAll().then(setCategories);
   }, []);
 
   // Raw materials are left out in the back end: they only go into recipes.

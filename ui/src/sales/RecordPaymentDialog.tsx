@@ -91,7 +91,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
     api.sales.paymentSummary(saleId).then(
       (reply) => {
         if (!current) return;
-        const next = reply as PaymentSummary;
+        const next = reply;
         setSummary(next);
         setAmount(owedText(next.due));
         focusAmount();
@@ -116,7 +116,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
     setBusy(true);
     setError('');
     try {
-      const next = (await api.sales.recordPayment(saleId, value, method, referenceToSend(reference), null, user ? user.id : null)) as PaymentSummary;
+      const next = await api.sales.recordPayment(saleId, value, method, referenceToSend(reference), null, user ? user.id : null);
       setSummary(next);
       setAmount(owedText(next.due));
       setReference('');

@@ -18,8 +18,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
 import { TableNotice } from '../shell/ListStates';
-import { listOf, summaryOf, type StockSummary } from '../catalogue/types';
-import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
+import type { PurchaseListRow, PurchaseReturn, StockSummary } from '../shell/records';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
@@ -46,9 +45,9 @@ import {
 } from './reportRules';
 
 /** A list reply, or an empty list when the call failed or answered something else. */
-const listOrNone = async <T,>(call: () => Promise<unknown>): Promise<T[]> => {
+const listOrNone = async <T,>(call: () => Promise<T[]>): Promise<T[]> => {
   try {
-    return listOf<T>(await call());
+    return await call();
   } catch {
     return [];
   }
@@ -86,11 +85,11 @@ export function ReportsPage() {
     const ticket = ++rangeTicket.current;
     const current = () => ticket === rangeTicket.current;
     // No handler: a failure keeps what was shown and reaches the page's error record.
-    void api.reports.sales(from, to, 'day').then((reply) => current() && setPeriodRows(listOf(reply)));
-    void api.reports.topProducts(from, to, 20).then((reply) => current() && setTopProducts(listOf(reply)));
-    void api.inventory.getSummary().then((reply) => current() && setStock(summaryOf(reply)));
-    void api.purchases.getAll(from, to).then((reply) => current() && Array.isArray(reply) && setPurchases(reply as PurchaseListRow[]));
-    void api.parties.getAll().then((reply) => current() && Array.isArray(reply) && setParties(reply as Party[]));
+    void api.reports.sales(from, to, 'day').then((reply) => current() && setPeriodRows(reply));
+    void api.reports.topProducts(from, to, 20).then((reply) => current() && setTopProducts(reply));
+    void api.inventory.getSummary().then((reply) => current() && setStock(reply));
+    void api.purchases.getAll(from, to).then((reply) => current() && setPurchases(reply));
+    void api.parties.getAll().then((reply) => current() && setParties(reply));
   }, [from, to]);
 
   useEffect(() => {

@@ -28,7 +28,6 @@ import VisibilityIcon from '@mui/icons-material/Visibility';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { downloadText } from '../shell/csv';
-import type { SaleDetail } from '../shell/documents/documentText';
 import { formatAmount, formatMoney } from '../shell/format';
 import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
 import { DateField } from '../shell/DateField';
@@ -43,7 +42,6 @@ import {
   historyFigures,
   invoiceOfSale,
   receiptOfSale,
-  rowsOf,
   saleStatusColour,
   shownTime,
   type CreditNoteData,
@@ -87,9 +85,9 @@ export function SalesHistoryPage() {
 
   // The sales of the range, then every return; a failing call leaves the lists as they were.
   const load = useCallback(async (): Promise<SalesReturnRow[]> => {
-    const saleRows = rowsOf<SaleListRow>(await api.sales.getAll(from, to, undefined, 500));
+    const saleRows = await api.sales.getAll(from, to, undefined, 500);
     setSales(saleRows);
-    const returnRows = rowsOf<SalesReturnRow>(await api.salesReturns.getAll());
+    const returnRows = await api.salesReturns.getAll();
     setReturns(returnRows);
     return returnRows;
   }, [from, to]);
@@ -101,11 +99,11 @@ export function SalesHistoryPage() {
   const figures = historyFigures(sales, returns);
 
   const openReceipt = async (id: number) => {
-    const sale = (await api.sales.getById(id)) as SaleDetail | null;
+    const sale = await api.sales.getById(id);
     if (sale) setReceipt(receiptOfSale(sale, settings));
   };
   const openInvoice = async (id: number) => {
-    const sale = (await api.sales.getById(id)) as SaleDetail | null;
+    const sale = await api.sales.getById(id);
     if (sale) setInvoice(invoiceOfSale(sale, settings, gstEnabled, new Date()));
   };
   const startReturn = (saleId: number | null) => {

@@ -33,7 +33,7 @@ import { enterAdvances, screenStart } from '../shell/focus';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import type { SaleDetail } from '../shell/documents/documentText';
-import { rowsOf, shownDay, type SaleListRow } from './historyRules';
+import { shownDay, type SaleListRow } from './historyRules';
 import {
   canGoNext,
   matchingSales,
@@ -46,7 +46,6 @@ import {
   selectedLines,
   type ReturnLine,
   type SalesReturnCompletion,
-  type SalesReturnCreated,
 } from './salesReturnRules';
 
 export interface SalesReturnDialogProps {
@@ -103,7 +102,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     const ticket = ++loadTicket.current;
     setBusy(true);
     try {
-      const detail = (await api.sales.getById(id)) as SaleDetail | null;
+      const detail = await api.sales.getById(id);
       if (ticket !== loadTicket.current) return;
       if (detail) {
         setSale(detail);
@@ -120,7 +119,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     if (preselectedSaleId !== undefined && preselectedSaleId !== null) {
       void chooseSale(preselectedSaleId);
     } else {
-      void api.sales.getAll(undefined, undefined, 'completed', 100).then((reply) => setSales(rowsOf<SaleListRow>(reply)));
+      void api.sales.getAll(undefined, undefined, 'completed', 100).then((reply) => setSales(reply));
     }
   }, [open, preselectedSaleId]);
 
@@ -129,7 +128,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     setBusy(true);
     try {
       const reply = await api.sales.getAll(undefined, undefined, 'completed', 50);
-      setSales(matchingSales(rowsOf<SaleListRow>(reply), search));
+      setSales(matchingSales(reply, search));
     } catch {
       setSales([]);
     } finally {
@@ -153,7 +152,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     setError('');
     const items = returnItemsToSend(lines);
     try {
-      const reply = (await api.salesReturns.create(sale.id, user.id, reason || null, items)) as SalesReturnCreated;
+      const reply = await api.salesReturns.create(sale.id, user.id, reason || null, items);
       const completion: SalesReturnCompletion = {
         ...reply,
         reason,

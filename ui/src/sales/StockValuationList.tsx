@@ -8,7 +8,7 @@ import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
 import { ListError, ListNotice } from '../shell/ListStates';
-import type { Product } from '../catalogue/types';
+import type { Product } from '../shell/records';
 import { PendingRow, SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';

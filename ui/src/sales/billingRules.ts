@@ -10,24 +10,25 @@ import { billTotals, lineFigures, type BillTotals, type CartItem, type CartLineI
 import { savedLineCount } from './cartState';
 import { printedLine, printedSums, type BillSums, type RoundOffLabel, type StoredSale, type StoredSaleLine } from '../shell/documents/documentText';
 import type { CartCustomer } from './partyCustomer';
+import type { HeldBill, Product as ProductRecord } from '../shell/records';
+
+// The replies these rules read, declared once with the records.
+export type { HeldBill };
 
 /** A product as the billing screen reads it. */
-export interface Product {
-  id: number;
-  item_code: string | null;
-  name: string;
-  sku?: string | null;
-  barcode: string | null;
-  hsn_code: string | null;
-  category_id?: number | null;
-  price: number;
-  gst_rate: number;
-  cess_rate: number;
-  stock_quantity: number;
-  low_stock_threshold: number;
-  track_inventory: boolean;
-  is_raw_material?: boolean;
-}
+export type Product = Pick<ProductRecord, TillFields> & Partial<Pick<ProductRecord, 'sku' | 'category_id' | 'is_raw_material'>>;
+type TillFields =
+  | 'id'
+  | 'item_code'
+  | 'name'
+  | 'barcode'
+  | 'hsn_code'
+  | 'price'
+  | 'gst_rate'
+  | 'cess_rate'
+  | 'stock_quantity'
+  | 'low_stock_threshold'
+  | 'track_inventory';
 
 export type PaymentMethod = 'cash' | 'card' | 'upi' | 'other';
 
@@ -201,19 +202,6 @@ export function itemsCaption(lines: number): string {
 }
 
 // ---- held bills -------------------------------------------------------------------
-
-export interface HeldBill {
-  id: number;
-  label: string;
-  user_id: number;
-  table_id: number | null;
-  customer_id: number | null;
-  items_json: string;
-  discount_amount: number;
-  discount_type: string | null;
-  notes: string | null;
-  created_at: string;
-}
 
 /** The billing screen's own held bills: those that name no table. */
 export function counterHeldBills(rows: unknown): HeldBill[] {

@@ -2,35 +2,11 @@
 // owe and are owed, the best customers, the recent sales trend, the stock by category
 // and the stock overview. The counts, the parties' figures and the stock figures are
 // worked out by the back end; the rest from the report replies as they came.
-import type { StockSummary } from '../catalogue/types';
+import type { DailySummary, SalesPeriodRow, StockSummary, TopCustomer, TopProductRow } from '../shell/records';
 import { localDateText } from '../shell/format';
 
-/** A row of the sales by period report. */
-export interface SalesPeriodRow {
-  period: string;
-  order_count: number;
-  total_sales: number;
-  average_order: number;
-}
-
-/** A row of the best sellers report. */
-export interface TopProductRow {
-  name: string;
-  quantity: number;
-  revenue: number;
-}
-
-/** The totals of one day. */
-export interface DailySummary {
-  total_orders: number;
-  total_sales: number;
-  average_order: number;
-  total_tax: number;
-  total_discount: number;
-  cash_sales: number;
-  card_sales: number;
-  upi_sales: number;
-}
+// The replies these rules read, declared once with the records.
+export type { DailySummary, SalesPeriodRow, TopCustomer, TopProductRow };
 
 /** Today and the day 30 days before, local dates "yyyy-MM-dd": a window of 31 days. */
 export function recentWindow(now: Date): { from: string; to: string } {
@@ -46,11 +22,6 @@ export function countReply(reply: unknown): number {
 /** The line under the heading. */
 export function greeting(businessMode: string | undefined): string {
   return `Welcome back! Here's an overview of your ${businessMode === 'restaurant' ? 'restaurant' : 'store'}.`;
-}
-
-export interface TopCustomer {
-  name: string;
-  total: number;
 }
 
 export interface PartyFigures {

@@ -8,55 +8,38 @@ import { formatDateTime, localDateText, localStampText, toDate } from '../shell/
 import { gstStateNames } from '../shell/gst';
 import type { ReceiptData, ReceiptLine, SalesInvoiceData } from './billingRules';
 import { printedLine, printedSums, type SaleDetail } from '../shell/documents/documentText';
+import type {
+  SaleListRow as SaleListRecord,
+  SalesExportRow as SalesExportRecord,
+  SalesReturn as SalesReturnRecord,
+  SalesReturnItem as ReturnedItemRecord,
+} from '../shell/records';
 import type { SalesReturnCompletion } from './salesReturnRules';
 
 /** One sale of the list (`sales_get_all`). */
-export interface SaleListRow {
-  id: number;
-  invoice_number: string;
-  customer_name: string | null;
-  user_name: string | null;
-  subtotal: number;
-  tax_amount: number;
-  total: number;
-  payment_method: string;
-  payment_status: string;
-  status: string;
-  created_at: string;
-}
+export type SaleListRow = Pick<
+  SaleListRecord,
+  | 'id'
+  | 'invoice_number'
+  | 'customer_name'
+  | 'user_name'
+  | 'subtotal'
+  | 'tax_amount'
+  | 'total'
+  | 'payment_method'
+  | 'payment_status'
+  | 'status'
+  | 'created_at'
+>;
 
 /** One line of a recorded return, as the list of returns carries it. */
-export interface ReturnedItem {
-  product_name: string;
-  hsn_code?: string | null;
-  quantity: number;
-  unit_price: number;
-  tax_amount: number;
-  line_total?: number;
-}
+export type ReturnedItem = Pick<ReturnedItemRecord, 'product_name' | 'quantity' | 'unit_price' | 'tax_amount'> &
+  Partial<Pick<ReturnedItemRecord, 'hsn_code' | 'line_total'>>;
 
 /** One recorded return (`sales_returns_get_all`), with its sale's customer and its lines. */
-export interface SalesReturnRow {
-  id: number;
-  return_number: string;
-  sale_id: number;
-  invoice_number: string;
-  subtotal: number;
-  tax_amount: number;
-  total: number;
-  reason: string | null;
-  status: string | null;
-  created_at: string;
-  user_name: string | null;
-  customer_name?: string | null;
-  customer_gstin?: string | null;
-  items?: ReturnedItem[] | null;
-}
-
-/** The rows of a list reply; anything else is no rows. */
-export function rowsOf<T>(reply: unknown): T[] {
-  return Array.isArray(reply) ? (reply as T[]) : [];
-}
+export type SalesReturnRow = Omit<SalesReturnRecord, ReturnExtras | 'status' | 'items'> &
+  Partial<Pick<SalesReturnRecord, ReturnExtras>> & { status: string | null; items?: ReturnedItem[] | null };
+type ReturnExtras = 'customer_name' | 'customer_gstin';
 
 // ---- the list ----------------------------------------------------------------------
 
@@ -245,23 +228,7 @@ export function returnedAmount(item: ReturnedItem): number {
 // ---- the sales CSV -------------------------------------------------------------------
 
 /** One sale as the export gives it (`sales_export_data`). */
-export interface SalesExportRow {
-  invoice_number: string;
-  date: string;
-  customer_name: string | null;
-  customer_gstin: string | null;
-  billed_by: string | null;
-  subtotal: number;
-  cgst: number;
-  sgst: number;
-  igst: number;
-  cess: number;
-  tax_amount: number;
-  discount: number;
-  total: number;
-  payment_method: string;
-  status: string;
-}
+export type SalesExportRow = Omit<SalesExportRecord, 'id' | 'order_type'>;
 
 export const SALES_CSV_HEADER = [
   'Invoice',
@@ -316,10 +283,10 @@ export function salesCsvFileName(from: string, to: string): string {
 export async function exportSalesCsv(
   from: string,
   to: string,
-  salesData: (from: string, to: string) => Promise<unknown>,
+  salesData: (from: string, to: string) => Promise<SalesExportRow[]>,
   download: (text: string, fileName: string, type: string) => void,
 ): Promise<void> {
-  const rows = rowsOf<SalesExportRow>(await salesData(from, to));
+  const rows = await salesData(from, to);
   download(salesCsv(rows), salesCsvFileName(from, to), 'text/csv');
 }
 

@@ -3,39 +3,14 @@
 // phone (the party's mobile) and GSTIN, an empty value counting as none; when there is
 // none it is made from the party. The party ledger finds a party's sales the same way.
 
-/** A row of the party ledger as the page reads it. */
-export interface Party {
-  id: number;
-  name: string;
-  mobile: string;
-  email: string;
-  gstin: string;
-  pan?: string;
-  type: string;
-  billing_address: string;
-  shipping_address?: string;
-  state_code: string;
-  opening_balance?: number;
-  total_purchases?: number;
-  total_sales?: number;
-  notes: string;
-  created_at: string;
-  updated_at?: string;
-}
+import type { Customer, Party as PartyRecord } from '../shell/records';
 
-/** A row of `customers`. */
-export interface Customer {
-  id: number;
-  name: string;
-  phone: string | null;
-  email: string | null;
-  gstin: string | null;
-  state_code: string | null;
-  address: string | null;
-  notes: string | null;
-  total_purchases: number;
-  created_at: string;
-}
+// The replies these rules read, declared once with the records.
+export type { Customer };
+
+/** A row of the party ledger as the page reads it: the record, the figures it may do without. */
+export type Party = Omit<PartyRecord, PartyExtras> & Partial<Pick<PartyRecord, PartyExtras>>;
+type PartyExtras = 'pan' | 'shipping_address' | 'opening_balance' | 'total_purchases' | 'total_sales' | 'updated_at';
 
 /** The cart's customer: shaped as a customers row, built from the chosen party and carrying its id. */
 export type CartCustomer = Customer;

@@ -2,25 +2,10 @@
 // it, and the figures of a bill's payment position.
 
 import { formatAmount, paymentMethodLabel } from '../shell/format';
+import type { PaymentSummary, SalePayment } from '../shell/records';
 
-export interface SalePayment {
-  id: number;
-  amount: number;
-  method: string;
-  reference: string | null;
-  notes?: string | null;
-  created_at: string;
-}
-
-export interface PaymentSummary {
-  sale_id: number;
-  invoice_number: string;
-  total: number;
-  paid: number;
-  due: number;
-  payment_status: string;
-  payments: SalePayment[];
-}
+// The replies these rules read, declared once with the records.
+export type { PaymentSummary, SalePayment };
 
 /** The number at the start of the text ("12abc" is 12), 0 when there is none. */
 export function amountTyped(text: string): number {

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, test } from 'vitest';
-import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
+import type { PurchaseListRow, PurchaseReturn } from '../shell/records';
 import {
   ledgerAmountText,
   ledgerDateText,

@@ -5,7 +5,7 @@
 // purchases and purchase returns those of the supplier rows carrying the party's exact
 // name (purchasing's rule), and its sales returns are found through their sales. A
 // cancelled sale is no debit, and a return of it no credit.
-import type { PurchaseListRow, PurchaseReturn } from '../purchasing/types';
+import type { PurchaseListRow, PurchaseReturn } from '../shell/records';
 import { purchaseLocalStamp } from '../shell/documents/purchaseDate';
 import { formatAmount, localStampText } from '../shell/format';
 import { round2 } from '../shell/gst';

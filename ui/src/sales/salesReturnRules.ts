@@ -13,6 +13,10 @@
 
 import { round2 } from '../shell/gst';
 import type { SaleDetail, SaleDetailItem } from '../shell/documents/documentText';
+import type { SalesReturnCreated } from '../shell/records';
+
+// The replies these rules read, declared once with the records.
+export type { SalesReturnCreated };
 
 export const salesReturnReasons = ['Defective', 'Wrong item', 'Customer changed mind', 'Damaged', 'Expired', 'Other'] as const;
 
@@ -211,16 +215,6 @@ export function canGoNext(step: number, hasSale: boolean, lines: readonly Return
   if (step === 1) return selectedLines(lines).length > 0;
   if (step === 2) return reason !== '';
   return false;
-}
-
-/** The reply of a recorded return. */
-export interface SalesReturnCreated {
-  id: number;
-  invoice_number: string;
-  return_number: string;
-  subtotal: number;
-  tax_amount: number;
-  total: number;
 }
 
 /** What the dialog hands its caller once a return is recorded. */

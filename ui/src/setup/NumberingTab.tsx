@@ -202,7 +202,7 @@ export function NumberingTab() {
     live.current = true;
     api.numbering.getAll().then(
       (reply) => {
-        if (live.current) setList(Array.isArray(reply) ? (reply as DocumentSeries[]) : []);
+        if (live.current) setList(reply);
       },
       (reason) => {
         if (live.current) setError({ docType: '', text: rejectionText(reason, 'Could not load the numbering.') });
@@ -217,7 +217,7 @@ export function NumberingTab() {
   const save = async (series: DocumentSeries) => {
     setError(NO_ERROR);
     try {
-      const reply = (await api.numbering.update(seriesUpdate(series))) as DocumentSeries;
+      const reply = await api.numbering.update(seriesUpdate(series));
       if (!live.current) return;
       setList((current) => replaceSeries(current, reply));
       setSavedDocType(reply.doc_type);

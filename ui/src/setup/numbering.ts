@@ -1,20 +1,10 @@
 // The numbering series as the Numbering tab edits them. The tab never works out a
 // preview itself: it shows the back end's, which is the number the next document gets.
 
-/** A series as `numbering_get_all` and `numbering_update` answer it. */
-export interface DocumentSeries {
-  doc_type: string;
-  label: string;
-  prefix: string;
-  include_fy: boolean;
-  separator: string;
-  padding: number;
-  next_number: number;
-  reset_period: string;
-  period_key: string;
-  preview: string;
-  too_long: boolean;
-}
+import type { DocumentSeries } from '../shell/records';
+
+// The replies these rules read, declared once with the records.
+export type { DocumentSeries };
 
 /** What a save sends: always all seven fields. */
 export type SeriesUpdate = Pick<

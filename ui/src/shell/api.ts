@@ -1,14 +1,17 @@
 // `api`: one group per command module, one method per back-end command. Each
 // method builds the command's argument object from its parameters and hands
-// back the promise of the reply; it adds no caching, retrying or conversion.
+// back the promise of the reply, typed by the back end's records; it adds no
+// caching, retrying or conversion.
 
+import type { Replies } from './records';
 import { invoke as defaultInvoke, type Invoke } from './transport';
 
 type Id = number;
 /** A record passed through as the caller built it (snake_case fields). */
 type Rec = Record<string, unknown>;
 type Maybe<T> = T | null | undefined;
-type Reply = Promise<unknown>;
+/** A command's name. */
+export type Command = keyof Replies;
 
 // ---- the four rules that turn a parameter into an argument member ---------
 
@@ -65,8 +68,9 @@ function narrowed(narrowing: LevelNarrowing | undefined): Record<string, unknown
 // ---- the groups -------------------------------------------------------------
 
 export function makeApi(invoke: Invoke) {
-  const call = (command: string, members: Record<string, unknown> = {}): Reply =>
-    invoke(command, argsOf(members));
+  // The transport answers whatever the back end wrote; the records say what that is.
+  const call = <C extends Command>(command: C, members: Record<string, unknown> = {}) =>
+    invoke(command, argsOf(members)) as Promise<Replies[C]>;
 
   return {
     auth: {

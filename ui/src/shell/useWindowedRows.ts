@@ -8,11 +8,11 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { rejectionText } from './errors';
 import { MAX_ROWS, PAGE_SIZE, countOf, pagesInView, pagesToKeep, placeOf, totalFromFirstPage } from './windowedRows';
 
-export interface RowSource {
+export interface RowSource<T> {
   /** Names the list: the filters it is fetched with. */
   key: string;
-  page: (limit: number, offset: number) => Promise<unknown>;
-  count: () => Promise<unknown>;
+  page: (limit: number, offset: number) => Promise<T[]>;
+  count: () => Promise<number>;
 }
 
 export interface WindowedRows<T> {
@@ -35,9 +35,7 @@ interface Held<T> {
   error: string | null;
 }
 
-const rowsOf = <T,>(reply: unknown): T[] => (Array.isArray(reply) ? (reply as T[]) : []);
-
-export function useWindowedRows<T>(source: RowSource, pageSize = PAGE_SIZE, maxRows = MAX_ROWS): WindowedRows<T> {
+export function useWindowedRows<T>(source: RowSource<T>, pageSize = PAGE_SIZE, maxRows = MAX_ROWS): WindowedRows<T> {
   const [held, setHeld] = useState<Held<T>>({ pages: new Map(), total: 0, loading: true, error: null });
   const sourceRef = useRef(source);
   sourceRef.current = source;
@@ -64,7 +62,7 @@ export function useWindowedRows<T>(source: RowSource, pageSize = PAGE_SIZE, maxR
             asked.current.delete(page);
             setHeld((h) => {
               const pages = new Map(h.pages);
-              pages.set(page, rowsOf<T>(reply));
+              pages.set(page, reply);
               const nowWanted = pagesInView(view.current.first, view.current.last, h.total, pageSize);
               const keep = new Set(pagesToKeep([...pages.keys()], nowWanted, pageSize, maxRows));
               for (const p of [...pages.keys()]) if (!keep.has(p)) pages.delete(p);
@@ -89,7 +87,7 @@ export function useWindowedRows<T>(source: RowSource, pageSize = PAGE_SIZE, maxR
     const src = sourceRef.current;
     void (async () => {
       try {
-        const first = rowsOf<T>(await src.page(pageSize, 0));
+        const first = await src.page(pageSize, 0);
         if (gen !== generation.current) return;
         const known = totalFromFirstPage(first.length, pageSize);
         // The first rows show at once; a list longer than a page then learns its length.
@@ -125,7 +123,7 @@ export function useWindowedRows<T>(source: RowSource, pageSize = PAGE_SIZE, maxR
         const pages = new Map<number, T[]>();
         for (const page of pagesHeld) {
           if (page * pageSize >= total && page > 0) continue;
-          pages.set(page, rowsOf<T>(await src.page(pageSize, page * pageSize)));
+          pages.set(page, await src.page(pageSize, page * pageSize));
         }
         if (gen !== generation.current) return;
         setHeld({ pages, total, loading: false, error: null });

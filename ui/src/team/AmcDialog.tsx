@@ -16,7 +16,6 @@ import Switch from '@mui/material/Switch';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
-import { listOf } from './replies';
 import { rejectionText } from '../shell/errors';
 import {
   amcSaveRequest,
@@ -70,11 +69,11 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
   // Loaded once, with the page.
   useEffect(() => {
     api.parties.getAll().then(
-      (reply) => setParties(listOf<PartyChoice>(reply)),
+      (reply) => setParties(reply),
       () => setParties([]),
     );
     api.services.getAll().then(
-      (reply) => setServices(listOf<ServiceChoice>(reply)),
+      (reply) => setServices(reply),
       () => setServices([]),
     );
   }, []);

@@ -61,7 +61,7 @@ export function AmcPage() {
   const load = useCallback(async () => {
     try {
       const reply = await api.amc.getAll();
-      if (Array.isArray(reply)) setContracts(reply as AmcContract[]);
+      setContracts(reply);
     } catch {
       // nothing shown
     } finally {

@@ -20,7 +20,6 @@ import LocalShippingIcon from '@mui/icons-material/LocalShipping';
 import SignalWifiOffIcon from '@mui/icons-material/SignalWifiOff';
 import { api } from '../shell/api';
 import { readableColour } from '../shell/roles';
-import { listOf } from './replies';
 import {
   categoryText,
   connectedSentence,
@@ -150,7 +149,7 @@ export function AppsPage() {
   const load = useCallback(async () => {
     try {
       const reply = await api.apps.getAll();
-      setApps(listOf<AppIntegration>(reply));
+      setApps(reply);
     } catch {
       setApps([]);
     } finally {

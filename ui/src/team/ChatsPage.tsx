@@ -20,7 +20,6 @@ import SendIcon from '@mui/icons-material/Send';
 import WifiOffIcon from '@mui/icons-material/WifiOff';
 import { useAuth } from '../accounts';
 import { api } from '../shell/api';
-import { listOf } from './replies';
 import {
   avatarLetter,
   canSend,
@@ -86,7 +85,7 @@ export function ChatsPage() {
 
   const loadPeople = useCallback(async () => {
     try {
-      setPeople(listOf<ChatUser>(await api.chats.getUsers(ownId)));
+      setPeople(await api.chats.getUsers(ownId));
     } catch {
       setPeople([]);
     } finally {
@@ -104,7 +103,7 @@ export function ChatsPage() {
       try {
         const reply = await api.chats.getMessages(personId, ownId);
         await api.chats.markRead(personId, ownId);
-        setMessages(listOf<ChatMessage>(reply));
+        setMessages(reply);
       } catch {
         setMessages([]);
       }

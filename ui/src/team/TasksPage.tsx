@@ -22,7 +22,6 @@ import PlayCircleOutlinedIcon from '@mui/icons-material/PlayCircleOutlined';
 import WarningAmberIcon from '@mui/icons-material/WarningAmber';
 import { useAuth } from '../accounts';
 import { api } from '../shell/api';
-import { listOf } from './replies';
 import { rejectionText } from '../shell/errors';
 import { countCaption } from './dates';
 import {
@@ -65,7 +64,7 @@ export function TasksPage() {
 
   const loadTasks = useCallback(async () => {
     try {
-      setTasks(listOf<Task>(await api.tasks.getAll()));
+      setTasks(await api.tasks.getAll());
     } catch {
       setTasks([]);
     } finally {
@@ -76,7 +75,7 @@ export function TasksPage() {
   useEffect(() => {
     void loadTasks();
     api.users.getAll().then(
-      (reply) => setUsers(listOf<TaskUser>(reply)),
+      (reply) => setUsers(reply),
       () => setUsers([]),
     );
   }, [loadTasks]);

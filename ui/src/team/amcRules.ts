@@ -2,26 +2,10 @@
 // arithmetic on "yyyy-MM-dd" texts, the status and "expiring soon" marks against the
 // shop's local date, the filters, and what the dialog sends.
 import { round2 } from '../shell/gst';
+import type { AmcContract } from '../shell/records';
 
-export interface AmcContract {
-  id: number;
-  party_id: number;
-  party_name: string;
-  product_service_name: string;
-  service_id: number | null;
-  contact_number: string;
-  start_date: string;
-  end_date: string;
-  renewal_date: string | null;
-  amount: number;
-  escalation_enabled: boolean;
-  escalation_rate: number;
-  contract_years: number;
-  status: string;
-  notes: string;
-  created_at: string;
-  updated_at: string;
-}
+// The replies these rules read, declared once with the records.
+export type { AmcContract };
 
 export type ContractStatus = 'active' | 'upcoming' | 'expired';
 export type StatusFilter = 'all' | ContractStatus;

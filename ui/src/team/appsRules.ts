@@ -1,15 +1,9 @@
 // The rules of the apps page: counts, filters, order and the header's sentence.
 import { countCaption } from './dates';
+import type { AppIntegration } from '../shell/records';
 
-export interface AppIntegration {
-  id: string;
-  name: string;
-  description: string;
-  icon: string;
-  category: string;
-  is_connected: boolean;
-  connected_at: string | null;
-}
+// The replies these rules read, declared once with the records.
+export type { AppIntegration };
 
 export type ConnectionFilter = 'all' | 'connected' | 'not-connected';
 

@@ -2,26 +2,10 @@
 // may be sent. Stored times are UTC; the page shows them in the shop's local time.
 import { toDate } from '../shell/format';
 import { localDateText } from './dates';
+import type { ChatMessage, ChatUser } from '../shell/records';
 
-export interface ChatUser {
-  id: number;
-  name: string;
-  username: string;
-  avatar: string;
-  is_online: boolean;
-  last_message: string;
-  last_message_time: string;
-  unread_count: number;
-}
-
-export interface ChatMessage {
-  id: number;
-  sender_id: number;
-  sender_name: string;
-  message: string;
-  timestamp: string;
-  is_read: boolean;
-}
+// The replies these rules read, declared once with the records.
+export type { ChatMessage, ChatUser };
 
 export interface DayGroup {
   day: string;

@@ -1,20 +1,9 @@
 // The rules of the tasks page: counts, filters, overdue marks, labels and what a save sends.
 import { localDateText } from './dates';
+import type { Task } from '../shell/records';
 
-export interface Task {
-  id: number;
-  title: string;
-  description: string;
-  status: string;
-  priority: string;
-  assignee_id: number | null;
-  assignee_name: string;
-  due_date: string | null;
-  created_by: number;
-  created_by_name: string;
-  created_at: string;
-  updated_at: string;
-}
+// The replies these rules read, declared once with the records.
+export type { Task };
 
 export interface TaskUser {
   id: number;

@@ -4,6 +4,7 @@
 
 import { formatAmount, formatQuantity } from '../format';
 import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, type HsnSummaryRow } from '../gst';
+import type { SaleDetail as SaleDetailRecord, SaleDetailItem as SaleDetailItemRecord } from '../records';
 
 /** A line's figures as they are stored on the sale and printed on the invoice. */
 export interface LineFigures {
@@ -31,53 +32,17 @@ export interface BillSums {
 // ---- a stored sale -------------------------------------------------------------------
 
 /** One line of a stored sale (`sales_get_by_id`). */
-export interface SaleDetailItem {
-  id: number;
-  product_id: number;
-  item_code: string | null;
-  product_name: string;
-  hsn_code: string | null;
-  quantity: number;
-  unit_price: number;
-  gst_rate: number;
-  cess_rate: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  vat_amount?: number;
-  tax_regime?: string | null;
-  discount: number;
-  taxable_amount: number;
-  line_total: number;
-  returned_qty?: number;
-}
+export type SaleDetailItem = Omit<SaleDetailItemRecord, 'notes' | ItemExtras> & Partial<Pick<SaleDetailItemRecord, ItemExtras>>;
+type ItemExtras = 'vat_amount' | 'tax_regime' | 'returned_qty';
 
-/** A stored sale with its lines. */
-export interface SaleDetail {
-  id: number;
-  invoice_number: string;
-  customer_name: string | null;
-  customer_gstin: string | null;
-  is_interstate: boolean;
-  subtotal: number;
-  cgst_amount: number;
-  sgst_amount: number;
-  igst_amount: number;
-  cess_amount: number;
-  tax_amount: number;
-  discount_amount: number;
-  total: number;
-  payment_method: string;
-  status: string;
-  created_at: string;
-  items: SaleDetailItem[];
-  /** "dine_in" for a settled table: its lines already carry the bill discount. */
-  order_type?: string;
-  /** A restaurant bill's VAT on bar lines and its service charge. */
-  vat_amount?: number | null;
-  service_charge?: number | null;
-}
+/**
+ * A stored sale with its lines. `order_type` "dine_in" is a settled table: its lines
+ * already carry the bill discount; a restaurant bill adds VAT on bar lines and a service charge.
+ */
+export type SaleDetail = Omit<SaleDetailRecord, SaleAside | SaleExtras | 'items'> &
+  Partial<Pick<SaleDetailRecord, SaleExtras>> & { items: SaleDetailItem[] };
+type SaleAside = 'customer_id' | 'discount_type' | 'payment_status' | 'notes' | 'user_name';
+type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge';
 
 // ---- how figures are written ---------------------------------------------------------
 
