@@ -2,12 +2,14 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <algorithm>
 #include <map>
 #include <unordered_map>
 
 #include "commands/products.hpp"
+#include "core/filters.hpp"
 #include "core/local_days.hpp"
 #include "core/rows.hpp"
 
@@ -20,8 +22,7 @@ void add_to_stock(SQLite::Database& conn, std::int64_t product_id, double change
                            std::string("UPDATE products SET stock_quantity = stock_quantity + ?1, "
                                        "updated_at = datetime('now') WHERE id = ?2") +
                                guard);
-  update.bind(1, change);
-  update.bind(2, product_id);
+  SQLite::bind(update, change, product_id);
   update.exec();
 }
 
@@ -223,27 +224,32 @@ std::string contains_pattern(const std::string& text) {
   return pattern + "%";
 }
 
-// The one condition of the level lists and their count; ?1 is the search pattern when
-// there is a search.
-std::string levels_condition(const LevelChoice& choice) {
-  std::string sql = "p.is_active = 1 AND p.track_inventory = 1";
+// What the level lists and their count keep beyond the tracked active products, with the
+// search pattern's value.
+SqlFilter levels_filter(const LevelChoice& choice) {
+  SqlFilter filter;
   // Each product against its own threshold; equality counts as low.
-  if (choice.low_only) sql += " AND p.stock_quantity <= p.low_stock_threshold";
-  if (choice.out_only) sql += " AND p.stock_quantity <= 0";
-  if (choice.search)
-    sql += " AND (p.name LIKE ?1 ESCAPE '\\' OR p.sku LIKE ?1 ESCAPE '\\' OR c.name LIKE ?1 ESCAPE '\\')";
-  return sql;
+  if (choice.low_only) filter.always("p.stock_quantity <= p.low_stock_threshold");
+  if (choice.out_only) filter.always("p.stock_quantity <= 0");
+  std::optional<std::string> pattern;
+  if (choice.search) pattern = contains_pattern(*choice.search);
+  filter.when(pattern, [](int n) {
+    const std::string p = "?" + std::to_string(n);
+    return "(p.name LIKE " + p + " ESCAPE '\\' OR p.sku LIKE " + p + " ESCAPE '\\' OR c.name LIKE " + p +
+           " ESCAPE '\\')";
+  });
+  return filter;
+}
+
+// The one condition of the level lists and their count.
+std::string levels_condition(const SqlFilter& filter) {
+  return "p.is_active = 1 AND p.track_inventory = 1" + filter.conditions();
 }
 
 // The levels' ids as the condition picks them; only the search reads the category.
-std::string level_ids(const LevelChoice& choice) {
+std::string level_ids(const LevelChoice& choice, const SqlFilter& filter) {
   return std::string("SELECT p.id FROM products p ") +
-         (choice.search ? "LEFT JOIN categories c ON p.category_id = c.id " : "") + "WHERE " +
-         levels_condition(choice);
-}
-
-void bind_search(SQLite::Statement& query, const LevelChoice& choice) {
-  if (choice.search) query.bind(1, contains_pattern(*choice.search));
+         (choice.search ? "LEFT JOIN categories c ON p.category_id = c.id " : "") + "WHERE " + levels_condition(filter);
 }
 
 // By name, or the reorder view's emptiest first: what is out before the rest, then by
@@ -261,14 +267,13 @@ Result<std::vector<StockLevel>> stock_levels(std::string_view command, DbState& 
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<StockLevel>> {
     // A page's ids come first, from the list's index, so the rows before the page are
     // stepped over in the index without reading them.
-    const int page_at = choice.search ? 2 : 1;
+    SqlFilter filter = levels_filter(choice);
     const std::string order = levels_order(choice);
-    const std::string where = page.sql(page_at).empty()
-                                  ? "WHERE " + levels_condition(choice)
-                                  : "WHERE p.id IN (" + level_ids(choice) + order + page.sql(page_at) + ")";
+    const std::string rows = page.sql(filter);
+    const std::string where = rows.empty() ? "WHERE " + levels_condition(filter)
+                                           : "WHERE p.id IN (" + level_ids(choice, filter) + order + rows + ")";
     SQLite::Statement query(conn, std::string(kLevelSelect) + where + order);
-    bind_search(query, choice);
-    page.bind(query, page_at);
+    filter.bind(query);
     return read_list(query, level_from_row);
   });
 }
@@ -289,14 +294,7 @@ void record_movement(SQLite::Database& conn, std::int64_t product_id, const std:
   SQLite::Statement insert(conn,
                            "INSERT INTO inventory_movements (product_id, type, quantity_change, reference_id, reason, "
                            "user_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-  insert.bind(1, product_id);
-  insert.bind(2, type);
-  insert.bind(3, quantity_change);
-  if (reference_id) insert.bind(4, *reference_id);
-  else insert.bind(4);
-  if (reason) insert.bind(5, *reason);
-  else insert.bind(5);
-  insert.bind(6, user_id);
+  bind_each(insert, product_id, type, quantity_change, reference_id, reason, user_id);
   insert.exec();
 }
 
@@ -319,8 +317,9 @@ Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low
                                             std::optional<std::string> search, std::optional<bool> out_only) {
   const LevelChoice choice = level_choice(low_stock_only, out_only, search, std::nullopt);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
-    SQLite::Statement query(conn, "SELECT COUNT(*) FROM (" + level_ids(choice) + ")");
-    bind_search(query, choice);
+    const SqlFilter filter = levels_filter(choice);
+    SQLite::Statement query(conn, "SELECT COUNT(*) FROM (" + level_ids(choice, filter) + ")");
+    filter.bind(query);
     query.executeStep();
     return query.getColumn(0).getInt64();
   });
@@ -353,27 +352,20 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
                                                                std::optional<std::string> movement_type,
                                                                std::optional<std::int64_t> limit) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<InventoryMovement>> {
-    std::string sql =
+    const std::string sql =
         "SELECT im.id, im.product_id, p.name, p.sku, im.type, im.quantity_change, im.reason, im.user_id, "
         "u.full_name, im.created_at FROM inventory_movements im JOIN products p ON im.product_id = p.id "
         "JOIN users u ON im.user_id = u.id WHERE 1=1";
-    int next = 1;
-    auto parameter = [&] { return "?" + std::to_string(next++); };
+    SqlFilter filter;
     // The days are the shop's: their local bounds are turned into the stored UTC form,
     // leaving the column bare so its index serves.
-    if (product_id) sql += " AND im.product_id = " + parameter();
-    if (from) sql += " AND " + local_days_from("im.created_at", next++, UnreadableDay::compared_as_text);
-    if (to) sql += " AND " + local_days_to("im.created_at", next++, UnreadableDay::compared_as_text);
-    if (movement_type) sql += " AND im.type = " + parameter();
-    sql += " ORDER BY im.created_at DESC LIMIT " + parameter();
-
-    SQLite::Statement query(conn, sql);
-    int at = 1;
-    if (product_id) query.bind(at++, *product_id);
-    if (from) query.bind(at++, *from);
-    if (to) query.bind(at++, *to);
-    if (movement_type) query.bind(at++, *movement_type);
-    query.bind(at, limit.value_or(500));
+    filter.when(product_id, [](int n) { return "im.product_id = ?" + std::to_string(n); })
+        .when(from, [](int n) { return local_days_from("im.created_at", n, UnreadableDay::compared_as_text); })
+        .when(to, [](int n) { return local_days_to("im.created_at", n, UnreadableDay::compared_as_text); })
+        .when(movement_type, [](int n) { return "im.type = ?" + std::to_string(n); });
+    const std::string rows_wanted = filter.parameter(limit.value_or(500));
+    SQLite::Statement query(conn, sql + filter.conditions() + " ORDER BY im.created_at DESC LIMIT " + rows_wanted);
+    filter.bind(query);
     return read_list(query, movement_from_row);
   });
 }

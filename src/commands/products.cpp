@@ -1,6 +1,7 @@
 #include "commands/products.hpp"
 
 #include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,15 +23,10 @@ std::optional<std::string> ListPage::refusal(std::string_view command, std::opti
   return std::nullopt;
 }
 
-std::string ListPage::sql(int first) const {
+std::string ListPage::sql(SqlFilter& filter) const {
   if (!limit && !offset) return "";
-  return " LIMIT ?" + std::to_string(first) + " OFFSET ?" + std::to_string(first + 1);
-}
-
-void ListPage::bind(SQLite::Statement& statement, int first) const {
-  if (!limit && !offset) return;
-  statement.bind(first, limit.value_or(-1));  // a negative limit: every row after the offset
-  statement.bind(first + 1, offset.value_or(0));
+  const std::string rows = filter.parameter(limit.value_or(-1));  // a negative limit: every row after the offset
+  return " LIMIT " + rows + " OFFSET " + filter.parameter(offset.value_or(0));
 }
 
 const char* const kProductSelect =
@@ -88,30 +84,15 @@ std::optional<Product> first_product(SQLite::Database& conn, const char* where, 
 
 // The seventeen fields of a product as ?1 to ?17, absent ones as their defaults.
 void bind_product(SQLite::Statement& statement, const CreateProduct& d) {
-  bind_optional(statement, 1, d.item_code);
-  statement.bind(2, d.name);
-  bind_optional(statement, 3, d.sku);
-  bind_optional(statement, 4, d.barcode);
-  bind_optional(statement, 5, d.hsn_code);
-  bind_optional(statement, 6, d.category_id);
-  statement.bind(7, d.price);
-  statement.bind(8, d.cost_price.value_or(0.0));
-  statement.bind(9, d.gst_rate.value_or(0.0));
-  statement.bind(10, d.cess_rate.value_or(0.0));
-  statement.bind(11, d.unit.value_or("pcs"));
-  statement.bind(12, d.stock_quantity.value_or(0.0));
-  statement.bind(13, d.low_stock_threshold.value_or(10.0));
-  statement.bind(14, d.track_inventory.value_or(true) ? 1 : 0);
-  statement.bind(15, d.is_bar.value_or(false) ? 1 : 0);
-  statement.bind(16, d.is_raw_material.value_or(false) ? 1 : 0);
-  statement.bind(17, d.tax_regime.value_or("gst"));
+  bind_each(statement, d.item_code, d.name, d.sku, d.barcode, d.hsn_code, d.category_id, d.price,
+            d.cost_price.value_or(0.0), d.gst_rate.value_or(0.0), d.cess_rate.value_or(0.0), d.unit.value_or("pcs"),
+            d.stock_quantity.value_or(0.0), d.low_stock_threshold.value_or(10.0),
+            d.track_inventory.value_or(true) ? 1 : 0, d.is_bar.value_or(false) ? 1 : 0,
+            d.is_raw_material.value_or(false) ? 1 : 0, d.tax_regime.value_or("gst"));
 }
 
 void bind_category(SQLite::Statement& statement, const CreateCategory& d) {
-  statement.bind(1, d.name);
-  bind_optional(statement, 2, d.description);
-  bind_optional(statement, 3, d.color);
-  statement.bind(4, d.sort_order.value_or(0));
+  bind_each(statement, d.name, d.description, d.color, d.sort_order.value_or(0));
 }
 
 // One write whose only parameter ?1 is the id; nothing tells whether a row had it.
@@ -174,8 +155,7 @@ IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::o
     const auto few = wanted ? static_cast<std::int64_t>(std::sqrt(static_cast<double>(*wanted) * products / 10)) + 1
                             : std::int64_t{1000};
     SQLite::Statement kth(conn, "SELECT rowid FROM product_search WHERE product_search MATCH ?1 LIMIT 1 OFFSET ?2");
-    kth.bind(1, found.match);
-    kth.bind(2, few - 1);
+    SQLite::bind(kth, found.match, few - 1);
     if (!kth.executeStep()) {
       found.use = IndexUse::Candidates;
     } else {
@@ -190,57 +170,37 @@ IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::o
   return found;
 }
 
-// The conditions of a filtered product list after "WHERE 1=1", with the values of their
-// numbered parameters from ?1 on.
-struct ProductConditions {
-  std::string sql;
-  std::optional<std::string> match;
-  std::optional<std::int64_t> category_id;
-  std::optional<std::string> pattern;
-
-  // Parameters in the order the clauses hold them: match, category, pattern.
-  int at(int which) const {
-    int n = 1;
-    if (which > 0 && match) ++n;
-    if (which > 1 && category_id) ++n;
-    return n;
-  }
-  int next() const { return at(2) + (pattern ? 1 : 0); }
-  void bind(SQLite::Statement& statement) const {
-    if (match) statement.bind(at(0), *match);
-    if (category_id) statement.bind(at(1), *category_id);
-    if (pattern) statement.bind(at(2), *pattern);
-  }
-};
-
+// The conditions of a filtered product list after "WHERE 1=1", with their values.
 // `wanted`: how many rows of the list's order the caller reads (none: all of them).
-ProductConditions product_conditions(SQLite::Database& conn, const std::optional<ProductFilters>& filters,
-                                     std::optional<std::int64_t> wanted) {
-  ProductConditions c;
+SqlFilter product_conditions(SQLite::Database& conn, const std::optional<ProductFilters>& filters,
+                             std::optional<std::int64_t> wanted) {
+  SqlFilter c;
   const std::optional<std::string>& search = filters ? filters->search : std::nullopt;
   // The index narrows the rows the exact match looks at; the LIKE still decides. A text
   // with no three characters between wildcards scans them all.
   IndexMatch index;
   if (search) index = index_match(conn, *search, wanted);
-  if (index.use != IndexUse::None) c.match = index.match;
-  if (filters) c.category_id = filters->category_id;
-  if (search) c.pattern = "%" + *search + "%";
+  std::optional<std::string> match;
+  if (index.use != IndexUse::None) match = index.match;
   // The unary plus keeps the engine from reading the candidates by id: it walks the
   // list's index and looks each id up among them.
-  if (c.match)
-    c.sql += std::string(" AND ") + (index.use == IndexUse::Filter ? "+" : "") +
-             "p.id IN (SELECT rowid FROM product_search WHERE product_search MATCH ?" + std::to_string(c.at(0)) + ")";
-  if (!filters || filters->active_only.value_or(true)) c.sql += " AND p.is_active = 1";
+  c.when(match, [&](int n) {
+    return std::string(index.use == IndexUse::Filter ? "+" : "") +
+           "p.id IN (SELECT rowid FROM product_search WHERE product_search MATCH ?" + std::to_string(n) + ")";
+  });
+  if (!filters || filters->active_only.value_or(true)) c.always("p.is_active = 1");
   // The ingredient picker lists raw materials alone, the dish list and the billing grid
   // everything else.
   if (filters && filters->is_raw_material)
-    c.sql += *filters->is_raw_material ? " AND p.is_raw_material = 1" : " AND p.is_raw_material = 0";
-  if (c.category_id) c.sql += " AND p.category_id = ?" + std::to_string(c.at(1));
-  if (search) {
-    const std::string p = "?" + std::to_string(c.at(2));
-    c.sql += " AND (p.name LIKE " + p + " OR p.sku LIKE " + p + " OR p.barcode LIKE " + p + " OR p.item_code LIKE " +
-             p + " OR p.hsn_code LIKE " + p + ")";
-  }
+    c.always(*filters->is_raw_material ? "p.is_raw_material = 1" : "p.is_raw_material = 0");
+  c.when(filters ? filters->category_id : std::nullopt, [](int n) { return "p.category_id = ?" + std::to_string(n); });
+  std::optional<std::string> pattern;
+  if (search) pattern = "%" + *search + "%";
+  c.when(pattern, [](int n) {
+    const std::string p = "?" + std::to_string(n);
+    return "(p.name LIKE " + p + " OR p.sku LIKE " + p + " OR p.barcode LIKE " + p + " OR p.item_code LIKE " + p +
+           " OR p.hsn_code LIKE " + p + ")";
+  });
   return c;
 }
 
@@ -278,27 +238,26 @@ Result<std::vector<Product>> products_get_all(DbState& db, std::optional<Product
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
     std::optional<std::int64_t> wanted;
     if (page.limit) wanted = *page.limit + page.offset.value_or(0);
-    const ProductConditions c = product_conditions(conn, filters, wanted);
+    SqlFilter c = product_conditions(conn, filters, wanted);
     // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
     // ids come first, from the list's index where it serves, so the rows before the page
     // are stepped over in the index without reading them.
     const std::string order = " ORDER BY p.name, p.id";
-    const std::string sql =
-        page.sql(c.next()).empty()
-            ? std::string(kProductSelect) + " WHERE 1=1" + c.sql + order
-            : std::string(kProductSelect) + " WHERE p.id IN (SELECT p.id FROM products p WHERE 1=1" + c.sql + order +
-                  page.sql(c.next()) + ")" + order;
+    const std::string rows = page.sql(c);
+    const std::string sql = rows.empty() ? std::string(kProductSelect) + " WHERE 1=1" + c.conditions() + order
+                                         : std::string(kProductSelect) +
+                                               " WHERE p.id IN (SELECT p.id FROM products p WHERE 1=1" +
+                                               c.conditions() + order + rows + ")" + order;
     SQLite::Statement query(conn, sql);
     c.bind(query);
-    page.bind(query, c.next());
     return read_list(query, product_from_row);
   });
 }
 
 Result<std::int64_t> products_count(DbState& db, std::optional<ProductFilters> filters) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
-    const ProductConditions c = product_conditions(conn, filters, std::nullopt);
-    SQLite::Statement query(conn, "SELECT COUNT(*) FROM products p WHERE 1=1" + c.sql);
+    const SqlFilter c = product_conditions(conn, filters, std::nullopt);
+    SQLite::Statement query(conn, "SELECT COUNT(*) FROM products p WHERE 1=1" + c.conditions());
     c.bind(query);
     query.executeStep();
     return query.getColumn(0).getInt64();
@@ -328,8 +287,7 @@ Result<std::vector<Product>> products_search_by_code(DbState& db, std::string co
     // the first rows are tried first, and the indexes only when they hold fewer than
     // ten matches. Either way the answer is the first ten matches in item-code order.
     SQLite::Statement walk(conn, "SELECT p.id, " + matches + " FROM products p ORDER BY p.item_code LIMIT ?2");
-    walk.bind(1, pattern);
-    walk.bind(2, kCodeSearchWalk);
+    SQLite::bind(walk, pattern, kCodeSearchWalk);
     std::vector<std::int64_t> hits;
     int walked = 0;
     bool ended = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/command_table.hpp"
+#include "core/filters.hpp"
 
 namespace ostrivel::commands {
 
@@ -163,16 +164,15 @@ extern const char* const kProductSelect;
 // One row of a kProductSelect query; none when a column does not hold what the record needs.
 std::optional<Product> product_from_row(SQLite::Statement& query);
 
-// One page of a list: " LIMIT ?n OFFSET ?n+1" from parameter `first` on, with its binding;
-// nothing when neither is given. A limit under 1 or an offset under 0 is refused with the
-// argument error of `command`: for the key `record` when they are fields of a record
-// argument, else for their own keys `limit` and `offset`.
+// One page of a list: " LIMIT ?n OFFSET ?n+1", its two values taken by the filter after
+// the conditions; nothing when neither is given. A limit under 1 or an offset under 0 is
+// refused with the argument error of `command`: for the key `record` when they are fields
+// of a record argument, else for their own keys `limit` and `offset`.
 struct ListPage {
   std::optional<std::int64_t> limit;
   std::optional<std::int64_t> offset;
   std::optional<std::string> refusal(std::string_view command, std::optional<std::string_view> record) const;
-  std::string sql(int first) const;
-  void bind(SQLite::Statement& statement, int first) const;
+  std::string sql(SqlFilter& filter) const;
 };
 
 // ---- the commands ---------------------------------------------------------------------------

@@ -23,6 +23,12 @@ class SqlFilter {
     return *this;
   }
 
+  // " AND " + a condition with no value of its own, in its place among the others.
+  SqlFilter& always(const std::string& condition) {
+    conditions_ += " AND " + condition;
+    return *this;
+  }
+
   // A value bound after the conditions (a limit, say): its parameter, "?n".
   std::string parameter(Value value);
 

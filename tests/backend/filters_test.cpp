@@ -53,5 +53,20 @@ TEST(SqlFilter, PresentFiltersTakeTheNextParametersInOrder) {
   }
 }
 
+TEST(SqlFilter, AConditionWithoutValueKeepsItsPlaceAndTakesNoParameter) {
+  SQLite::Database conn(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  conn.exec("CREATE TABLE t (id INTEGER, name TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'a'), (4, 'a')");
+  SqlFilter filter;
+  filter.when(std::optional<std::string>("a"), [](int n) { return "name = ?" + std::to_string(n); })
+      .always("id > 1")
+      .when(std::optional<std::int64_t>(4), [](int n) { return "id < ?" + std::to_string(n); });
+  EXPECT_EQ(filter.conditions(), " AND name = ?1 AND id > 1 AND id < ?2");
+  SQLite::Statement query(conn, "SELECT id FROM t WHERE 1" + filter.conditions());
+  filter.bind(query);
+  std::vector<std::int64_t> ids;
+  while (query.executeStep()) ids.push_back(query.getColumn(0).getInt64());
+  EXPECT_EQ(ids, std::vector<std::int64_t>{3});
+}
+
 }  // namespace
 }  // namespace ostrivel::testing
