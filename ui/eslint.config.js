@@ -17,9 +17,6 @@ const knownOffenders = {
     '../catalogue/types',
     '../purchasing/types',
   ],
-  // the receipt dialog, loaded on its own when a settled table's receipt shows, joins
-  // shell/documents once the till's work on it is merged
-  restaurant: ['../sales/ReceiptDialog'],
 };
 
 /** Relative paths, from a file `depth` folders below src/, to a folder of src/ and to its files. */
