@@ -9,14 +9,6 @@ import tseslint from 'typescript-eslint';
 
 const features = ['accounts', 'catalogue', 'purchasing', 'restaurant', 'sales', 'setup', 'team'];
 
-// TEMPORARY: imports across feature folders that other branches of the same change
-// remove. Delete each entry when its branch is merged; delete the list when empty.
-const knownOffenders = {
-  // the receipt dialog, loaded on its own when a settled table's receipt shows, joins
-  // shell/documents once the till's work on it is merged
-  restaurant: ['../sales/ReceiptDialog'],
-};
-
 /** Relative paths, from a file `depth` folders below src/, to a folder of src/ and to its files. */
 function reach(folder, depth) {
   const up = '../'.repeat(depth);
@@ -64,7 +56,7 @@ const featureConfigs = features.map((feature) => ({
   files: [`src/${feature}/**/*.{ts,tsx}`],
   rules: boundaryRules(
     [...depths.flatMap((d) => features.filter((f) => f !== feature).map((f) => reach(f, d).files)), ...appPaths],
-    knownOffenders[feature] ?? [],
+    [],
     "A feature folder reaches another only through its index (e.g. '../accounts'), and never the app root; shared code lives in shell/.",
   ),
 }));

@@ -34,7 +34,8 @@ import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import { useTheme } from '@mui/material/styles';
 import { useAppSettings } from '../accounts';
-import { ReceiptDialog, RecordPaymentDialog, type ReceiptData } from '../sales';
+import { RecordPaymentDialog, type ReceiptData } from '../sales';
+import { ReceiptDialog } from '../shell/documents/ReceiptDialog';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatDateTime, formatQuantity } from '../shell/format';
@@ -513,7 +514,13 @@ export function OrdersPage() {
         </DialogActions>
       </Dialog>
 
-      <ReceiptDialog open={receipt !== null} data={receipt} onClose={() => setReceipt(null)} />
+      <ReceiptDialog
+        open={receipt !== null}
+        data={receipt}
+        onClose={() => setReceipt(null)}
+        settings={settings}
+        gstEnabled={gstEnabled}
+      />
       <RecordPaymentDialog
         open={paying !== null}
         saleId={paying?.sale_id ?? null}

@@ -14,10 +14,10 @@ import type { SettleTarget } from './types';
 
 const TableOrderDialog = lazy(() => import('./TableOrderDialog'));
 const SettleTableDialog = lazy(() => import('./SettleTableDialog'));
-const ReceiptDialog = lazy(() => import('../sales/ReceiptDialog').then((m) => ({ default: m.ReceiptDialog })));
+const ReceiptDialog = lazy(() => import('../shell/documents/ReceiptDialog').then((m) => ({ default: m.ReceiptDialog })));
 
 export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
-  const { settings } = useAppSettings();
+  const { settings, gstEnabled } = useAppSettings();
   const available = settings.business_mode === 'restaurant';
 
   const [orderOpen, setOrderOpen] = useState(false);
@@ -145,7 +145,9 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
               }}
             />
           )}
-          {receipt && <ReceiptDialog open data={receipt} onClose={() => setReceipt(null)} />}
+          {receipt && (
+            <ReceiptDialog open data={receipt} onClose={() => setReceipt(null)} settings={settings} gstEnabled={gstEnabled} />
+          )}
         </Suspense>
       )}
     </RestaurantOrderReactContext.Provider>

@@ -402,7 +402,7 @@ export default function SettleTableDialog({
             />
           ) : (
             <>
-              <Typography sx={{ fontFamily: 'monospace' }} data-testid="settle-number">
+              <Typography sx={{ typography: 'mono' }} data-testid="settle-number">
                 {invoiceNumber || 'No number yet'}
               </Typography>
               <Button
@@ -482,7 +482,7 @@ export default function SettleTableDialog({
                 {taxLine}
               </Typography>
             )}
-            <Typography sx={{ fontFamily: 'monospace', fontWeight: 700, fontSize: '1.8rem' }} data-testid="settle-grand">
+            <Typography sx={{ typography: 'mono', fontWeight: 700, fontSize: '1.8rem' }} data-testid="settle-grand">
               {moneyText(bill.grand, symbol)}
             </Typography>
           </Box>

@@ -73,7 +73,7 @@ export interface TableOrderDialogProps {
   onSettle: (target: SettleTarget) => void;
 }
 
-const mono = { fontFamily: 'monospace', fontSize: '0.75rem' };
+const mono = { typography: 'mono', fontSize: '0.75rem' };
 
 export default function TableOrderDialog({ open, tableId: initialTable, typeAhead, onClose, onSaved, onSettle }: TableOrderDialogProps) {
   const { settings } = useAppSettings();

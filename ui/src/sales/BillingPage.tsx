@@ -36,7 +36,7 @@ import { HeldBillsDialog, HeldBillStrip, HoldDialog } from './HeldBills';
 import { contactOfCartCustomer, customerIdForParty } from './partyCustomer';
 import { PaymentDialog } from './PaymentDialog';
 import { ProductGrid } from './ProductGrid';
-import { ReceiptDialog } from './ReceiptDialog';
+import { ReceiptDialog } from '../shell/documents/ReceiptDialog';
 import { isChargeKey } from './tillKeys';
 
 type Receipt = ReceiptData & { invoice: SalesInvoiceData };
@@ -201,6 +201,8 @@ export function BillingPage() {
         open={receiptOpen}
         onClose={() => setReceiptOpen(false)}
         data={receipt}
+        settings={settings}
+        gstEnabled={gstEnabled}
         onPrintInvoice={() => {
           setReceiptOpen(false);
           setInvoice(receipt ? receipt.invoice : null);

@@ -48,7 +48,7 @@ import {
   type SaleListRow,
   type SalesReturnRow,
 } from './historyRules';
-import { ReceiptDialog } from './ReceiptDialog';
+import { ReceiptDialog } from '../shell/documents/ReceiptDialog';
 import { SalesReturnDetailDialog } from './SalesReturnDetailDialog';
 import { SalesReturnDialog } from './SalesReturnDialog';
 import type { SalesReturnCompletion } from './salesReturnRules';
@@ -324,7 +324,13 @@ export function SalesHistoryPage() {
         </TableContainer>
       )}
 
-      <ReceiptDialog open={receipt !== null} onClose={() => setReceipt(null)} data={receipt} />
+      <ReceiptDialog
+        open={receipt !== null}
+        onClose={() => setReceipt(null)}
+        data={receipt}
+        settings={settings}
+        gstEnabled={gstEnabled}
+      />
       <InvoicePreviewDialog open={invoice !== null} onClose={() => setInvoice(null)} type="sales" salesData={invoice ?? undefined} />
       <SalesReturnDialog
         open={returnOpen}

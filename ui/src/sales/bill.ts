@@ -8,21 +8,10 @@
 
 import type { BillSums, LineFigures } from '../shell/documents/documentText';
 import { basePriceFromInclusive, round2, splitGst, summariseByHsn, type HsnSummaryRow } from '../shell/gst';
+import type { CartItem } from '../shell/documents/receipt';
 
-/** One line of the cart: one product, its quantity and what was copied from the product. */
-export interface CartItem {
-  product_id: number;
-  item_code: string;
-  product_name: string;
-  hsn_code: string;
-  unit_price: number;
-  gst_rate: number;
-  cess_rate: number;
-  quantity: number;
-  /** Money off this line. */
-  discount: number;
-  notes: string;
-}
+// The cart line is the receipt's line too, so it lives with the receipt.
+export type { CartItem };
 
 /** What a screen hands the cart to start a line: the product's own fields. */
 export type CartLineInput = Pick<

@@ -10,10 +10,12 @@ import { billTotals, lineFigures, type BillTotals, type CartItem, type CartLineI
 import { savedLineCount } from './cartState';
 import { printedLine, printedSums, type BillSums, type RoundOffLabel, type StoredSale, type StoredSaleLine } from '../shell/documents/documentText';
 import type { CartCustomer } from './partyCustomer';
+import type { ReceiptData } from '../shell/documents/receipt';
 import type { HeldBill, Product as ProductRecord } from '../shell/records';
 
 // The replies these rules read, declared once with the records.
 export type { HeldBill };
+export type { ReceiptData, ReceiptLine } from '../shell/documents/receipt';
 
 /** A product as the billing screen reads it. */
 export type Product = Pick<ProductRecord, TillFields> & Partial<Pick<ProductRecord, 'sku' | 'category_id' | 'is_raw_material'>>;
@@ -337,37 +339,6 @@ export function salePayload(
 
 function taxFlags(bill: Pick<BillSnapshot, 'priceIncludesGst' | 'isInterstate'>, gstEnabled: boolean): TaxFlags {
   return { gstEnabled, priceIncludesGst: bill.priceIncludesGst, isInterstate: bill.isInterstate };
-}
-
-/** A line of a receipt: a cart line, and for a restaurant's bar line the tax it comes under. */
-export interface ReceiptLine extends CartItem {
-  tax_regime?: string | null;
-}
-
-export interface ReceiptData extends BillSums {
-  invoiceNumber: string;
-  date: string;
-  businessName: string;
-  businessAddress?: string;
-  businessPhone?: string;
-  businessGstin?: string;
-  customerName?: string;
-  customerGstin?: string;
-  items: ReceiptLine[];
-  roundOffAmount?: number;
-  roundOffLabel?: RoundOffLabel;
-  isInterstate: boolean;
-  hsnSummary: HsnSummaryRow[];
-  paymentMethod: string;
-  amountTendered?: number;
-  change?: number;
-  currencySymbol: string;
-  termsAndConditions?: string;
-  footerNote?: string;
-  /** A restaurant bill's service charge, its GST and the VAT of its bar lines. */
-  serviceCharge?: number;
-  serviceChargeGst?: number;
-  vatTotal?: number;
 }
 
 export interface SalesInvoiceLine {

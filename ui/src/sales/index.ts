@@ -10,7 +10,6 @@ export { DashboardPage } from './DashboardPage';
 export { ReportsPage } from './ReportsPage';
 export { SalesHistoryPage } from './SalesHistoryPage';
 export { CartProvider, useCart, type CartContextValue } from './CartContext';
-export { ReceiptDialog, type ReceiptDialogProps } from './ReceiptDialog';
 export { RecordPaymentDialog, type RecordPaymentDialogProps } from './RecordPaymentDialog';
 export { SalesInvoice } from './SalesInvoice';
 export type { ReceiptData, SalesInvoiceData, SalesInvoiceLine } from './billingRules';

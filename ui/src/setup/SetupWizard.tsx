@@ -53,8 +53,6 @@ const businessIcons: Record<BusinessMode, ReactNode> = {
   retail_amc: <ManageAccountsIcon color="primary" sx={{ fontSize: 40 }} />,
 };
 
-const monospace = { fontFamily: "'Roboto Mono', monospace", letterSpacing: '1px' };
-
 /** A card to choose; Enter on it chooses it and goes on (`onEnter`), as a click and Next would. */
 function ChoiceCard({
   selected,
@@ -363,8 +361,9 @@ export function SetupWizard() {
                         const entry = gstinEntry(e.target.value);
                         setForm((current) => ({ ...current, ...entry }));
                       }}
+                      sx={{ '& input': { typography: 'mono' } }}
                       slotProps={{
-                        htmlInput: { maxLength: 15, style: { textTransform: 'uppercase', ...monospace } },
+                        htmlInput: { maxLength: 15, style: { textTransform: 'uppercase', letterSpacing: '1px' } },
                       }}
                     />
                     {form.stateName !== '' && (

@@ -31,7 +31,6 @@ export interface TabFields {
 }
 
 const twoColumns = { display: 'grid', gridTemplateColumns: { xs: '1fr', md: '1fr 1fr' }, gap: 2, alignItems: 'start' };
-const monospace = { fontFamily: "'Roboto Mono', monospace", letterSpacing: 1 };
 
 export function SectionCard({ title, action, children }: { title?: string; action?: ReactNode; children: ReactNode }) {
   return (
@@ -203,7 +202,8 @@ export function GstTab({
               value={fields.value('business_gstin')}
               onChange={(e) => onGstin(e.target.value)}
               helperText={gstinHelper(gstinMessage, fields.value('business_state_code'))}
-              slotProps={{ htmlInput: { maxLength: 15, style: { textTransform: 'uppercase', ...monospace } } }}
+              sx={{ '& input': { typography: 'mono' } }}
+              slotProps={{ htmlInput: { maxLength: 15, style: { textTransform: 'uppercase', letterSpacing: 1 } } }}
             />
             <Field fields={fields} name="business_tax_number" label="Tax Reg Number" />
           </SectionCard>

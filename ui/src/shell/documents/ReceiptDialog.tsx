@@ -1,6 +1,7 @@
 // The counter receipt of a sale: a narrow monospace preview with the UPI payment code,
 // printed through a small pop-up. The receipt box is styled inline only, so its markup
-// prints as it is shown.
+// prints as it is shown. The till, the sales history and a settled table all show it,
+// each handing over the shop's settings.
 
 import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import Button from '@mui/material/Button';
@@ -11,17 +12,19 @@ import DialogTitle from '@mui/material/DialogTitle';
 import Typography from '@mui/material/Typography';
 import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
-import { useAppSettings } from '../accounts';
-import { printDocument, printInPopup } from '../shell/print';
-import { upiQrDataUrl } from '../shell/upi';
-import type { ReceiptData } from './billingRules';
-import { lineRateText, money, plain, rateText, textLines, totalsLines } from '../shell/documents/documentText';
+import { printDocument, printInPopup } from '../print';
+import { upiQrDataUrl } from '../upi';
+import type { ReceiptData } from './receipt';
+import { lineRateText, money, plain, rateText, textLines, totalsLines } from './documentText';
 
 export interface ReceiptDialogProps {
   open: boolean;
   onClose: () => void;
   data: ReceiptData | null | undefined;
   onPrintInvoice?: () => void;
+  /** The shop's settings: its UPI id and business mode. */
+  settings: Readonly<Record<string, string>>;
+  gstEnabled: boolean;
 }
 
 const RECEIPT_STYLE = [
@@ -52,8 +55,7 @@ function Line({ label, value, style }: { label: ReactNode; value: ReactNode; sty
   );
 }
 
-export function ReceiptDialog({ open, onClose, data, onPrintInvoice }: ReceiptDialogProps) {
-  const { settings, gstEnabled } = useAppSettings();
+export function ReceiptDialog({ open, onClose, data, onPrintInvoice, settings, gstEnabled }: ReceiptDialogProps) {
   const upiId = settings.upi_id ?? '';
   const [qr, setQr] = useState<string | null>(null);
   const boxRef = useRef<HTMLDivElement | null>(null);
