@@ -455,6 +455,24 @@ int main(int argc, char** argv) {
     auto low = measure(n, [&](int) { through("inventory_get_summary", {{"lowStockOnly", true}}); });
     std::printf("%-44s dispatch %7.3f ms (p95 %7.3f)  low stock only %7.3f ms  (no budget)\n", "inventory_get_summary",
                 all.mean_ms, all.p95_ms, low.mean_ms);
+    // The same pass over the wide product rows, as before the figures had an index of their own.
+    std::string figures_index;
+    {
+      auto guard = db.lock();
+      auto& conn = guard->connection();
+      {
+        SQLite::Statement q(conn, "SELECT sql FROM sqlite_master WHERE name = 'idx_products_figures'");
+        if (q.executeStep()) figures_index = q.getColumn(0).getString();
+      }  // a statement still open would hold the schema
+      conn.exec("DROP INDEX IF EXISTS idx_products_figures");
+    }
+    auto bare = measure(n, [&](int) { through("inventory_get_summary", json::object()); });
+    std::printf("%-44s dispatch %7.3f ms (p95 %7.3f)  ratio with it %5.2f\n", "inventory_get_summary without its index",
+                bare.mean_ms, bare.p95_ms, all.mean_ms / bare.mean_ms);
+    if (!figures_index.empty()) {
+      auto guard = db.lock();
+      guard->connection().exec(figures_index);
+    }
   }
 
   // A product insert as the product dialog makes it, each its own write, with the search
@@ -472,6 +490,13 @@ int main(int argc, char** argv) {
                                     {"hsn_code", "0902"}}}});
     };
     const int n = std::max(50, rounds / 3);
+    // The catalogue went in as one import, through the index's triggers: first as that
+    // leaves it, then merged as a start's fill of the index leaves it.
+    auto unmerged = measure(n, create);
+    {
+      auto guard = db.lock();
+      guard->connection().exec("INSERT INTO product_search (product_search) VALUES ('optimize')");
+    }
     auto with_index = measure(n, create);
     {
       auto guard = db.lock();
@@ -480,6 +505,8 @@ int main(int argc, char** argv) {
     }
     auto without = measure(n, create);
     const double ratio = with_index.mean_ms / without.mean_ms;
+    std::printf("%-44s with %7.3f ms (p95 %7.3f)  ratio %5.2f\n", "products_create, index not merged",
+                unmerged.mean_ms, unmerged.p95_ms, unmerged.mean_ms / without.mean_ms);
     if (ratio > 1.5) ++failures;
     std::printf("%-44s with %7.3f ms (p95 %7.3f)  without %7.3f ms (p95 %7.3f)  ratio %5.2f  budget 1.5x  %s\n",
                 "products_create with the search index", with_index.mean_ms, with_index.p95_ms, without.mean_ms,
