@@ -455,24 +455,6 @@ int main(int argc, char** argv) {
     auto low = measure(n, [&](int) { through("inventory_get_summary", {{"lowStockOnly", true}}); });
     std::printf("%-44s dispatch %7.3f ms (p95 %7.3f)  low stock only %7.3f ms  (no budget)\n", "inventory_get_summary",
                 all.mean_ms, all.p95_ms, low.mean_ms);
-    // The same pass over the wide product rows, as before the figures had an index of their own.
-    std::string figures_index;
-    {
-      auto guard = db.lock();
-      auto& conn = guard->connection();
-      {
-        SQLite::Statement q(conn, "SELECT sql FROM sqlite_master WHERE name = 'idx_products_figures'");
-        if (q.executeStep()) figures_index = q.getColumn(0).getString();
-      }  // a statement still open would hold the schema
-      conn.exec("DROP INDEX IF EXISTS idx_products_figures");
-    }
-    auto bare = measure(n, [&](int) { through("inventory_get_summary", json::object()); });
-    std::printf("%-44s dispatch %7.3f ms (p95 %7.3f)  ratio with it %5.2f\n", "inventory_get_summary without its index",
-                bare.mean_ms, bare.p95_ms, all.mean_ms / bare.mean_ms);
-    if (!figures_index.empty()) {
-      auto guard = db.lock();
-      guard->connection().exec(figures_index);
-    }
   }
 
   // A product insert as the product dialog makes it, each its own write, with the search

@@ -843,18 +843,8 @@ void renew_sale_guards(SQLite::Database& conn) {
 
 // ---- the recorded steps ---------------------------------------------------------------
 
-// The stock figures read a few columns of every active product: from this index alone
-// they read a fraction of the pages the wide product rows take. It is led by the category
-// rather than the active flag, so that no lookup by a code is drawn to it by "is_active = 1".
-std::optional<std::string> index_stock_figures(SQLite::Database& conn) {
-  return run(conn,
-             "CREATE INDEX IF NOT EXISTS idx_products_figures ON products(category_id, is_active, stock_quantity, "
-             "low_stock_threshold, price, cost_price, track_inventory, name)");
-}
-
 const RecordedStep kRecordedSteps[] = {
     {"renew the product search triggers", renew_product_search},
-    {"index the stock figures", index_stock_figures},
 };
 
 // How many recorded steps the file has run.

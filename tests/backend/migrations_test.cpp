@@ -1006,32 +1006,5 @@ TEST_F(MigrationTest, ChangedSearchTriggersReachAFileWithTheOldOnes) {
   }
 }
 
-// The stock figures' pass reads the products from their own index, which a file gets at
-// the start that first reaches its step and never again; the lookups by a code keep
-// their indexes.
-TEST_F(MigrationTest, TheStockFiguresGetTheirIndexOnceAndReadFromItAlone) {
-  start();
-  const long long steps = static_cast<long long>(db::recorded_steps().size());
-  const struct {
-    long long record;
-    bool made;
-  } cases[] = {{steps, false}, {0, true}, {steps - 1, true}};
-  for (const auto& c : cases) {
-    exec("DROP INDEX IF EXISTS idx_products_figures; PRAGMA user_version = " + std::to_string(c.record));
-    start();
-    auto conn = raw();
-    EXPECT_EQ(names_of(conn, "index").count("idx_products_figures") == 1, c.made) << "record " << c.record;
-    EXPECT_EQ(scalar_int("PRAGMA user_version"), steps);
-  }
-  auto conn = raw();
-  EXPECT_EQ(plan_of(conn, "SELECT p.id, p.name, p.category_id, p.stock_quantity, p.low_stock_threshold, p.price, "
-                          "p.cost_price, p.track_inventory FROM products p WHERE p.is_active = 1"),
-            "SCAN p USING COVERING INDEX idx_products_figures");
-  const std::string code = plan_of(conn, "SELECT p.id FROM products p WHERE (p.barcode = ?1 OR p.item_code = ?1) "
-                                         "AND p.is_active = 1");
-  EXPECT_NE(code.find("MULTI-INDEX OR"), std::string::npos) << code;
-  EXPECT_EQ(code.find("idx_products_figures"), std::string::npos) << code;
-}
-
 }  // namespace
 }  // namespace ostrivel::testing
