@@ -472,6 +472,13 @@ int main(int argc, char** argv) {
                                     {"hsn_code", "0902"}}}});
     };
     const int n = std::max(50, rounds / 3);
+    // The catalogue went in as one import, through the index's triggers: first as that
+    // leaves it, then merged as a start's fill of the index leaves it.
+    auto unmerged = measure(n, create);
+    {
+      auto guard = db.lock();
+      guard->connection().exec("INSERT INTO product_search (product_search) VALUES ('optimize')");
+    }
     auto with_index = measure(n, create);
     {
       auto guard = db.lock();
@@ -480,6 +487,8 @@ int main(int argc, char** argv) {
     }
     auto without = measure(n, create);
     const double ratio = with_index.mean_ms / without.mean_ms;
+    std::printf("%-44s with %7.3f ms (p95 %7.3f)  ratio %5.2f\n", "products_create, index not merged",
+                unmerged.mean_ms, unmerged.p95_ms, unmerged.mean_ms / without.mean_ms);
     if (ratio > 1.5) ++failures;
     std::printf("%-44s with %7.3f ms (p95 %7.3f)  without %7.3f ms (p95 %7.3f)  ratio %5.2f  budget 1.5x  %s\n",
                 "products_create with the search index", with_index.mean_ms, with_index.p95_ms, without.mean_ms,

@@ -50,6 +50,13 @@ const char* const kFill =
     "INSERT INTO product_search (rowid, name, sku, barcode, item_code, hsn_code) "
     "SELECT id, name, sku, barcode, item_code, hsn_code FROM products";
 
+// Every product indexed at once, then merged into one segment: a fill leaves many, and
+// each later insert would pay for merging them a little at a time.
+void fill(SQLite::Database& conn) {
+  conn.exec(kFill);
+  conn.exec("INSERT INTO product_search (product_search) VALUES ('optimize')");
+}
+
 }  // namespace
 
 // Step 19 once kept a table of every three characters of the searched columns by triggers
@@ -80,7 +87,7 @@ void install_product_search(SQLite::Database& conn) {
     conn.exec("CREATE VIRTUAL TABLE product_search USING fts5(name, sku, barcode, item_code, hsn_code, "
               "tokenize = 'trigram', detail = none)");
     for (const auto& t : triggers()) conn.exec(std::string("CREATE TRIGGER ") + t.name + " " + t.body);
-    conn.exec(kFill);  // the products already there
+    fill(conn);  // the products already there
     transaction.commit();
     logger()->info("Created product_search");
   } catch (const SQLite::Exception& e) {
@@ -95,7 +102,7 @@ std::optional<std::string> renew_product_search(SQLite::Database& conn) {
     if (triggers_current(conn, today)) return std::nullopt;
     recreate_triggers(conn, today);
     conn.exec("DELETE FROM product_search");
-    conn.exec(kFill);
+    fill(conn);
     return std::nullopt;
   } catch (const SQLite::Exception& e) {
     return std::string(e.what());
