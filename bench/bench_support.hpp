@@ -34,8 +34,10 @@ class BenchDatabase {
   void close(bool keep) {
     if (!state_) return;
     state_.reset();
-    if (keep) std::printf("database kept in %s\n", dir_.c_str());
-    else std::filesystem::remove_all(dir_);
+    if (keep)
+      std::printf("database kept in %s\n", dir_.c_str());
+    else
+      std::filesystem::remove_all(dir_);
   }
 
  private:

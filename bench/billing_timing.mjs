@@ -38,7 +38,9 @@ try {
     admin: ADMIN,
     settings: { gst_enabled: 'true', upi_id: 'timing@okaxis' },
   });
-  await commandValue(server.url, 'parties_create', { data: { name: 'Timing Traders', mobile: '9800000001', gstin: '27AABCU9603R1ZM', state_code: '27' } });
+  await commandValue(server.url, 'parties_create', {
+    data: { name: 'Timing Traders', mobile: '9800000001', gstin: '27AABCU9603R1ZM', state_code: '27' },
+  });
 
   // The catalogue: 50 categories and the products, written straight into the database.
   const db = join(server.dataHome, 'com.zorvi.pos.windows', 'tillora.db');
@@ -108,7 +110,10 @@ try {
   // ---- scanning
   const codeInput = page.getByLabel('Item Code / Barcode');
   const scan = async (code, waitForSuggestions) => {
-    await page.getByRole('button', { name: 'Clear', exact: true }).click().catch(() => {});
+    await page
+      .getByRole('button', { name: 'Clear', exact: true })
+      .click()
+      .catch(() => {});
     await codeInput.click();
     await codeInput.fill(code);
     if (waitForSuggestions) await page.getByTestId('code-selection').getByText('—').waitFor();
@@ -120,7 +125,10 @@ try {
       const enter = (el) => el.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
       // Enter in the code field; Enter in "Qty" as soon as it has the focus.
       qty.addEventListener('focus', () => enter(qty), { once: true });
-      return window.__timeUntil(() => enter(input), () => lines() > before);
+      return window.__timeUntil(
+        () => enter(input),
+        () => lines() > before,
+      );
     });
   };
   const scans = [];
@@ -140,7 +148,11 @@ try {
   const lookups = await page.evaluate(async (count) => {
     const time = async (name, args) => {
       const t0 = performance.now();
-      const res = await fetch('/invoke/' + name, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args) });
+      const res = await fetch('/invoke/' + name, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify(args),
+      });
       await res.json();
       return performance.now() - t0;
     };

@@ -30,52 +30,181 @@ namespace {
 int kProducts = 100000;
 constexpr int kMovements = 1000000;
 
-const char* const kCategories[50] = {
-    "Staples",        "Rice & Grains",    "Pulses & Dal",    "Atta & Flours",   "Edible Oils",    "Ghee & Vanaspati",
-    "Spices & Masala", "Salt & Sugar",    "Dry Fruits",      "Tea",             "Coffee",         "Juices",
-    "Soft Drinks",    "Water",            "Milk",            "Curd & Paneer",   "Butter & Cheese", "Ice Cream",
-    "Biscuits",       "Namkeen",          "Chips",           "Chocolates",      "Sweets",         "Breakfast Cereals",
-    "Noodles & Pasta", "Sauces & Pickles", "Jams & Spreads",  "Ready to Cook",   "Frozen Foods",   "Bakery",
-    "Eggs",           "Baby Care",        "Bath & Body",     "Hair Care",       "Oral Care",      "Skin Care",
-    "Detergents",     "Dishwash",         "Floor Cleaners",  "Pooja Items",     "Stationery",     "Batteries",
-    "Electricals",    "Plasticware",      "Kitchen Tools",   "Pet Food",        "Health Drinks",  "OTC Medicines",
-    "Bar Spirits",    "Restaurant Raw"};
+const char* const kCategories[50] = {"Staples",
+                                     "Rice & Grains",
+                                     "Pulses & Dal",
+                                     "Atta & Flours",
+                                     "Edible Oils",
+                                     "Ghee & Vanaspati",
+                                     "Spices & Masala",
+                                     "Salt & Sugar",
+                                     "Dry Fruits",
+                                     "Tea",
+                                     "Coffee",
+                                     "Juices",
+                                     "Soft Drinks",
+                                     "Water",
+                                     "Milk",
+                                     "Curd & Paneer",
+                                     "Butter & Cheese",
+                                     "Ice Cream",
+                                     "Biscuits",
+                                     "Namkeen",
+                                     "Chips",
+                                     "Chocolates",
+                                     "Sweets",
+                                     "Breakfast Cereals",
+                                     "Noodles & Pasta",
+                                     "Sauces & Pickles",
+                                     "Jams & Spreads",
+                                     "Ready to Cook",
+                                     "Frozen Foods",
+                                     "Bakery",
+                                     "Eggs",
+                                     "Baby Care",
+                                     "Bath & Body",
+                                     "Hair Care",
+                                     "Oral Care",
+                                     "Skin Care",
+                                     "Detergents",
+                                     "Dishwash",
+                                     "Floor Cleaners",
+                                     "Pooja Items",
+                                     "Stationery",
+                                     "Batteries",
+                                     "Electricals",
+                                     "Plasticware",
+                                     "Kitchen Tools",
+                                     "Pet Food",
+                                     "Health Drinks",
+                                     "OTC Medicines",
+                                     "Bar Spirits",
+                                     "Restaurant Raw"};
 const char* const kBrands[] = {
-    "Amul",    "Tata",      "Britannia", "Parle",   "Haldiram's", "Nestle",  "Dabur",    "Patanjali", "MTR",
-    "Everest", "MDH",       "Aashirvaad", "Fortune", "Saffola",   "Mother Dairy", "Bikaji", "Lay's",   "Kurkure",
-    "Cadbury", "ITC",       "Maggi",     "Kissan",  "Surf Excel", "Ariel",   "Vim",      "Lizol",     "Colgate",
-    "Pepsodent", "Dove",    "Lux",       "Lifebuoy", "Himalaya",  "Parachute", "Clinic Plus", "Horlicks", "Bournvita",
-    "Red Label", "Bru",     "Nescafe",   "Real",    "Paper Boat", "Bisleri", "Kinley",   "Catch",     "Rajdhani",
-    "Daawat",  "India Gate", "Organic Tattva", "24 Mantra", "Nandini", "Aavin",   "Milma",    "Gowardhan", "Eveready",
-    "Duracell", "Classmate", "Cello",    "Milton",  "Pedigree",  "Dettol"};
-const char* const kItems[] = {
-    "Basmati Rice", "Sona Masoori Rice", "Toor Dal",  "Moong Dal",     "Chana Dal",   "Masoor Dal",  "Urad Dal",
-    "Whole Wheat Atta", "Besan",     "Maida",         "Sooji",         "Poha",        "Sunflower Oil", "Mustard Oil",
-    "Groundnut Oil", "Cow Ghee",     "Turmeric Powder", "Chilli Powder", "Coriander Powder", "Garam Masala",
-    "Sambar Masala", "Chole Masala", "Iodised Salt",  "Sugar",         "Jaggery",     "Cashew",      "Almonds",
-    "Raisins",     "Tea Leaves",     "Green Tea",     "Filter Coffee", "Instant Coffee", "Mango Drink", "Orange Juice",
-    "Cola",        "Lemon Soda",     "Mineral Water", "Toned Milk",    "Full Cream Milk", "Curd",     "Paneer",
-    "Butter",      "Cheese Slices",  "Vanilla Ice Cream", "Marie Biscuits", "Glucose Biscuits", "Cream Biscuits",
-    "Aloo Bhujia", "Moong Dal Namkeen", "Salted Chips", "Masala Chips", "Milk Chocolate", "Dark Chocolate",
-    "Rasgulla",    "Gulab Jamun",    "Corn Flakes",   "Oats",          "Instant Noodles", "Penne Pasta",
-    "Tomato Ketchup", "Mango Pickle", "Mixed Fruit Jam", "Peanut Butter", "Upma Mix",  "Idli Mix",    "Frozen Peas",
-    "Aloo Tikki",  "Brown Bread",    "White Bread",   "Rusk",          "Farm Eggs",   "Baby Wipes",  "Bathing Soap",
-    "Body Wash",   "Shampoo",        "Hair Oil",      "Toothpaste",    "Toothbrush",  "Face Wash",   "Moisturiser",
-    "Detergent Powder", "Liquid Detergent", "Dishwash Bar", "Dishwash Gel", "Floor Cleaner", "Agarbatti",
-    "Camphor",     "Notebook",       "Ball Pen",      "AA Battery",    "LED Bulb",    "Water Bottle", "Lunch Box",
-    "Steel Ladle", "Dog Food",       "Malt Drink",    "Antiseptic Liquid", "Pain Balm", "Whisky",    "Rum",
-    "Onion",       "Tomato",         "Potato",        "Ginger Garlic Paste"};
-const char* const kSizes[] = {"50g", "100g", "200g", "250g", "500g", "1kg", "5kg", "200ml", "500ml", "1L", "2L", "Pack of 6"};
+    "Amul",       "Tata",        "Britannia", "Parle",      "Haldiram's", "Nestle",   "Dabur",        "Patanjali",
+    "MTR",        "Everest",     "MDH",       "Aashirvaad", "Fortune",    "Saffola",  "Mother Dairy", "Bikaji",
+    "Lay's",      "Kurkure",     "Cadbury",   "ITC",        "Maggi",      "Kissan",   "Surf Excel",   "Ariel",
+    "Vim",        "Lizol",       "Colgate",   "Pepsodent",  "Dove",       "Lux",      "Lifebuoy",     "Himalaya",
+    "Parachute",  "Clinic Plus", "Horlicks",  "Bournvita",  "Red Label",  "Bru",      "Nescafe",      "Real",
+    "Paper Boat", "Bisleri",     "Kinley",    "Catch",      "Rajdhani",   "Daawat",   "India Gate",   "Organic Tattva",
+    "24 Mantra",  "Nandini",     "Aavin",     "Milma",      "Gowardhan",  "Eveready", "Duracell",     "Classmate",
+    "Cello",      "Milton",      "Pedigree",  "Dettol"};
+const char* const kItems[] = {"Basmati Rice",
+                              "Sona Masoori Rice",
+                              "Toor Dal",
+                              "Moong Dal",
+                              "Chana Dal",
+                              "Masoor Dal",
+                              "Urad Dal",
+                              "Whole Wheat Atta",
+                              "Besan",
+                              "Maida",
+                              "Sooji",
+                              "Poha",
+                              "Sunflower Oil",
+                              "Mustard Oil",
+                              "Groundnut Oil",
+                              "Cow Ghee",
+                              "Turmeric Powder",
+                              "Chilli Powder",
+                              "Coriander Powder",
+                              "Garam Masala",
+                              "Sambar Masala",
+                              "Chole Masala",
+                              "Iodised Salt",
+                              "Sugar",
+                              "Jaggery",
+                              "Cashew",
+                              "Almonds",
+                              "Raisins",
+                              "Tea Leaves",
+                              "Green Tea",
+                              "Filter Coffee",
+                              "Instant Coffee",
+                              "Mango Drink",
+                              "Orange Juice",
+                              "Cola",
+                              "Lemon Soda",
+                              "Mineral Water",
+                              "Toned Milk",
+                              "Full Cream Milk",
+                              "Curd",
+                              "Paneer",
+                              "Butter",
+                              "Cheese Slices",
+                              "Vanilla Ice Cream",
+                              "Marie Biscuits",
+                              "Glucose Biscuits",
+                              "Cream Biscuits",
+                              "Aloo Bhujia",
+                              "Moong Dal Namkeen",
+                              "Salted Chips",
+                              "Masala Chips",
+                              "Milk Chocolate",
+                              "Dark Chocolate",
+                              "Rasgulla",
+                              "Gulab Jamun",
+                              "Corn Flakes",
+                              "Oats",
+                              "Instant Noodles",
+                              "Penne Pasta",
+                              "Tomato Ketchup",
+                              "Mango Pickle",
+                              "Mixed Fruit Jam",
+                              "Peanut Butter",
+                              "Upma Mix",
+                              "Idli Mix",
+                              "Frozen Peas",
+                              "Aloo Tikki",
+                              "Brown Bread",
+                              "White Bread",
+                              "Rusk",
+                              "Farm Eggs",
+                              "Baby Wipes",
+                              "Bathing Soap",
+                              "Body Wash",
+                              "Shampoo",
+                              "Hair Oil",
+                              "Toothpaste",
+                              "Toothbrush",
+                              "Face Wash",
+                              "Moisturiser",
+                              "Detergent Powder",
+                              "Liquid Detergent",
+                              "Dishwash Bar",
+                              "Dishwash Gel",
+                              "Floor Cleaner",
+                              "Agarbatti",
+                              "Camphor",
+                              "Notebook",
+                              "Ball Pen",
+                              "AA Battery",
+                              "LED Bulb",
+                              "Water Bottle",
+                              "Lunch Box",
+                              "Steel Ladle",
+                              "Dog Food",
+                              "Malt Drink",
+                              "Antiseptic Liquid",
+                              "Pain Balm",
+                              "Whisky",
+                              "Rum",
+                              "Onion",
+                              "Tomato",
+                              "Potato",
+                              "Ginger Garlic Paste"};
+const char* const kSizes[] = {"50g", "100g",  "200g",  "250g", "500g", "1kg",
+                              "5kg", "200ml", "500ml", "1L",   "2L",   "Pack of 6"};
 const char* const kHsn[] = {"1006", "0713", "1101", "1512", "0405", "0910", "2501", "1701", "0801", "0902",
                             "0901", "2009", "2202", "0401", "0406", "1905", "2106", "1704", "3401", "3305",
                             "3306", "3402", "3307", "4820", "8506", "2309", "3004", "2208", "0703", "1904"};
 
 struct Generated {
-  std::vector<std::string> barcodes;    // of active products, for scanning
+  std::vector<std::string> barcodes;  // of active products, for scanning
   std::vector<std::string> item_codes;  // of active products, for typing
-  std::vector<std::string> words;       // search texts a person types
-  std::int64_t busy_product = 0;        // the product with the most movements
-  std::int64_t quiet_product = 0;       // a product with a typical few
+  std::vector<std::string> words;  // search texts a person types
+  std::int64_t busy_product = 0;  // the product with the most movements
+  std::int64_t quiet_product = 0;  // a product with a typical few
 };
 
 // bench_draw(row, purpose, n): a fixed pseudo-random number below n per row and purpose
@@ -111,13 +240,14 @@ void word_table(SQLite::Database& conn, const char* name, const char* const* wor
 // triggers so the search index holds them as it would.
 Generated generate(SQLite::Database& conn) {
   Generated g;
-  sqlite3_create_function(conn.getHandle(), "bench_draw", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                          bench_draw, nullptr, nullptr);
+  sqlite3_create_function(conn.getHandle(), "bench_draw", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, bench_draw,
+                          nullptr, nullptr);
   // A larger page cache while writing only: the measurements run with the program's own.
   const std::int64_t cache_size = conn.execAndGet("PRAGMA cache_size").getInt64();
   conn.exec("PRAGMA cache_size = -262144");
   SQLite::Transaction transaction(conn);
-  conn.exec("INSERT INTO users (username, password_hash, full_name, role) VALUES ('bench', 'x', 'Bench Admin', 'admin')");
+  conn.exec(
+      "INSERT INTO users (username, password_hash, full_name, role) VALUES ('bench', 'x', 'Bench Admin', 'admin')");
   const std::int64_t user = conn.getLastInsertRowid();
   SQLite::Statement category(conn, "INSERT INTO categories (name, sort_order) VALUES (?1, ?2)");
   for (int i = 0; i < 50; ++i) {
@@ -141,7 +271,8 @@ Generated generate(SQLite::Database& conn) {
       draw("i", 5, 100) + " AS has_code, " + draw("i", 6, 100) + " AS has_sku, " + draw("i", 7, 100) +
       " AS has_barcode, " + draw("i", 8, 100) + " AS raw, " + draw("i", 9, 100) + " AS active, " +
       draw("i", 10, 200000) + " AS cents, " + draw("i", 11, 5) + " AS gst, " + draw("i", 12, 300) + " AS stock, " +
-      draw("i", 13, std::size(kHsn)) + " AS hsn FROM n) "
+      draw("i", 13, std::size(kHsn)) +
+      " AS hsn FROM n) "
       "INSERT INTO products (item_code, name, sku, barcode, hsn_code, category_id, price, cost_price, gst_rate, unit, "
       "stock_quantity, low_stock_threshold, is_active, is_raw_material) "
       "SELECT CASE WHEN has_code < 95 THEN replace(replace(upper(substr(c.v, 1, 3)), ' ', 'X'), '&', 'X') || "
@@ -159,33 +290,37 @@ Generated generate(SQLite::Database& conn) {
   };
   sample("SELECT barcode FROM products WHERE is_active = 1 AND barcode IS NOT NULL AND id % 40 = 3 LIMIT 2000",
          g.barcodes);
-  sample("SELECT item_code FROM products WHERE is_active = 1 AND is_raw_material = 0 AND item_code IS NOT NULL "
-         "AND id % 40 = 11 LIMIT 2000",
-         g.item_codes);
+  sample(
+      "SELECT item_code FROM products WHERE is_active = 1 AND is_raw_material = 0 AND item_code IS NOT NULL "
+      "AND id % 40 = 11 LIMIT 2000",
+      g.item_codes);
   g.words = {"tea", "Basmati", "dal", "amul ghee", "Chips", "500ml", "oil", "masala", "soap", "zzq"};
 
   // Movements in time order over two years; a fifth of them on the first hundred products.
   conn.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
             std::to_string(kMovements - 1) + "), r AS (SELECT i, " + draw("i", 21, 100) + " AS hot, " +
-            draw("i", 22, 100) + " AS hot_id, " + draw("i", 23, static_cast<std::size_t>(kProducts)) + " AS any_id, " + draw("i", 24, 8) +
-            " AS kind, " + draw("i", 25, 5) + " AS small, " + draw("i", 26, 50) + " AS large, " +
-            draw("i", 27, 200000) + " AS ref FROM n), m AS (SELECT i, CASE WHEN hot < 20 THEN 1 + hot_id ELSE 1 + "
+            draw("i", 22, 100) + " AS hot_id, " + draw("i", 23, static_cast<std::size_t>(kProducts)) + " AS any_id, " +
+            draw("i", 24, 8) + " AS kind, " + draw("i", 25, 5) + " AS small, " + draw("i", 26, 50) + " AS large, " +
+            draw("i", 27, 200000) +
+            " AS ref FROM n), m AS (SELECT i, CASE WHEN hot < 20 THEN 1 + hot_id ELSE 1 + "
             "any_id END AS product_id, CASE WHEN kind < 4 THEN 'sale' ELSE CASE kind WHEN 4 THEN 'purchase' WHEN 5 "
             "THEN 'return' WHEN 6 THEN 'adjustment' ELSE 'damage' END END AS type, small, large, ref FROM r) "
             "INSERT INTO inventory_movements (product_id, type, quantity_change, reference_id, reason, user_id, "
             "created_at) SELECT product_id, type, CASE WHEN type IN ('sale', 'damage') THEN -1.0 * (1 + small) ELSE "
             "1.0 * (1 + large) END, CASE WHEN type IN ('adjustment', 'damage') THEN NULL ELSE 1 + ref END, "
-            "CASE WHEN type = 'adjustment' THEN 'Stock count' END, " + std::to_string(user) +
-            ", datetime(1680307200 + i * 63, 'unixepoch') FROM m ORDER BY i");
+            "CASE WHEN type = 'adjustment' THEN 'Stock count' END, " +
+            std::to_string(user) + ", datetime(1680307200 + i * 63, 'unixepoch') FROM m ORDER BY i");
   for (const char* table : {"bench_categories", "bench_brands", "bench_items", "bench_sizes", "bench_hsn"})
     conn.exec(std::string("DROP TABLE temp.") + table);
   int busy_moves = 0, quiet_moves = 0;
   {
-    SQLite::Statement busy(conn, "SELECT product_id, COUNT(*) FROM inventory_movements GROUP BY product_id "
-                                 "ORDER BY 2 DESC, 1 LIMIT 1");
+    SQLite::Statement busy(conn,
+                           "SELECT product_id, COUNT(*) FROM inventory_movements GROUP BY product_id "
+                           "ORDER BY 2 DESC, 1 LIMIT 1");
     if (busy.executeStep()) g.busy_product = busy.getColumn(0).getInt64(), busy_moves = busy.getColumn(1).getInt();
-    SQLite::Statement quiet(conn, "SELECT product_id, COUNT(*) FROM inventory_movements WHERE product_id >= 200 "
-                                  "GROUP BY product_id HAVING COUNT(*) = 10 ORDER BY 1 LIMIT 1");
+    SQLite::Statement quiet(conn,
+                            "SELECT product_id, COUNT(*) FROM inventory_movements WHERE product_id >= 200 "
+                            "GROUP BY product_id HAVING COUNT(*) = 10 ORDER BY 1 LIMIT 1");
     if (quiet.executeStep()) g.quiet_product = quiet.getColumn(0).getInt64(), quiet_moves = quiet.getColumn(1).getInt();
   }
   std::printf("generated: %d products, %d movements; busiest product #%lld has %d, product #%lld has %d\n", kProducts,
@@ -232,8 +367,10 @@ std::size_t run_raw(SQLite::Database& conn, const std::string& sql, const std::v
   while (q.executeStep()) {
     for (int c = 0; c < q.getColumnCount(); ++c) {
       auto col = q.getColumn(c);
-      if (col.isText()) sink += col.getString().size();
-      else sink += static_cast<std::size_t>(col.getDouble());
+      if (col.isText())
+        sink += col.getString().size();
+      else
+        sink += static_cast<std::size_t>(col.getDouble());
     }
   }
   return sink;
@@ -257,9 +394,12 @@ int main(int argc, char** argv) {
   int rounds = 300;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--keep") keep = true;
-    else if (std::string(argv[i]) == "--products" && i + 1 < argc) kProducts = std::stoi(argv[++i]);
-    else rounds = std::stoi(argv[i]);
+    if (std::string(argv[i]) == "--keep")
+      keep = true;
+    else if (std::string(argv[i]) == "--products" && i + 1 < argc)
+      kProducts = std::stoi(argv[++i]);
+    else
+      rounds = std::stoi(argv[i]);
   }
   bench::BenchDatabase database("ostrivel-catalogue-bench");
   DbState& db = database.db();
@@ -300,7 +440,9 @@ int main(int argc, char** argv) {
   // Scanned barcodes and typed item codes, alternately.
   {
     const std::string sql = select + " WHERE (p.barcode = ?1 OR p.item_code = ?1) AND p.is_active = 1";
-    auto code = [&](int i) { return i % 2 ? g.barcodes[i % g.barcodes.size()] : g.item_codes[i % g.item_codes.size()]; };
+    auto code = [&](int i) {
+      return i % 2 ? g.barcodes[i % g.barcodes.size()] : g.item_codes[i % g.item_codes.size()];
+    };
     auto a = measure(rounds, [&](int i) { through("products_get_by_barcode", {{"barcode", code(i)}}); });
     auto b = measure(rounds, [&](int i) { direct(sql, {code(i)}); });
     report("products_get_by_barcode", a, b, 5, 1.5);
@@ -487,8 +629,8 @@ int main(int argc, char** argv) {
     }
     auto without = measure(n, create);
     const double ratio = with_index.mean_ms / without.mean_ms;
-    std::printf("%-44s with %7.3f ms (p95 %7.3f)  ratio %5.2f\n", "products_create, index not merged",
-                unmerged.mean_ms, unmerged.p95_ms, unmerged.mean_ms / without.mean_ms);
+    std::printf("%-44s with %7.3f ms (p95 %7.3f)  ratio %5.2f\n", "products_create, index not merged", unmerged.mean_ms,
+                unmerged.p95_ms, unmerged.mean_ms / without.mean_ms);
     if (ratio > 1.5) ++failures;
     std::printf("%-44s with %7.3f ms (p95 %7.3f)  without %7.3f ms (p95 %7.3f)  ratio %5.2f  budget 1.5x  %s\n",
                 "products_create with the search index", with_index.mean_ms, with_index.p95_ms, without.mean_ms,

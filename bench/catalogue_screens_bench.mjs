@@ -134,8 +134,13 @@ const allProducts = `${count('list-count')} === '${PRODUCTS} products'`;
 /** Where the time of the last product list went: server, transfer, and the page's own share. */
 async function listBreakdown(total) {
   const t = await page.evaluate(() => {
-    const e = performance.getEntriesByType('resource').filter((r) => r.name.includes('/invoke/products_get_all')).at(-1);
-    return e && { server: e.responseStart - e.requestStart, transfer: e.responseEnd - e.responseStart, end: e.responseEnd, start: e.startTime };
+    const e = performance
+      .getEntriesByType('resource')
+      .filter((r) => r.name.includes('/invoke/products_get_all'))
+      .at(-1);
+    return (
+      e && { server: e.responseStart - e.requestStart, transfer: e.responseEnd - e.responseStart, end: e.responseEnd, start: e.startTime }
+    );
   });
   if (!t) return '';
   return ` (reply ${Math.round(t.server)} ms to first byte + ${Math.round(t.transfer)} ms to last)`;
@@ -162,7 +167,11 @@ const scenarios = [
   {
     what: 'products: search "a" (most rows)',
     async run() {
-      const expected = Number(sql("SELECT COUNT(*) FROM products WHERE is_active = 1 AND (name LIKE '%a%' OR sku LIKE '%a%' OR barcode LIKE '%a%' OR item_code LIKE '%a%' OR hsn_code LIKE '%a%')").trim());
+      const expected = Number(
+        sql(
+          "SELECT COUNT(*) FROM products WHERE is_active = 1 AND (name LIKE '%a%' OR sku LIKE '%a%' OR barcode LIKE '%a%' OR item_code LIKE '%a%' OR hsn_code LIKE '%a%')",
+        ).trim(),
+      );
       return searchTime('Search products...', 'a', `${count('list-count')} === '${expected} products'`, allProducts);
     },
   },
@@ -171,13 +180,21 @@ const scenarios = [
     async run() {
       await page.goto(new URL('#/', pageUrl).href);
       await page.waitForTimeout(300);
-      return timeUntil("location.hash = '#/inventory'", `document.querySelector('[data-testid="figure-total"] [data-testid="figure-value"]')?.textContent === '${PRODUCTS}' && ${shown('[data-testid="level-card"]')} > 0`);
+      return timeUntil(
+        "location.hash = '#/inventory'",
+        `document.querySelector('[data-testid="figure-total"] [data-testid="figure-value"]')?.textContent === '${PRODUCTS}' && ${shown('[data-testid="level-card"]')} > 0`,
+      );
     },
   },
   {
     what: 'inventory: search the levels "Rice 0456" (10 cards)',
     async run() {
-      return searchTime('Search...', 'Rice 0456', `${shown('[data-testid="level-card"]')} === 10`, `${shown('[data-testid="level-card"]')} > 10`);
+      return searchTime(
+        'Search...',
+        'Rice 0456',
+        `${shown('[data-testid="level-card"]')} === 10`,
+        `${shown('[data-testid="level-card"]')} > 10`,
+      );
     },
   },
   {
@@ -185,10 +202,7 @@ const scenarios = [
     async run() {
       await page.getByPlaceholder('Search...').fill('');
       await page.waitForTimeout(600);
-      return timeUntil(
-        "document.querySelector('[aria-label=\"Table view\"]').click()",
-        `${shown('[data-testid="level-row"]')} > 0`,
-      );
+      return timeUntil('document.querySelector(\'[aria-label="Table view"]\').click()', `${shown('[data-testid="level-row"]')} > 0`);
     },
     after: async () => page.getByRole('button', { name: 'Card view' }).click(),
   },

@@ -7,12 +7,12 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "lib.hpp"
 
@@ -55,15 +55,17 @@ void raw_bill(SQLite::Database& conn, long long serial) {
   header.exec();
   const std::int64_t id = conn.getLastInsertRowid();
 
-  SQLite::Statement line(conn,
-                         "INSERT INTO purchase_items (purchase_id, product_id, product_name, hsn_code, quantity, "
-                         "unit_price, gst_rate, tax_amount, line_total) VALUES (?1, ?2, ?3, '3401', 2, ?4, 18, 3.6, 23.6)");
+  SQLite::Statement line(
+      conn,
+      "INSERT INTO purchase_items (purchase_id, product_id, product_name, hsn_code, quantity, "
+      "unit_price, gst_rate, tax_amount, line_total) VALUES (?1, ?2, ?3, '3401', 2, ?4, 18, 3.6, 23.6)");
   SQLite::Statement stock(conn,
                           "UPDATE products SET stock_quantity = stock_quantity + 2, cost_price = ?1, "
                           "updated_at = datetime('now') WHERE id = ?2");
-  SQLite::Statement movement(conn,
-                             "INSERT INTO inventory_movements (product_id, type, quantity_change, reference_id, user_id) "
-                             "VALUES (?1, 'purchase', 2, ?2, 1)");
+  SQLite::Statement movement(
+      conn,
+      "INSERT INTO inventory_movements (product_id, type, quantity_change, reference_id, user_id) "
+      "VALUES (?1, 'purchase', 2, ?2, 1)");
   for (int i = 1; i <= kLines; ++i) {
     line.reset();
     line.bind(1, id);
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
   {
     auto guard = db.lock();
     auto& conn = guard->connection();
-    conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'bench', 'x', 'Bench', 'admin')");
+    conn.exec(
+        "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'bench', 'x', 'Bench', 'admin')");
     SQLite::Statement product(conn, "INSERT INTO products (id, name, price) VALUES (?1, ?2, 30)");
     for (int i = 1; i <= kLines; ++i) {
       product.reset();

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "lib.hpp"
@@ -32,8 +32,8 @@ std::string round_text(int table_id) {
   std::string items;
   for (int i = 1; i <= kLines; ++i) {
     if (i > 1) items += ",";
-    items += R"({"product_id":)" + std::to_string(i) + R"(,"name":"Dish )" + std::to_string(i) +
-             R"(","code":"D)" + std::to_string(i) + R"(","price":)" + std::to_string(100 + i) +
+    items += R"({"product_id":)" + std::to_string(i) + R"(,"name":"Dish )" + std::to_string(i) + R"(","code":"D)" +
+             std::to_string(i) + R"(","price":)" + std::to_string(100 + i) +
              R"(,"quantity":2,"gst_rate":5,"is_bar":false,"tax_regime":"gst"})";
   }
   return R"({"tableId":)" + std::to_string(table_id) + R"(,"userId":1,"items":[)" + items + "]}";
@@ -64,15 +64,15 @@ std::int64_t raw_save(SQLite::Database& conn, int table_id) {
     order_id = find.getColumn(0).getInt64();
   } else {
     const std::int64_t number = raw_counter(conn, "table_order");
-    SQLite::Statement header(conn,
-                             "INSERT INTO table_orders (table_id, status, opened_by, order_no) VALUES (?1, 'open', 1, ?2)");
+    SQLite::Statement header(
+        conn, "INSERT INTO table_orders (table_id, status, opened_by, order_no) VALUES (?1, 'open', 1, ?2)");
     header.bind(1, table_id);
     header.bind(2, number);
     header.exec();
     order_id = conn.getLastInsertRowid();
   }
-  SQLite::Statement remove(conn,
-                           "DELETE FROM table_order_items WHERE order_id = ?1 AND kot_number IS NULL AND voided_at IS NULL");
+  SQLite::Statement remove(
+      conn, "DELETE FROM table_order_items WHERE order_id = ?1 AND kot_number IS NULL AND voided_at IS NULL");
   remove.bind(1, order_id);
   remove.exec();
   SQLite::Statement line(conn,
@@ -179,7 +179,8 @@ void fill_year(DbState& db, int orders) {
     table.exec();
   }
   const std::int64_t first_table = conn.getLastInsertRowid() - 29;
-  SQLite::Statement product(conn, "INSERT INTO products (id, name, price, cost_price, is_bar) VALUES (?1, ?2, ?3, ?4, ?5)");
+  SQLite::Statement product(conn,
+                            "INSERT INTO products (id, name, price, cost_price, is_bar) VALUES (?1, ?2, ?3, ?4, ?5)");
   for (int p = 1000; p < 1300; ++p) {
     product.reset();
     product.bind(1, p);
@@ -198,10 +199,11 @@ void fill_year(DbState& db, int orders) {
       recipe.exec();
     }
 
-  SQLite::Statement sale(conn,
-                         "INSERT INTO sales (invoice_number, order_type, table_id, user_id, subtotal, total, "
-                         "payment_method, payment_status, status, created_at) VALUES (?1, 'dine_in', ?2, 1, ?3, ?3, ?4, "
-                         "?5, 'completed', datetime('2024-03-31 18:30:00', ?6 || ' seconds'))");
+  SQLite::Statement sale(
+      conn,
+      "INSERT INTO sales (invoice_number, order_type, table_id, user_id, subtotal, total, "
+      "payment_method, payment_status, status, created_at) VALUES (?1, 'dine_in', ?2, 1, ?3, ?3, ?4, "
+      "?5, 'completed', datetime('2024-03-31 18:30:00', ?6 || ' seconds'))");
   SQLite::Statement sale_item(conn,
                               "INSERT INTO sale_items (sale_id, product_id, product_name, quantity, unit_price, "
                               "line_total) VALUES (?1, ?2, ?3, 2, ?4, ?5)");
@@ -210,9 +212,10 @@ void fill_year(DbState& db, int orders) {
                           "INSERT INTO table_orders (table_id, status, opened_by, opened_at, closed_at, sale_id, "
                           "order_no) VALUES (?1, ?2, 1, datetime('2024-03-31 18:30:00', ?3 || ' seconds'), "
                           "datetime('2024-03-31 18:30:00', ?4 || ' seconds'), ?5, 1)");
-  SQLite::Statement line(conn,
-                         "INSERT INTO table_order_items (order_id, product_id, name, price, quantity, kot_number, "
-                         "sent_at, voided_at, void_reason) VALUES (?1, ?2, ?3, ?4, 2, 1, '2024-04-01 10:00:00', ?5, ?6)");
+  SQLite::Statement line(
+      conn,
+      "INSERT INTO table_order_items (order_id, product_id, name, price, quantity, kot_number, "
+      "sent_at, voided_at, void_reason) VALUES (?1, ?2, ?3, ?4, 2, 1, '2024-04-01 10:00:00', ?5, ?6)");
   const std::int64_t step = 365LL * 24 * 3600 / orders;
   const char* methods[] = {"cash", "card", "upi", "other"};
   for (int i = 0; i < orders; ++i) {
@@ -252,8 +255,10 @@ void fill_year(DbState& db, int orders) {
     order.bind(2, closed ? "closed" : "cancelled");
     order.bind(3, std::to_string(opened));
     order.bind(4, std::to_string(opened + 2700));
-    if (sale_id) order.bind(5, *sale_id);
-    else order.bind(5);
+    if (sale_id)
+      order.bind(5, *sale_id);
+    else
+      order.bind(5);
     order.exec();
     const std::int64_t order_id = conn.getLastInsertRowid();
     for (int k = 0; k < 3; ++k) {
@@ -300,8 +305,9 @@ ReportTimes report_ms(DbState& db, const CommandTable& table, int runs, std::siz
       std::exit(1);
     }
     sink += reply_text(reply.value).size();
-    if (r == 0) std::printf("  report: %s bills, revenue %s\n", reply.value["bills"].dump().c_str(),
-                            reply.value["revenue"].dump().c_str());
+    if (r == 0)
+      std::printf("  report: %s bills, revenue %s\n", reply.value["bills"].dump().c_str(),
+                  reply.value["revenue"].dump().c_str());
   }
   std::sort(wall.begin(), wall.end());
   std::sort(cpu.begin(), cpu.end());
@@ -343,7 +349,9 @@ int main(int argc, char** argv) {
   std::printf("  median of 15: %.1f ms (thread CPU %.1f ms; checksum %zu)\n", times.wall_ms, times.cpu_ms, sink);
   state->reset();
   // A third argument "keep" leaves the database for a look at its query plans.
-  if (argc > 3 && std::string(argv[3]) == "keep") std::printf("  kept %s\n", dir.c_str());
-  else std::filesystem::remove_all(dir);
+  if (argc > 3 && std::string(argv[3]) == "keep")
+    std::printf("  kept %s\n", dir.c_str());
+  else
+    std::filesystem::remove_all(dir);
   return 0;
 }

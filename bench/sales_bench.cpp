@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kProducts = 100'000;
 constexpr int kSales = 200'000;
-constexpr int kDishes = 100;          // products 1..100 have recipes of three ingredients
+constexpr int kDishes = 100;  // products 1..100 have recipes of three ingredients
 constexpr int kCustomers = 1'000;
 constexpr int kLinesPerBill = 20;
 
@@ -68,11 +68,13 @@ double median(std::vector<double> v) {
 void seed(SQLite::Database& conn) {
   std::mt19937 rng(7);
   SQLite::Transaction transaction(conn);
-  conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'bench', 'x', 'Bench', 'admin')");
+  conn.exec(
+      "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'bench', 'x', 'Bench', 'admin')");
   {
-    SQLite::Statement p(conn,
-                        "INSERT INTO products (id, item_code, name, sku, barcode, hsn_code, price, cost_price, gst_rate, "
-                        "stock_quantity, track_inventory) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    SQLite::Statement p(
+        conn,
+        "INSERT INTO products (id, item_code, name, sku, barcode, hsn_code, price, cost_price, gst_rate, "
+        "stock_quantity, track_inventory) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     for (int id = 1; id <= kProducts; ++id) {
       p.reset();
       p.bind(1, id);
@@ -110,17 +112,19 @@ void seed(SQLite::Database& conn) {
       c.exec();
     }
   }
-  SQLite::Statement sale(conn,
-                         "INSERT INTO sales (id, invoice_number, customer_id, user_id, subtotal, tax_amount, total, "
-                         "payment_method, status, created_at, updated_at) VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?9)");
-  SQLite::Statement item(conn,
-                         "INSERT INTO sale_items (sale_id, product_id, product_name, quantity, unit_price, taxable_amount, "
-                         "line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  SQLite::Statement sale(
+      conn,
+      "INSERT INTO sales (id, invoice_number, customer_id, user_id, subtotal, tax_amount, total, "
+      "payment_method, status, created_at, updated_at) VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8, ?9, ?9)");
+  SQLite::Statement item(
+      conn,
+      "INSERT INTO sale_items (sale_id, product_id, product_name, quantity, unit_price, taxable_amount, "
+      "line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   SQLite::Statement move(conn,
                          "INSERT INTO inventory_movements (product_id, type, quantity_change, reference_id, user_id, "
                          "created_at) VALUES (?1, 'sale', ?2, ?3, 1, ?4)");
-  SQLite::Statement pay(conn,
-                        "INSERT INTO sale_payments (sale_id, amount, method, user_id, created_at) VALUES (?1, ?2, ?3, 1, ?4)");
+  SQLite::Statement pay(
+      conn, "INSERT INTO sale_payments (sale_id, amount, method, user_id, created_at) VALUES (?1, ?2, ?3, 1, ?4)");
   const char* methods[] = {"cash", "card", "upi", "other"};
   const std::time_t now = std::time(nullptr);
   std::uniform_int_distribution<int> product(1, kProducts);
@@ -139,8 +143,10 @@ void seed(SQLite::Database& conn) {
     sale.reset();
     sale.bind(1, id);
     sale.bind(2, "OLD/" + std::to_string(id));
-    if (id % 3 == 0) sale.bind(3, 1 + id % kCustomers);
-    else sale.bind(3);
+    if (id % 3 == 0)
+      sale.bind(3, 1 + id % kCustomers);
+    else
+      sale.bind(3);
     sale.bind(4, total);
     sale.bind(5, total * 0.05);
     sale.bind(6, total * 1.05);
@@ -182,22 +188,40 @@ std::string bill_text(int round) {
   for (int k = 0; k < kLinesPerBill; ++k) {
     const int pid = k < 2 ? 1 + (round + k) % kDishes : 1000 + (round * 37 + k * 4099) % 90'000;
     const double price = 10.0 + pid % 490;
-    items.push_back({{"product_id", pid},      {"item_code", "C" + std::to_string(pid)},
+    items.push_back({{"product_id", pid},
+                     {"item_code", "C" + std::to_string(pid)},
                      {"product_name", "Product " + std::to_string(pid)},
-                     {"hsn_code", "1001"},     {"quantity", 1 + k % 3},
-                     {"unit_price", price},    {"gst_rate", 5},
-                     {"cess_rate", 0},         {"cgst_amount", 0.25 * price},
-                     {"sgst_amount", 0.25 * price}, {"igst_amount", 0},
-                     {"cess_amount", 0},       {"discount", 0},
+                     {"hsn_code", "1001"},
+                     {"quantity", 1 + k % 3},
+                     {"unit_price", price},
+                     {"gst_rate", 5},
+                     {"cess_rate", 0},
+                     {"cgst_amount", 0.25 * price},
+                     {"sgst_amount", 0.25 * price},
+                     {"igst_amount", 0},
+                     {"cess_amount", 0},
+                     {"discount", 0},
                      {"taxable_amount", price * (1 + k % 3)},
                      {"line_total", price * (1 + k % 3) * 1.05}});
   }
-  json data = {{"order_type", "standard"}, {"customer_id", 1 + round % kCustomers}, {"is_interstate", false},
-               {"user_id", 1},            {"subtotal", 1000},                      {"tax_amount", 50},
-               {"cgst_amount", 25},       {"sgst_amount", 25},                     {"igst_amount", 0},
-               {"cess_amount", 0},        {"discount_amount", 0},                  {"discount_type", "flat"},
-               {"total", 1050},           {"payment_method", "cash"},              {"payment_status", "completed"},
-               {"status", "completed"},   {"notes", ""},                           {"items", items}};
+  json data = {{"order_type", "standard"},
+               {"customer_id", 1 + round % kCustomers},
+               {"is_interstate", false},
+               {"user_id", 1},
+               {"subtotal", 1000},
+               {"tax_amount", 50},
+               {"cgst_amount", 25},
+               {"sgst_amount", 25},
+               {"igst_amount", 0},
+               {"cess_amount", 0},
+               {"discount_amount", 0},
+               {"discount_type", "flat"},
+               {"total", 1050},
+               {"payment_method", "cash"},
+               {"payment_status", "completed"},
+               {"status", "completed"},
+               {"notes", ""},
+               {"items", items}};
   return json{{"data", data}}.dump();
 }
 
@@ -236,11 +260,12 @@ void raw_sale(SQLite::Database& conn, const json& data, int round) {
   h.bind(13, "");
   h.exec();
   const std::int64_t sale_id = conn.getLastInsertRowid();
-  SQLite::Statement line(conn,
-                         "INSERT INTO sale_items (sale_id, product_id, item_code, product_name, hsn_code, quantity, "
-                         "unit_price, gst_rate, cess_rate, cgst_amount, sgst_amount, igst_amount, cess_amount, vat_amount, "
-                         "tax_regime, discount, taxable_amount, line_total, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-                         "0, ?9, ?10, 0, 0, 0, 'gst', 0, ?11, ?12, NULL)");
+  SQLite::Statement line(
+      conn,
+      "INSERT INTO sale_items (sale_id, product_id, item_code, product_name, hsn_code, quantity, "
+      "unit_price, gst_rate, cess_rate, cgst_amount, sgst_amount, igst_amount, cess_amount, vat_amount, "
+      "tax_regime, discount, taxable_amount, line_total, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+      "0, ?9, ?10, 0, 0, 0, 'gst', 0, ?11, ?12, NULL)");
   SQLite::Statement recipe(conn, "SELECT ingredient_id, quantity FROM recipe_items WHERE product_id = ?1");
   SQLite::Statement stock(conn,
                           "UPDATE products SET stock_quantity = stock_quantity - ?1, updated_at = datetime('now') "
@@ -268,7 +293,8 @@ void raw_sale(SQLite::Database& conn, const json& data, int round) {
     recipe.reset();
     recipe.bind(1, pid);
     std::vector<std::pair<std::int64_t, double>> ingredients;
-    while (recipe.executeStep()) ingredients.emplace_back(recipe.getColumn(0).getInt64(), recipe.getColumn(1).getDouble());
+    while (recipe.executeStep())
+      ingredients.emplace_back(recipe.getColumn(0).getInt64(), recipe.getColumn(1).getDouble());
     auto deduct = [&](std::int64_t product, double amount, const char* reason) {
       stock.reset();
       stock.bind(1, amount);
@@ -278,21 +304,25 @@ void raw_sale(SQLite::Database& conn, const json& data, int round) {
       move.bind(1, product);
       move.bind(2, -amount);
       move.bind(3, sale_id);
-      if (reason) move.bind(4, reason);
-      else move.bind(4);
+      if (reason)
+        move.bind(4, reason);
+      else
+        move.bind(4);
       move.exec();
     };
     if (ingredients.empty()) deduct(pid, q, nullptr);
-    for (const auto& [ingredient, per_plate] : ingredients) deduct(ingredient, per_plate * q, "Used making 1 x product #1");
+    for (const auto& [ingredient, per_plate] : ingredients)
+      deduct(ingredient, per_plate * q, "Used making 1 x product #1");
   }
-  SQLite::Statement p(conn, "INSERT INTO sale_payments (sale_id, amount, method, notes, user_id) VALUES (?1, ?2, ?3, ?4, 1)");
+  SQLite::Statement p(conn,
+                      "INSERT INTO sale_payments (sale_id, amount, method, notes, user_id) VALUES (?1, ?2, ?3, ?4, 1)");
   p.bind(1, sale_id);
   p.bind(2, 1050.0);
   p.bind(3, "cash");
   p.bind(4, "");
   p.exec();
-  SQLite::Statement c(conn,
-                      "UPDATE customers SET total_purchases = total_purchases + ?1, updated_at = datetime('now') WHERE id = ?2");
+  SQLite::Statement c(
+      conn, "UPDATE customers SET total_purchases = total_purchases + ?1, updated_at = datetime('now') WHERE id = ?2");
   c.bind(1, 1050.0);
   c.bind(2, data["customer_id"].get<std::int64_t>());
   c.exec();
@@ -373,8 +403,8 @@ int main(int argc, char** argv) {
       {"sales_get_all, 30 days, 500 rows (history)", "sales_get_all",
        R"({"from":")" + month_ago + R"(","to":")" + today + R"(","status":null,"limit":500})", 10},
       {"sales_get_all, no filter, 500 rows", "sales_get_all", R"({"limit":500})", 10},
-      {"sales_get_all, completed, 100 rows (return dialog)", "sales_get_all",
-       R"({"status":"completed","limit":100})", 10},
+      {"sales_get_all, completed, 100 rows (return dialog)", "sales_get_all", R"({"status":"completed","limit":100})",
+       10},
   };
   for (const auto& r : reads_list) {
     std::vector<double> times;
@@ -390,7 +420,9 @@ int main(int argc, char** argv) {
                 ms <= r.budget ? "" : "  OVER");
   }
   state->reset();
-  if (keep) std::printf("database left in %s\n", dir.c_str());
-  else std::filesystem::remove_all(dir);
+  if (keep)
+    std::printf("database left in %s\n", dir.c_str());
+  else
+    std::filesystem::remove_all(dir);
   return 0;
 }

@@ -171,13 +171,16 @@ function timeUntil(start, ready, route = true) {
 }
 
 /** Waits, within the limit, until no command is pending. */
-const settle = () =>
-  page.waitForFunction(() => window.__bench.pending === 0, null, { timeout: LIMIT_MS, polling: 50 }).catch(() => {});
+const settle = () => page.waitForFunction(() => window.__bench.pending === 0, null, { timeout: LIMIT_MS, polling: 50 }).catch(() => {});
 
 /** From the profile screen (which reads no list) by route. */
 async function fromQuietScreen() {
   await evaluate(() => (location.hash = '#/profile'));
-  await page.getByRole('heading', { name: /profile/i }).first().waitFor({ timeout: LIMIT_MS }).catch(() => {});
+  await page
+    .getByRole('heading', { name: /profile/i })
+    .first()
+    .waitFor({ timeout: LIMIT_MS })
+    .catch(() => {});
   await settle();
   await resetRecord();
 }
@@ -247,10 +250,15 @@ const screens = [
   // Last: a screen that holds the whole catalogue can leave the tab too busy for what follows.
   screen('reports: sales by day', '#/reports', has('[data-testid="sales-by-day"]')),
   ...['Top Products', 'Purchase Reports', 'Party Ledger', 'Inventory Reports'].map((tab) =>
-    screen(`reports: ${tab.toLowerCase()}`, '#/reports', `document.querySelector('[role=tab][aria-selected=true]')?.textContent === ${JSON.stringify(tab)}`, {
-      before: `document.querySelectorAll('[role=tab]').length > 0`,
-      click: tabClick(tab),
-    }),
+    screen(
+      `reports: ${tab.toLowerCase()}`,
+      '#/reports',
+      `document.querySelector('[role=tab][aria-selected=true]')?.textContent === ${JSON.stringify(tab)}`,
+      {
+        before: `document.querySelectorAll('[role=tab]').length > 0`,
+        click: tabClick(tab),
+      },
+    ),
   ),
 ];
 /** The purchase line picker: last key of a search to its first option, less the quiet time. */
@@ -360,7 +368,9 @@ const heapMb = metrics.find((m) => m.name === 'JSHeapUsedSize').value / 1024 / 1
 
 const kb = (bytes) => (bytes / 1024).toFixed(bytes < 10240 ? 1 : 0);
 const ms = (x) => (x === undefined ? '—' : x.toFixed(0));
-console.log(`\n${PRODUCTS} products, ${SALES} sales, ${RUNS} runs each; load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`);
+console.log(
+  `\n${PRODUCTS} products, ${SALES} sales, ${RUNS} runs each; load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
+);
 console.log('screen'.padEnd(44) + 'median ms'.padStart(10) + 'worst ms'.padStart(10) + '  largest reply'.padEnd(42) + 'rows');
 for (const r of rows) {
   const largest = r.largest.bytes ? `${kb(r.largest.bytes)} KB ${r.largest.name}` : '—';
@@ -374,7 +384,9 @@ for (const r of rows) {
   );
 }
 const mean = searchTimes.reduce((a, b) => a + b, 0) / searchTimes.length;
-console.log(`products_get_all, a word and limit 200, from outside: mean ${mean.toFixed(1)} ms over ${searchTimes.length} calls, largest reply ${kb(searchBytes)} KB`);
+console.log(
+  `products_get_all, a word and limit 200, from outside: mean ${mean.toFixed(1)} ms over ${searchTimes.length} calls, largest reply ${kb(searchBytes)} KB`,
+);
 console.log(`after every screen opened ${RUNS} times: ostrivel-web resident ${rssMb().toFixed(0)} MB, tab JS heap ${heapMb.toFixed(0)} MB`);
 
 await browser.close();

@@ -135,7 +135,9 @@ try {
         page.on('response', async (res) => {
           if (!res.url().includes('/assets/')) return;
           const asked = (await res.request().allHeaders())['accept-encoding'];
-          console.log(`Chromium asked with Accept-Encoding: ${asked}; got Content-Encoding: ${res.headers()['content-encoding'] ?? '(none)'}`);
+          console.log(
+            `Chromium asked with Accept-Encoding: ${asked}; got Content-Encoding: ${res.headers()['content-encoding'] ?? '(none)'}`,
+          );
         });
       }
       const { url, serving } = await bridge.ready;

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  if (std::none_of(files.begin(), files.end(), [&](const fs::path& p) { return fs::relative(p, root) == "index.html"; })) {
+  if (std::none_of(files.begin(), files.end(),
+                   [&](const fs::path& p) { return fs::relative(p, root) == "index.html"; })) {
     std::cerr << "embed_assets: " << root << " has no index.html\n";
     return 1;
   }
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> packed(BrotliEncoderMaxCompressedSize(raw.size()) + 1024);
     std::size_t packed_size = packed.size();
     const bool is_font = files[i].extension() == ".woff2" || files[i].extension() == ".woff";
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, is_font ? BROTLI_MODE_FONT : BROTLI_MODE_TEXT, raw.size(),
-                               reinterpret_cast<const uint8_t*>(raw.data()), &packed_size, packed.data())) {
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, is_font ? BROTLI_MODE_FONT : BROTLI_MODE_TEXT,
+                               raw.size(), reinterpret_cast<const uint8_t*>(raw.data()), &packed_size, packed.data())) {
       std::cerr << "embed_assets: could not compress " << files[i] << "\n";
       return 1;
     }

@@ -3,7 +3,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include "core/rows.hpp"
 #include "core/clock.hpp"
 #include "core/rows.hpp"
 
@@ -70,8 +69,7 @@ void bind_contract(SQLite::Statement& statement, const CreateAmc& data) {
 void refresh_quietly(SQLite::Database& conn) {
   try {
     refresh_amc_statuses(conn);
-  } catch (const SQLite::Exception&) {
-  }
+  } catch (const SQLite::Exception&) {}
 }
 
 }  // namespace
@@ -160,10 +158,7 @@ Result<std::vector<AmcContract>> amc_get_expiring(DbState& db, std::optional<std
     refresh_quietly(conn);
     const std::string today = local_today();
     return list_rows<AmcContract>(
-        conn, expiring_contracts_sql().c_str(),
-        [&](SQLite::Statement& query) {
-          SQLite::bind(query, window, today);
-        },
+        conn, expiring_contracts_sql().c_str(), [&](SQLite::Statement& query) { SQLite::bind(query, window, today); },
         contract_from_row);
   });
 }

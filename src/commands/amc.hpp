@@ -28,7 +28,8 @@ struct CreateAmc {
   std::optional<std::int64_t> contract_years;
   std::optional<std::string> status;  // read on create only; the refresh replaces it
   std::optional<std::string> notes;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("party_id", s.party_id);
     v("product_service_name", s.product_service_name);
     v("service_id", s.service_id);
@@ -50,7 +51,8 @@ struct AmcFilters {
   std::optional<std::string> search;
   std::optional<std::string> status;
   std::optional<std::int64_t> party_id;  // 0 is no filter
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("search", s.search);
     v("status", s.status);
     v("party_id", s.party_id);
@@ -76,7 +78,8 @@ struct AmcContract {
   std::string notes;
   std::string created_at;
   std::string updated_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("party_id", s.party_id);
     v("party_name", s.party_name);

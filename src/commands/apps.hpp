@@ -18,7 +18,8 @@ struct AppIntegration {
   std::string category;
   bool is_connected = false;
   std::optional<std::string> connected_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("description", s.description);

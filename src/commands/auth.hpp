@@ -22,7 +22,8 @@ struct SessionUser {
   std::string full_name;
   std::string role;
   bool is_active = false;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("username", s.username);
     v("full_name", s.full_name);
@@ -38,7 +39,8 @@ struct LoginResponse {
   std::optional<SessionUser> user;
   std::optional<std::string> token;
   std::optional<std::string> error;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("success", s.success);
     v("user", s.user);
     v("token", s.token);

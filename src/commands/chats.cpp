@@ -71,10 +71,7 @@ Result<std::vector<ChatUser>> chats_get_users(DbState& db, std::optional<std::in
   const std::string now = utc_text();
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ChatUser>> {
     return list_rows<ChatUser>(
-        conn, chat_users_sql().c_str(),
-        [&](SQLite::Statement& query) {
-          SQLite::bind(query, caller, now);
-        },
+        conn, chat_users_sql().c_str(), [&](SQLite::Statement& query) { SQLite::bind(query, caller, now); },
         [](RowReader& row) {
           ChatUser user;
           user.id = row.integer(0);
@@ -95,10 +92,7 @@ Result<std::vector<ChatMessage>> chats_get_messages(DbState& db, std::int64_t us
   const std::int64_t caller = current_user_id.value_or(0);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ChatMessage>> {
     return list_rows<ChatMessage>(
-        conn, kConversation,
-        [&](SQLite::Statement& query) {
-          SQLite::bind(query, user_id, caller);
-        },
+        conn, kConversation, [&](SQLite::Statement& query) { SQLite::bind(query, user_id, caller); },
         [](RowReader& row) {
           ChatMessage message;
           message.id = row.integer(0);

@@ -18,7 +18,8 @@ struct SendMessage {
   std::int64_t sender_id = 0;
   std::int64_t recipient_id = 0;
   std::string message;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("sender_id", s.sender_id);
     v("recipient_id", s.recipient_id);
     v("message", s.message);
@@ -36,7 +37,8 @@ struct ChatUser {
   std::string last_message;
   std::string last_message_time;
   std::int64_t unread_count = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("username", s.username);
@@ -56,7 +58,8 @@ struct ChatMessage {
   std::string message;
   std::string timestamp;
   bool is_read = false;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("sender_id", s.sender_id);
     v("sender_name", s.sender_name);

@@ -19,7 +19,8 @@ struct CreateCustomer {
   std::optional<std::string> state_code;
   std::optional<std::string> address;
   std::optional<std::string> notes;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("phone", s.phone);
     v("email", s.email);
@@ -42,7 +43,8 @@ struct Customer {
   std::optional<std::string> notes;
   double total_purchases = 0;
   std::string created_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("phone", s.phone);

@@ -20,7 +20,8 @@ struct CreateHeldBill {
   std::optional<double> discount_amount;
   std::optional<std::string> discount_type;
   std::optional<std::string> notes;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("label", s.label);
     v("user_id", s.user_id);
     v("table_id", s.table_id);
@@ -44,7 +45,8 @@ struct HeldBill {
   std::optional<std::string> discount_type;
   std::optional<std::string> notes;
   std::string created_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("label", s.label);
     v("user_id", s.user_id);

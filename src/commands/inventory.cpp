@@ -18,10 +18,9 @@ namespace {
 
 // The stock UPDATE of every writer; `guard` is the extra condition of guarded writers.
 void add_to_stock(SQLite::Database& conn, std::int64_t product_id, double change, const char* guard) {
-  SQLite::Statement update(conn,
-                           std::string("UPDATE products SET stock_quantity = stock_quantity + ?1, "
-                                       "updated_at = datetime('now') WHERE id = ?2") +
-                               guard);
+  SQLite::Statement update(conn, std::string("UPDATE products SET stock_quantity = stock_quantity + ?1, "
+                                             "updated_at = datetime('now') WHERE id = ?2") +
+                                     guard);
   SQLite::bind(update, change, product_id);
   update.exec();
 }
@@ -118,8 +117,9 @@ void add_shortage(std::vector<Shortage>& list, double stock, const char* name, s
 void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& summary) {
   // The figures' columns are checked here rather than by SQL functions on every row: a
   // product whose figures are not numbers is left out, as every list leaves it out.
-  SQLite::Statement scan(conn, "SELECT p.id, p.name, p.category_id, p.stock_quantity, p.low_stock_threshold, p.price, "
-                               "p.cost_price, p.track_inventory FROM products p WHERE p.is_active = 1");
+  SQLite::Statement scan(conn,
+                         "SELECT p.id, p.name, p.category_id, p.stock_quantity, p.low_stock_threshold, p.price, "
+                         "p.cost_price, p.track_inventory FROM products p WHERE p.is_active = 1");
   std::unordered_map<std::int64_t, CategoryGroup> by_id;
   CategoryGroup no_category;  // a category id that is not a number names no category
   std::vector<Shortage> shortages;
@@ -166,7 +166,8 @@ void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& 
   }
 
   std::map<std::string, CategoryGroup> by_name;
-  SQLite::Statement category_name(conn, "SELECT COALESCE(NULLIF(name, ''), 'Uncategorized') FROM categories WHERE id = ?1");
+  SQLite::Statement category_name(conn,
+                                  "SELECT COALESCE(NULLIF(name, ''), 'Uncategorized') FROM categories WHERE id = ?1");
   for (const auto& [category_id, group] : by_id) {
     category_name.reset();
     category_name.bind(1, category_id);
@@ -288,9 +289,9 @@ void change_tracked_stock(SQLite::Database& conn, std::int64_t product_id, doubl
   add_to_stock(conn, product_id, change, " AND track_inventory = 1");
 }
 
-void record_movement(SQLite::Database& conn, std::int64_t product_id, const std::string& type,
-                     double quantity_change, std::optional<std::int64_t> reference_id,
-                     const std::optional<std::string>& reason, std::int64_t user_id) {
+void record_movement(SQLite::Database& conn, std::int64_t product_id, const std::string& type, double quantity_change,
+                     std::optional<std::int64_t> reference_id, const std::optional<std::string>& reason,
+                     std::int64_t user_id) {
   SQLite::Statement insert(conn,
                            "INSERT INTO inventory_movements (product_id, type, quantity_change, reference_id, reason, "
                            "user_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");

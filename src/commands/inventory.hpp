@@ -23,7 +23,8 @@ struct StockLevel {
   std::optional<std::string> category_name;
   double price = 0;
   double cost_price = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("sku", s.sku);
@@ -49,7 +50,8 @@ struct InventoryMovement {
   std::int64_t user_id = 0;
   std::string user_name;
   std::string created_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("product_id", s.product_id);
     v("product_name", s.product_name);
@@ -71,7 +73,8 @@ struct StockAdjustment {
   double quantity_change = 0;
   std::optional<std::string> reason;
   std::int64_t user_id = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("adjustment_type", s.adjustment_type);
     v("quantity_change", s.quantity_change);
@@ -93,7 +96,8 @@ struct LevelSummary {
   double cost_value = 0;
   double retail_value = 0;
   double reorder_value = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("total", s.total);
     v("healthy", s.healthy);
     v("low", s.low);
@@ -112,7 +116,8 @@ struct CategoryStock {
   double quantity = 0;
   double cost_value = 0;
   double retail_value = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("category", s.category);
     v("quantity", s.quantity);
     v("cost_value", s.cost_value);
@@ -136,7 +141,8 @@ struct StockSummary {
   double retail_value = 0;
   std::vector<CategoryStock> categories;
   std::vector<StockLevel> restock;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("levels", s.levels);
     v("in_stock", s.in_stock);
     v("low_stock", s.low_stock);
@@ -197,8 +203,8 @@ void change_tracked_stock(SQLite::Database& conn, std::int64_t product_id, doubl
 // Writes one movement row. `type` is one of the ledger's eight types; `reference_id` is
 // the document's row id (none for a manual adjustment). Throws the engine's error, which
 // names a type outside the list or an unknown product or user.
-void record_movement(SQLite::Database& conn, std::int64_t product_id, const std::string& type,
-                     double quantity_change, std::optional<std::int64_t> reference_id,
-                     const std::optional<std::string>& reason, std::int64_t user_id);
+void record_movement(SQLite::Database& conn, std::int64_t product_id, const std::string& type, double quantity_change,
+                     std::optional<std::int64_t> reference_id, const std::optional<std::string>& reason,
+                     std::int64_t user_id);
 
 }  // namespace ostrivel::commands

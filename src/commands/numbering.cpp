@@ -108,8 +108,9 @@ bool never_repeats(const std::string& reset_period, bool include_fy) {
 bool number_in_use(SQLite::Database& conn, const std::string& doc_type, const std::string& number) {
   const char* sql = nullptr;
   if (doc_type == "sales")
-    sql = "SELECT 1 FROM sales WHERE invoice_number = ?1 "
-          "UNION ALL SELECT 1 FROM table_orders WHERE invoice_number = ?1 LIMIT 1";
+    sql =
+        "SELECT 1 FROM sales WHERE invoice_number = ?1 "
+        "UNION ALL SELECT 1 FROM table_orders WHERE invoice_number = ?1 LIMIT 1";
   else if (doc_type == "credit_note")
     sql = "SELECT 1 FROM sales_returns WHERE return_number = ?1 LIMIT 1";
   else if (doc_type == "purchase")

@@ -48,7 +48,8 @@ struct DocumentSeries {
   std::string period_key;
   std::string preview;
   bool too_long = false;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("doc_type", s.doc_type);
     v("label", s.label);
     v("prefix", s.prefix);
@@ -73,7 +74,8 @@ struct SeriesUpdate {
   std::int64_t padding = 0;
   std::string reset_period;
   std::optional<std::int64_t> next_number;  // none keeps the stored value
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("doc_type", s.doc_type);
     v("prefix", s.prefix);
     v("include_fy", s.include_fy);
@@ -104,8 +106,7 @@ std::string series_period_key(std::string_view reset_period, const clock::LocalD
 // The financial year (from 1 April) holding `date`, as "25-26".
 std::string financial_year_label(const clock::LocalDate& date);
 // `number` written the way the series says, with the financial year of `today`.
-std::string format_document_number(const DocumentSeriesRow& series, std::int64_t number,
-                                   const clock::LocalDate& today);
+std::string format_document_number(const DocumentSeriesRow& series, std::int64_t number, const clock::LocalDate& today);
 // The number the next document gets: the stored next number while the stored period is
 // today's (or nothing was issued yet), else 1.
 std::int64_t number_due(const DocumentSeriesRow& series, const clock::LocalDate& today);

@@ -4,7 +4,6 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
-#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -117,10 +116,11 @@ Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
 Result<PartyBalances> parties_get_balances(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<PartyBalances> {
     PartyBalances balances;
-    SQLite::Statement sums(conn,
-                           "SELECT TOTAL(CASE WHEN total_sales - total_purchases > 0 THEN total_sales - total_purchases END), "
-                           "TOTAL(CASE WHEN total_sales - total_purchases < 0 THEN total_purchases - total_sales END) "
-                           "FROM parties WHERE is_active = 1");
+    SQLite::Statement sums(
+        conn,
+        "SELECT TOTAL(CASE WHEN total_sales - total_purchases > 0 THEN total_sales - total_purchases END), "
+        "TOTAL(CASE WHEN total_sales - total_purchases < 0 THEN total_purchases - total_sales END) "
+        "FROM parties WHERE is_active = 1");
     if (sums.executeStep()) {
       balances.receivables = sums.getColumn(0).getDouble();
       balances.payables = sums.getColumn(1).getDouble();

@@ -25,7 +25,8 @@ struct CreateParty {
   std::optional<std::string> state_code;
   std::optional<double> opening_balance;
   std::optional<std::string> notes;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("mobile", s.mobile);
     v("email", s.email);
@@ -59,7 +60,8 @@ struct Party {
   std::string notes;
   std::string created_at;
   std::string updated_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("mobile", s.mobile);
@@ -91,7 +93,8 @@ struct TopCustomer {
   static constexpr const char* record_name = "TopCustomer";
   std::string name;
   double total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("total", s.total);
   }
@@ -106,7 +109,8 @@ struct PartyBalances {
   double receivables = 0;
   double payables = 0;
   std::vector<TopCustomer> top_customers;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("receivables", s.receivables);
     v("payables", s.payables);
     v("top_customers", s.top_customers);

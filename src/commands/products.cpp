@@ -161,8 +161,10 @@ IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::o
     } else {
       const double id = std::max<double>(1, static_cast<double>(kth.getColumn(0).getInt64()));
       const double candidates = static_cast<double>(few) * products / id;
-      if (!wanted) found.use = candidates < products / 3 ? IndexUse::Candidates : IndexUse::None;
-      else found.use = candidates < products / 4 ? IndexUse::Filter : IndexUse::None;
+      if (!wanted)
+        found.use = candidates < products / 3 ? IndexUse::Candidates : IndexUse::None;
+      else
+        found.use = candidates < products / 4 ? IndexUse::Filter : IndexUse::None;
     }
   } catch (const SQLite::Exception&) {
     found.use = IndexUse::None;
@@ -301,8 +303,8 @@ Result<std::vector<Product>> products_search_by_code(DbState& db, std::string co
       ended = true;  // the list ends with what was found
     }
     if (!ended && hits.size() < kCodeSearchLimit && walked == kCodeSearchWalk) {
-      SQLite::Statement query(conn, std::string(kProductSelect) + " WHERE " + matches +
-                                        " ORDER BY p.item_code LIMIT " + std::to_string(kCodeSearchLimit));
+      SQLite::Statement query(conn, std::string(kProductSelect) + " WHERE " + matches + " ORDER BY p.item_code LIMIT " +
+                                        std::to_string(kCodeSearchLimit));
       query.bind(1, pattern);
       return read_list(query, product_from_row);
     }
@@ -315,8 +317,7 @@ Result<std::vector<Product>> products_search_by_code(DbState& db, std::string co
         if (!one.executeStep()) continue;
         if (auto product = product_from_row(one)) found.push_back(std::move(*product));
       }
-    } catch (const SQLite::Exception&) {
-    }
+    } catch (const SQLite::Exception&) {}
     return found;
   });
 }
@@ -367,9 +368,10 @@ Result<std::vector<Category>> categories_get_all(DbState& db) {
 
 Result<std::vector<CategoryCount>> categories_count_products(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<CategoryCount>> {
-    SQLite::Statement query(conn,
-                            "SELECT category_id, COUNT(*) FROM products WHERE is_active = 1 AND category_id IS NOT NULL "
-                            "GROUP BY category_id ORDER BY category_id");
+    SQLite::Statement query(
+        conn,
+        "SELECT category_id, COUNT(*) FROM products WHERE is_active = 1 AND category_id IS NOT NULL "
+        "GROUP BY category_id ORDER BY category_id");
     return read_list(query, [](SQLite::Statement& row_query) -> std::optional<CategoryCount> {
       RowReader row(row_query);
       CategoryCount count;
@@ -409,7 +411,8 @@ Result<Null> categories_delete(DbState& db, std::int64_t id) {
     // category that no list offers; both or neither.
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     write_by_id(conn, "UPDATE categories SET is_active = 0 WHERE id = ?1", id);
-    write_by_id(conn, "UPDATE products SET category_id = NULL, updated_at = datetime('now') WHERE category_id = ?1", id);
+    write_by_id(conn, "UPDATE products SET category_id = NULL, updated_at = datetime('now') WHERE category_id = ?1",
+                id);
     transaction.commit();
     return nullptr;
   });

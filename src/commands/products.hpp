@@ -36,7 +36,8 @@ struct Product {
   bool is_bar = false;
   bool is_raw_material = false;
   std::string tax_regime;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("item_code", s.item_code);
     v("name", s.name);
@@ -81,7 +82,8 @@ struct CreateProduct {
   std::optional<bool> is_bar;
   std::optional<bool> is_raw_material;
   std::optional<std::string> tax_regime;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("item_code", s.item_code);
     v("name", s.name);
     v("sku", s.sku);
@@ -114,7 +116,8 @@ struct ProductFilters {
   std::optional<bool> is_raw_material;  // true: only raw materials; false: none of them
   std::optional<std::int64_t> limit;
   std::optional<std::int64_t> offset;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("category_id", s.category_id);
     v("search", s.search);
     v("active_only", s.active_only);
@@ -132,7 +135,8 @@ struct Category {
   std::optional<std::string> color;
   std::int64_t sort_order = 0;
   bool is_active = false;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("description", s.description);
@@ -148,7 +152,8 @@ struct CreateCategory {
   std::optional<std::string> description;
   std::optional<std::string> color;
   std::optional<std::int64_t> sort_order;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("description", s.description);
     v("color", s.color);
@@ -200,7 +205,8 @@ struct CategoryCount {
   static constexpr const char* record_name = "CategoryCount";
   std::int64_t category_id = 0;
   std::int64_t count = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("category_id", s.category_id);
     v("count", s.count);
   }

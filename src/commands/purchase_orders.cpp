@@ -22,8 +22,7 @@ struct NewestNumberQuery {
   const char* sql;
 };
 const NewestNumberQuery kNewestNumber[] = {
-    {&kPurchaseOrderNumbers,
-     "SELECT po_number FROM purchase_orders WHERE po_number LIKE ?1 ORDER BY id DESC LIMIT 1"},
+    {&kPurchaseOrderNumbers, "SELECT po_number FROM purchase_orders WHERE po_number LIKE ?1 ORDER BY id DESC LIMIT 1"},
     {&kConvertedPurchaseNumbers,
      "SELECT purchase_number FROM purchases WHERE purchase_number LIKE ?1 ORDER BY id DESC LIMIT 1"},
     {&kPurchaseReturnNumbers,
@@ -168,7 +167,7 @@ std::optional<OrderToReceive> order_to_receive(SQLite::Database& conn, std::int6
 
 // An order line as the purchase line it is received as.
 PurchaseItem as_purchase_line(const PurchaseOrderItem& line) {
-  return PurchaseItem{line.product_id, line.product_name, line.hsn_code,  line.quantity,
+  return PurchaseItem{line.product_id, line.product_name, line.hsn_code,   line.quantity,
                       line.unit_price, line.gst_rate,     line.gst_amount, line.line_total};
 }
 
@@ -219,7 +218,8 @@ Result<Null> purchase_orders_update(DbState& db, std::int64_t id, CreatePurchase
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     const auto status = status_for_change(conn, id);
     if (!status) return fail(kOrderNotFound);
-    if (*status == "received" || *status == "cancelled") return fail("A " + *status + " purchase order cannot be edited");
+    if (*status == "received" || *status == "cancelled")
+      return fail("A " + *status + " purchase order cannot be edited");
 
     // Header and lines are replaced together; number, user and status stay.
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
@@ -260,8 +260,8 @@ Result<std::vector<PurchaseOrder>> purchase_orders_get_all(DbState& db, std::opt
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseOrder>> {
     // This list never fails: a query that cannot run lists nothing.
     try {
-      SQLite::Statement query(conn, std::string(kOrderQuery) +
-                                        " WHERE (?1 = '' OR po.status = ?1) ORDER BY po.created_at DESC");
+      SQLite::Statement query(
+          conn, std::string(kOrderQuery) + " WHERE (?1 = '' OR po.status = ?1) ORDER BY po.created_at DESC");
       query.bind(1, status.value_or(""));
       auto orders = readable_rows<PurchaseOrder>(query, purchase_order_from_row);
       for (auto& order : orders) order.items = load_po_items(conn, order.id);
@@ -296,7 +296,8 @@ Result<Null> purchase_orders_update_status(DbState& db, std::int64_t id, std::st
   if (status == "received") return fail(kReceivedByConversionOnly);
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     if (stored_status(conn, id) == std::optional<std::string>("received")) return fail(kReceivedStaysReceived);
-    SQLite::Statement update(conn, "UPDATE purchase_orders SET status = ?1, updated_at = datetime('now') WHERE id = ?2");
+    SQLite::Statement update(conn,
+                             "UPDATE purchase_orders SET status = ?1, updated_at = datetime('now') WHERE id = ?2");
     SQLite::bind(update, status, id);
     update.exec();
     return nullptr;

@@ -51,7 +51,8 @@ struct PurchaseOrderItemIn {
   double gst_rate = 0;
   double gst_amount = 0;
   double line_total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("product_name", s.product_name);
     v("hsn_code", s.hsn_code);
@@ -76,7 +77,8 @@ struct CreatePurchaseOrder {
   std::optional<std::string> notes;
   std::optional<std::string> expected_date;
   std::vector<PurchaseOrderItemIn> items;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("party_id", s.party_id);
     v("user_id", s.user_id);
     v("subtotal", s.subtotal);
@@ -96,7 +98,7 @@ struct PurchaseOrder {
   std::int64_t id = 0;
   std::string po_number;
   std::int64_t party_id = 0;  // 0: no vendor
-  std::string party_name;     // "" without a vendor or when the party row is gone
+  std::string party_name;  // "" without a vendor or when the party row is gone
   std::int64_t user_id = 0;
   std::vector<PurchaseOrderItem> items;
   double subtotal = 0;
@@ -108,7 +110,8 @@ struct PurchaseOrder {
   std::string purchase_date;
   std::string created_at;
   std::string updated_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("po_number", s.po_number);
     v("party_id", s.party_id);

@@ -96,8 +96,8 @@ struct ReturnTotals {
 
 // Writes one line, takes it out of stock when the product counts stock, and writes its
 // 'purchase_return' movement (for every product). Throws the engine's error.
-void send_back(SQLite::Database& conn, std::int64_t return_id, const PurchaseReturnItemIn& line,
-               std::int64_t user_id, ReturnTotals& totals) {
+void send_back(SQLite::Database& conn, std::int64_t return_id, const PurchaseReturnItemIn& line, std::int64_t user_id,
+               ReturnTotals& totals) {
   const double line_total = line.unit_price * line.quantity;
   const double gst_rate = line.gst_rate.value_or(0.0);
   const double gst_amount = line.gst_amount ? *line.gst_amount : gst_rate * line_total / 100;
@@ -192,9 +192,10 @@ Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int6
       detail.purchase_date = row.text(10);
       if (!row.ok()) return std::optional<PurchaseDetail>();
 
-      SQLite::Statement lines(conn,
-                              "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, "
-                              "gst_rate, tax_amount, line_total FROM purchase_items WHERE purchase_id = ?1 ORDER BY id");
+      SQLite::Statement lines(
+          conn,
+          "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, "
+          "gst_rate, tax_amount, line_total FROM purchase_items WHERE purchase_id = ?1 ORDER BY id");
       lines.bind(1, id);
       detail.items = read_purchase_lines(lines);
       return std::optional<PurchaseDetail>(std::move(detail));
@@ -233,7 +234,8 @@ Result<PurchaseReturnCreated> purchase_returns_create(DbState& db, std::int64_t 
     created.subtotal = totals.subtotal;
     created.tax_amount = totals.tax;
     created.total = totals.subtotal + totals.tax;
-    SQLite::Statement total(conn, "UPDATE purchase_returns SET subtotal = ?1, tax_amount = ?2, total = ?3 WHERE id = ?4");
+    SQLite::Statement total(conn,
+                            "UPDATE purchase_returns SET subtotal = ?1, tax_amount = ?2, total = ?3 WHERE id = ?4");
     SQLite::bind(total, created.subtotal, created.tax_amount, created.total, created.id);
     total.exec();
     transaction.commit();

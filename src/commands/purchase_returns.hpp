@@ -35,7 +35,8 @@ struct PurchaseDetail {
   std::string notes;
   std::string purchase_date;
   std::vector<PurchaseDetailItem> items;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("purchase_number", s.purchase_number);
     v("supplier_id", s.supplier_id);
@@ -63,7 +64,8 @@ struct PurchaseReturnItemIn {
   double unit_price = 0;
   std::optional<double> gst_rate;
   std::optional<double> gst_amount;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("product_name", s.product_name);
     v("hsn_code", s.hsn_code);
@@ -93,7 +95,8 @@ struct PurchaseReturn {
   double total = 0;
   std::string status;
   std::string created_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("return_number", s.return_number);
     v("purchase_id", s.purchase_id);
@@ -120,7 +123,8 @@ struct PurchaseReturnCreated {
   double subtotal = 0;
   double tax_amount = 0;
   double total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("return_number", s.return_number);
     v("purchase_number", s.purchase_number);

@@ -51,7 +51,8 @@ void bind_supplier(SQLite::Statement& statement, const CreateSupplier& s) {
 }
 
 std::int64_t insert_supplier(SQLite::Database& conn, const CreateSupplier& supplier) {
-  SQLite::Statement insert(conn, "INSERT INTO suppliers (name, phone, email, gstin, address) VALUES (?1, ?2, ?3, ?4, ?5)");
+  SQLite::Statement insert(conn,
+                           "INSERT INTO suppliers (name, phone, email, gstin, address) VALUES (?1, ?2, ?3, ?4, ?5)");
   bind_supplier(insert, supplier);
   insert.exec();
   return conn.getLastInsertRowid();
@@ -67,8 +68,9 @@ constexpr const char* kMadeFromOrder =
 template <class OnDay>
 std::string either_clock(OnDay on_day, int n) {
   constexpr auto as_text = UnreadableDay::compared_as_text;
-  return std::string("CASE WHEN ") + kMadeFromOrder + " THEN " + on_day("p.purchase_date", n, as_text, StoredTime::utc) +
-         " ELSE " + on_day("p.purchase_date", n, as_text, StoredTime::local) + " END";
+  return std::string("CASE WHEN ") + kMadeFromOrder + " THEN " +
+         on_day("p.purchase_date", n, as_text, StoredTime::utc) + " ELSE " +
+         on_day("p.purchase_date", n, as_text, StoredTime::local) + " END";
 }
 
 constexpr const char* kPurchaseList =
@@ -82,8 +84,8 @@ std::optional<std::int64_t> supplier_for_party(SQLite::Database& conn, std::int6
   if (!party) return std::nullopt;
   if (auto found = supplier_named(conn, party->name)) return found;
   try {
-    return insert_supplier(conn, CreateSupplier{party->name, party->mobile, party->email, party->gstin,
-                                                party->billing_address});
+    return insert_supplier(
+        conn, CreateSupplier{party->name, party->mobile, party->email, party->gstin, party->billing_address});
   } catch (const SQLite::Exception&) {
     return std::nullopt;
   }
@@ -147,20 +149,23 @@ Result<std::vector<PurchaseListRow>> purchases_get_all(DbState& db, std::optiona
                                                        std::optional<std::string> to) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseListRow>> {
     SqlFilter filter;
-    filter.when(from, [](int n) { return either_clock(local_days_from, n); })
-        .when(to, [](int n) { return either_clock(local_days_to, n); });
+    filter.when(from, [](int n) { return either_clock(local_days_from, n); }).when(to, [](int n) {
+      return either_clock(local_days_to, n);
+    });
     SQLite::Statement query(conn, kPurchaseList + filter.conditions() + " ORDER BY p.purchase_date DESC");
     filter.bind(query);
     return readable_rows<PurchaseListRow>(query, [](RowReader& row) {
-      return PurchaseListRow{row.integer(0), row.text(1),   row.optional_integer(2), row.optional_text(3),
-                             row.integer(4), row.number(5), row.number(6),           row.number(7),
-                             row.text(8),    row.optional_text(9), row.text(10)};
+      return PurchaseListRow{row.integer(0),       row.text(1),    row.optional_integer(2),
+                             row.optional_text(3), row.integer(4), row.number(5),
+                             row.number(6),        row.number(7),  row.text(8),
+                             row.optional_text(9), row.text(10)};
     });
   });
 }
 
 Result<std::int64_t> suppliers_create(DbState& db, CreateSupplier data) {
-  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> { return insert_supplier(conn, data); });
+  return db.with_connection(
+      [&](SQLite::Database& conn) -> Result<std::int64_t> { return insert_supplier(conn, data); });
 }
 
 Result<Null> suppliers_update(DbState& db, std::int64_t id, CreateSupplier data) {

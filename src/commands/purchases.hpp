@@ -25,7 +25,8 @@ struct PurchaseItem {
   double gst_rate = 0;
   double tax_amount = 0;
   double line_total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("product_name", s.product_name);
     v("hsn_code", s.hsn_code);
@@ -49,7 +50,8 @@ struct PurchaseLine {
   double gst_rate = 0;
   double gst_amount = 0;
   double line_total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("product_name", s.product_name);
     v("hsn_code", s.hsn_code);
@@ -72,7 +74,8 @@ struct CreatePurchase {
   std::optional<std::string> notes;
   std::optional<std::string> purchase_date;  // none: the local time now
   std::vector<PurchaseItem> items;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("supplier_id", s.supplier_id);
     v("user_id", s.user_id);
     v("subtotal", s.subtotal);
@@ -97,7 +100,8 @@ struct PurchaseListRow {
   std::string status;
   std::optional<std::string> notes;
   std::string purchase_date;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("purchase_number", s.purchase_number);
     v("supplier_id", s.supplier_id);
@@ -119,7 +123,8 @@ struct CreateSupplier {
   std::optional<std::string> email;
   std::optional<std::string> gstin;
   std::optional<std::string> address;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("phone", s.phone);
     v("email", s.email);
@@ -137,7 +142,8 @@ struct Supplier {
   std::optional<std::string> gstin;
   std::optional<std::string> address;
   bool is_active = false;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("phone", s.phone);

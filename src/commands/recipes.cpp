@@ -103,8 +103,7 @@ Result<bool> deduct_recipe_ingredients(SQLite::Database& conn, std::int64_t dish
 }
 
 Result<Recipe> recipe_get(DbState& db, std::int64_t product_id) {
-  return db.with_connection(
-      [&](SQLite::Database& conn) -> Result<Recipe> { return load_recipe(conn, product_id); });
+  return db.with_connection([&](SQLite::Database& conn) -> Result<Recipe> { return load_recipe(conn, product_id); });
 }
 
 Result<Recipe> recipe_save(DbState& db, std::int64_t product_id, std::vector<IncomingLine> lines) {
@@ -121,7 +120,8 @@ Result<Recipe> recipe_save(DbState& db, std::int64_t product_id, std::vector<Inc
       SQLite::Statement remove(conn, "DELETE FROM recipe_items WHERE product_id = ?1");
       remove.bind(1, product_id);
       remove.exec();
-      SQLite::Statement insert(conn, "INSERT INTO recipe_items (product_id, ingredient_id, quantity) VALUES (?1, ?2, ?3)");
+      SQLite::Statement insert(conn,
+                               "INSERT INTO recipe_items (product_id, ingredient_id, quantity) VALUES (?1, ?2, ?3)");
       for (const auto& line : lines) {
         insert.reset();
         SQLite::bind(insert, product_id, line.ingredient_id, line.quantity);

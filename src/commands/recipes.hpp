@@ -23,9 +23,10 @@ struct RecipeLine {
   std::string ingredient_name;
   std::string unit;
   double quantity = 0;  // per plate, in the ingredient's unit
-  double cost = 0;      // quantity x the ingredient's cost price
+  double cost = 0;  // quantity x the ingredient's cost price
   double in_stock = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("ingredient_id", s.ingredient_id);
     v("ingredient_name", s.ingredient_name);
@@ -42,7 +43,8 @@ struct Recipe {
   std::vector<RecipeLine> lines;  // by ingredient name
   double total_cost = 0;
   std::optional<double> plates_possible;  // none when no line uses anything
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("lines", s.lines);
     v("total_cost", s.total_cost);
@@ -57,7 +59,8 @@ struct ShortDish {
   std::string product_name;
   double plates_possible = 0;
   std::optional<std::string> limiting_ingredient;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("product_name", s.product_name);
     v("plates_possible", s.plates_possible);
@@ -70,7 +73,8 @@ struct IncomingLine {
   static constexpr const char* record_name = "IncomingLine";
   std::int64_t ingredient_id = 0;
   double quantity = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("ingredient_id", s.ingredient_id);
     v("quantity", s.quantity);
   }

@@ -56,8 +56,8 @@ class PeriodWalk {
       : next_(conn,
               "SELECT created_at FROM sales WHERE created_at >= ?1 AND (?2 = 0 OR created_at > ?1) "
               "AND created_at <= ?3 AND status != ?4 ORDER BY created_at LIMIT 1"),
-        period_(conn, std::string("SELECT strftime('") + grouping.label + "', ?1, 'localtime'), " +
-                          grouping.period_end),
+        period_(conn,
+                std::string("SELECT strftime('") + grouping.label + "', ?1, 'localtime'), " + grouping.period_end),
         // One upper bound each, so that the index scan stops there.
         sums_before_(conn,
                      "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at < ?2 "
@@ -136,8 +136,7 @@ class PeriodWalk {
 };
 
 // The bounds of a local-day range as stored UTC times.
-std::pair<std::string, std::string> utc_bounds(SQLite::Database& conn, const std::string& from,
-                                               const std::string& to) {
+std::pair<std::string, std::string> utc_bounds(SQLite::Database& conn, const std::string& from, const std::string& to) {
   SQLite::Statement query(conn, "SELECT " + local_day_start(1, kDayAsText) + ", " + local_day_end(2, kDayAsText));
   SQLite::bind(query, from, to);
   query.executeStep();
@@ -231,8 +230,7 @@ Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string
     read_sale_lines(conn, lower, upper, [&](const SaleLine& line) { tally.add(line); });
     std::vector<ProductSums>& products = tally.products();
     const std::int64_t wanted = limit.value_or(10);  // below zero: no limit
-    const std::size_t keep =
-        wanted < 0 ? products.size() : std::min(products.size(), static_cast<std::size_t>(wanted));
+    const std::size_t keep = wanted < 0 ? products.size() : std::min(products.size(), static_cast<std::size_t>(wanted));
     auto by_revenue = [](const ProductSums& a, const ProductSums& b) { return a.revenue > b.revenue; };
     std::partial_sort(products.begin(), products.begin() + static_cast<std::ptrdiff_t>(keep), products.end(),
                       by_revenue);
@@ -287,8 +285,7 @@ Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
       DailySummary read{row.integer(0), row.number(1), row.number(2), row.number(3),
                         row.number(4),  row.number(5), row.number(6), row.number(7)};
       if (row.ok()) summary = read;
-    } catch (const SQLite::Exception&) {
-    }
+    } catch (const SQLite::Exception&) {}
     return summary;
   });
 }

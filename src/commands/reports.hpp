@@ -16,7 +16,8 @@ struct SalesPeriodRow {
   std::int64_t order_count = 0;
   double total_sales = 0;
   double average_order = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("period", s.period);
     v("order_count", s.order_count);
     v("total_sales", s.total_sales);
@@ -29,7 +30,8 @@ struct TopProductRow {
   std::string name;
   double quantity = 0;
   double revenue = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("quantity", s.quantity);
     v("revenue", s.revenue);
@@ -46,7 +48,8 @@ struct DailySummary {
   double cash_sales = 0;
   double card_sales = 0;
   double upi_sales = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("total_orders", s.total_orders);
     v("total_sales", s.total_sales);
     v("average_order", s.average_order);

@@ -135,8 +135,8 @@ class Takings {
       ++r_.bills;
       r_.revenue += total;
       sale_totals[sale_id] = total;
-      auto paid = std::find_if(payments.begin(), payments.end(),
-                               [&](const PaymentMethodRow& p) { return p.method == method; });
+      auto paid =
+          std::find_if(payments.begin(), payments.end(), [&](const PaymentMethodRow& p) { return p.method == method; });
       if (paid == payments.end()) paid = payments.insert(payments.end(), PaymentMethodRow{method, 0, 0});
       ++paid->bills;
       paid->amount += total;
@@ -196,8 +196,7 @@ class ReportAggregate {
   ~ReportAggregate() {
     try {
       conn_.createFunction(name_, arguments_, false, nullptr, nullptr, nullptr, nullptr);
-    } catch (const SQLite::Exception&) {
-    }
+    } catch (const SQLite::Exception&) {}
   }
   ReportAggregate(const ReportAggregate&) = delete;
   ReportAggregate& operator=(const ReportAggregate&) = delete;
@@ -250,8 +249,8 @@ void cost_dishes(SQLite::Database& conn, Takings& t, RestaurantReport& r) {
     RowReader row(recipe);
     const double unit_cost = row.number(0);
 
-    DishPerformanceRow out{product_id, dish.name, is_bar != 0, dish.plates, dish.revenue,
-                           dish.plates * unit_cost, dish.orders};
+    DishPerformanceRow out{product_id, dish.name, is_bar != 0, dish.plates, dish.revenue, dish.plates * unit_cost,
+                           dish.orders};
     if (is_bar == 0) r.food_revenue += out.revenue;
     if (is_bar == 1) r.bar_revenue += out.revenue;
     r.food_cost += out.cost;
@@ -326,8 +325,8 @@ class OrdersOfRange {
   std::int64_t now_;
 };
 
-void table_orders_of_range(SQLite::Database& conn, const std::string& from, const std::string& to,
-                           const Takings& t, RestaurantReport& r) {
+void table_orders_of_range(SQLite::Database& conn, const std::string& from, const std::string& to, const Takings& t,
+                           RestaurantReport& r) {
   OrdersOfRange orders(std::chrono::duration_cast<std::chrono::seconds>(clock::now().time_since_epoch()).count());
   {
     ReportAggregate<OrdersOfRange> aggregate(conn, "restaurant_orders", 6, orders);

@@ -15,7 +15,8 @@ struct HourlyServiceRow {
   std::int64_t bills = 0;
   double covers = 0;
   double revenue = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("hour", s.hour);
     v("bills", s.bills);
     v("covers", s.covers);
@@ -32,7 +33,8 @@ struct DishPerformanceRow {
   double revenue = 0;
   double cost = 0;
   std::int64_t orders = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("name", s.name);
     v("is_bar", s.is_bar);
@@ -51,7 +53,8 @@ struct TableTurnoverRow {
   double revenue = 0;
   double average_bill = 0;
   double average_minutes = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("table_name", s.table_name);
     v("covers", s.covers);
     v("turns", s.turns);
@@ -66,7 +69,8 @@ struct PaymentMethodRow {
   std::string method;
   std::int64_t bills = 0;
   double amount = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("method", s.method);
     v("bills", s.bills);
     v("amount", s.amount);
@@ -90,7 +94,8 @@ struct RestaurantReport {
   std::vector<DishPerformanceRow> dishes;
   std::vector<TableTurnoverRow> tables;
   std::vector<PaymentMethodRow> payments;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("bills", s.bills);
     v("revenue", s.revenue);
     v("plates", s.plates);

@@ -62,8 +62,7 @@ void insert_line(SQLite::Statement& insert, std::int64_t sale_id, const SaleItem
             item.unit_price, item.gst_rate.value_or(0.0), item.cess_rate.value_or(0.0), item.cgst_amount.value_or(0.0),
             item.sgst_amount.value_or(0.0), item.igst_amount.value_or(0.0), item.cess_amount.value_or(0.0),
             item.vat_amount.value_or(0.0), item.tax_regime.value_or("gst"), item.discount,
-            item.taxable_amount.value_or(item.unit_price * item.quantity - item.discount), item.line_total,
-            item.notes);
+            item.taxable_amount.value_or(item.unit_price * item.quantity - item.discount), item.line_total, item.notes);
   insert.exec();
 }
 
@@ -130,8 +129,8 @@ Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t
   query.bind(1, sale_id);
   PaymentSummary summary;
   summary.payments = readable_rows<SalePayment>(query, [](RowReader& row) {
-    return SalePayment{row.number(0), row.text(1), row.integer(2), row.text(3), row.optional_text(4),
-                       row.optional_text(5)};
+    return SalePayment{row.number(0), row.text(1),          row.integer(2),
+                       row.text(3),   row.optional_text(4), row.optional_text(5)};
   });
   summary.sale_id = sale_id;
   summary.invoice_number = sale->invoice_number;
@@ -163,8 +162,7 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     bind_each(insert, sale_id, amount, method, reference, notes, user_id);
     insert.exec();
 
-    SQLite::Statement update(conn,
-                             "UPDATE sales SET payment_status = ?1, updated_at = datetime('now') WHERE id = ?2");
+    SQLite::Statement update(conn, "UPDATE sales SET payment_status = ?1, updated_at = datetime('now') WHERE id = ?2");
     SQLite::bind(update, payment_status_for(sale->total, paid + amount), sale_id);
     update.exec();
     transaction.commit();
@@ -225,11 +223,10 @@ std::optional<SaleDetail> sale_from_row(SQLite::Statement& query) {
 
 // One line of a sale, in the columns of kDetailLines.
 SaleDetailItem item_from_row(RowReader& row) {
-  return SaleDetailItem{row.number(0),  row.number(1),        row.number(2),  row.number(3),
-                        row.number(4),  row.optional_text(5), row.integer(6), row.number(7),
-                        row.optional_text(8), row.number(9),  row.optional_text(10), row.integer(11),
-                        row.text(12),   row.number(13),       row.number(14), row.number(15),
-                        row.text(16),   row.number(17),       row.number(18), row.number(19)};
+  return SaleDetailItem{row.number(0),         row.number(1),   row.number(2),  row.number(3),        row.number(4),
+                        row.optional_text(5),  row.integer(6),  row.number(7),  row.optional_text(8), row.number(9),
+                        row.optional_text(10), row.integer(11), row.text(12),   row.number(13),       row.number(14),
+                        row.number(15),        row.text(16),    row.number(17), row.number(18),       row.number(19)};
 }
 
 std::optional<SaleDetail> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
@@ -250,11 +247,10 @@ std::optional<SaleDetail> load_sale_detail(SQLite::Database& conn, std::int64_t 
 }
 
 SalesExportRow export_row(RowReader& row) {
-  return SalesExportRow{row.optional_text(0), row.number(1),  row.number(2),  row.optional_text(3),
-                        row.optional_text(4), row.text(5),    row.number(6),  row.integer(7),
-                        row.number(8),        row.text(9),    row.text(10),   row.text(11),
-                        row.number(12),       row.text(13),   row.number(14), row.number(15),
-                        row.number(16)};
+  return SalesExportRow{row.optional_text(0), row.number(1), row.number(2),  row.optional_text(3), row.optional_text(4),
+                        row.text(5),          row.number(6), row.integer(7), row.number(8),        row.text(9),
+                        row.text(10),         row.text(11),  row.number(12), row.text(13),         row.number(14),
+                        row.number(15),       row.number(16)};
 }
 
 }  // namespace
@@ -343,10 +339,22 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
     SQLite::Statement query(conn, sql + filter.conditions() + " ORDER BY s.created_at DESC LIMIT " + rows_wanted);
     filter.bind(query);
     return readable_rows<SaleListRow>(query, [](RowReader& row) {
-      return SaleListRow{row.integer(0),       row.text(1),           row.text(2),   row.optional_integer(3),
-                         row.optional_integer(4), row.optional_text(5), row.integer(6), row.optional_text(7),
-                         row.number(8),        row.number(9),         row.number(10), row.text(11),
-                         row.text(12),         row.text(13),          row.optional_text(14), row.text(15)};
+      return SaleListRow{row.integer(0),
+                         row.text(1),
+                         row.text(2),
+                         row.optional_integer(3),
+                         row.optional_integer(4),
+                         row.optional_text(5),
+                         row.integer(6),
+                         row.optional_text(7),
+                         row.number(8),
+                         row.number(9),
+                         row.number(10),
+                         row.text(11),
+                         row.text(12),
+                         row.text(13),
+                         row.optional_text(14),
+                         row.text(15)};
     });
   });
 }

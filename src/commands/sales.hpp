@@ -37,7 +37,8 @@ struct SaleItem {
   std::optional<double> taxable_amount;  // none: unit_price × quantity − discount
   double line_total = 0;
   std::optional<std::string> notes;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("item_code", s.item_code);
     v("product_name", s.product_name);
@@ -88,7 +89,8 @@ struct CreateSale {
   std::optional<std::string> status;
   std::optional<std::string> notes;
   std::vector<SaleItem> items;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("order_type", s.order_type);
     v("table_id", s.table_id);
     v("customer_id", s.customer_id);
@@ -122,7 +124,8 @@ struct SaleCreated {
   static constexpr const char* record_name = "SaleCreated";
   std::int64_t id = 0;
   std::string invoice_number;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("invoice_number", s.invoice_number);
   }
@@ -138,7 +141,8 @@ struct SalePayment {
   std::string method;
   std::optional<std::string> notes;
   std::optional<std::string> reference;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("amount", s.amount);
     v("created_at", s.created_at);
     v("id", s.id);
@@ -158,7 +162,8 @@ struct PaymentSummary {
   double due = 0;
   std::string payment_status;
   std::vector<SalePayment> payments;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("sale_id", s.sale_id);
     v("invoice_number", s.invoice_number);
     v("total", s.total);
@@ -188,7 +193,8 @@ struct SaleListRow {
   std::string status;
   std::optional<std::string> notes;
   std::string created_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("invoice_number", s.invoice_number);
     v("order_type", s.order_type);
@@ -231,7 +237,8 @@ struct SaleDetailItem {
   double taxable_amount = 0;
   double unit_price = 0;
   double vat_amount = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("cess_amount", s.cess_amount);
     v("cess_rate", s.cess_rate);
     v("cgst_amount", s.cgst_amount);
@@ -283,7 +290,8 @@ struct SaleDetail {
   double total = 0;
   std::optional<std::string> user_name;
   double vat_amount = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("cess_amount", s.cess_amount);
     v("cgst_amount", s.cgst_amount);
     v("created_at", s.created_at);
@@ -332,7 +340,8 @@ struct SalesExportRow {
   double subtotal = 0;
   double tax_amount = 0;
   double total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("billed_by", s.billed_by);
     v("cess", s.cess);
     v("cgst", s.cgst);

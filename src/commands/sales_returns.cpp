@@ -36,8 +36,7 @@ std::int64_t integer_member(const json& element, const char* key) {
   if (it == element.end()) return 0;
   if (it->is_number_unsigned()) {
     const auto u = it->get<std::uint64_t>();
-    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u)
-                                                                                       : 0;
+    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u) : 0;
   }
   return it->is_number_integer() ? it->get<std::int64_t>() : 0;
 }
@@ -157,8 +156,8 @@ Result<ReturnLine> value_element(const json& element, std::map<std::int64_t, Sol
   if (it == lines.end()) return fail("Line #" + std::to_string(sale_item_id) + " is not a line of this bill.");
   SoldLine& sold = it->second;
   if (product_id != sold.product_id)
-    return fail("Line #" + std::to_string(sale_item_id) + " of this bill is " + sold.product_name +
-                ", not product #" + std::to_string(product_id) + ".");
+    return fail("Line #" + std::to_string(sale_item_id) + " of this bill is " + sold.product_name + ", not product #" +
+                std::to_string(product_id) + ".");
   if (!(quantity > 0)) return fail("The quantity of " + sold.product_name + " to return has to be more than nothing.");
   const double left = sold.quantity - sold.returned;
   if (sold.quantity <= 0 || quantity > left + kQuantityTolerance)
@@ -193,8 +192,8 @@ std::int64_t insert_return(SQLite::Database& conn, const std::string& number, st
 
 void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const ReturnLine& line) {
   insert.reset();
-  SQLite::bind(insert, return_id, line.sale_item_id, line.product_id, line.product_name, line.quantity,
-               line.unit_price, line.tax_amount, line.line_total);
+  SQLite::bind(insert, return_id, line.sale_item_id, line.product_id, line.product_name, line.quantity, line.unit_price,
+               line.tax_amount, line.line_total);
   insert.exec();
 }
 
@@ -279,10 +278,11 @@ Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db) {
         "LEFT JOIN customers c ON s.customer_id = c.id ORDER BY r.created_at DESC");
     auto lines = returned_lines(conn);
     auto rows = readable_rows<SalesReturn>(query, [](RowReader& row) {
-      return SalesReturn{row.text(0),   row.optional_text(1), row.optional_text(2), row.integer(3),
-                         row.text(4),   {},                   row.optional_text(5), row.text(6),
-                         row.integer(7), row.text(8),         row.number(9),        row.number(10),
-                         row.number(11), row.optional_text(12)};
+      return SalesReturn{row.text(0),          row.optional_text(1), row.optional_text(2),
+                         row.integer(3),       row.text(4),          {},
+                         row.optional_text(5), row.text(6),          row.integer(7),
+                         row.text(8),          row.number(9),        row.number(10),
+                         row.number(11),       row.optional_text(12)};
     });
     for (auto& row : rows)
       if (auto found = lines.find(row.id); found != lines.end()) row.items = std::move(found->second);

@@ -26,7 +26,8 @@ struct SalesReturnCreated {
   double subtotal = 0;
   double tax_amount = 0;
   double total = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("invoice_number", s.invoice_number);
     v("return_number", s.return_number);
@@ -48,7 +49,8 @@ struct SalesReturnItem {
   std::int64_t sale_item_id = 0;
   double tax_amount = 0;
   double unit_price = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("hsn_code", s.hsn_code);
     v("id", s.id);
     v("line_total", s.line_total);
@@ -78,7 +80,8 @@ struct SalesReturn {
   double tax_amount = 0;
   double total = 0;
   std::optional<std::string> user_name;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("created_at", s.created_at);
     v("customer_gstin", s.customer_gstin);
     v("customer_name", s.customer_name);

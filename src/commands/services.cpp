@@ -4,7 +4,6 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
-#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -68,9 +67,10 @@ Result<std::int64_t> services_create(DbState& db, CreateService data) {
 Result<Null> services_update(DbState& db, std::int64_t id, CreateService data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     // Every written column is overwritten: what the record leaves out takes its default.
-    SQLite::Statement update(conn,
-                             "UPDATE services SET name = ?1, category_id = ?2, sac_code = ?3, rate = ?4, unit = ?5, "
-                             "gst_rate = ?6, status = ?7, description = ?8, updated_at = datetime('now') WHERE id = ?9");
+    SQLite::Statement update(
+        conn,
+        "UPDATE services SET name = ?1, category_id = ?2, sac_code = ?3, rate = ?4, unit = ?5, "
+        "gst_rate = ?6, status = ?7, description = ?8, updated_at = datetime('now') WHERE id = ?9");
     bind_service(update, data);
     update.bind(9, id);
     update.exec();

@@ -22,7 +22,8 @@ struct CreateService {
   std::optional<double> gst_rate;
   std::optional<std::string> status;
   std::optional<std::string> description;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("category_id", s.category_id);
     v("sac_code", s.sac_code);
@@ -40,7 +41,8 @@ struct CreateServiceCategory {
   std::optional<std::string> description;
   std::optional<std::string> color;
   std::optional<std::int64_t> sort_order;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("description", s.description);
     v("color", s.color);
@@ -54,7 +56,8 @@ struct ServiceFilters {
   std::optional<std::string> search;
   std::optional<std::int64_t> category_id;
   std::optional<std::string> status;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("search", s.search);
     v("category_id", s.category_id);
     v("status", s.status);
@@ -77,7 +80,8 @@ struct Service {
   bool is_active = false;
   std::string created_at;
   std::string updated_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("category_id", s.category_id);
@@ -102,7 +106,8 @@ struct ServiceCategory {
   std::string color;
   std::int64_t sort_order = 0;
   bool is_active = false;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("description", s.description);

@@ -25,8 +25,7 @@ Result<std::optional<std::string>> settings_get(DbState& db, std::string key) {
         auto value = row.optional_text(0);
         if (row.ok()) return value;
       }
-    } catch (const SQLite::Exception&) {
-    }
+    } catch (const SQLite::Exception&) {}
     return std::optional<std::string>();
   });
 }

@@ -88,8 +88,8 @@ Result<Null> setup_provision(DbState& db, BusinessDetails business, std::optiona
                      administrator->username);
         refresh.exec();
       } else {
-        SQLite::Statement insert(conn,
-                                 "INSERT INTO users (username, password_hash, full_name, role) VALUES (?1, ?2, ?3, ?4)");
+        SQLite::Statement insert(
+            conn, "INSERT INTO users (username, password_hash, full_name, role) VALUES (?1, ?2, ?3, ?4)");
         SQLite::bind(insert, administrator->username, administrator->password_hash, administrator->full_name, "admin");
         insert.exec();
       }

@@ -24,7 +24,8 @@ struct BusinessDetails {
   std::optional<std::string> business_gstin;
   std::optional<std::string> business_state_code;
   std::optional<std::string> business_mode;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("business_name", s.business_name);
     v("business_email", s.business_email);
     v("business_phone", s.business_phone);
@@ -40,7 +41,8 @@ struct AdminAccount {
   std::string username;
   std::string full_name;
   std::string password;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("username", s.username);
     v("full_name", s.full_name);
     v("password", s.password);

@@ -472,7 +472,7 @@ Result<KotReconciliation> table_orders_kot_reconciliation(DbState& db, std::stri
     SQLite::Statement voids(conn, reconciliation_voids_sql());
     bind_range(voids, from, to);
     reply.voids = readable_rows<VoidedLine>(voids, [](RowReader& row) {
-      return VoidedLine{row.integer(0), row.text(1),  row.text(2), row.number(3),
+      return VoidedLine{row.integer(0), row.text(1), row.text(2), row.number(3),
                         row.number(4),  row.text(5), row.text(6)};
     });
 

@@ -45,7 +45,8 @@ struct TableOrderItem {
   std::optional<std::string> sent_at;
   std::optional<std::string> voided_at;
   std::optional<std::string> void_reason;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("product_id", s.product_id);
     v("name", s.name);
@@ -71,7 +72,8 @@ struct TableOrder {
   std::string status;
   std::string opened_at;
   std::vector<TableOrderItem> items;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("order_no", s.order_no);
     v("table_id", s.table_id);
@@ -90,10 +92,11 @@ struct IncomingItem {
   std::optional<std::string> code;
   double price = 0;
   double quantity = 0;
-  std::optional<double> gst_rate;          // none: 0
-  std::optional<bool> is_bar;              // none: false
-  std::optional<std::string> tax_regime;   // none: "gst"
-  template <class S, class V> static void fields(S& s, V& v) {
+  std::optional<double> gst_rate;  // none: 0
+  std::optional<bool> is_bar;  // none: false
+  std::optional<std::string> tax_regime;  // none: "gst"
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("product_id", s.product_id);
     v("name", s.name);
     v("code", s.code);
@@ -111,7 +114,8 @@ struct SentKot {
   std::int64_t kot_number = 0;
   std::int64_t table_id = 0;
   std::vector<TableOrderItem> items;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("kot_number", s.kot_number);
     v("table_id", s.table_id);
     v("items", s.items);
@@ -141,7 +145,8 @@ struct TableOrderSummary {
   std::optional<std::string> payment_method;
   std::optional<std::int64_t> sale_id;
   std::optional<double> due;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("order_no", s.order_no);
     v("kot_numbers", s.kot_numbers);
@@ -178,7 +183,8 @@ struct KotReconciliationRow {
   std::optional<double> sale_total;
   std::optional<std::string> payment_status;
   double unaccounted_value = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("order_id", s.order_id);
     v("table_name", s.table_name);
     v("status", s.status);
@@ -202,7 +208,8 @@ struct VoidedLine {
   double value = 0;
   std::string reason;
   std::string voided_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("order_id", s.order_id);
     v("table_name", s.table_name);
     v("name", s.name);
@@ -225,7 +232,8 @@ struct KotReconciliation {
   double unaccounted_value = 0;
   std::int64_t open_orders = 0;
   double credit_value = 0;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("rows", s.rows);
     v("voids", s.voids);
     v("sent_value", s.sent_value);

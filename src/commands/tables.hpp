@@ -20,7 +20,8 @@ struct RestaurantTable {
   std::int64_t position_y = 0;
   std::string floor;
   bool is_active = false;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("name", s.name);
     v("capacity", s.capacity);
@@ -39,8 +40,9 @@ struct CreateTable {
   std::int64_t capacity = 0;
   std::optional<std::int64_t> position_x;  // none: 0
   std::optional<std::int64_t> position_y;  // none: 0
-  std::optional<std::string> floor;        // none: "Main"
-  template <class S, class V> static void fields(S& s, V& v) {
+  std::optional<std::string> floor;  // none: "Main"
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("capacity", s.capacity);
     v("position_x", s.position_x);

@@ -4,7 +4,6 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "core/rows.hpp"
-#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 namespace {

@@ -15,12 +15,13 @@ struct CreateTask {
   static constexpr const char* record_name = "CreateTask";
   std::string title;
   std::optional<std::string> description;
-  std::optional<std::string> status;    // none: "pending" on create, the stored one on update
+  std::optional<std::string> status;  // none: "pending" on create, the stored one on update
   std::optional<std::string> priority;  // none: "medium" on create, the stored one on update
   std::optional<std::int64_t> assignee_id;
   std::optional<std::string> due_date;
   std::optional<std::int64_t> created_by;  // read on create only
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("title", s.title);
     v("description", s.description);
     v("status", s.status);
@@ -37,7 +38,8 @@ struct TaskFilters {
   std::optional<std::string> status;
   std::optional<std::string> priority;
   std::optional<std::int64_t> assignee_id;  // 0 is no filter
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("search", s.search);
     v("status", s.status);
     v("priority", s.priority);
@@ -59,7 +61,8 @@ struct Task {
   std::string created_by_name;
   std::string created_at;
   std::string updated_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("title", s.title);
     v("description", s.description);

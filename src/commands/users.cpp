@@ -31,8 +31,7 @@ std::optional<AccountState> account_state(SQLite::Database& conn, std::int64_t i
 
 // Inside a transaction that changed the account `id`: refuses the change when it took
 // away the last active administrator. None when the change may stand.
-std::optional<std::string> last_admin_refusal(SQLite::Database& conn, std::int64_t admins_before,
-                                              std::int64_t id) {
+std::optional<std::string> last_admin_refusal(SQLite::Database& conn, std::int64_t admins_before, std::int64_t id) {
   if (admins_before == 0 || active_admin_count(conn) > 0) return std::nullopt;
   auto after = account_state(conn, id);
   if (after && !after->is_active) return std::string(kLastAdminDeactivated);
@@ -49,8 +48,7 @@ void update_column(SQLite::Database& conn, const char* sql, std::int64_t id, con
 
 Result<std::vector<User>> users_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<User>> {
-    SQLite::Statement query(conn,
-                            "SELECT id, username, full_name, role, is_active, created_at FROM users ORDER BY id");
+    SQLite::Statement query(conn, "SELECT id, username, full_name, role, is_active, created_at FROM users ORDER BY id");
     std::vector<User> users;
     // A failure while stepping answers the engine's message, never a partial list.
     while (query.executeStep()) {
@@ -105,8 +103,7 @@ Result<Null> users_update(DbState& db, std::int64_t id, std::optional<std::strin
     if (full_name)
       update_column(conn, "UPDATE users SET full_name = ?1, updated_at = datetime('now') WHERE id = ?2", id,
                     *full_name);
-    if (role)
-      update_column(conn, "UPDATE users SET role = ?1, updated_at = datetime('now') WHERE id = ?2", id, *role);
+    if (role) update_column(conn, "UPDATE users SET role = ?1, updated_at = datetime('now') WHERE id = ?2", id, *role);
     if (new_hash)
       update_column(conn, "UPDATE users SET password_hash = ?1, updated_at = datetime('now') WHERE id = ?2", id,
                     *new_hash);

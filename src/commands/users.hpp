@@ -22,7 +22,8 @@ struct CreateUser {
   std::string password;
   std::string full_name;
   std::string role;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("username", s.username);
     v("password", s.password);
     v("full_name", s.full_name);
@@ -38,7 +39,8 @@ struct User {
   std::string role;
   bool is_active = false;
   std::string created_at;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("id", s.id);
     v("username", s.username);
     v("full_name", s.full_name);

@@ -8,7 +8,7 @@
 namespace ostrivel {
 
 struct Asset {
-  std::string_view path;       // "/index.html", "/assets/index-<hash>.js"
+  std::string_view path;  // "/index.html", "/assets/index-<hash>.js"
   std::string_view mime_type;  // "text/html", "text/javascript", "font/woff2"
   const unsigned char* compressed;
   std::size_t compressed_size;

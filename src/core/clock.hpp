@@ -15,7 +15,7 @@ TimePoint now();
 struct LocalDate {
   int year;
   int month;  // 1..12
-  int day;    // 1..31
+  int day;  // 1..31
 };
 LocalDate today();
 

@@ -32,13 +32,13 @@ CommandReply invoke_command(const CommandTable& table, DbState& db, std::string_
   return run(table, db, name, args, ReplyForm::value);
 }
 
-CommandReply invoke_command_written(const CommandTable& table, DbState& db, std::string_view name,
-                                    const json& args) {
+CommandReply invoke_command_written(const CommandTable& table, DbState& db, std::string_view name, const json& args) {
   return run(table, db, name, args, ReplyForm::text);
 }
 
 std::optional<std::string> args_text_refusal(std::string_view name, const ParsedArgs& parsed) {
-  if (!parsed.valid || !parsed.value.is_object()) return "The arguments of " + std::string(name) + " must be a JSON object";
+  if (!parsed.valid || !parsed.value.is_object())
+    return "The arguments of " + std::string(name) + " must be a JSON object";
   if (!parsed.duplicate_key.empty())
     return argument_error(name, parsed.duplicate_argument, "duplicate field `" + parsed.duplicate_key + "`");
   return std::nullopt;

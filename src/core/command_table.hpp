@@ -48,16 +48,26 @@ struct ArgSpec {
 
 template <class T>
 std::string arg_kind() {
-  if constexpr (is_optional<T>::value) return arg_kind<typename T::value_type>();
-  else if constexpr (std::is_same_v<T, std::string>) return "text";
-  else if constexpr (std::is_same_v<T, std::int64_t>) return "integer";
-  else if constexpr (std::is_same_v<T, double>) return "number";
-  else if constexpr (std::is_same_v<T, bool>) return "flag";
-  else if constexpr (std::is_same_v<T, TextMap>) return "text map";
-  else if constexpr (std::is_same_v<T, JsonList>) return "list of objects";
-  else if constexpr (is_vector<T>::value) return "list of " + arg_kind<typename T::value_type>();
-  else if constexpr (RecordType<T>) return T::record_name;
-  else static_assert(!sizeof(T), "no argument kind for this type");
+  if constexpr (is_optional<T>::value)
+    return arg_kind<typename T::value_type>();
+  else if constexpr (std::is_same_v<T, std::string>)
+    return "text";
+  else if constexpr (std::is_same_v<T, std::int64_t>)
+    return "integer";
+  else if constexpr (std::is_same_v<T, double>)
+    return "number";
+  else if constexpr (std::is_same_v<T, bool>)
+    return "flag";
+  else if constexpr (std::is_same_v<T, TextMap>)
+    return "text map";
+  else if constexpr (std::is_same_v<T, JsonList>)
+    return "list of objects";
+  else if constexpr (is_vector<T>::value)
+    return "list of " + arg_kind<typename T::value_type>();
+  else if constexpr (RecordType<T>)
+    return T::record_name;
+  else
+    static_assert(!sizeof(T), "no argument kind for this type");
 }
 
 std::string argument_error(std::string_view command, std::string_view key, const std::string& reason);
@@ -100,15 +110,14 @@ class CommandTable {
   // name already registered is refused (raised, as a fault of the program itself), and the
   // first registration stays.
   template <class R, class... A>
-  void add(std::string name, Result<R> (*body)(DbState&, A...),
-           std::array<std::string_view, sizeof...(A)> keys) {
+  void add(std::string name, Result<R> (*body)(DbState&, A...), std::array<std::string_view, sizeof...(A)> keys) {
     if (index_.contains(name)) throw std::invalid_argument("Command " + name + " is registered twice");
     Entry entry;
     entry.name = name;
     entry.reply = &shape_of<R>;
     std::size_t i = 0;
-    ((entry.args.push_back(ArgSpec{std::string(keys[i]), arg_kind<std::decay_t<A>>(),
-                                   is_optional<std::decay_t<A>>::value}),
+    ((entry.args.push_back(
+          ArgSpec{std::string(keys[i]), arg_kind<std::decay_t<A>>(), is_optional<std::decay_t<A>>::value}),
       ++i),
      ...);
     entry.handler = [name, body, keys](DbState& db, const json& args, ReplyForm form) -> CommandReply {
@@ -133,8 +142,8 @@ class CommandTable {
  private:
   template <class R, class... A, class Body, std::size_t... I>
   static CommandReply run_command(const std::string& name, Body body,
-                                  const std::array<std::string_view, sizeof...(A)>& keys, DbState& db,
-                                  const json& args, ReplyForm form, std::index_sequence<I...>) {
+                                  const std::array<std::string_view, sizeof...(A)>& keys, DbState& db, const json& args,
+                                  ReplyForm form, std::index_sequence<I...>) {
     std::tuple<std::optional<A>...> values;
     std::optional<std::string> refusal;
     // Reads in order and stops at the first bad argument; later keys are not looked at.
@@ -175,8 +184,7 @@ std::optional<CommandReply> dispatch_command(const CommandTable& table, DbState&
 CommandReply invoke_command(const CommandTable& table, DbState& db, std::string_view name, const json& args);
 
 // The same, a successful reply already written as text: what the bridges send.
-CommandReply invoke_command_written(const CommandTable& table, DbState& db, std::string_view name,
-                                    const json& args);
+CommandReply invoke_command_written(const CommandTable& table, DbState& db, std::string_view name, const json& args);
 
 // The arguments as the page sent them, as text: refused when they are not one JSON object
 // or when a record inside them gives a field twice; otherwise invoke_command.

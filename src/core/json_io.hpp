@@ -32,12 +32,18 @@ struct JsonList {
 };
 
 template <class T>
-concept RecordType = requires { T::record_name; };
+concept RecordType = requires {
+  T::record_name;
+};
 
-template <class T> struct is_optional : std::false_type {};
-template <class T> struct is_optional<std::optional<T>> : std::true_type {};
-template <class T> struct is_vector : std::false_type {};
-template <class T> struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {};
 
 // How a JSON value is described in a mismatch message: "integer `5`", "null".
 std::string describe_json(const json& value);
@@ -47,16 +53,26 @@ std::string describe_json(const json& value);
 // What a reader of type T expects, in a mismatch message.
 template <class T>
 std::string expected_name() {
-  if constexpr (is_optional<T>::value) return expected_name<typename T::value_type>();
-  else if constexpr (std::is_same_v<T, std::string>) return "a string";
-  else if constexpr (std::is_same_v<T, bool>) return "a boolean";
-  else if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
-  else if constexpr (std::is_same_v<T, double>) return "f64";
-  else if constexpr (std::is_same_v<T, TextMap>) return "a map of strings";
-  else if constexpr (std::is_same_v<T, JsonList> || is_vector<T>::value) return "a sequence";
-  else if constexpr (std::is_same_v<T, json>) return "any value";
-  else if constexpr (RecordType<T>) return std::string("struct ") + T::record_name;
-  else static_assert(!sizeof(T), "no reader for this type");
+  if constexpr (is_optional<T>::value)
+    return expected_name<typename T::value_type>();
+  else if constexpr (std::is_same_v<T, std::string>)
+    return "a string";
+  else if constexpr (std::is_same_v<T, bool>)
+    return "a boolean";
+  else if constexpr (std::is_same_v<T, std::int64_t>)
+    return "i64";
+  else if constexpr (std::is_same_v<T, double>)
+    return "f64";
+  else if constexpr (std::is_same_v<T, TextMap>)
+    return "a map of strings";
+  else if constexpr (std::is_same_v<T, JsonList> || is_vector<T>::value)
+    return "a sequence";
+  else if constexpr (std::is_same_v<T, json>)
+    return "any value";
+  else if constexpr (RecordType<T>)
+    return std::string("struct ") + T::record_name;
+  else
+    static_assert(!sizeof(T), "no reader for this type");
 }
 
 inline std::string type_mismatch(const json& found, const std::string& expected) {
@@ -327,8 +343,10 @@ void JsonTextWriter::write(const T& value) {
   if constexpr (std::is_same_v<T, Null>) {
     out_ += "null";
   } else if constexpr (std::is_same_v<T, double>) {
-    if (!std::isfinite(value)) out_ += "null";
-    else dump(reply_json(value));
+    if (!std::isfinite(value))
+      out_ += "null";
+    else
+      dump(reply_json(value));
   } else if constexpr (std::is_same_v<T, std::string>) {
     text_.get_ref<std::string&>() = value;
     dump(text_);
@@ -337,8 +355,10 @@ void JsonTextWriter::write(const T& value) {
   } else if constexpr (std::is_same_v<T, reply_json>) {
     dump(value);
   } else if constexpr (is_optional<T>::value) {
-    if (!value) out_ += "null";
-    else write(*value);
+    if (!value)
+      out_ += "null";
+    else
+      write(*value);
   } else if constexpr (is_vector<T>::value) {
     out_ += '[';
     bool first = true;
@@ -376,7 +396,7 @@ struct ParsedArgs {
   bool valid = false;  // false when the text is not JSON
   json value;
   std::string duplicate_argument;  // the top-level key whose value repeats a key
-  std::string duplicate_key;       // the repeated key; empty when none repeats
+  std::string duplicate_key;  // the repeated key; empty when none repeats
 };
 ParsedArgs parse_args_text(std::string_view text);
 

@@ -80,8 +80,7 @@ auto read_list(SQLite::Statement& query, Map&& map) {
     while (query.executeStep()) {
       if (auto row = map(query)) rows.push_back(std::move(*row));
     }
-  } catch (const SQLite::Exception&) {
-  }
+  } catch (const SQLite::Exception&) {}
   return rows;
 }
 
@@ -132,8 +131,10 @@ std::optional<std::int64_t> first_integer(SQLite::Database& conn, const char* sq
 // Binds the value, or NULL when there is none.
 template <class T>
 void bind_optional(SQLite::Statement& statement, int index, const std::optional<T>& value) {
-  if (value) statement.bind(index, *value);
-  else statement.bind(index);
+  if (value)
+    statement.bind(index, *value);
+  else
+    statement.bind(index);
 }
 
 // Binds the values to ?1, ?2, … in order as SQLite::bind does, and an empty optional as
@@ -143,8 +144,10 @@ void bind_each(SQLite::Statement& statement, const Values&... values) {
   int index = 0;
   auto one = [&](const auto& value) {
     ++index;
-    if constexpr (requires { value.has_value(); }) bind_optional(statement, index, value);
-    else statement.bind(index, value);
+    if constexpr (requires { value.has_value(); })
+      bind_optional(statement, index, value);
+    else
+      statement.bind(index, value);
   };
   (one(values), ...);
 }

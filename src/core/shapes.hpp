@@ -14,16 +14,16 @@ namespace ostrivel {
 
 struct Shape {
   enum class Kind {
-    null,      // JSON null (a command that answers nothing)
+    null,  // JSON null (a command that answers nothing)
     text,
     integer,
     number,
     flag,
-    any,       // a value the body builds member by member
+    any,  // a value the body builds member by member
     text_map,  // an object of texts
-    list,      // `element[0]` in order
+    list,  // `element[0]` in order
     optional,  // `element[0]` or null
-    record,    // `name` with its `fields` in order
+    record,  // `name` with its `fields` in order
   };
   Kind kind = Kind::any;
   std::string name;

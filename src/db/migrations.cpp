@@ -243,10 +243,8 @@ struct SeedSeries {
   int sort_order;
 };
 const SeedSeries kSeedSeries[] = {
-    {"sales", "Sales invoice", "INV", 1, "/", 4, "fy", 1},
-    {"credit_note", "Credit note", "CN", 1, "/", 4, "fy", 2},
-    {"purchase", "Purchase order", "PO", 1, "/", 4, "fy", 3},
-    {"table_order", "Table order", "", 0, "", 0, "daily", 4},
+    {"sales", "Sales invoice", "INV", 1, "/", 4, "fy", 1},    {"credit_note", "Credit note", "CN", 1, "/", 4, "fy", 2},
+    {"purchase", "Purchase order", "PO", 1, "/", 4, "fy", 3}, {"table_order", "Table order", "", 0, "", 0, "daily", 4},
     {"kot", "Kitchen ticket", "", 0, "", 0, "daily", 5},
 };
 
@@ -258,10 +256,12 @@ struct CarryForward {
   const char* count_sql;
 };
 const CarryForward kCarryForward[] = {
-    {"sales", "SELECT COUNT(*) FROM sales WHERE created_at >= ?1 AND invoice_number IS NOT NULL "
-              "AND date(created_at) >= date(?1)"},
-    {"purchase", "SELECT COUNT(*) FROM purchases WHERE created_at >= ?1 AND purchase_number IS NOT NULL "
-                 "AND date(created_at) >= date(?1)"},
+    {"sales",
+     "SELECT COUNT(*) FROM sales WHERE created_at >= ?1 AND invoice_number IS NOT NULL "
+     "AND date(created_at) >= date(?1)"},
+    {"purchase",
+     "SELECT COUNT(*) FROM purchases WHERE created_at >= ?1 AND purchase_number IS NOT NULL "
+     "AND date(created_at) >= date(?1)"},
 };
 
 // Step 4: recipes.
@@ -389,7 +389,8 @@ std::shared_ptr<spdlog::logger> logger() { return log::target(log::kSchema); }
 bool is_plain_identifier(const char* name) {
   if (!name || !*name) return false;
   for (const char* c = name; *c; ++c) {
-    const bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || *c == '_' || (c != name && *c >= '0' && *c <= '9');
+    const bool ok =
+        (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || *c == '_' || (c != name && *c >= '0' && *c <= '9');
     if (!ok) return false;
   }
   return true;
@@ -494,7 +495,8 @@ void document_series(SQLite::Database& conn) {
     const std::int64_t numbered = count(conn, c.count_sql, {fy_start}).value_or(0);
     if (numbered <= 0) continue;
     try {
-      SQLite::Statement update(conn, "UPDATE document_series SET next_number = ?1 WHERE doc_type = ?2 AND next_number = 1");
+      SQLite::Statement update(conn,
+                               "UPDATE document_series SET next_number = ?1 WHERE doc_type = ?2 AND next_number = 1");
       update.bind(1, static_cast<std::int64_t>(numbered + 1));
       update.bind(2, c.doc_type);
       update.exec();
@@ -517,10 +519,10 @@ void recipes(SQLite::Database& conn) {
 }
 
 void table_order_tables(SQLite::Database& conn) {
-  const bool complete = count(conn, kTableOrderObjectsPresent,
-                              {"table_orders", "idx_table_orders_one_open", "table_order_items",
-                               "idx_table_order_items_order"})
-                            .value_or(0) >= 4;
+  const bool complete =
+      count(conn, kTableOrderObjectsPresent,
+            {"table_orders", "idx_table_orders_one_open", "table_order_items", "idx_table_order_items_order"})
+          .value_or(0) >= 4;
   try {
     conn.exec(kCreateTableOrderTables);
     if (!complete) logger()->info("Table order tables ready");
@@ -647,15 +649,16 @@ std::vector<HeldTableBill> held_table_bills(SQLite::Database& conn) {
 
 // The whole move in one transaction: the order, its lines and the delete of the bill
 // stand or fall together, so a bill is moved whole or not at all, and never twice.
-std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBill& bill,
-                                      const nlohmann::json& items) {
+std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBill& bill, const nlohmann::json& items) {
   try {
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement order(conn, "INSERT INTO table_orders (table_id, status, opened_by) VALUES (?1, ?2, ?3)");
     order.bind(1, static_cast<std::int64_t>(bill.table_id));
     order.bind(2, "open");
-    if (bill.user_id) order.bind(3, static_cast<std::int64_t>(*bill.user_id));
-    else order.bind(3);
+    if (bill.user_id)
+      order.bind(3, static_cast<std::int64_t>(*bill.user_id));
+    else
+      order.bind(3);
     order.exec();
     const std::int64_t order_id = conn.getLastInsertRowid();
     for (const auto& element : items) {
@@ -666,8 +669,10 @@ std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBil
       insert.bind(1, static_cast<std::int64_t>(order_id));
       insert.bind(2, static_cast<std::int64_t>(line.product_id));
       insert.bind(3, line.name);
-      if (line.code) insert.bind(4, *line.code);
-      else insert.bind(4);
+      if (line.code)
+        insert.bind(4, *line.code);
+      else
+        insert.bind(4);
       insert.bind(5, line.price);
       insert.bind(6, line.quantity);
       insert.bind(7, line.gst_rate);
@@ -718,7 +723,8 @@ void index_converted_purchases(SQLite::Database& conn) {
 // Step 15: the indexes a shop-sized catalogue and stock ledger need.
 void speed_indexes(SQLite::Database& conn) {
   for (const auto& index : kNamedIndexes) {
-    if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2", {"index", index.name})) continue;
+    if (holds(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = ?1 AND name = ?2", {"index", index.name}))
+      continue;
     if (auto error = run(conn, index.create_sql))
       logger()->error("Could not create {}: {}", index.name, *error);
     else
@@ -781,8 +787,8 @@ void index_product_search(SQLite::Database& conn) {
   // whether a row is listed, so the rows before a page are stepped over without reading
   // them. The name leads: an index led by a flag would draw the engine to it for every
   // "is_active = 1", away from the code indexes that the code search needs.
-  if (auto error = run(conn,
-                       "CREATE INDEX IF NOT EXISTS idx_products_list ON products(name, id, is_active, track_inventory)"))
+  if (auto error =
+          run(conn, "CREATE INDEX IF NOT EXISTS idx_products_list ON products(name, id, is_active, track_inventory)"))
     logger()->error("Could not create idx_products_list: {}", *error);
   install_product_search(conn);
 }
@@ -791,8 +797,8 @@ void index_product_search(SQLite::Database& conn) {
 // column a read takes from them): every bill paid for them in written pages, and the
 // wider index serves each of their reads from the index alone.
 const char* const kCoveredIndexes[] = {
-    "idx_sales_created_status_total",           // by idx_sales_created_takings
-    "idx_sale_items_sale_product",              // by idx_sale_items_sale_lines
+    "idx_sales_created_status_total",  // by idx_sales_created_takings
+    "idx_sale_items_sale_product",  // by idx_sale_items_sale_lines
     "idx_inventory_movements_product_created",  // by the widened idx_inventory_movements_product
 };
 
@@ -899,33 +905,34 @@ void add_column_if_missing(SQLite::Database& conn, const char* table, const char
 }
 
 Result<Null> migrate(SQLite::Database& conn) {
-  widen_inventory_movements(conn);                                                          // 1
-  add_column_step(conn, "products", "is_bar", "ALTER TABLE products ADD COLUMN is_bar INTEGER NOT NULL DEFAULT 0");  // 2
-  document_series(conn);                                                                    // 3
-  recipes(conn);                                                                            // 4, 5
-  table_order_tables(conn);                                                                 // 6
+  widen_inventory_movements(conn);  // 1
+  add_column_step(conn, "products", "is_bar",
+                  "ALTER TABLE products ADD COLUMN is_bar INTEGER NOT NULL DEFAULT 0");  // 2
+  document_series(conn);  // 3
+  recipes(conn);  // 4, 5
+  table_order_tables(conn);  // 6
   add_column_step(conn, "table_orders", "order_no", "ALTER TABLE table_orders ADD COLUMN order_no INTEGER");  // 7
   add_column_step(conn, "table_orders", "invoice_number",
-                  "ALTER TABLE table_orders ADD COLUMN invoice_number TEXT");               // 8
-  tax_columns(conn);                                                                        // 9
-  payment_ledger(conn);                                                                     // 10
-  later_table_order_columns(conn);                                                          // 11
-  widen_table_orders(conn);                                                                 // 12
-  held_bills_to_table_orders(conn);                                                         // 13
-  try {                                                                                     // 14
+                  "ALTER TABLE table_orders ADD COLUMN invoice_number TEXT");  // 8
+  tax_columns(conn);  // 9
+  payment_ledger(conn);  // 10
+  later_table_order_columns(conn);  // 11
+  widen_table_orders(conn);  // 12
+  held_bills_to_table_orders(conn);  // 13
+  try {  // 14
     conn.exec(V2_SCHEMA);
   } catch (const SQLite::Exception& e) {
     return fail(std::string("Failed to run v2 migrations: ") + e.what());
   }
-  speed_indexes(conn);                                                                      // 15
-  index_converted_purchases(conn);                                                          // 16
-  sales_indexes(conn);                                                                      // 17
-  index_restaurant_reads(conn);                                                             // 18
+  speed_indexes(conn);  // 15
+  index_converted_purchases(conn);  // 16
+  sales_indexes(conn);  // 17
+  index_restaurant_reads(conn);  // 18
   // 19, the grams of the product search, gave way to step 23's index.
-  file_sale_days(conn);                                                                     // 20
-  renew_sale_guards(conn);                                                                  // 21
-  drop_covered_indexes(conn);                                                               // 22
-  index_product_search(conn);                                                               // 23
+  file_sale_days(conn);  // 20
+  renew_sale_guards(conn);  // 21
+  drop_covered_indexes(conn);  // 22
+  index_product_search(conn);  // 23
   return nullptr;
 }
 

@@ -19,11 +19,16 @@ bool is_valid_utf8(const std::string& text) {
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     std::size_t extra;
-    if (c < 0x80) extra = 0;
-    else if ((c >> 5) == 0x6) extra = 1;
-    else if ((c >> 4) == 0xE) extra = 2;
-    else if ((c >> 3) == 0x1E) extra = 3;
-    else return false;
+    if (c < 0x80)
+      extra = 0;
+    else if ((c >> 5) == 0x6)
+      extra = 1;
+    else if ((c >> 4) == 0xE)
+      extra = 2;
+    else if ((c >> 3) == 0x1E)
+      extra = 3;
+    else
+      return false;
     if (i + extra >= text.size() && extra > 0) return false;
     for (std::size_t k = 1; k <= extra; ++k)
       if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
@@ -78,9 +83,8 @@ Result<std::unique_ptr<SQLite::Database>> init_database(const std::filesystem::p
   std::unique_ptr<SQLite::Database> conn;
   try {
     // read-write, create, URI names, no engine mutex (our own lock serialises all use)
-    conn = std::make_unique<SQLite::Database>(text, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                                                        SQLITE_OPEN_NOMUTEX,
-                                              5000);
+    conn = std::make_unique<SQLite::Database>(
+        text, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, 5000);
   } catch (const SQLite::Exception& e) {
     return fail(std::string("Could not open database: ") + e.what());
   }

@@ -147,14 +147,16 @@ struct SampleTable {
   const char* floor;
 };
 const SampleTable kSampleTables[] = {
-    {"T1", 2, 0, 0, "Main"},    {"T2", 2, 1, 0, "Main"},    {"T3", 4, 2, 0, "Main"},    {"T4", 4, 0, 1, "Main"},
-    {"T5", 4, 1, 1, "Main"},    {"T6", 6, 2, 1, "Main"},    {"T7", 6, 0, 2, "Main"},    {"T8", 8, 1, 2, "Main"},
+    {"T1", 2, 0, 0, "Main"},    {"T2", 2, 1, 0, "Main"},     {"T3", 4, 2, 0, "Main"},     {"T4", 4, 0, 1, "Main"},
+    {"T5", 4, 1, 1, "Main"},    {"T6", 6, 2, 1, "Main"},     {"T7", 6, 0, 2, "Main"},     {"T8", 8, 1, 2, "Main"},
     {"T9", 4, 0, 0, "Outdoor"}, {"T10", 4, 1, 0, "Outdoor"}, {"T11", 6, 2, 0, "Outdoor"}, {"T12", 2, 0, 1, "Outdoor"},
 };
 
 void bind_text_or_null(SQLite::Statement& statement, int index, const char* value) {
-  if (value && *value) statement.bind(index, value);
-  else statement.bind(index);
+  if (value && *value)
+    statement.bind(index, value);
+  else
+    statement.bind(index);
 }
 
 // A failing count counts as 0.
@@ -179,7 +181,8 @@ bool already_loaded(SQLite::Database& conn) {
 
 void insert_catalogue(SQLite::Database& conn) {
   std::map<std::string, std::int64_t> category_ids;
-  SQLite::Statement category(conn, "INSERT INTO categories (name, description, color, sort_order) VALUES (?1, ?2, ?3, ?4)");
+  SQLite::Statement category(conn,
+                             "INSERT INTO categories (name, description, color, sort_order) VALUES (?1, ?2, ?3, ?4)");
   for (const auto& c : kSampleCategories) {
     category.reset();
     category.bind(1, c.name);

@@ -16,7 +16,7 @@ inline constexpr const char* kIdentifier = kAppIdentifier;
 struct WindowConfig {
   const char* label = "main";
   const char* title = kProductName;
-  int width = 620, height = 430;         // logical pixels
+  int width = 620, height = 430;  // logical pixels
   int min_width = 360, min_height = 240;  // logical pixels
   bool center = true;
   bool resizable = true;

@@ -235,7 +235,8 @@ CommandReply plugin_operation(const std::string& name, const json& args) {
   if (name == "plugin:app|name") return CommandReply::success(shell::kProductName);
   if (name == "plugin:app|identifier") return CommandReply::success(shell::kIdentifier);
   if (name == "plugin:opener|open_url") {
-    const std::string url = args.is_object() && args.contains("url") && args["url"].is_string() ? args["url"].get<std::string>() : "";
+    const std::string url =
+        args.is_object() && args.contains("url") && args["url"].is_string() ? args["url"].get<std::string>() : "";
     if (auto refusal = shell::check_open_url(url)) return CommandReply::failure(*refusal);
   }
   // Window sizing, the opener and the updater belong to the desktop window.
@@ -244,8 +245,7 @@ CommandReply plugin_operation(const std::string& name, const json& args) {
 
 }  // namespace
 
-Server::Server(const CommandTable& table, DbState& db, ConnectionLimits limits)
-    : impl_(new Impl(table, db, limits)) {
+Server::Server(const CommandTable& table, DbState& db, ConnectionLimits limits) : impl_(new Impl(table, db, limits)) {
   auto& http = impl_->http;
   Impl* self = impl_;
   // Replies are written as headers and then body; without this the body waits for the
@@ -304,7 +304,8 @@ CommandReply Server::Impl::invoke(const std::string& name, const json& args) {
 CommandReply Server::invoke(const std::string& name, const json& args) { return impl_->invoke(name, args); }
 
 int Server::bind(int port) {
-  impl_->port = port == 0 ? impl_->http.bind_to_any_port("127.0.0.1") : (impl_->http.bind_to_port("127.0.0.1", port) ? port : -1);
+  impl_->port =
+      port == 0 ? impl_->http.bind_to_any_port("127.0.0.1") : (impl_->http.bind_to_port("127.0.0.1", port) ? port : -1);
   if (impl_->port > 0) impl_->http.widen_accept_queue();
   return impl_->port;
 }

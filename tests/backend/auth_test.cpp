@@ -33,10 +33,12 @@ TEST_F(AuthTest, ASignInAnswersTheUserAndALiveSession) {
   EXPECT_EQ(reply.size(), 4u);
   EXPECT_EQ(reply["success"], true);
   EXPECT_TRUE(reply["error"].is_null());
-  EXPECT_EQ(reply["user"], (json{{"id", id}, {"username", "priya"}, {"full_name", "Priya Nair"},
-                                 {"role", "manager"}, {"is_active", true}}));
+  EXPECT_EQ(
+      reply["user"],
+      (json{{"id", id}, {"username", "priya"}, {"full_name", "Priya Nair"}, {"role", "manager"}, {"is_active", true}}));
   const std::string token = reply["token"];
-  EXPECT_TRUE(std::regex_match(token, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+  EXPECT_TRUE(
+      std::regex_match(token, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
       << token;
 
   auto conn = raw();

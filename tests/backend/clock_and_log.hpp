@@ -27,8 +27,10 @@ class PinnedClock {
   }
   ~PinnedClock() {
     clock::set_for_tests(std::nullopt);
-    if (saved_tz_) setenv("TZ", saved_tz_->c_str(), 1);
-    else unsetenv("TZ");
+    if (saved_tz_)
+      setenv("TZ", saved_tz_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   PinnedClock(const PinnedClock&) = delete;

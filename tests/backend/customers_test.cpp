@@ -12,7 +12,8 @@ TEST_F(CustomersTest, OnlyANameIsNeeded) {
   const auto id = ok("customers_create", R"({"data":{"name":"Ravi"}})");
   ok("customers_create", R"({"data":{"name":"Ravi"}})");  // duplicates are allowed
   EXPECT_EQ(scalar_text("SELECT quote(phone) || quote(email) || quote(gstin) || quote(state_code) || quote(address) || "
-                        "quote(notes) || total_purchases FROM customers WHERE id = " + id.dump()),
+                        "quote(notes) || total_purchases FROM customers WHERE id = " +
+                        id.dump()),
             "NULLNULLNULLNULLNULLNULL0.0");
   auto rows = ok_ordered("customers_get_all");
   EXPECT_EQ(keys_of(rows[0]), field_names<commands::Customer>());
@@ -32,7 +33,8 @@ TEST_F(CustomersTest, AnUpdateSetsAllSevenColumnsAndKeepsThePurchases) {
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM customers WHERE name = 'Nobody'"), 0);
   // The array form of all seven values.
   ok("customers_update", R"({"id":1,"data":["Arr","1","e","g","s","a","n"]})");
-  EXPECT_EQ(scalar_text("SELECT name || phone || email || gstin || state_code || address || notes FROM customers WHERE id = 1"),
+  EXPECT_EQ(scalar_text(
+                "SELECT name || phone || email || gstin || state_code || address || notes FROM customers WHERE id = 1"),
             "Arr1egsan");
 }
 

@@ -12,7 +12,8 @@ struct Line {
   std::string name;
   double quantity = 0;
   std::optional<std::int64_t> product_id;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("name", s.name);
     v("quantity", s.quantity);
     v("product_id", s.product_id);
@@ -23,7 +24,8 @@ struct Order {
   static constexpr const char* record_name = "Order";
   std::int64_t table_id = 0;
   std::vector<Line> lines;
-  template <class S, class V> static void fields(S& s, V& v) {
+  template <class S, class V>
+  static void fields(S& s, V& v) {
     v("table_id", s.table_id);
     v("lines", s.lines);
   }
@@ -153,7 +155,8 @@ TEST_F(DispatchTest, ReplyForms) {
   EXPECT_EQ(number.dump(), "42");
   EXPECT_TRUE(ok("probe_not_finite").is_null());
   EXPECT_TRUE(ok("probe_maybe", R"({"present":false})").is_null());
-  EXPECT_EQ(ok("probe_maybe", R"({"present":true})"), json::parse(R"({"name":"tea","quantity":2.0,"product_id":null})"));
+  EXPECT_EQ(ok("probe_maybe", R"({"present":true})"),
+            json::parse(R"({"name":"tea","quantity":2.0,"product_id":null})"));
 }
 
 TEST_F(DispatchTest, AnAbnormalEndHoldingTheLockPoisonsItForGood) {

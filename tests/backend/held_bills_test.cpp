@@ -11,7 +11,8 @@ TEST_F(HeldBillsTest, WhatTheBillingScreenSendsTakesEveryDefault) {
   const auto id = ok("held_bills_create", R"({"data":{"label":"Counter 1","user_id":1,"items_json":"{}"}})");
   ASSERT_TRUE(id.is_number_integer());
   EXPECT_EQ(scalar_text("SELECT quote(table_id) || quote(customer_id) || discount_amount || quote(discount_type) || "
-                        "quote(notes) FROM held_bills WHERE id = " + id.dump()),
+                        "quote(notes) FROM held_bills WHERE id = " +
+                        id.dump()),
             "NULLNULL0.0NULLNULL");  // no discount type, not the column's "flat"
   auto rows = ok_ordered("held_bills_get_all");
   ASSERT_EQ(rows.size(), 1u);
@@ -29,8 +30,13 @@ TEST_F(HeldBillsTest, TheSavedCartComesBackByteForByte) {
   };
   for (const auto& cart : carts) {
     exec_raw("DELETE FROM held_bills");
-    json data = {{"label", "L"}, {"user_id", kCashier}, {"items_json", cart}, {"discount_amount", 12.5},
-                 {"discount_type", "percent"}, {"notes", "n"}, {"customer_id", kCustomer}};
+    json data = {{"label", "L"},
+                 {"user_id", kCashier},
+                 {"items_json", cart},
+                 {"discount_amount", 12.5},
+                 {"discount_type", "percent"},
+                 {"notes", "n"},
+                 {"customer_id", kCustomer}};
     ok("held_bills_create", args(data));
     auto rows = ok("held_bills_get_all");
     ASSERT_EQ(rows.size(), 1u);

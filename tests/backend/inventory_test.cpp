@@ -25,7 +25,10 @@ class InventoryTest : public CatalogueTest {
     return q.executeStep() ? q.getColumn(0).getDouble() : -999;
   }
   json adjustment(std::int64_t product, const char* type, double change, json reason = nullptr) {
-    return {{"product_id", product}, {"adjustment_type", type}, {"quantity_change", change}, {"reason", reason},
+    return {{"product_id", product},
+            {"adjustment_type", type},
+            {"quantity_change", change},
+            {"reason", reason},
             {"user_id", user_}};
   }
   json movements(const json& args) { return ok("inventory_get_movements", args.dump()); }
@@ -47,8 +50,14 @@ class InventoryTest : public CatalogueTest {
 
 TEST_F(InventoryTest, LevelsListActiveTrackedProductsAndLowMeansAtOrBelowTheOwnThreshold) {
   const auto dairy = add_category({{"name", "Dairy"}});
-  const auto ghee = add_product({{"name", "Ghee"}, {"sku", "GH1"}, {"stock_quantity", 5}, {"low_stock_threshold", 5},
-                                 {"unit", "jar"}, {"category_id", dairy}, {"price", 550}, {"cost_price", 480}});
+  const auto ghee = add_product({{"name", "Ghee"},
+                                 {"sku", "GH1"},
+                                 {"stock_quantity", 5},
+                                 {"low_stock_threshold", 5},
+                                 {"unit", "jar"},
+                                 {"category_id", dairy},
+                                 {"price", 550},
+                                 {"cost_price", 480}});
   const auto atta = add_product({{"name", "Atta"}, {"stock_quantity", 5.5}, {"low_stock_threshold", 5}});
   const auto curd = add_product({{"name", "curd"}, {"stock_quantity", -2}, {"low_stock_threshold", 0}});
   const auto bread = add_product({{"name", "Bread"}, {"stock_quantity", 100}});
@@ -63,19 +72,25 @@ TEST_F(InventoryTest, LevelsListActiveTrackedProductsAndLowMeansAtOrBelowTheOwnT
     const char* args;
     Values ids;
   };
-  for (const Case& c : {Case{"inventory_get_levels", "{}", all}, Case{"inventory_get_levels", R"({"lowStockOnly":null})", all},
-                        Case{"inventory_get_levels", R"({"lowStockOnly":false})", all},
-                        Case{"inventory_get_levels", R"({"lowStockOnly":true})", low},
-                        Case{"inventory_get_low_stock", "{}", low}}) {
+  for (const Case& c :
+       {Case{"inventory_get_levels", "{}", all}, Case{"inventory_get_levels", R"({"lowStockOnly":null})", all},
+        Case{"inventory_get_levels", R"({"lowStockOnly":false})", all},
+        Case{"inventory_get_levels", R"({"lowStockOnly":true})", low}, Case{"inventory_get_low_stock", "{}", low}}) {
     EXPECT_EQ(column(ok(c.command, c.args), "id"), c.ids) << c.command << " " << c.args;
   }
   auto reply = ok_ordered("inventory_get_low_stock");
   ASSERT_EQ(reply.size(), 2u);
   EXPECT_EQ(keys_of(reply[0]), (std::vector<std::string>{"id", "name", "sku", "stock_quantity", "low_stock_threshold",
                                                          "unit", "category_name", "price", "cost_price"}));
-  EXPECT_EQ(plain(reply[0]), (json{{"id", ghee}, {"name", "Ghee"}, {"sku", "GH1"}, {"stock_quantity", 5.0},
-                                   {"low_stock_threshold", 5.0}, {"unit", "jar"}, {"category_name", "Dairy"},
-                                   {"price", 550.0}, {"cost_price", 480.0}}));
+  EXPECT_EQ(plain(reply[0]), (json{{"id", ghee},
+                                   {"name", "Ghee"},
+                                   {"sku", "GH1"},
+                                   {"stock_quantity", 5.0},
+                                   {"low_stock_threshold", 5.0},
+                                   {"unit", "jar"},
+                                   {"category_name", "Dairy"},
+                                   {"price", 550.0},
+                                   {"cost_price", 480.0}}));
   EXPECT_EQ(plain(reply[1])["category_name"], nullptr);
   EXPECT_EQ(plain(reply[1])["sku"], nullptr);
   // A row that cannot be read is left out.
@@ -179,12 +194,16 @@ TEST_F(InventoryTest, ChosenAndSearchedLevelsInPagesAreWhatTheScreenPickedFromTh
   };
   // Ties in name and in the reorder keys (out at any threshold, equal shares left),
   // stock at the threshold, below 0, thresholds of 0 and below, wildcards in names.
-  for (const Row& r : {Row{"Milk", "MK-1", 0, 5, dairy}, Row{"Milk", nullptr, 1, 2, dairy}, Row{"Milk", "mk-2", 2, 4, dairy},
-                       Row{"Atta", "AT_1", 5, 5, grain}, Row{"Atta", "AT%2", 9, 3, grain}, Row{"Rice", nullptr, -3, 0, grain},
-                       Row{"Rice", "RC-1", -3, 6, nullptr}, Row{"50% Curd", nullptr, 3, 6, dairy},
-                       Row{"Salt_fine", "S1", 0, 0, nullptr}, Row{"Sugar", "SG", 4, -1, nullptr},
-                       Row{"Bread", "BR", 100, 10, nullptr}, Row{"bread", "br-2", 3, 6, nullptr}})
-    add_product({{"name", r.name}, {"sku", r.sku}, {"stock_quantity", r.stock}, {"low_stock_threshold", r.threshold},
+  for (const Row& r :
+       {Row{"Milk", "MK-1", 0, 5, dairy}, Row{"Milk", nullptr, 1, 2, dairy}, Row{"Milk", "mk-2", 2, 4, dairy},
+        Row{"Atta", "AT_1", 5, 5, grain}, Row{"Atta", "AT%2", 9, 3, grain}, Row{"Rice", nullptr, -3, 0, grain},
+        Row{"Rice", "RC-1", -3, 6, nullptr}, Row{"50% Curd", nullptr, 3, 6, dairy},
+        Row{"Salt_fine", "S1", 0, 0, nullptr}, Row{"Sugar", "SG", 4, -1, nullptr}, Row{"Bread", "BR", 100, 10, nullptr},
+        Row{"bread", "br-2", 3, 6, nullptr}})
+    add_product({{"name", r.name},
+                 {"sku", r.sku},
+                 {"stock_quantity", r.stock},
+                 {"low_stock_threshold", r.threshold},
                  {"category_id", r.category}});
   exec("UPDATE products SET low_stock_threshold = 0 WHERE name = 'Salt_fine'");  // a threshold of 0 is kept as 0
   exec("UPDATE products SET low_stock_threshold = -1 WHERE name = 'Sugar'");
@@ -212,7 +231,8 @@ TEST_F(InventoryTest, ChosenAndSearchedLevelsInPagesAreWhatTheScreenPickedFromTh
     if (counted) {
       EXPECT_EQ(ok("inventory_count_levels", args.dump()), json(whole.size())) << args.dump();
     }
-    for (int limit : {1, 2, 5, 50}) EXPECT_EQ(pages_joined(command, args, limit, whole.size()), whole) << command << args.dump() << limit;
+    for (int limit : {1, 2, 5, 50})
+      EXPECT_EQ(pages_joined(command, args, limit, whole.size()), whole) << command << args.dump() << limit;
   };
 
   for (const json& low_only : {json(nullptr), json(false), json(true)})
@@ -232,7 +252,8 @@ TEST_F(InventoryTest, ChosenAndSearchedLevelsInPagesAreWhatTheScreenPickedFromTh
   const json reorder = old_low_stock_rows(all);
   check("inventory_get_low_stock", {{"emptiestFirst", true}}, reorder, false);
   // The order itself: out first, then by the share of the threshold left, then by name.
-  EXPECT_EQ(column(reorder, "name"), (Values{"Rice", "Milk", "Rice", "Salt_fine", "50% Curd", "Milk", "Milk", "bread", "Atta"}))
+  EXPECT_EQ(column(reorder, "name"),
+            (Values{"Rice", "Milk", "Rice", "Salt_fine", "50% Curd", "Milk", "Milk", "bread", "Atta"}))
       << reorder.dump();
 
   // A value of the wrong kind is refused by its key and lists nothing.
@@ -242,7 +263,8 @@ TEST_F(InventoryTest, ChosenAndSearchedLevelsInPagesAreWhatTheScreenPickedFromTh
         std::tuple{"inventory_count_levels", R"({"search":true})", "search"},
         std::tuple{"inventory_count_levels", R"({"outOnly":1})", "outOnly"},
         std::tuple{"inventory_get_low_stock", R"({"emptiestFirst":"true"})", "emptiestFirst"}})
-    EXPECT_EQ(refused(command, args).rfind(std::string("invalid args `") + key + "` for command `" + command + "`", 0), 0u)
+    EXPECT_EQ(refused(command, args).rfind(std::string("invalid args `") + key + "` for command `" + command + "`", 0),
+              0u)
         << command << args << ": " << refused(command, args);
 }
 
@@ -265,7 +287,8 @@ TEST_F(InventoryTest, AnAdjustmentAddsToTheStockAndWritesOneLedgerRow) {
            Case{untracked, "sale_return", 1e6, "", 1000005},
        }) {
     const auto rows_before = scalar_int("SELECT COUNT(*) FROM inventory_movements");
-    EXPECT_TRUE(ok("inventory_adjust", json{{"data", adjustment(c.product, c.type, c.change, c.reason)}}.dump()).is_null());
+    EXPECT_TRUE(
+        ok("inventory_adjust", json{{"data", adjustment(c.product, c.type, c.change, c.reason)}}.dump()).is_null());
     EXPECT_DOUBLE_EQ(stock(c.product), c.stock_after) << c.type;
     EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM inventory_movements"), rows_before + 1);
     auto conn = raw();
@@ -284,7 +307,8 @@ TEST_F(InventoryTest, AnAdjustmentAddsToTheStockAndWritesOneLedgerRow) {
     EXPECT_EQ(last.getColumn(5).getInt64(), user_);
   }
   // Even a change of nothing renews the product's stamp.
-  EXPECT_NE(scalar_text("SELECT updated_at FROM products WHERE id = " + std::to_string(tracked)), "2000-01-01 00:00:00");
+  EXPECT_NE(scalar_text("SELECT updated_at FROM products WHERE id = " + std::to_string(tracked)),
+            "2000-01-01 00:00:00");
 }
 
 TEST_F(InventoryTest, ARefusedLedgerRowLeavesTheStockAsItWas) {
@@ -294,8 +318,10 @@ TEST_F(InventoryTest, ARefusedLedgerRowLeavesTheStockAsItWas) {
   const std::string before = scalar_text(row);
   auto with = [&](const char* key, json value) {
     json d = adjustment(rice, "adjustment", 5);
-    if (value.is_discarded()) d.erase(key);
-    else d[key] = value;
+    if (value.is_discarded())
+      d.erase(key);
+    else
+      d[key] = value;
     return d;
   };
   struct Case {
@@ -313,7 +339,8 @@ TEST_F(InventoryTest, ARefusedLedgerRowLeavesTheStockAsItWas) {
            Case{with("user_id", 999), "FOREIGN KEY constraint failed"},
            Case{with("product_id", 999), "FOREIGN KEY constraint failed"},
            Case{with("user_id", json(json::value_t::discarded)), args + "missing field `user_id`"},
-           Case{with("quantity_change", "5"), args + "invalid type: string \"5\", expected f64 for field `quantity_change`"},
+           Case{with("quantity_change", "5"),
+                args + "invalid type: string \"5\", expected f64 for field `quantity_change`"},
        }) {
     EXPECT_EQ(refused("inventory_adjust", json{{"data", c.data}}.dump()), c.error) << c.data.dump();
     EXPECT_EQ(scalar_text(row), before) << c.data.dump();
@@ -328,19 +355,27 @@ TEST_F(InventoryTest, MovementsAreListedNewestFirstWithCurrentNames) {
   movement_at(tea, "2024-05-01 10:00:00", "sale", -2);
   movement_at(sugar, "2024-05-02 10:00:00", "purchase", 50);
   movement_at(tea, "2024-05-03 10:00:00", "damage", -1);
-  exec("UPDATE inventory_movements SET user_id = " + std::to_string(other) + ", reason = 'Broken' WHERE type = 'damage'");
+  exec("UPDATE inventory_movements SET user_id = " + std::to_string(other) +
+       ", reason = 'Broken' WHERE type = 'damage'");
   // Names and users as they are now; deactivation does not hide rows.
   exec("UPDATE products SET name = 'Assam Tea', sku = 'AT-1', is_active = 0 WHERE id = " + std::to_string(tea));
   exec("UPDATE users SET full_name = 'Ravi M', is_active = 0 WHERE id = " + std::to_string(other));
 
   auto reply = ok_ordered("inventory_get_movements");
   ASSERT_EQ(reply.size(), 3u);
-  EXPECT_EQ(keys_of(reply[0]), (std::vector<std::string>{"id", "product_id", "product_name", "sku", "type",
-                                                         "quantity_change", "reason", "user_id", "user_name",
-                                                         "created_at"}));
-  EXPECT_EQ(plain(reply[0]), (json{{"id", 3}, {"product_id", tea}, {"product_name", "Assam Tea"}, {"sku", "AT-1"},
-                                   {"type", "damage"}, {"quantity_change", -1.0}, {"reason", "Broken"},
-                                   {"user_id", other}, {"user_name", "Ravi M"}, {"created_at", "2024-05-03 10:00:00"}}));
+  EXPECT_EQ(keys_of(reply[0]),
+            (std::vector<std::string>{"id", "product_id", "product_name", "sku", "type", "quantity_change", "reason",
+                                      "user_id", "user_name", "created_at"}));
+  EXPECT_EQ(plain(reply[0]), (json{{"id", 3},
+                                   {"product_id", tea},
+                                   {"product_name", "Assam Tea"},
+                                   {"sku", "AT-1"},
+                                   {"type", "damage"},
+                                   {"quantity_change", -1.0},
+                                   {"reason", "Broken"},
+                                   {"user_id", other},
+                                   {"user_name", "Ravi M"},
+                                   {"created_at", "2024-05-03 10:00:00"}}));
   EXPECT_EQ(plain(reply[1])["sku"], nullptr);
   EXPECT_EQ(plain(reply[1])["reason"], nullptr);
   EXPECT_EQ(plain(reply[1])["user_name"], "Meena Iyer");
@@ -355,7 +390,11 @@ TEST_F(InventoryTest, MovementsAreListedNewestFirstWithCurrentNames) {
            Case{{{"movementType", "sale"}}, {1}},
            Case{{{"movementType", "Sale"}}, {}},
            Case{{{"productId", 999}}, {}},
-           Case{{{"productId", nullptr}, {"from", nullptr}, {"to", nullptr}, {"movementType", nullptr}, {"limit", nullptr}},
+           Case{{{"productId", nullptr},
+                 {"from", nullptr},
+                 {"to", nullptr},
+                 {"movementType", nullptr},
+                 {"limit", nullptr}},
                 {3, 2, 1}},
        }) {
     EXPECT_EQ(column(movements(c.args), "id"), c.ids) << c.args.dump();
@@ -366,10 +405,12 @@ TEST_F(InventoryTest, MovementsAreListedNewestFirstWithCurrentNames) {
 
 TEST_F(InventoryTest, TheLimitDefaultsTo500AndANegativeOneListsEverything) {
   const auto tea = add_product({{"name", "Tea"}});
-  exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 501) "
-       "INSERT INTO inventory_movements (product_id, type, quantity_change, user_id, created_at) "
-       "SELECT " + std::to_string(tea) + ", 'sale', -1, " + std::to_string(user_) +
-       ", datetime('2024-01-01', '+' || i || ' minutes') FROM n");
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 501) "
+      "INSERT INTO inventory_movements (product_id, type, quantity_change, user_id, created_at) "
+      "SELECT " +
+      std::to_string(tea) + ", 'sale', -1, " + std::to_string(user_) +
+      ", datetime('2024-01-01', '+' || i || ' minutes') FROM n");
   struct Case {
     json args;
     std::size_t count;

@@ -26,8 +26,10 @@ json old_party_figures(const json& parties) {
   std::vector<json> top;
   for (const auto& p : parties) {
     const double balance = p["total_sales"].get<double>() - p["total_purchases"].get<double>();
-    if (balance > 0) receivables += balance;
-    else if (balance < 0) payables -= balance;
+    if (balance > 0)
+      receivables += balance;
+    else if (balance < 0)
+      payables -= balance;
     const std::string type = p["type"];
     if ((type == "customer" || type == "both") && p["total_sales"].get<double>() > 0)
       top.push_back({{"name", p["name"]}, {"total", p["total_sales"]}});
@@ -55,21 +57,26 @@ TEST_F(ListCountsTest, EachCountIsTheLengthOfItsList) {
   };
   auto check = [&](const char* when) {
     for (const List& l : lists)
-      EXPECT_EQ(ok(l.count, l.count_args), json(ok(l.list, l.list_args).size())) << l.count << l.count_args << " " << when;
+      EXPECT_EQ(ok(l.count, l.count_args), json(ok(l.list, l.list_args).size()))
+          << l.count << l.count_args << " " << when;
   };
   check("with none");
   exec("INSERT INTO customers (name, phone) VALUES ('Asha', '98400'), ('Bala', NULL), ('asha', '1')");
   exec("INSERT INTO sales (invoice_number, user_id, subtotal, total, payment_method) VALUES ('INV-1', " +
        std::to_string(user_) + ", 100, 100, 'cash')");
-  exec("INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total) "
-       "VALUES ('RET-1', 1, 'INV-1', " + std::to_string(user_) + ", 10, 0, 10), ('RET-2', 1, 'INV-1', " +
-       std::to_string(user_) + ", 5, 0, 5)");
-  exec("INSERT INTO purchase_returns (return_number, purchase_id, user_id, subtotal, tax_amount, total) VALUES "
-       "('PR-1', 7, " + std::to_string(user_) + ", 1, 0, 1)");
+  exec(
+      "INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total) "
+      "VALUES ('RET-1', 1, 'INV-1', " +
+      std::to_string(user_) + ", 10, 0, 10), ('RET-2', 1, 'INV-1', " + std::to_string(user_) + ", 5, 0, 5)");
+  exec(
+      "INSERT INTO purchase_returns (return_number, purchase_id, user_id, subtotal, tax_amount, total) VALUES "
+      "('PR-1', 7, " +
+      std::to_string(user_) + ", 1, 0, 1)");
   // A contract far in the future and one long over: the refresh gives them their status.
-  exec("INSERT INTO amc_contracts (product_service_name, start_date, end_date, status) VALUES "
-       "('Chiller', '2020-01-01', '2999-12-31', 'active'), ('Oven', '2020-01-01', '2021-01-01', 'active'), "
-       "('Fryer', '2020-01-01', '2999-06-30', 'expired')");
+  exec(
+      "INSERT INTO amc_contracts (product_service_name, start_date, end_date, status) VALUES "
+      "('Chiller', '2020-01-01', '2999-12-31', 'active'), ('Oven', '2020-01-01', '2021-01-01', 'active'), "
+      "('Fryer', '2020-01-01', '2999-06-30', 'expired')");
   check("with rows");
   EXPECT_EQ(ok("customers_count"), json(3));
   EXPECT_EQ(ok("sales_returns_count"), json(2));
@@ -81,11 +88,12 @@ TEST_F(ListCountsTest, PartyBalancesAndBestCustomersAreWhatThePageAddedUp) {
   EXPECT_EQ(ok("parties_get_balances"), old_party_figures(ok("parties_get_all")));
   // Owed both ways, settled, inactive, vendors with sales, sales below 0, ties in sales
   // and names, and more than five customers.
-  exec("INSERT INTO parties (name, type, total_sales, total_purchases, is_active) VALUES "
-       "('Ravi', 'customer', 500, 0, 1), ('Kumar', 'vendor', 300, 1000.5, 1), ('Devi', 'both', 800, 200, 1), "
-       "('Gone', 'customer', 9000, 0, 0), ('Even', 'both', 40, 40, 1), ('Anil', 'customer', 500, 0, 1), "
-       "('Zoya', 'customer', 120.25, 0, 1), ('Mala', 'customer', 60, 0, 1), ('Nila', 'customer', 500, 0, 1), "
-       "('Owen', 'customer', 0, 25, 1), ('Anil', 'customer', 700, 10, 1), ('Farid', 'customer', -20, 0, 1)");
+  exec(
+      "INSERT INTO parties (name, type, total_sales, total_purchases, is_active) VALUES "
+      "('Ravi', 'customer', 500, 0, 1), ('Kumar', 'vendor', 300, 1000.5, 1), ('Devi', 'both', 800, 200, 1), "
+      "('Gone', 'customer', 9000, 0, 0), ('Even', 'both', 40, 40, 1), ('Anil', 'customer', 500, 0, 1), "
+      "('Zoya', 'customer', 120.25, 0, 1), ('Mala', 'customer', 60, 0, 1), ('Nila', 'customer', 500, 0, 1), "
+      "('Owen', 'customer', 0, 25, 1), ('Anil', 'customer', 700, 10, 1), ('Farid', 'customer', -20, 0, 1)");
   exec("UPDATE parties SET opening_balance = 1000 WHERE name = 'Ravi'");  // never part of a balance
   const json figures = ok("parties_get_balances");
   EXPECT_EQ(figures, old_party_figures(ok("parties_get_all")));

@@ -115,10 +115,12 @@ TEST_F(MalformedArgsTest, ARecordFieldGivenTwiceIsRefusedByName) {
             "invalid args `data` for command `users_create`: duplicate field `username`");
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM users"), 0);
   // A record may come as an array of all its values in field order.
-  EXPECT_TRUE(invoke_command_text(command_table(), db(), "users_create", R"({"data":["arr","pw","Arr Ay","cashier"]})").ok);
+  EXPECT_TRUE(
+      invoke_command_text(command_table(), db(), "users_create", R"({"data":["arr","pw","Arr Ay","cashier"]})").ok);
   EXPECT_EQ(scalar_text("SELECT full_name || '/' || role FROM users WHERE username = 'arr'"), "Arr Ay/cashier");
-  EXPECT_EQ(refused_text("users_create", R"({"data":["arr","pw"]})"),
-            "invalid args `data` for command `users_create`: invalid length 2, expected struct CreateUser with 4 elements");
+  EXPECT_EQ(
+      refused_text("users_create", R"({"data":["arr","pw"]})"),
+      "invalid args `data` for command `users_create`: invalid length 2, expected struct CreateUser with 4 elements");
 }
 
 }  // namespace

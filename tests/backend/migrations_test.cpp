@@ -26,7 +26,8 @@ Rows rows_of(SQLite::Database& conn, const std::string& table, const std::vector
     list += (i ? ", " : "") + columns[i];
     order += (i ? ", " : "") + std::to_string(i + 1);
   }
-  SQLite::Statement keyed(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 AND sql LIKE ?2");
+  SQLite::Statement keyed(conn,
+                          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 AND sql LIKE ?2");
   keyed.bind(1, table);
   keyed.bind(2, "%WITHOUT ROWID%");
   const bool without_rowid = keyed.executeStep() && keyed.getColumn(0).getInt() > 0;
@@ -50,9 +51,7 @@ std::vector<std::string> columns_of(SQLite::Database& conn, const std::string& t
 }
 
 // The stored schema text, object by object.
-Rows schema_of(SQLite::Database& conn) {
-  return rows_of(conn, "sqlite_master", {"type", "name", "tbl_name", "sql"});
-}
+Rows schema_of(SQLite::Database& conn) { return rows_of(conn, "sqlite_master", {"type", "name", "tbl_name", "sql"}); }
 
 // Every row of every table.
 std::map<std::string, Rows> content_of(SQLite::Database& conn) {
@@ -164,13 +163,13 @@ INSERT INTO table_order_items (id, order_id, product_id, name, code, price, quan
   (4, 3, 2, 'Samosa', 'A2', 15, 2, 5, 0, 2, '2024-11-03 19:10:00', '2024-11-03 19:02:00');
 )SQL";
 
-const std::vector<std::string> kOldMovementColumns = {"id", "product_id", "type", "quantity_change",
-                                                      "reference_id", "reason", "user_id", "created_at"};
-const std::vector<std::string> kOldOrderColumns = {"id", "table_id", "opened_by", "opened_at", "closed_at",
-                                                   "notes", "order_no", "invoice_number"};
-const std::vector<std::string> kOldLineColumns = {"id", "order_id", "product_id", "name", "code", "price",
-                                                  "quantity", "gst_rate", "is_bar", "kot_number", "sent_at",
-                                                  "created_at"};
+const std::vector<std::string> kOldMovementColumns = {"id",           "product_id", "type",    "quantity_change",
+                                                      "reference_id", "reason",     "user_id", "created_at"};
+const std::vector<std::string> kOldOrderColumns = {"id",        "table_id", "opened_by", "opened_at",
+                                                   "closed_at", "notes",    "order_no",  "invoice_number"};
+const std::vector<std::string> kOldLineColumns = {"id",     "order_id",   "product_id", "name",
+                                                  "code",   "price",      "quantity",   "gst_rate",
+                                                  "is_bar", "kot_number", "sent_at",    "created_at"};
 
 // Columns the migrations add, as they must read afterwards on a fresh file and on an
 // older one alike.
@@ -206,16 +205,18 @@ void expect_added_columns(SQLite::Database& conn) {
     ASSERT_TRUE(q.executeStep()) << c.table << "." << c.column << " is missing";
     EXPECT_EQ(q.getColumn(0).getString(), c.type) << c.table << "." << c.column;
     EXPECT_EQ(q.getColumn(1).getInt(), c.not_null) << c.table << "." << c.column;
-    if (c.default_value) EXPECT_EQ(q.getColumn(2).getString(), c.default_value) << c.table << "." << c.column;
-    else EXPECT_TRUE(q.getColumn(2).isNull()) << c.table << "." << c.column;
+    if (c.default_value)
+      EXPECT_EQ(q.getColumn(2).getString(), c.default_value) << c.table << "." << c.column;
+    else
+      EXPECT_TRUE(q.getColumn(2).isNull()) << c.table << "." << c.column;
   }
 }
 
 const std::set<std::string> kAllTables = {
     // base
-    "users", "sessions", "shifts", "categories", "products", "customers", "tables_restaurant", "sales",
-    "sale_items", "held_bills", "inventory_movements", "activity_logs", "settings", "suppliers", "purchases",
-    "purchase_items", "sales_returns", "return_items",
+    "users", "sessions", "shifts", "categories", "products", "customers", "tables_restaurant", "sales", "sale_items",
+    "held_bills", "inventory_movements", "activity_logs", "settings", "suppliers", "purchases", "purchase_items",
+    "sales_returns", "return_items",
     // created by the migrations
     "document_series", "recipe_items", "sale_payments", "table_orders", "table_order_items",
     // the product search index and its own tables
@@ -227,14 +228,32 @@ const std::set<std::string> kAllTables = {
     // the sale lines filed by day
     "sale_day_lines", "sale_days_stale"};
 
-const std::set<std::string> kMigrationIndexes = {
-    "idx_recipe_items_product", "idx_sale_payments_sale", "idx_table_orders_one_open",
-    "idx_table_order_items_order", "idx_inventory_movements_product",
-    "idx_parties_type", "idx_parties_mobile", "idx_parties_gstin", "idx_services_category", "idx_amc_party",
-    "idx_amc_end_date", "idx_amc_status", "idx_po_party", "idx_po_status", "idx_po_items_po",
-    "idx_preturns_purchase", "idx_preturn_items_return", "idx_tasks_status", "idx_tasks_assignee",
-    "idx_chat_pair", "idx_chat_created", "idx_products_item_code_nocase", "idx_products_barcode_nocase",
-    "idx_products_sku_nocase", "idx_inventory_movements_created", "idx_products_list"};
+const std::set<std::string> kMigrationIndexes = {"idx_recipe_items_product",
+                                                 "idx_sale_payments_sale",
+                                                 "idx_table_orders_one_open",
+                                                 "idx_table_order_items_order",
+                                                 "idx_inventory_movements_product",
+                                                 "idx_parties_type",
+                                                 "idx_parties_mobile",
+                                                 "idx_parties_gstin",
+                                                 "idx_services_category",
+                                                 "idx_amc_party",
+                                                 "idx_amc_end_date",
+                                                 "idx_amc_status",
+                                                 "idx_po_party",
+                                                 "idx_po_status",
+                                                 "idx_po_items_po",
+                                                 "idx_preturns_purchase",
+                                                 "idx_preturn_items_return",
+                                                 "idx_tasks_status",
+                                                 "idx_tasks_assignee",
+                                                 "idx_chat_pair",
+                                                 "idx_chat_created",
+                                                 "idx_products_item_code_nocase",
+                                                 "idx_products_barcode_nocase",
+                                                 "idx_products_sku_nocase",
+                                                 "idx_inventory_movements_created",
+                                                 "idx_products_list"};
 
 class MigrationTest : public AppTest {
  protected:
@@ -258,25 +277,24 @@ TEST_F(MigrationTest, AFreshFileGetsEveryTableAndOnlyTheExpectedRecords) {
   CapturedLog schema(log::kSchema);
   start();
   EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
-  EXPECT_EQ(schema.infos(), (std::vector<std::string>{
-                                "Added products.is_raw_material", "Table order tables ready",
-                                "Added table_orders.order_no", "Added table_orders.invoice_number",
-                                "Added products.tax_regime", "Added table_order_items.tax_regime",
-                                "Added sale_items.tax_regime", "Added sale_items.vat_amount",
-                                "Added sales.vat_amount", "Added sales.service_charge",
-                                "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
-                                "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
-                                "Folded the movements' product indexes into idx_inventory_movements_product",
-                                "Created product_search",
-                                "Database migrations completed"}));
+  EXPECT_EQ(
+      schema.infos(),
+      (std::vector<std::string>{
+          "Added products.is_raw_material", "Table order tables ready", "Added table_orders.order_no",
+          "Added table_orders.invoice_number", "Added products.tax_regime", "Added table_order_items.tax_regime",
+          "Added sale_items.tax_regime", "Added sale_items.vat_amount", "Added sales.vat_amount",
+          "Added sales.service_charge", "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
+          "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
+          "Folded the movements' product indexes into idx_inventory_movements_product", "Created product_search",
+          "Database migrations completed"}));
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);
   auto indexes = names_of(conn, "index");
   for (const auto& i : kMigrationIndexes) EXPECT_TRUE(indexes.count(i)) << "missing index " << i;
   expect_added_columns(conn);
   EXPECT_EQ(rows_of(conn, "document_series",
-                    {"doc_type", "label", "prefix", "include_fy", "separator", "padding", "next_number",
-                     "reset_period", "period_key", "sort_order"}),
+                    {"doc_type", "label", "prefix", "include_fy", "separator", "padding", "next_number", "reset_period",
+                     "period_key", "sort_order"}),
             (Rows{"sales|Sales invoice|INV|1|/|4|1|fy||1", "credit_note|Credit note|CN|1|/|4|1|fy||2",
                   "purchase|Purchase order|PO|1|/|4|1|fy||3", "table_order|Table order||0||0|1|daily||4",
                   "kot|Kitchen ticket||0||0|1|daily||5"}));
@@ -343,18 +361,15 @@ TEST_F(MigrationTest, AnOlderDatabaseIsBroughtUpToDateKeepingEveryRowAndLine) {
   start();
   EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
   EXPECT_EQ(schema.infos(), (std::vector<std::string>{
-                                "Rebuilding inventory_movements to widen its type constraint",
-                                "Added products.is_bar", "Added products.is_raw_material",
-                                "Table order tables ready", "Added products.tax_regime",
-                                "Added table_order_items.tax_regime", "Added sale_items.tax_regime",
-                                "Added sale_items.vat_amount", "Added sales.vat_amount",
-                                "Added sales.service_charge",
-                                "table_orders status widened to open/closed/cancelled",
+                                "Rebuilding inventory_movements to widen its type constraint", "Added products.is_bar",
+                                "Added products.is_raw_material", "Table order tables ready",
+                                "Added products.tax_regime", "Added table_order_items.tax_regime",
+                                "Added sale_items.tax_regime", "Added sale_items.vat_amount", "Added sales.vat_amount",
+                                "Added sales.service_charge", "table_orders status widened to open/closed/cancelled",
                                 "Created idx_products_item_code_nocase", "Created idx_products_barcode_nocase",
                                 "Created idx_products_sku_nocase", "Created idx_inventory_movements_created",
                                 "Folded the movements' product indexes into idx_inventory_movements_product",
-                                "Created product_search",
-                                "Database migrations completed"}));
+                                "Created product_search", "Database migrations completed"}));
 
   auto conn = raw();
   EXPECT_EQ(names_of(conn, "table"), kAllTables);
@@ -462,19 +477,23 @@ TEST_F(MigrationTest, AFailingStepIsLoggedSkippedAndTriedAgainAtTheNextStart) {
   {
     CapturedLog schema(log::kSchema);
     start();
-    EXPECT_EQ(schema.errors(),
-              (std::vector<std::string>{"Could not create recipe_items: there is already an index named recipe_items"}));
+    EXPECT_EQ(
+        schema.errors(),
+        (std::vector<std::string>{"Could not create recipe_items: there is already an index named recipe_items"}));
     EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
     auto conn = raw();
     EXPECT_FALSE(names_of(conn, "table").count("recipe_items"));
-    EXPECT_EQ(conn.execAndGet("SELECT COUNT(*) FROM pragma_table_info('products') WHERE name = 'is_raw_material'").getInt(), 0);
+    EXPECT_EQ(
+        conn.execAndGet("SELECT COUNT(*) FROM pragma_table_info('products') WHERE name = 'is_raw_material'").getInt(),
+        0);
     EXPECT_TRUE(names_of(conn, "table").count("parties"));  // the steps after it ran
     conn.exec("DROP INDEX recipe_items");
   }
   CapturedLog schema(log::kSchema);
   start();
   EXPECT_TRUE(schema.errors().empty());
-  EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Added products.is_raw_material", "Database migrations completed"}));
+  EXPECT_EQ(schema.infos(),
+            (std::vector<std::string>{"Added products.is_raw_material", "Database migrations completed"}));
   auto conn = raw();
   EXPECT_TRUE(names_of(conn, "table").count("recipe_items"));
   EXPECT_TRUE(names_of(conn, "index").count("idx_recipe_items_product"));
@@ -498,10 +517,12 @@ TEST_F(MigrationTest, ASpeedIndexThatCannotBeMadeIsLoggedAndMadeAtALaterStart) {
   CapturedLog schema(log::kSchema);
   start();
   EXPECT_TRUE(schema.errors().empty());
-  EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Created idx_products_sku_nocase", "Database migrations completed"}));
+  EXPECT_EQ(schema.infos(),
+            (std::vector<std::string>{"Created idx_products_sku_nocase", "Database migrations completed"}));
   auto conn = raw();
-  EXPECT_NE(conn.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'idx_products_sku_nocase'").getString().find(
-                "COLLATE NOCASE"),
+  EXPECT_NE(conn.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'idx_products_sku_nocase'")
+                .getString()
+                .find("COLLATE NOCASE"),
             std::string::npos);
 }
 
@@ -542,9 +563,9 @@ TEST(FinancialYearStart, BeginsOnTheFirstOfApril) {
     clock::LocalDate date;
     const char* start;
   };
-  for (const Case& c : {Case{{2026, 3, 15}, "2025-04-01"}, Case{{2026, 4, 1}, "2026-04-01"},
-                        Case{{2026, 3, 31}, "2025-04-01"}, Case{{2025, 12, 31}, "2025-04-01"},
-                        Case{{2000, 1, 1}, "1999-04-01"}})
+  for (const Case& c :
+       {Case{{2026, 3, 15}, "2025-04-01"}, Case{{2026, 4, 1}, "2026-04-01"}, Case{{2026, 3, 31}, "2025-04-01"},
+        Case{{2025, 12, 31}, "2025-04-01"}, Case{{2000, 1, 1}, "1999-04-01"}})
     EXPECT_EQ(db::financial_year_start(c.date), c.start) << c.date.year << "-" << c.date.month << "-" << c.date.day;
 }
 
@@ -617,9 +638,11 @@ TEST_F(MigrationTest, OlderCompletedSalesGetOnePaymentEachOnce) {
   start();
   {
     auto conn = raw();
-    conn.exec("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin'),"
-              " (2, 'v', 'x', 'V', 'cashier')");
-    conn.exec(R"SQL(INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, payment_status, created_at) VALUES
+    conn.exec(
+        "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin'),"
+        " (2, 'v', 'x', 'V', 'cashier')");
+    conn.exec(
+        R"SQL(INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, payment_status, created_at) VALUES
       (1, 'S1', 1, 100, 100, 'upi', 'completed', '2025-05-01 10:00:00'),
       (2, 'S2', 1, 0, 0, 'cash', 'completed', '2025-05-01 11:00:00'),
       (3, 'S3', 2, 250, 250, 'card', 'completed', '2025-05-02 12:30:00'),
@@ -633,11 +656,14 @@ TEST_F(MigrationTest, OlderCompletedSalesGetOnePaymentEachOnce) {
                                                         "Database migrations completed"}));
   }
   auto conn = raw();
-  EXPECT_EQ(rows_of(conn, "sale_payments", {"sale_id", "amount", "method", "reference", "notes", "user_id", "created_at"}),
-            (Rows{"1|100.0|upi|NULL|Recorded before payments were itemised|1|2025-05-01 10:00:00",
-                  "3|250.0|card|NULL|Recorded before payments were itemised|2|2025-05-02 12:30:00"}));
+  EXPECT_EQ(
+      rows_of(conn, "sale_payments", {"sale_id", "amount", "method", "reference", "notes", "user_id", "created_at"}),
+      (Rows{"1|100.0|upi|NULL|Recorded before payments were itemised|1|2025-05-01 10:00:00",
+            "3|250.0|card|NULL|Recorded before payments were itemised|2|2025-05-02 12:30:00"}));
   // Once the ledger holds a payment it is never filled again.
-  conn.exec("INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) VALUES (6, 'S6', 1, 5, 5, 'cash')");
+  conn.exec(
+      "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) VALUES (6, 'S6', 1, 5, 5, "
+      "'cash')");
   CapturedLog schema(log::kSchema);
   start();
   EXPECT_EQ(schema.infos(), (std::vector<std::string>{"Database migrations completed"}));
@@ -703,11 +729,12 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
   {
     auto conn = raw();
     // As the steps of an earlier version left them.
-    conn.exec("CREATE INDEX idx_sales_created_status_total ON sales(created_at, status, total);"
-              "CREATE INDEX idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total);"
-              "DROP INDEX idx_inventory_movements_product;"
-              "CREATE INDEX idx_inventory_movements_product ON inventory_movements(product_id);"
-              "CREATE INDEX idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)");
+    conn.exec(
+        "CREATE INDEX idx_sales_created_status_total ON sales(created_at, status, total);"
+        "CREATE INDEX idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total);"
+        "DROP INDEX idx_inventory_movements_product;"
+        "CREATE INDEX idx_inventory_movements_product ON inventory_movements(product_id);"
+        "CREATE INDEX idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)");
   }
   {
     CapturedLog schema(log::kSchema);
@@ -719,8 +746,8 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
   }
   auto conn = raw();
   const auto indexes = names_of(conn, "index");
-  for (const char* gone : {"idx_sales_created_status_total", "idx_sale_items_sale_product",
-                           "idx_inventory_movements_product_created"})
+  for (const char* gone :
+       {"idx_sales_created_status_total", "idx_sale_items_sale_product", "idx_inventory_movements_product_created"})
     EXPECT_FALSE(indexes.count(gone)) << gone;
   EXPECT_EQ(plan_of(conn, "SELECT COUNT(*) FROM inventory_movements WHERE product_id = 5"),
             "SEARCH inventory_movements USING COVERING INDEX idx_inventory_movements_product (product_id=?)");
@@ -729,14 +756,16 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
     const char* sql;
     const char* plan;
   } reads[] = {
-      {"a period's sums", "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at < ?2 AND status != ?3",
+      {"a period's sums",
+       "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at < ?2 AND status != ?3",
        "SEARCH sales USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?)"},
       {"the next sale of a period walk",
        "SELECT created_at FROM sales WHERE created_at >= ?1 AND (?2 = 0 OR created_at > ?1) AND created_at <= ?3 "
        "AND status != ?4 ORDER BY created_at LIMIT 1",
        "SEARCH sales USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?)"},
       {"the lines of a range of sales",
-       "SELECT si.sale_id, si.product_id, si.quantity, si.line_total FROM sale_items si JOIN sales s ON si.sale_id = s.id "
+       "SELECT si.sale_id, si.product_id, si.quantity, si.line_total FROM sale_items si JOIN sales s ON si.sale_id = "
+       "s.id "
        "WHERE s.created_at >= ?1 AND s.created_at <= ?2 AND s.status != ?3",
        "SEARCH s USING COVERING INDEX idx_sales_created_takings (created_at>? AND created_at<?); "
        "SEARCH si USING COVERING INDEX idx_sale_items_sale_lines (sale_id=?)"},
@@ -770,13 +799,21 @@ class HeldBillMoveTest : public MigrationTest {
                              "VALUES (?1, ?2, 1, ?3, ?4, 'keep warm')");
     insert.bind(1, id);
     insert.bind(2, "Bill " + std::to_string(id));
-    if (table) insert.bind(3, *table);
-    else insert.bind(3);
+    if (table)
+      insert.bind(3, *table);
+    else
+      insert.bind(3);
     insert.bind(4, items_json);
     insert.exec();
   }
-  Rows held_ids() { auto conn = raw(); return rows_of(conn, "held_bills", {"id"}); }
-  Rows orders() { auto conn = raw(); return rows_of(conn, "table_orders", {"table_id", "status", "opened_by"}); }
+  Rows held_ids() {
+    auto conn = raw();
+    return rows_of(conn, "held_bills", {"id"});
+  }
+  Rows orders() {
+    auto conn = raw();
+    return rows_of(conn, "table_orders", {"table_id", "status", "opened_by"});
+  }
   Rows lines() {
     auto conn = raw();
     return rows_of(conn, "table_order_items",
@@ -795,11 +832,11 @@ TEST_F(HeldBillMoveTest, GoodBillsMoveWholeAndOthersStayHeldBills) {
              {"product_id":3.0,"name":9,"price":"12","is_bar":1},
              {"product_id":9223372036854775808,"quantity":1e1}])");
     hold(conn, 11, 1, R"([{"name":"Vada","price":30}])");  // same table: waits for the first to close
-    hold(conn, 12, 2, "[]");                               // an empty list: an order without lines
-    hold(conn, 13, 3, R"({"name":"Dosa"})");               // not a list: stays a held bill
-    hold(conn, 14, 4, "not json at all");                  // unreadable: stays a held bill
-    hold(conn, 15, 99, "[]");                              // no such table: the order is refused
-    hold(conn, 16, std::nullopt, R"([{"name":"Tea"}])");   // a counter bill, not a table's
+    hold(conn, 12, 2, "[]");  // an empty list: an order without lines
+    hold(conn, 13, 3, R"({"name":"Dosa"})");  // not a list: stays a held bill
+    hold(conn, 14, 4, "not json at all");  // unreadable: stays a held bill
+    hold(conn, 15, 99, "[]");  // no such table: the order is refused
+    hold(conn, 16, std::nullopt, R"([{"name":"Tea"}])");  // a counter bill, not a table's
   }
   CapturedLog schema(log::kSchema);
   start();
@@ -815,11 +852,10 @@ TEST_F(HeldBillMoveTest, GoodBillsMoveWholeAndOthersStayHeldBills) {
                                                       "Database migrations completed"}));
   EXPECT_EQ(orders(), (Rows{"1|open|1", "2|open|1"}));
   const std::string o = std::to_string(first);
-  EXPECT_EQ(lines(), (Rows{o + "|0|Idli|NULL|40.0|1.0|0.0|0|NULL|NULL|gst",
-                           o + "|5|Lassi|L1|60.5|2.0|5.0|1|NULL|NULL|gst",
-                           o + "|0|Item|NULL|0.0|1.0|0.0|0|NULL|NULL|gst",
-                           o + "|0|Item|NULL|0.0|1.0|0.0|0|NULL|NULL|gst",
-                           o + "|0|Item|NULL|0.0|10.0|0.0|0|NULL|NULL|gst"}));
+  EXPECT_EQ(lines(),
+            (Rows{o + "|0|Idli|NULL|40.0|1.0|0.0|0|NULL|NULL|gst", o + "|5|Lassi|L1|60.5|2.0|5.0|1|NULL|NULL|gst",
+                  o + "|0|Item|NULL|0.0|1.0|0.0|0|NULL|NULL|gst", o + "|0|Item|NULL|0.0|1.0|0.0|0|NULL|NULL|gst",
+                  o + "|0|Item|NULL|0.0|10.0|0.0|0|NULL|NULL|gst"}));
   EXPECT_EQ(held_ids(), (Rows{"11", "13", "14", "15", "16"}));
 }
 
@@ -987,13 +1023,16 @@ TEST_F(MigrationTest, ChangedSearchTriggersReachAFileWithTheOldOnes) {
     bool renewed;
   } cases[] = {{0, true}, {renewed_at, false}};
   for (const auto& c : cases) {
-    exec("DELETE FROM products; DELETE FROM product_search;"
-         "DROP TRIGGER product_search_insert;"
-         "CREATE TRIGGER product_search_insert AFTER INSERT ON products BEGIN "
-         "INSERT INTO product_search (rowid, name) VALUES (NEW.id, NEW.name); END;"
-         "INSERT INTO products (id, name, sku, price) VALUES (1, 'Assam Tea', 'TEA-001', 120), (2, 'Basmati', 'RICE-5', 80);"
-         "DELETE FROM product_search WHERE rowid = 2;"
-         "PRAGMA user_version = " + std::to_string(c.record));
+    exec(
+        "DELETE FROM products; DELETE FROM product_search;"
+        "DROP TRIGGER product_search_insert;"
+        "CREATE TRIGGER product_search_insert AFTER INSERT ON products BEGIN "
+        "INSERT INTO product_search (rowid, name) VALUES (NEW.id, NEW.name); END;"
+        "INSERT INTO products (id, name, sku, price) VALUES (1, 'Assam Tea', 'TEA-001', 120), (2, 'Basmati', 'RICE-5', "
+        "80);"
+        "DELETE FROM product_search WHERE rowid = 2;"
+        "PRAGMA user_version = " +
+        std::to_string(c.record));
     CapturedLog schema(log::kSchema);
     start();
     EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();

@@ -57,9 +57,9 @@ TEST(FormatDocumentNumber, PrefixYearSeparatorAndDigits) {
            Case{"", false, "/", 2, 123, "123"},
            Case{"", true, "/", 4, 3, "25-26/0003"},
            Case{"  CN \t", true, "/", 4, 12, "CN/25-26/0012"},  // white space at the ends is dropped
-           Case{"   ", false, "/", 3, 5, "005"},                // a blank prefix is left out
-           Case{"A", false, "/", 11, 5, "A/0000000005"},         // at most ten digits of padding
-           Case{"A", false, "/", -3, 5, "A/5"},                  // below nothing counts as nothing
+           Case{"   ", false, "/", 3, 5, "005"},  // a blank prefix is left out
+           Case{"A", false, "/", 11, 5, "A/0000000005"},  // at most ten digits of padding
+           Case{"A", false, "/", -3, 5, "A/5"},  // below nothing counts as nothing
            Case{"INV", true, "/", 4, 123456, "INV/25-26/123456"},
        }) {
     DocumentSeriesRow series;
@@ -98,9 +98,10 @@ class NumberingTest : public AppTest {
     conn.exec(sql);
   }
   std::string stored(const std::string& doc_type) {
-    return scalar_text("SELECT next_number || '|' || period_key || '|' || reset_period || '|' || prefix || '|' || "
-                       "include_fy || '|' || separator || '|' || padding FROM document_series WHERE doc_type = '" +
-                       doc_type + "'");
+    return scalar_text(
+        "SELECT next_number || '|' || period_key || '|' || reset_period || '|' || prefix || '|' || "
+        "include_fy || '|' || separator || '|' || padding FROM document_series WHERE doc_type = '" +
+        doc_type + "'");
   }
   json update(const std::string& fields) { return ok("numbering_update", R"({"update":{)" + fields + "}}"); }
 
@@ -123,9 +124,9 @@ TEST_F(NumberingTest, EveryResetPeriodStartsAgainAtItsBoundaryAndNotBefore) {
   struct Case {
     const char* reset;
     int include_fy;
-    int last_day[5];   // y, m, d, h, min: the last moment of a period (local time)
-    int next_day[5];   // the first moment of the next one
-    int same_day[5];   // a later moment inside the first period
+    int last_day[5];  // y, m, d, h, min: the last moment of a period (local time)
+    int next_day[5];  // the first moment of the next one
+    int same_day[5];  // a later moment inside the first period
     const char* last_written;
     const char* next_written;
   };
@@ -193,7 +194,8 @@ TEST_F(NumberingTest, ACounterThatCannotBeWrittenIssuesNothing) {
 }
 
 TEST_F(NumberingTest, TheLastNumberNeverOverflows) {
-  configure("UPDATE document_series SET next_number = 9223372036854775807, period_key = '25-26' WHERE doc_type = 'sales'");
+  configure(
+      "UPDATE document_series SET next_number = 9223372036854775807, period_key = '25-26' WHERE doc_type = 'sales'");
   EXPECT_EQ(issue("sales").error(), "The sales series has no numbers left.");
   EXPECT_EQ(stored("sales"), "9223372036854775807|25-26|fy|INV|1|/|4");
   configure("UPDATE document_series SET next_number = 9223372036854775806 WHERE doc_type = 'sales'");
@@ -238,7 +240,8 @@ TEST_F(NumberingTest, UpdateSavesTheSeriesAndAnswersItWithItsPreview) {
       "too_long":false})"));
   EXPECT_EQ(issue("sales").value(), "BILL-000040");
   // Lower case and an empty separator pass as given; an absent or null next number keeps it.
-  saved = update(R"("doc_type":"sales","prefix":"a-1/","include_fy":true,"separator":"","padding":0,"reset_period":"fy")");
+  saved =
+      update(R"("doc_type":"sales","prefix":"a-1/","include_fy":true,"separator":"","padding":0,"reset_period":"fy")");
   EXPECT_EQ(saved["next_number"], 41);
   EXPECT_EQ(saved["prefix"], "a-1/");
   saved = update(R"("doc_type":"sales","prefix":"","include_fy":true,"separator":"/","padding":4,"reset_period":"fy",
@@ -246,7 +249,8 @@ TEST_F(NumberingTest, UpdateSavesTheSeriesAndAnswersItWithItsPreview) {
   EXPECT_EQ(saved["next_number"], 41);
   EXPECT_EQ(saved["preview"], "25-26/0041");
   // Unknown members are ignored; the label and the order are never changed.
-  saved = update(R"("doc_type":"kot","prefix":"K","include_fy":false,"separator":"","padding":0,"reset_period":"monthly",
+  saved =
+      update(R"("doc_type":"kot","prefix":"K","include_fy":false,"separator":"","padding":0,"reset_period":"monthly",
                     "label":"Renamed","sort_order":0)");
   EXPECT_EQ(saved["label"], "Kitchen ticket");
   EXPECT_EQ(ok("numbering_get_all")[4]["doc_type"], "kot");
@@ -258,8 +262,10 @@ TEST_F(NumberingTest, ASwitchThatLeadsBackToAWrittenNumberIsRefused) {
     configure("INSERT INTO sales (invoice_number, user_id, subtotal, total, payment_method) VALUES ('" + number +
               "', 1, 1, 1, 'cash')");
   };
-  const std::string never = R"("doc_type":"sales","prefix":"INV","include_fy":false,"separator":"/","padding":4,"reset_period":"never")";
-  const std::string by_year = R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy")";
+  const std::string never =
+      R"("doc_type":"sales","prefix":"INV","include_fy":false,"separator":"/","padding":4,"reset_period":"never")";
+  const std::string by_year =
+      R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy")";
   update(never);
   for (const char* expected : {"INV/0001", "INV/0002", "INV/0003"}) {
     auto number = issue("sales");
@@ -286,16 +292,21 @@ TEST_F(NumberingTest, ASwitchThatLeadsBackToAWrittenNumberIsRefused) {
   configure("INSERT INTO tables_restaurant (name) VALUES ('T1')");
   configure("INSERT INTO table_orders (table_id, opened_by, invoice_number) VALUES (1, 1, 'INV/26-27/0004')");
   EXPECT_EQ(refused("numbering_update", R"({"update":{)" + by_year + "}}"), "INV/26-27/0004 is already in use.");
-  configure("INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, total) VALUES ('CN/0001', 1, 'INV/0001', 1, 1, 1)");
-  EXPECT_EQ(refused("numbering_update",
-                    R"({"update":{"doc_type":"credit_note","prefix":"CN","include_fy":false,"separator":"/","padding":4,"reset_period":"never"}})"),
-            "CN/0001 is already in use.");
+  configure(
+      "INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, total) VALUES ('CN/0001', "
+      "1, 'INV/0001', 1, 1, 1)");
+  EXPECT_EQ(
+      refused(
+          "numbering_update",
+          R"({"update":{"doc_type":"credit_note","prefix":"CN","include_fy":false,"separator":"/","padding":4,"reset_period":"never"}})"),
+      "CN/0001 is already in use.");
 }
 
 TEST_F(NumberingTest, UpdateRefusesBadValuesWithItsTextsAndChangesNothing) {
   EXPECT_TRUE(issue("sales").ok());  // next 2
   configure("UPDATE document_series SET next_number = 12 WHERE doc_type = 'sales'");
-  const std::string good = R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy")";
+  const std::string good =
+      R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy")";
   auto with = [&](const std::string& key, const std::string& value) {
     std::string fields = good;
     const auto at = fields.find("\"" + key + "\":");
@@ -332,9 +343,11 @@ TEST_F(NumberingTest, UpdateRefusesBadValuesWithItsTextsAndChangesNothing) {
       {with("next_number", "1000000000"), "The next number cannot go above 999999999."},
       {with("next_number", "9223372036854775807"), "The next number cannot go above 999999999."},
       {with("padding", "2.5"),
-       "invalid args `update` for command `numbering_update`: invalid type: floating point `2.5`, expected i64 for field `padding`"},
+       "invalid args `update` for command `numbering_update`: invalid type: floating point `2.5`, expected i64 for "
+       "field `padding`"},
       {with("include_fy", "\"yes\""),
-       "invalid args `update` for command `numbering_update`: invalid type: string \"yes\", expected a boolean for field `include_fy`"},
+       "invalid args `update` for command `numbering_update`: invalid type: string \"yes\", expected a boolean for "
+       "field `include_fy`"},
       {R"("doc_type":"sales","include_fy":true)",
        "invalid args `update` for command `numbering_update`: missing field `prefix`"},
   };
@@ -344,8 +357,10 @@ TEST_F(NumberingTest, UpdateRefusesBadValuesWithItsTextsAndChangesNothing) {
     EXPECT_EQ(stored("sales"), before) << c.fields;
   }
   // The same rules for the series whose numbers may repeat, except the never-repeat one.
-  EXPECT_EQ(update(R"("doc_type":"kot","prefix":"","include_fy":false,"separator":"","padding":0,"reset_period":"daily")")["reset_period"],
-            "daily");
+  EXPECT_EQ(
+      update(R"("doc_type":"kot","prefix":"","include_fy":false,"separator":"","padding":0,"reset_period":"daily")")
+          ["reset_period"],
+      "daily");
   EXPECT_EQ(update(with("reset_period", "\"never\"") + ",\"next_number\":12")["next_number"], 12);
   EXPECT_EQ(update(R"("doc_type":"sales","prefix":"INV","include_fy":false,"separator":"/","padding":4,)"
                    R"("reset_period":"never","next_number":999999999)")["next_number"],
@@ -362,40 +377,51 @@ TEST_F(NumberingTest, TheValueChecksComeBeforeTheLock) {
   EXPECT_THROW(poison(), std::runtime_error);
   ASSERT_TRUE(db().poisoned());
   EXPECT_EQ(refused("numbering_get_all"), "Database is busy");
-  EXPECT_EQ(refused("numbering_update", R"({"update":{"doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy"}})"),
-            "Database is busy");
-  EXPECT_EQ(refused("numbering_update", R"({"update":{"doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":11,"reset_period":"fy"}})"),
-            "Padding runs from 0 to 10 digits.");
+  EXPECT_EQ(
+      refused(
+          "numbering_update",
+          R"({"update":{"doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy"}})"),
+      "Database is busy");
+  EXPECT_EQ(
+      refused(
+          "numbering_update",
+          R"({"update":{"doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":11,"reset_period":"fy"}})"),
+      "Padding runs from 0 to 10 digits.");
 }
 
 TEST_F(NumberingTest, ChangingTheResetPeriodCarriesTheCountOn) {
   // A series in today's period keeps counting under the new rule.
   configure("UPDATE document_series SET next_number = 57 WHERE doc_type = 'sales'");
   EXPECT_TRUE(issue("sales").ok());  // INV/25-26/0057
-  auto saved = update(R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"never")");
+  auto saved = update(
+      R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"never")");
   EXPECT_EQ(saved["preview"], "INV/25-26/0058");
   EXPECT_EQ(saved["period_key"], "all");
   EXPECT_EQ(issue("sales").value(), "INV/25-26/0058");
   EXPECT_EQ(issue("sales").value(), "INV/25-26/0059");
 
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(counter("kot").ok());  // 1..4 today
-  saved = update(R"("doc_type":"kot","prefix":"","include_fy":false,"separator":"","padding":0,"reset_period":"monthly")");
+  saved =
+      update(R"("doc_type":"kot","prefix":"","include_fy":false,"separator":"","padding":0,"reset_period":"monthly")");
   EXPECT_EQ(saved["preview"], "5");
   EXPECT_EQ(counter("kot").value(), 5);
   // Changing back within the period keeps counting as well.
-  saved = update(R"("doc_type":"kot","prefix":"","include_fy":false,"separator":"","padding":0,"reset_period":"daily")");
+  saved =
+      update(R"("doc_type":"kot","prefix":"","include_fy":false,"separator":"","padding":0,"reset_period":"daily")");
   EXPECT_EQ(saved["period_key"], "20250714");
   EXPECT_EQ(counter("kot").value(), 6);
 
   // One whose period has already passed still starts again at 1.
   EXPECT_TRUE(counter("table_order").ok());  // today: 1
   clock_.at(2025, 7, 15);
-  saved = update(R"("doc_type":"table_order","prefix":"","include_fy":false,"separator":"","padding":0,"reset_period":"monthly")");
+  saved = update(
+      R"("doc_type":"table_order","prefix":"","include_fy":false,"separator":"","padding":0,"reset_period":"monthly")");
   EXPECT_EQ(saved["preview"], "1");
   EXPECT_EQ(counter("table_order").value(), 1);
 
   // One never issued keeps its next number, whatever day it is first used.
-  saved = update(R"("doc_type":"purchase","prefix":"PO","include_fy":true,"separator":"/","padding":4,"reset_period":"never","next_number":7)");
+  saved = update(
+      R"("doc_type":"purchase","prefix":"PO","include_fy":true,"separator":"/","padding":4,"reset_period":"never","next_number":7)");
   EXPECT_EQ(saved["period_key"], "");
   EXPECT_EQ(issue("purchase").value(), "PO/25-26/0007");
 }
@@ -404,19 +430,25 @@ TEST_F(NumberingTest, ANewPeriodStartsAtOneWhateverNextNumberIsSavedThatDay) {
   EXPECT_TRUE(issue("sales").ok());
   EXPECT_TRUE(issue("sales").ok());  // next 3 in 25-26
   clock_.at(2026, 4, 1, 9, 0);
-  EXPECT_EQ(refused("numbering_update", R"({"update":{"doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy","next_number":2}})"),
-            "The next number cannot go back below 3: those numbers have already been issued.");
-  auto saved = update(R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy","next_number":50)");
+  EXPECT_EQ(
+      refused(
+          "numbering_update",
+          R"({"update":{"doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy","next_number":2}})"),
+      "The next number cannot go back below 3: those numbers have already been issued.");
+  auto saved = update(
+      R"("doc_type":"sales","prefix":"INV","include_fy":true,"separator":"/","padding":4,"reset_period":"fy","next_number":50)");
   EXPECT_EQ(saved["preview"], "INV/26-27/0001");
   EXPECT_EQ(issue("sales").value(), "INV/26-27/0001");
 }
 
 TEST_F(NumberingTest, ALongPreviewWarnsButStillIssues) {
-  auto saved = update(R"("doc_type":"sales","prefix":"INVOICE","include_fy":true,"separator":"/","padding":10,"reset_period":"fy")");
+  auto saved = update(
+      R"("doc_type":"sales","prefix":"INVOICE","include_fy":true,"separator":"/","padding":10,"reset_period":"fy")");
   EXPECT_EQ(saved["preview"], "INVOICE/25-26/0000000001");
   EXPECT_EQ(saved["too_long"], true);
   EXPECT_EQ(issue("sales").value(), "INVOICE/25-26/0000000001");
-  saved = update(R"("doc_type":"sales","prefix":"INVOICE","include_fy":true,"separator":"/","padding":2,"reset_period":"fy")");
+  saved = update(
+      R"("doc_type":"sales","prefix":"INVOICE","include_fy":true,"separator":"/","padding":2,"reset_period":"fy")");
   EXPECT_EQ(saved["preview"], "INVOICE/25-26/02");  // exactly 16
   EXPECT_EQ(saved["too_long"], false);
 }
@@ -426,8 +458,11 @@ TEST_F(NumberingTest, AnUnreadableRowIsLeftOutOfTheList) {
   auto all = ok("numbering_get_all");
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[2]["doc_type"], "table_order");
-  EXPECT_EQ(refused("numbering_update", R"({"update":{"doc_type":"purchase","prefix":"PO","include_fy":true,"separator":"/","padding":4,"reset_period":"fy"}})"),
-            "There is no such numbering series.");
+  EXPECT_EQ(
+      refused(
+          "numbering_update",
+          R"({"update":{"doc_type":"purchase","prefix":"PO","include_fy":true,"separator":"/","padding":4,"reset_period":"fy"}})"),
+      "There is no such numbering series.");
 }
 
 // ---- dated numbers ------------------------------------------------------------------------------
@@ -436,8 +471,9 @@ class DatedNumberTest : public NumberingTest {
  protected:
   void SetUp() override {
     NumberingTest::SetUp();
-    configure("INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin');"
-              "INSERT INTO purchases (id, purchase_number, user_id) VALUES (1, 'PO/25-26/0001', 1);");
+    configure(
+        "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin');"
+        "INSERT INTO purchases (id, purchase_number, user_id) VALUES (1, 'PO/25-26/0001', 1);");
   }
   std::string next(const DatedNumberTarget& target) {
     auto guard = db().lock();
@@ -466,13 +502,13 @@ TEST_F(DatedNumberTest, WhatTheNewestNumberReadsAs) {
     const char* newest;
     const char* next;
   };
-  for (const Case& c : {Case{"PO-20250714-0099", "PO-20250714-0100"}, Case{"PO-20250714-9999", "PO-20250714-10000"},
-                        Case{"PO-20250714-10000", "PO-20250714-10001"}, Case{"PO-20250714-+5", "PO-20250714-0006"},
-                        Case{"po-20250714-0007", "PO-20250714-0008"},  // LIKE ignores ASCII case
-                        Case{"PO-20250714-", "PO-20250714-0001"}, Case{"PO-20250714-12a", "PO-20250714-0001"},
-                        Case{"PO-20250714-0001-x", "PO-20250714-0001"},
-                        Case{"PO-20250714-9223372036854775807", "PO-20250714-0001"},
-                        Case{"PO-20250714-99999999999999999999", "PO-20250714-0001"}}) {
+  for (const Case& c :
+       {Case{"PO-20250714-0099", "PO-20250714-0100"}, Case{"PO-20250714-9999", "PO-20250714-10000"},
+        Case{"PO-20250714-10000", "PO-20250714-10001"}, Case{"PO-20250714-+5", "PO-20250714-0006"},
+        Case{"po-20250714-0007", "PO-20250714-0008"},  // LIKE ignores ASCII case
+        Case{"PO-20250714-", "PO-20250714-0001"}, Case{"PO-20250714-12a", "PO-20250714-0001"},
+        Case{"PO-20250714-0001-x", "PO-20250714-0001"}, Case{"PO-20250714-9223372036854775807", "PO-20250714-0001"},
+        Case{"PO-20250714-99999999999999999999", "PO-20250714-0001"}}) {
     configure("DELETE FROM purchase_orders");
     store_po(c.newest);
     EXPECT_EQ(next(kPurchaseOrderNumbers), c.next) << c.newest;
@@ -493,7 +529,9 @@ TEST_F(DatedNumberTest, TheDateIsTheShopsLocalDate) {
 }
 
 TEST_F(DatedNumberTest, OnlyTheKnownTablesAndColumnsAreEverLookedUp) {
-  configure("INSERT INTO sales (invoice_number, user_id, subtotal, total, payment_method) VALUES ('INV-20250714-0005', 1, 1, 1, 'cash')");
+  configure(
+      "INSERT INTO sales (invoice_number, user_id, subtotal, total, payment_method) VALUES ('INV-20250714-0005', 1, 1, "
+      "1, 'cash')");
   auto guard = db().lock();
   auto& conn = guard->connection();
   EXPECT_EQ(next_dated_number(conn, "sales", "invoice_number", "INV"), "INV-20250714-0001");

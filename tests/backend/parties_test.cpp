@@ -32,7 +32,8 @@ class PartiesTest : public AppTest {
         "'|' || COALESCE(pan,'~') || '|' || type || '|' || COALESCE(billing_address,'~') || '|' || "
         "COALESCE(shipping_address,'~') || '|' || COALESCE(state_code,'~') || '|' || opening_balance || '|' || "
         "total_purchases || '|' || total_sales || '|' || COALESCE(notes,'~') || '|' || is_active || '|' || "
-        "created_at || '|' || updated_at FROM parties WHERE id = " + std::to_string(id));
+        "created_at || '|' || updated_at FROM parties WHERE id = " +
+        std::to_string(id));
   }
   void age(std::int64_t id) {
     raw().exec("UPDATE parties SET created_at = '" + std::string(kOld) + "', updated_at = '" + kOld +
@@ -59,14 +60,15 @@ TEST_F(PartiesTest, OnlyANameGivesACustomerWithEmptyTextsAndZeroes) {
   const reply_json party = ok_ordered("parties_get_by_id", json{{"id", id}}.dump());
   std::vector<std::string> keys;
   for (auto it = party.begin(); it != party.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "mobile", "email", "gstin", "pan", "type",
-                                            "billing_address", "shipping_address", "state_code", "opening_balance",
-                                            "total_purchases", "total_sales", "notes", "created_at", "updated_at"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "mobile", "email", "gstin", "pan", "type", "billing_address",
+                                            "shipping_address", "state_code", "opening_balance", "total_purchases",
+                                            "total_sales", "notes", "created_at", "updated_at"}));
   const json p = plain(party);
   EXPECT_EQ(p["id"], id);
   EXPECT_EQ(p["name"], "Asha");
   EXPECT_EQ(p["type"], "customer");
-  for (const char* key : {"mobile", "email", "gstin", "pan", "billing_address", "shipping_address", "state_code", "notes"})
+  for (const char* key :
+       {"mobile", "email", "gstin", "pan", "billing_address", "shipping_address", "state_code", "notes"})
     EXPECT_EQ(p[key], "") << key;
   for (const char* key : {"opening_balance", "total_purchases", "total_sales"}) EXPECT_EQ(p[key], 0.0) << key;
   EXPECT_EQ(p["created_at"], p["updated_at"]);
@@ -107,7 +109,8 @@ TEST_F(PartiesTest, EveryFieldIsStoredAsSentWhetherObjectOrArray) {
            Case{"object", full, full_expected},
            Case{"array in field order", as_array, full_expected},
            Case{"texts the screens check are not checked here", unchecked, unchecked_expected},
-           Case{"nulls take the defaults", with_nulls,
+           Case{"nulls take the defaults",
+                with_nulls,
                 {{"name", "Asha"}, {"mobile", ""}, {"type", "customer"}, {"opening_balance", 0.0}}},
        }) {
     const json party = get(add(c.data));
@@ -126,8 +129,10 @@ TEST_F(PartiesTest, RefusedWritesChangeNothing) {
   const std::string before = row_of(id);
   auto with = [&](const char* key, json value) {
     json d = full;
-    if (value.is_discarded()) d.erase(key);
-    else d[key] = value;
+    if (value.is_discarded())
+      d.erase(key);
+    else
+      d[key] = value;
     return d;
   };
   const json gone(json::value_t::discarded);
@@ -271,8 +276,9 @@ TEST_F(PartiesTest, TheSearchLooksInNameMobileAndGstinWithLikeRules) {
            Case{{{"search", "%"}}, all},
            Case{{{"search", "5%M"}}, json::array({"50% Off Mart"})},
            Case{{{"search", "R_M"}}, json::array({"Ram Traders", "Shriram Stores"})},
-           Case{{{"search", "_"}}, json::array({"50% Off Mart", "A_B Traders", "Kiran", "Ram Traders",
-                                                "Shriram Stores", "anand stores", "École Supplies"})},
+           Case{{{"search", "_"}},
+                json::array({"50% Off Mart", "A_B Traders", "Kiran", "Ram Traders", "Shriram Stores", "anand stores",
+                             "École Supplies"})},
            // The case of letters beyond ASCII counts.
            Case{{{"search", "École"}}, json::array({"École Supplies"})},
            Case{{{"search", "éCOLE"}}, json::array()},

@@ -14,7 +14,9 @@ const char* kWithNul = "secret\\u0000tail";
 const char* kEightNuls = "\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000";
 
 TEST_F(PasswordRulesTest, EveryPathThatSetsAPasswordRefusesANul) {
-  const std::string admin_id = ok("users_create", R"({"data":{"username":"owner","password":"goodpass1","full_name":"O","role":"admin"}})").dump();
+  const std::string admin_id =
+      ok("users_create", R"({"data":{"username":"owner","password":"goodpass1","full_name":"O","role":"admin"}})")
+          .dump();
   const auto users_before = scalar_int("SELECT COUNT(*) FROM users");
   const std::string hash_before = scalar_text("SELECT password_hash FROM users WHERE username = 'owner'");
 
@@ -23,8 +25,10 @@ TEST_F(PasswordRulesTest, EveryPathThatSetsAPasswordRefusesANul) {
     std::string args;
   };
   const std::vector<Case> cases = {
-      {"users_create", std::string(R"({"data":{"username":"nul","password":")") + kWithNul + R"(","full_name":"N","role":"cashier"}})"},
-      {"users_create", std::string(R"({"data":{"username":"nul8","password":")") + kEightNuls + R"(","full_name":"N","role":"cashier"}})"},
+      {"users_create",
+       std::string(R"({"data":{"username":"nul","password":")") + kWithNul + R"(","full_name":"N","role":"cashier"}})"},
+      {"users_create", std::string(R"({"data":{"username":"nul8","password":")") + kEightNuls +
+                           R"(","full_name":"N","role":"cashier"}})"},
       {"users_update", R"({"id":)" + admin_id + R"(,"password":")" + kWithNul + R"("})"},
       // The profile's change sends the current password with the new one.
       {"users_update", R"({"id":)" + admin_id + R"(,"password":")" + kWithNul + R"(","currentPassword":"goodpass1"})"},
@@ -39,8 +43,10 @@ TEST_F(PasswordRulesTest, EveryPathThatSetsAPasswordRefusesANul) {
 
 TEST_F(PasswordRulesTest, ProvisioningRefusesANulBeforeItsLengthRule) {
   for (const char* password : {kWithNul, kEightNuls}) {
-    const std::string args = std::string(R"({"business":{"business_name":"Ravi Stores"},"admin":{"username":"ravi","full_name":"Ravi","password":")") +
-                             password + R"("}})";
+    const std::string args =
+        std::string(
+            R"({"business":{"business_name":"Ravi Stores"},"admin":{"username":"ravi","full_name":"Ravi","password":")") +
+        password + R"("}})";
     EXPECT_EQ(refused("setup_provision", args), passwords::kPasswordHasNul) << password;
   }
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM users"), 0);

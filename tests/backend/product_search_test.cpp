@@ -19,18 +19,60 @@ const char* const kPlainSearch =
 
 const std::vector<std::string> kTexts = {
     // plain words, any case, across and inside the columns
-    "tea", "TEA", "Tea Bag", "ea b", "assam", "masala tea", "chai", "zzz", "890", "8901", "0902", "-00",
+    "tea",
+    "TEA",
+    "Tea Bag",
+    "ea b",
+    "assam",
+    "masala tea",
+    "chai",
+    "zzz",
+    "890",
+    "8901",
+    "0902",
+    "-00",
     // short texts and wildcards (the plain scan answers these)
-    "", "t", "Te", "%", "_", "__", "%%%", "t_a", "a%b", "1_0",
+    "",
+    "t",
+    "Te",
+    "%",
+    "_",
+    "__",
+    "%%%",
+    "t_a",
+    "a%b",
+    "1_0",
     // wildcards around and between longer pieces
-    "%tea", "tea%", "te%bag", "tea_bag", "ma_ala", "mas%la t", "a%cof%", "100%", "_00_", "___",
+    "%tea",
+    "tea%",
+    "te%bag",
+    "tea_bag",
+    "ma_ala",
+    "mas%la t",
+    "a%cof%",
+    "100%",
+    "_00_",
+    "___",
     // text that is not a wildcard for LIKE
-    "\\", "'", "\"", "[a]", "a-b",
+    "\\",
+    "'",
+    "\"",
+    "[a]",
+    "a-b",
     // letters outside ASCII keep their case; the rupee sign and an emoji are plain characters
-    "\xC3\xA9", "\xC3\x89", "caf\xC3\xA9", "CAF\xC3\xA9", "caf\xC3\x89", "\xE2\x82\xB9" "10", "\xE2\x82\xB9",
-    "\xF0\x9F\x8D\xB5 tea", "\xF0\x9F\x8D\xB5",
+    "\xC3\xA9",
+    "\xC3\x89",
+    "caf\xC3\xA9",
+    "CAF\xC3\xA9",
+    "caf\xC3\x89",
+    "\xE2\x82\xB9"
+    "10",
+    "\xE2\x82\xB9",
+    "\xF0\x9F\x8D\xB5 tea",
+    "\xF0\x9F\x8D\xB5",
     // a NUL ends the text the search sees
-    std::string("tea\0bag", 7), std::string("\0", 1),
+    std::string("tea\0bag", 7),
+    std::string("\0", 1),
 };
 
 class ProductSearchTest : public CatalogueTest {
@@ -38,13 +80,19 @@ class ProductSearchTest : public CatalogueTest {
   void SetUp() override {
     CatalogueTest::SetUp();
     const auto drinks = add_category({{"name", "Drinks"}});
-    add_product({{"name", "Assam Tea"}, {"sku", "TEA-001"}, {"barcode", "8901000000011"}, {"item_code", "T1"},
-                 {"hsn_code", "0902"}, {"category_id", drinks}});
+    add_product({{"name", "Assam Tea"},
+                 {"sku", "TEA-001"},
+                 {"barcode", "8901000000011"},
+                 {"item_code", "T1"},
+                 {"hsn_code", "0902"},
+                 {"category_id", drinks}});
     add_product({{"name", "Masala Tea Bag 100"}, {"sku", "tea_bag"}, {"item_code", "MTB100"}, {"category_id", drinks}});
     add_product({{"name", "Assam Tea"}, {"barcode", "8901000000028"}});  // the same name again: id order
     add_product({{"name", "Coffee 100%"}, {"sku", "COF_1"}});
     add_product({{"name", "Caf\xC3\xA9 Latte"}, {"item_code", "CAF\xC3\x89"}});
-    add_product({{"name", "\xE2\x82\xB9" "10 Chai \xF0\x9F\x8D\xB5 tea"}});
+    add_product({{"name",
+                  "\xE2\x82\xB9"
+                  "10 Chai \xF0\x9F\x8D\xB5 tea"}});
     add_product({{"name", "a-b [a] \\ ' \" quotes"}, {"hsn_code", "1_00"}});
     add_product({{"name", "ab"}});
     add_product({{"name", ""}});
@@ -86,7 +134,8 @@ class ProductSearchTest : public CatalogueTest {
   }
   void drop_index() {
     exec("DROP TABLE product_search");
-    for (const char* trigger : {"insert", "update", "delete"}) exec(std::string("DROP TRIGGER product_search_") + trigger);
+    for (const char* trigger : {"insert", "update", "delete"})
+      exec(std::string("DROP TRIGGER product_search_") + trigger);
   }
 };
 
@@ -100,13 +149,16 @@ TEST(SearchGrams, ThreeCharactersInARowBetweenWildcardsLowerCasedAsLikeCompares)
       {"Te", {}},
       {"TeA", {"tea"}},
       {"Tea Bag", {"tea", "ea ", "a b", " ba", "bag"}},
-      {"aaaa", {"aaa"}},                            // each gram once
-      {"te%ag_ba", {}},                             // no piece of three
+      {"aaaa", {"aaa"}},  // each gram once
+      {"te%ag_ba", {}},  // no piece of three
       {"%masala_te", {"mas", "asa", "sal", "ala"}},  // the pieces are split at the wildcards
-      {"CAF\xC3\x89", {"caf", "af\xC3\x89"}},        // only ASCII letters are folded
-      {"\xE2\x82\xB9" "10", {"\xE2\x82\xB9" "10"}},  // characters, not bytes
+      {"CAF\xC3\x89", {"caf", "af\xC3\x89"}},  // only ASCII letters are folded
+      {"\xE2\x82\xB9"
+       "10",
+       {"\xE2\x82\xB9"
+        "10"}},  // characters, not bytes
       {"\\'[", {"\\'["}},
-      {std::string("tea\0bag", 7), {}},            // a NUL: the plain scan
+      {std::string("tea\0bag", 7), {}},  // a NUL: the plain scan
       {std::string("ab") + char(0xFF) + "cd", {}},  // not UTF-8: the plain scan
   };
   for (const auto& c : cases) EXPECT_EQ(commands::search_grams(c.text), c.grams) << c.text;
@@ -132,7 +184,8 @@ TEST_F(ProductSearchTest, PagesOfASearchJoinedAreThePlainScanAndTheCountItsLengt
   for (int i = 0; i < 40; ++i) add_product({{"name", "Filler " + std::to_string(i % 13)}, {"hsn_code", "9999"}});
   for (int i = 0; i < 12; ++i) {
     const auto id = add_product({{"name", std::string(i % 2 ? "Zesty Tea " : "Amber Tea ") + std::to_string(i % 4)},
-                                 {"sku", "ZT-" + std::to_string(i)}, {"hsn_code", "0902"}});
+                                 {"sku", "ZT-" + std::to_string(i)},
+                                 {"hsn_code", "0902"}});
     if (i % 5 == 0) ok("products_delete", json{{"id", id}}.dump());
   }
   struct Case {
@@ -173,9 +226,14 @@ TEST_F(ProductSearchTest, WritesKeepTheIndexWhoeverMakesThem) {
   exec("DELETE FROM products WHERE id = 3");
   exec("UPDATE products SET is_active = 1 WHERE name = 'Old Masala Tea'");
   expect_same_as_plain("after the writes");
-  for (const auto& [text, ids] : std::vector<std::pair<std::string, Ids>>{
-           {"nilgiri", {1}}, {"ng-2", {1}}, {"8909999", {1}}, {"assam", {}}, {"lat-7", {5}}, {"2101", {5}},
-           {"flush", {12}}, {"dff", {12}}}) {
+  for (const auto& [text, ids] : std::vector<std::pair<std::string, Ids>>{{"nilgiri", {1}},
+                                                                          {"ng-2", {1}},
+                                                                          {"8909999", {1}},
+                                                                          {"assam", {}},
+                                                                          {"lat-7", {5}},
+                                                                          {"2101", {5}},
+                                                                          {"flush", {12}},
+                                                                          {"dff", {12}}}) {
     EXPECT_EQ(listed({{"search", text}}), ids) << text;
   }
   // The index holds each product's five texts and nothing for a product that is gone, as
@@ -221,10 +279,16 @@ TEST_F(ProductSearchTest, OutsideWritesOfEveryKindLeaveTheSearchAsThePlainScan) 
     expect_same_as_plain(sql);
   }
   // The rows the writes left are found by their new texts, and the texts they lost find nothing.
-  for (const auto& [text, found] : std::vector<std::pair<std::string, bool>>{
-           {"renamed", true}, {"kahwa", true}, {"coffee filter", true}, {"brand new", true}, {"aaaa-a", true},
-           {"replace replace", true}, {"rollback", false}, {"fail fail", false}, {"ignore ignore", false},
-           {"masala tea bag", false}}) {
+  for (const auto& [text, found] : std::vector<std::pair<std::string, bool>>{{"renamed", true},
+                                                                             {"kahwa", true},
+                                                                             {"coffee filter", true},
+                                                                             {"brand new", true},
+                                                                             {"aaaa-a", true},
+                                                                             {"replace replace", true},
+                                                                             {"rollback", false},
+                                                                             {"fail fail", false},
+                                                                             {"ignore ignore", false},
+                                                                             {"masala tea bag", false}}) {
     EXPECT_EQ(listed({{"search", text}}), plain(text)) << text;
     EXPECT_EQ(plain(text).empty(), !found) << text;
   }
@@ -249,10 +313,12 @@ TEST_F(ProductSearchTest, AnEngineWithoutTheIndexSearchesByThePlainScan) {
 TEST_F(ProductSearchTest, AFileWithTheOldGramsGetsTheIndexInTheirPlace) {
   // The gram table and a trigger as an earlier version left them.
   drop_index();
-  exec("CREATE TABLE product_search_grams (gram TEXT NOT NULL, product_id INTEGER NOT NULL, "
-       "PRIMARY KEY (gram, product_id)) WITHOUT ROWID");
-  exec("CREATE TRIGGER product_search_grams_insert AFTER INSERT ON products BEGIN INSERT OR IGNORE INTO "
-       "product_search_grams (gram, product_id) VALUES (lower(substr(NEW.name, 1, 3)), NEW.id); END");
+  exec(
+      "CREATE TABLE product_search_grams (gram TEXT NOT NULL, product_id INTEGER NOT NULL, "
+      "PRIMARY KEY (gram, product_id)) WITHOUT ROWID");
+  exec(
+      "CREATE TRIGGER product_search_grams_insert AFTER INSERT ON products BEGIN INSERT OR IGNORE INTO "
+      "product_search_grams (gram, product_id) VALUES (lower(substr(NEW.name, 1, 3)), NEW.id); END");
   CapturedLog schema(log::kSchema);
   start();
   EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();

@@ -19,15 +19,29 @@ class ProductsTest : public CatalogueTest {
   Names codes(const std::string& code) {
     return column(ok("products_search_by_code", json{{"code", code}}.dump()), "name");
   }
-  json by_barcode(const std::string& code) {
-    return ok("products_get_by_barcode", json{{"barcode", code}}.dump());
-  }
+  json by_barcode(const std::string& code) { return ok("products_get_by_barcode", json{{"barcode", code}}.dump()); }
 };
 
-const std::vector<std::string> kProductKeys = {
-    "id",        "item_code", "name",           "sku",       "barcode",        "hsn_code",      "category_id",
-    "category_name", "price", "cost_price",     "gst_rate",  "cess_rate",      "unit",          "stock_quantity",
-    "low_stock_threshold", "track_inventory", "is_active", "is_bar",   "is_raw_material", "tax_regime"};
+const std::vector<std::string> kProductKeys = {"id",
+                                               "item_code",
+                                               "name",
+                                               "sku",
+                                               "barcode",
+                                               "hsn_code",
+                                               "category_id",
+                                               "category_name",
+                                               "price",
+                                               "cost_price",
+                                               "gst_rate",
+                                               "cess_rate",
+                                               "unit",
+                                               "stock_quantity",
+                                               "low_stock_threshold",
+                                               "track_inventory",
+                                               "is_active",
+                                               "is_bar",
+                                               "is_raw_material",
+                                               "tax_regime"};
 
 TEST_F(ProductsTest, AProductComesOutInFieldOrderWithTheDefaultsOfWhatWasNotSent) {
   const auto id = add_product({{"name", "Salt 1kg"}, {"price", 28}});
@@ -55,23 +69,48 @@ TEST_F(ProductsTest, AProductComesOutInFieldOrderWithTheDefaultsOfWhatWasNotSent
                                 {"tax_regime", "gst"}}));
   // Every field given, nulls for the optional ones meaning "not given".
   const auto drinks = add_category({{"name", "Drinks"}});
-  const auto full = add_product({{"item_code", "RUM1"}, {"name", "Old Monk 750"}, {"sku", "OM-750"},
-                                 {"barcode", "8901234567890"}, {"hsn_code", "2208"}, {"category_id", drinks},
-                                 {"price", 650.5}, {"cost_price", 480}, {"gst_rate", 0}, {"cess_rate", 1.5},
-                                 {"unit", "btl"}, {"stock_quantity", -2}, {"low_stock_threshold", 3},
-                                 {"track_inventory", false}, {"is_bar", true}, {"is_raw_material", false},
-                                 {"tax_regime", "vat"}, {"not_a_field", "ignored"}});
-  EXPECT_EQ(product(full), (json{{"id", full},           {"item_code", "RUM1"},     {"name", "Old Monk 750"},
-                                 {"sku", "OM-750"},      {"barcode", "8901234567890"}, {"hsn_code", "2208"},
-                                 {"category_id", drinks}, {"category_name", "Drinks"}, {"price", 650.5},
-                                 {"cost_price", 480.0},  {"gst_rate", 0.0},         {"cess_rate", 1.5},
-                                 {"unit", "btl"},        {"stock_quantity", -2.0},  {"low_stock_threshold", 3.0},
-                                 {"track_inventory", false}, {"is_active", true},   {"is_bar", true},
-                                 {"is_raw_material", false}, {"tax_regime", "vat"}}));
+  const auto full = add_product({{"item_code", "RUM1"},
+                                 {"name", "Old Monk 750"},
+                                 {"sku", "OM-750"},
+                                 {"barcode", "8901234567890"},
+                                 {"hsn_code", "2208"},
+                                 {"category_id", drinks},
+                                 {"price", 650.5},
+                                 {"cost_price", 480},
+                                 {"gst_rate", 0},
+                                 {"cess_rate", 1.5},
+                                 {"unit", "btl"},
+                                 {"stock_quantity", -2},
+                                 {"low_stock_threshold", 3},
+                                 {"track_inventory", false},
+                                 {"is_bar", true},
+                                 {"is_raw_material", false},
+                                 {"tax_regime", "vat"},
+                                 {"not_a_field", "ignored"}});
+  EXPECT_EQ(product(full), (json{{"id", full},
+                                 {"item_code", "RUM1"},
+                                 {"name", "Old Monk 750"},
+                                 {"sku", "OM-750"},
+                                 {"barcode", "8901234567890"},
+                                 {"hsn_code", "2208"},
+                                 {"category_id", drinks},
+                                 {"category_name", "Drinks"},
+                                 {"price", 650.5},
+                                 {"cost_price", 480.0},
+                                 {"gst_rate", 0.0},
+                                 {"cess_rate", 1.5},
+                                 {"unit", "btl"},
+                                 {"stock_quantity", -2.0},
+                                 {"low_stock_threshold", 3.0},
+                                 {"track_inventory", false},
+                                 {"is_active", true},
+                                 {"is_bar", true},
+                                 {"is_raw_material", false},
+                                 {"tax_regime", "vat"}}));
   // The array form carries the seventeen fields in the same order.
-  const auto from_array = new_id(
-      "products_create",
-      json::parse(R"({"data":["C9","Chai",null,null,"0902",null,12,5,5,0,"cup",7,2,true,false,true,"gst"]})"));
+  const auto from_array =
+      new_id("products_create",
+             json::parse(R"({"data":["C9","Chai",null,null,"0902",null,12,5,5,0,"cup",7,2,true,false,true,"gst"]})"));
   EXPECT_EQ(scalar_text("SELECT item_code || name || hsn_code || price || cost_price || gst_rate || unit || "
                         "stock_quantity || low_stock_threshold || is_raw_material FROM products WHERE id = " +
                         std::to_string(from_array)),
@@ -122,22 +161,48 @@ TEST_F(ProductsTest, CreateRefusalsNameTheFieldOrTheConstraintAndWriteNothing) {
 
 TEST_F(ProductsTest, UpdateOverwritesEveryColumnWithTheSentValueOrTheDefault) {
   const auto grocery = add_category({{"name", "Grocery"}});
-  const json before = {{"item_code", "A1"}, {"name", "Atta 5kg"}, {"sku", "AT5"}, {"barcode", "890"},
-                       {"hsn_code", "1101"}, {"category_id", grocery}, {"price", 250}, {"cost_price", 200},
-                       {"gst_rate", 5}, {"cess_rate", 1}, {"unit", "bag"}, {"stock_quantity", 40},
-                       {"low_stock_threshold", 4}, {"track_inventory", false}, {"is_bar", true},
-                       {"is_raw_material", true}, {"tax_regime", "vat"}};
+  const json before = {{"item_code", "A1"},
+                       {"name", "Atta 5kg"},
+                       {"sku", "AT5"},
+                       {"barcode", "890"},
+                       {"hsn_code", "1101"},
+                       {"category_id", grocery},
+                       {"price", 250},
+                       {"cost_price", 200},
+                       {"gst_rate", 5},
+                       {"cess_rate", 1},
+                       {"unit", "bag"},
+                       {"stock_quantity", 40},
+                       {"low_stock_threshold", 4},
+                       {"track_inventory", false},
+                       {"is_bar", true},
+                       {"is_raw_material", true},
+                       {"tax_regime", "vat"}};
   const auto id = add_product(before);
   const auto other = add_product({{"name", "Other"}, {"barcode", "777"}});
   exec("UPDATE products SET updated_at = '2000-01-01 00:00:00'");
   EXPECT_TRUE(ok("products_update", json{{"id", id}, {"data", {{"name", "Atta"}, {"price", 260}}}}.dump()).is_null());
   auto after = product(id);
-  EXPECT_EQ(after, (json{{"id", id},          {"item_code", nullptr},    {"name", "Atta"},     {"sku", nullptr},
-                         {"barcode", nullptr}, {"hsn_code", nullptr},    {"category_id", nullptr},
-                         {"category_name", nullptr}, {"price", 260.0},   {"cost_price", 0.0},  {"gst_rate", 0.0},
-                         {"cess_rate", 0.0},  {"unit", "pcs"},           {"stock_quantity", 0.0},
-                         {"low_stock_threshold", 10.0}, {"track_inventory", true}, {"is_active", true},
-                         {"is_bar", false},   {"is_raw_material", false}, {"tax_regime", "gst"}}));
+  EXPECT_EQ(after, (json{{"id", id},
+                         {"item_code", nullptr},
+                         {"name", "Atta"},
+                         {"sku", nullptr},
+                         {"barcode", nullptr},
+                         {"hsn_code", nullptr},
+                         {"category_id", nullptr},
+                         {"category_name", nullptr},
+                         {"price", 260.0},
+                         {"cost_price", 0.0},
+                         {"gst_rate", 0.0},
+                         {"cess_rate", 0.0},
+                         {"unit", "pcs"},
+                         {"stock_quantity", 0.0},
+                         {"low_stock_threshold", 10.0},
+                         {"track_inventory", true},
+                         {"is_active", true},
+                         {"is_bar", false},
+                         {"is_raw_material", false},
+                         {"tax_regime", "gst"}}));
   EXPECT_NE(scalar_text("SELECT updated_at FROM products WHERE id = " + std::to_string(id)), "2000-01-01 00:00:00");
   EXPECT_EQ(scalar_text("SELECT updated_at FROM products WHERE id = " + std::to_string(other)), "2000-01-01 00:00:00");
   // An edit sets the stock directly and writes no movement.
@@ -151,11 +216,14 @@ TEST_F(ProductsTest, UpdateOverwritesEveryColumnWithTheSentValueOrTheDefault) {
   EXPECT_EQ(product(id)["is_active"], false);
 
   // Refusals change nothing; an unknown id changes nothing and is no error.
-  const std::string row = scalar_text("SELECT name || price || updated_at FROM products WHERE id = " + std::to_string(id));
-  EXPECT_EQ(refused("products_update", json{{"id", id}, {"data", {{"name", "X"}, {"price", 1}, {"barcode", "777"}}}}.dump()),
-            "UNIQUE constraint failed: products.barcode");
-  EXPECT_EQ(refused("products_update", json{{"id", id}, {"data", {{"name", "X"}, {"price", 1}, {"category_id", 99}}}}.dump()),
-            "FOREIGN KEY constraint failed");
+  const std::string row =
+      scalar_text("SELECT name || price || updated_at FROM products WHERE id = " + std::to_string(id));
+  EXPECT_EQ(
+      refused("products_update", json{{"id", id}, {"data", {{"name", "X"}, {"price", 1}, {"barcode", "777"}}}}.dump()),
+      "UNIQUE constraint failed: products.barcode");
+  EXPECT_EQ(
+      refused("products_update", json{{"id", id}, {"data", {{"name", "X"}, {"price", 1}, {"category_id", 99}}}}.dump()),
+      "FOREIGN KEY constraint failed");
   EXPECT_EQ(refused("products_update", json{{"id", id}, {"data", {{"name", "X"}}}}.dump()),
             "invalid args `data` for command `products_update`: missing field `price`");
   EXPECT_TRUE(ok("products_update", json{{"id", 9999}, {"data", {{"name", "Ghost"}, {"price", 1}}}}.dump()).is_null());
@@ -182,8 +250,12 @@ class ProductListTest : public ProductsTest {
     ProductsTest::SetUp();
     beverages_ = add_category({{"name", "Beverages"}});
     grocery_ = add_category({{"name", "Grocery"}});
-    add_product({{"name", "Assam Tea"}, {"sku", "TEA-001"}, {"barcode", "8901000000011"}, {"item_code", "T1"},
-                 {"hsn_code", "0902"}, {"category_id", beverages_}});
+    add_product({{"name", "Assam Tea"},
+                 {"sku", "TEA-001"},
+                 {"barcode", "8901000000011"},
+                 {"item_code", "T1"},
+                 {"hsn_code", "0902"},
+                 {"category_id", beverages_}});
     add_product({{"name", "basmati rice"}, {"item_code", "R1"}, {"hsn_code", "1006"}, {"category_id", grocery_}});
     add_product({{"name", "Coffee 100%"}, {"sku", "COF_1"}, {"category_id", beverages_}});
     add_product({{"name", ""}});
@@ -246,7 +318,8 @@ class ProductPagesTest : public ProductsTest {
     ProductsTest::SetUp();
     tea_ = add_category({{"name", "Tea"}});
     // Equal names, some inactive, in and out of the category, codes that a search finds.
-    for (int i = 0; i < 4; ++i) add_product({{"name", "Chai"}, {"sku", "CH-" + std::to_string(i)}, {"category_id", tea_}});
+    for (int i = 0; i < 4; ++i)
+      add_product({{"name", "Chai"}, {"sku", "CH-" + std::to_string(i)}, {"category_id", tea_}});
     add_product({{"name", "Assam Tea"}, {"barcode", "8901000000011"}, {"category_id", tea_}});
     add_product({{"name", "Basmati"}, {"item_code", "TEA-NOT"}});
     add_product({{"name", "Chai Masala Base"}, {"is_raw_material", true}, {"category_id", tea_}});
@@ -319,7 +392,8 @@ TEST_F(ProductPagesTest, PagesJoinedAreTheListAndTheCountItsLength) {
   EXPECT_EQ(ok("products_count"), json(ids(json::object()).size()));
   // Saleable only leaves out the raw material, and only it.
   auto saleable = ids(json::object());
-  saleable.erase(std::remove(saleable.begin(), saleable.end(), json(scalar_int("SELECT id FROM products WHERE is_raw_material = 1"))),
+  saleable.erase(std::remove(saleable.begin(), saleable.end(),
+                             json(scalar_int("SELECT id FROM products WHERE is_raw_material = 1"))),
                  saleable.end());
   EXPECT_EQ(ids({{"is_raw_material", false}}), saleable);
   EXPECT_EQ(ids({{"is_raw_material", nullptr}}), ids(json::object()));
@@ -397,10 +471,12 @@ TEST_F(ProductsTest, CodeSearchIsAPrefixOfTheThreeCodesForSaleableActiveProducts
   };
   for (const Case& c : {
            // Products without an item code sort first; at most ten.
-           Case{"a", {"Sku only", "Item A01", "Item A02", "Item A03", "Item A04", "Item A05", "Item A06",
-                      "Item A07", "Item A08", "Item A09"}},
-           Case{"", {"Sku only", "Item A01", "Item A02", "Item A03", "Item A04", "Item A05", "Item A06",
-                     "Item A07", "Item A08", "Item A09"}},
+           Case{"a",
+                {"Sku only", "Item A01", "Item A02", "Item A03", "Item A04", "Item A05", "Item A06", "Item A07",
+                 "Item A08", "Item A09"}},
+           Case{"",
+                {"Sku only", "Item A01", "Item A02", "Item A03", "Item A04", "Item A05", "Item A06", "Item A07",
+                 "Item A08", "Item A09"}},
            Case{"A1", {"Item A10", "Item A11", "Item A12"}},
            Case{"a-", {"Sku only", "Bread", "By barcode"}},
            Case{"A_1", {"Item A01", "Item A11"}},
@@ -416,18 +492,21 @@ TEST_F(ProductsTest, CodeSearchIsAPrefixOfTheThreeCodesForSaleableActiveProducts
 TEST_F(ProductsTest, CodeSearchOnALargeCatalogueGivesTheFirstTenMatchesInItemCodeOrder) {
   // 1,500 products: every barcode starts alike, the late ones carry their own SKUs, a few
   // have no item code; some are deleted, some are raw materials.
-  exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-       "INSERT INTO products (item_code, name, sku, barcode, price, is_active, is_raw_material) "
-       "SELECT printf('C%04d', i), 'Item ' || i, CASE WHEN i > 1200 THEN printf('LATE-%04d', i) WHEN i % 3 = 0 THEN "
-       "printf('sku-%04d', i) END, printf('890%010d', i * 7), 10, i % 50 != 0, i % 97 = 0 FROM n");
-  exec("INSERT INTO products (name, sku, barcode, price) VALUES ('Loose A', 'LATE-A', '5550001', 1), "
-       "('Loose B', NULL, '5550002', 1), ('Loose C', 'c-loose', NULL, 1)");
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+      "INSERT INTO products (item_code, name, sku, barcode, price, is_active, is_raw_material) "
+      "SELECT printf('C%04d', i), 'Item ' || i, CASE WHEN i > 1200 THEN printf('LATE-%04d', i) WHEN i % 3 = 0 THEN "
+      "printf('sku-%04d', i) END, printf('890%010d', i * 7), 10, i % 50 != 0, i % 97 = 0 FROM n");
+  exec(
+      "INSERT INTO products (name, sku, barcode, price) VALUES ('Loose A', 'LATE-A', '5550001', 1), "
+      "('Loose B', NULL, '5550002', 1), ('Loose C', 'c-loose', NULL, 1)");
   const std::string reference =
       "SELECT p.id, COALESCE(p.item_code, '') FROM products p WHERE p.is_active = 1 AND p.is_raw_material = 0 AND "
       "(p.item_code LIKE ?1 OR p.barcode LIKE ?1 OR p.sku LIKE ?1) ORDER BY p.item_code LIMIT 10";
-  for (const char* code : {"", "8", "890", "8900000", "89000001", "8900000104", "C", "c0", "C1", "C14", "C149", "C1500",
-                           "C150", "late", "LATE-14", "late-1499", "LATE-A", "sku-0", "SKU-12", "555", "c-", "%5",
-                           "_9", "%0003", "C0050", "C0097", "Item", "zz"}) {
+  for (const char* code :
+       {"",     "8",     "890",  "8900000", "89000001", "8900000104", "C",      "c0",    "C1",     "C14",
+        "C149", "C1500", "C150", "late",    "LATE-14",  "late-1499",  "LATE-A", "sku-0", "SKU-12", "555",
+        "c-",   "%5",    "_9",   "%0003",   "C0050",    "C0097",      "Item",   "zz"}) {
     auto conn = raw();
     SQLite::Statement q(conn, reference);
     q.bind(1, std::string(code) + "%");
@@ -461,12 +540,21 @@ TEST_F(ProductsTest, CategoriesListActiveOnesBySortOrderThenName) {
   ok("categories_delete", json{{"id", gone}}.dump());
   auto reply = ok_ordered("categories_get_all");
   ASSERT_EQ(reply.size(), 4u);
-  EXPECT_EQ(keys_of(reply[0]), (std::vector<std::string>{"id", "name", "description", "color", "sort_order", "is_active"}));
+  EXPECT_EQ(keys_of(reply[0]),
+            (std::vector<std::string>{"id", "name", "description", "color", "sort_order", "is_active"}));
   EXPECT_EQ(column(plain(reply), "id"), (Names{frozen, dairy, snacks, bakery}));
-  EXPECT_EQ(plain(reply[0]), (json{{"id", frozen}, {"name", "Frozen"}, {"description", nullptr}, {"color", nullptr},
-                                   {"sort_order", 0}, {"is_active", true}}));
-  EXPECT_EQ(plain(reply[1]), (json{{"id", dairy}, {"name", "Dairy"}, {"description", "Milk"}, {"color", "#fff"},
-                                   {"sort_order", 1}, {"is_active", true}}));
+  EXPECT_EQ(plain(reply[0]), (json{{"id", frozen},
+                                   {"name", "Frozen"},
+                                   {"description", nullptr},
+                                   {"color", nullptr},
+                                   {"sort_order", 0},
+                                   {"is_active", true}}));
+  EXPECT_EQ(plain(reply[1]), (json{{"id", dairy},
+                                   {"name", "Dairy"},
+                                   {"description", "Milk"},
+                                   {"color", "#fff"},
+                                   {"sort_order", 1},
+                                   {"is_active", true}}));
 }
 
 TEST_F(ProductsTest, CategoryWritesOverwriteWithDefaultsAndReportTheEngine) {
@@ -481,12 +569,15 @@ TEST_F(ProductsTest, CategoryWritesOverwriteWithDefaultsAndReportTheEngine) {
   for (const Case& c : {
            Case{"categories_create", {{"data", {{"name", "Gone"}}}}, "UNIQUE constraint failed: categories.name"},
            Case{"categories_create", {{"data", {{"name", "Dairy"}}}}, "UNIQUE constraint failed: categories.name"},
-           Case{"categories_create", {{"data", {{"color", "#000"}}}},
+           Case{"categories_create",
+                {{"data", {{"color", "#000"}}}},
                 "invalid args `data` for command `categories_create`: missing field `name`"},
-           Case{"categories_create", {{"data", {{"name", "X"}, {"sort_order", 1.5}}}},
+           Case{"categories_create",
+                {{"data", {{"name", "X"}, {"sort_order", 1.5}}}},
                 "invalid args `data` for command `categories_create`: invalid type: floating point `1.5`, expected "
                 "i64 for field `sort_order`"},
-           Case{"categories_update", {{"id", dairy}, {"data", {{"name", "Gone"}}}},
+           Case{"categories_update",
+                {{"id", dairy}, {"data", {{"name", "Gone"}}}},
                 "UNIQUE constraint failed: categories.name"},
        }) {
     EXPECT_EQ(refused(c.command, c.args.dump()), c.error) << c.args.dump();
@@ -494,8 +585,12 @@ TEST_F(ProductsTest, CategoryWritesOverwriteWithDefaultsAndReportTheEngine) {
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM categories"), 2);
 
   EXPECT_TRUE(ok("categories_update", json{{"id", dairy}, {"data", {{"name", "Milk & Curd"}}}}.dump()).is_null());
-  EXPECT_EQ(ok("categories_get_all"), (json{{{"id", dairy}, {"name", "Milk & Curd"}, {"description", nullptr},
-                                             {"color", nullptr}, {"sort_order", 0}, {"is_active", true}}}));
+  EXPECT_EQ(ok("categories_get_all"), (json{{{"id", dairy},
+                                             {"name", "Milk & Curd"},
+                                             {"description", nullptr},
+                                             {"color", nullptr},
+                                             {"sort_order", 0},
+                                             {"is_active", true}}}));
   // An update never brings a deleted category back; an unknown id is no error.
   EXPECT_TRUE(ok("categories_update", json{{"id", gone}, {"data", {{"name", "Back"}}}}.dump()).is_null());
   EXPECT_TRUE(ok("categories_update", R"({"id":999,"data":{"name":"Ghost"}})").is_null());
@@ -530,8 +625,9 @@ TEST_F(ProductsTest, DeletingACategoryLeavesItsProductsUncategorised) {
 TEST_F(ProductsTest, ACategoryDeleteThatCannotDetachItsProductsDeletesNothing) {
   const auto snacks = add_category({{"name", "Snacks"}});
   const auto chips = add_product({{"name", "Chips"}, {"category_id", snacks}});
-  exec("CREATE TRIGGER keep_category BEFORE UPDATE OF category_id ON products "
-       "BEGIN SELECT RAISE(ABORT, 'products keep their category'); END");
+  exec(
+      "CREATE TRIGGER keep_category BEFORE UPDATE OF category_id ON products "
+      "BEGIN SELECT RAISE(ABORT, 'products keep their category'); END");
   EXPECT_EQ(refused("categories_delete", json{{"id", snacks}}.dump()), "products keep their category");
   EXPECT_EQ(column(ok("categories_get_all"), "name"), (Names{"Snacks"}));
   EXPECT_EQ(product(chips)["category_id"], snacks);

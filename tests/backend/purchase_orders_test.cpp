@@ -25,9 +25,7 @@ class PurchaseOrdersTest : public PurchasingTest {
   std::string status_of(int id) {
     return scalar_text("SELECT status FROM purchase_orders WHERE id = " + std::to_string(id));
   }
-  std::string id_args(int id, const std::string& more = "") {
-    return R"({"id":)" + std::to_string(id) + more + "}";
-  }
+  std::string id_args(int id, const std::string& more = "") { return R"({"id":)" + std::to_string(id) + more + "}"; }
 };
 
 // ---- numbers and creation ---------------------------------------------------------------------
@@ -50,7 +48,8 @@ TEST_F(PurchaseOrdersTest, CreateStoresTheOrderAsSent) {
   };
   const Case cases[] = {
       {"no status", order_data("7", kOrderLines), "7|draft|NULL|NULL|2", true},
-      {"sent, with notes and a date", order_data("7", kOrderLines, R"(,"status":"sent","notes":"rush","expected_date":"2025-07-20")"),
+      {"sent, with notes and a date",
+       order_data("7", kOrderLines, R"(,"status":"sent","notes":"rush","expected_date":"2025-07-20")"),
        "7|sent|rush|2025-07-20|2", true},
       {"received", order_data("7", "[]", R"(,"status":"received")"), "7|received|NULL|NULL|0", true},
       {"no vendor, no lines", order_data("null", "[]"), "NULL|draft|NULL|NULL|0", true},
@@ -71,7 +70,8 @@ TEST_F(PurchaseOrdersTest, CreateStoresTheOrderAsSent) {
     const std::string id = reply.value.dump();
     EXPECT_EQ(scalar_text("SELECT COALESCE(party_id, 'NULL') || '|' || status || '|' || COALESCE(notes, 'NULL') || '|' "
                           "|| COALESCE(expected_date, 'NULL') || '|' || (SELECT COUNT(*) FROM purchase_order_items "
-                          "WHERE po_id = purchase_orders.id) FROM purchase_orders WHERE id = " + id),
+                          "WHERE po_id = purchase_orders.id) FROM purchase_orders WHERE id = " +
+                          id),
               c.stored);
   }
   // Refused orders left nothing and took no number.
@@ -80,8 +80,9 @@ TEST_F(PurchaseOrdersTest, CreateStoresTheOrderAsSent) {
 }
 
 TEST_F(PurchaseOrdersTest, AFailingLineLeavesNoOrderAndTheNumberComesAgain) {
-  exec("CREATE TRIGGER no_rice BEFORE INSERT ON purchase_order_items WHEN NEW.product_id = 2 "
-       "BEGIN SELECT RAISE(ABORT, 'no rice on order'); END");
+  exec(
+      "CREATE TRIGGER no_rice BEFORE INSERT ON purchase_order_items WHEN NEW.product_id = 2 "
+      "BEGIN SELECT RAISE(ABORT, 'no rice on order'); END");
   EXPECT_EQ(refused("purchase_orders_create", R"({"data":)" + order_data("7", kOrderLines) + "}"), "no rice on order");
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM purchase_orders"), 0);
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM purchase_order_items"), 0);
@@ -94,16 +95,18 @@ TEST_F(PurchaseOrdersTest, AFailingLineLeavesNoOrderAndTheNumberComesAgain) {
 
 TEST_F(PurchaseOrdersTest, AnOrderReadsWithItsVendorAndLinesInOrder) {
   const int id = order("sent");
-  exec("UPDATE purchase_orders SET purchase_date = '2025-07-14 05:00:00', created_at = '2025-07-14 05:00:00', "
-       "updated_at = '2025-07-14 05:00:01'");
+  exec(
+      "UPDATE purchase_orders SET purchase_date = '2025-07-14 05:00:00', created_at = '2025-07-14 05:00:00', "
+      "updated_at = '2025-07-14 05:00:01'");
   const reply_json one = ok_ordered("purchase_orders_get_by_id", id_args(id));
-  EXPECT_EQ(one.dump(),
-            R"({"id":)" + std::to_string(id) +
-                R"(,"po_number":"PO-20250714-0001","party_id":7,"party_name":"Acme Traders","user_id":1,"items":[)"
-                R"({"product_id":1,"product_name":"Soap","hsn_code":"3401","quantity":4.0,"unit_price":21.0,"gst_rate":18.0,"gst_amount":15.12,"line_total":99.12},)"
-                R"({"product_id":2,"product_name":"Rice","hsn_code":"","quantity":2.0,"unit_price":50.0,"gst_rate":0.0,"gst_amount":0.0,"line_total":100.0}],)"
-                R"("subtotal":184.0,"tax_amount":15.12,"total":199.12,"status":"sent","notes":"","expected_date":null,)"
-                R"("purchase_date":"2025-07-14 05:00:00","created_at":"2025-07-14 05:00:00","updated_at":"2025-07-14 05:00:01"})");
+  EXPECT_EQ(
+      one.dump(),
+      R"({"id":)" + std::to_string(id) +
+          R"(,"po_number":"PO-20250714-0001","party_id":7,"party_name":"Acme Traders","user_id":1,"items":[)"
+          R"({"product_id":1,"product_name":"Soap","hsn_code":"3401","quantity":4.0,"unit_price":21.0,"gst_rate":18.0,"gst_amount":15.12,"line_total":99.12},)"
+          R"({"product_id":2,"product_name":"Rice","hsn_code":"","quantity":2.0,"unit_price":50.0,"gst_rate":0.0,"gst_amount":0.0,"line_total":100.0}],)"
+          R"("subtotal":184.0,"tax_amount":15.12,"total":199.12,"status":"sent","notes":"","expected_date":null,)"
+          R"("purchase_date":"2025-07-14 05:00:00","created_at":"2025-07-14 05:00:00","updated_at":"2025-07-14 05:00:01"})");
 
   const json none = ok("purchase_orders_create", R"({"data":)" + order_data("null", "[]") + "}");
   const json without_vendor = ok("purchase_orders_get_by_id", R"({"id":)" + none.dump() + "}");
@@ -122,9 +125,9 @@ TEST_F(PurchaseOrdersTest, TheListFiltersByStatusNewestFirst) {
     const char* args;
     std::vector<int> ids;
   };
-  for (const Case& k : {Case{"{}", {c, b, a}}, Case{R"({"status":null})", {c, b, a}}, Case{R"({"status":""})", {c, b, a}},
-                        Case{R"({"status":"draft"})", {c, a}}, Case{R"({"status":"sent"})", {b}},
-                        Case{R"({"status":"Draft"})", {}}}) {
+  for (const Case& k :
+       {Case{"{}", {c, b, a}}, Case{R"({"status":null})", {c, b, a}}, Case{R"({"status":""})", {c, b, a}},
+        Case{R"({"status":"draft"})", {c, a}}, Case{R"({"status":"sent"})", {b}}, Case{R"({"status":"Draft"})", {}}}) {
     std::vector<int> ids;
     for (const auto& o : ok("purchase_orders_get_all", k.args)) ids.push_back(o["id"]);
     EXPECT_EQ(ids, k.ids) << k.args;
@@ -141,7 +144,7 @@ TEST_F(PurchaseOrdersTest, AnEditReplacesHeaderAndLinesButKeepsTheStatus) {
   const std::string one_line =
       R"([{"product_id":2,"product_name":"Rice","quantity":9,"unit_price":48,"gst_rate":5,"gst_amount":21.6,"line_total":453.6}])";
   EXPECT_TRUE(ok("purchase_orders_update",
-                 id_args(id, R"(,"data":)" + order_data("null", one_line, R"(,"status":"cancelled","notes":"less")") ))
+                 id_args(id, R"(,"data":)" + order_data("null", one_line, R"(,"status":"cancelled","notes":"less")")))
                   .is_null());
   EXPECT_EQ(rows("SELECT party_id, status, notes, po_number FROM purchase_orders"),
             std::vector<std::string>{"NULL|sent|less|PO-20250714-0001"});
@@ -156,7 +159,7 @@ TEST_F(PurchaseOrdersTest, AnEditReplacesHeaderAndLinesButKeepsTheStatus) {
 TEST_F(PurchaseOrdersTest, WhatEachStatusAllows) {
   struct Case {
     const char* status;
-    const char* edit;    // refusal, or "" when allowed
+    const char* edit;  // refusal, or "" when allowed
     const char* remove;  // refusal, or "" when allowed
   };
   const Case cases[] = {
@@ -249,8 +252,9 @@ TEST_F(ConversionTest, AConfirmedOrderBecomesAPurchaseThatReceivesItsGoods) {
   const json purchase = ok("purchase_orders_convert_to_purchase", id_args(id, R"(,"userId":1)"));
   ASSERT_TRUE(purchase.is_number_integer());
   const std::string pid = purchase.dump();
-  EXPECT_EQ(rows("SELECT purchase_number, supplier_id, user_id, subtotal, tax_amount, total, status, notes FROM purchases"),
-            std::vector<std::string>{"PUR-20250714-0001|1|1|184.0|15.12|199.12|completed|by Friday"});
+  EXPECT_EQ(
+      rows("SELECT purchase_number, supplier_id, user_id, subtotal, tax_amount, total, status, notes FROM purchases"),
+      std::vector<std::string>{"PUR-20250714-0001|1|1|184.0|15.12|199.12|completed|by Friday"});
   // Dated by the database's UTC clock, not the shop's local time.
   EXPECT_EQ(scalar_int("SELECT abs(strftime('%s', purchase_date) - strftime('%s', 'now')) < 300 FROM purchases"), 1);
   EXPECT_EQ(rows("SELECT product_id, product_name, hsn_code, quantity, unit_price, gst_rate, tax_amount, line_total "
@@ -260,9 +264,11 @@ TEST_F(ConversionTest, AConfirmedOrderBecomesAPurchaseThatReceivesItsGoods) {
   EXPECT_EQ(cost_of(1), 21);
   EXPECT_EQ(stock_of(2), 2);  // counts no stock, still raised
   EXPECT_EQ(cost_of(2), 50);
-  EXPECT_EQ(rows("SELECT product_id, type, quantity_change, reference_id, reason, user_id FROM inventory_movements ORDER BY id"),
+  EXPECT_EQ(rows("SELECT product_id, type, quantity_change, reference_id, reason, user_id FROM inventory_movements "
+                 "ORDER BY id"),
             (std::vector<std::string>{"1|purchase|4.0|" + pid + "|NULL|1", "2|purchase|2.0|" + pid + "|NULL|1"}));
-  EXPECT_EQ(rows("SELECT status, converted_purchase_id FROM purchase_orders"), std::vector<std::string>{"received|" + pid});
+  EXPECT_EQ(rows("SELECT status, converted_purchase_id FROM purchase_orders"),
+            std::vector<std::string>{"received|" + pid});
   EXPECT_EQ(rows("SELECT name, phone, address FROM suppliers"),
             std::vector<std::string>{"Acme Traders|9876543210|12 Market Road, Pune"});
 
@@ -298,7 +304,8 @@ TEST_F(ConversionTest, RefusalsComeInOrderAndWriteNothing) {
 }
 
 TEST_F(ConversionTest, EveryOpenStatusConvertsAndNumbersFollowEachOther) {
-  for (const char* status : {"draft", "sent", "confirmed"}) ok("purchase_orders_convert_to_purchase", id_args(order(status), R"(,"userId":1)"));
+  for (const char* status : {"draft", "sent", "confirmed"})
+    ok("purchase_orders_convert_to_purchase", id_args(order(status), R"(,"userId":1)"));
   EXPECT_EQ(rows("SELECT purchase_number FROM purchases ORDER BY id"),
             (std::vector<std::string>{"PUR-20250714-0001", "PUR-20250714-0002", "PUR-20250714-0003"}));
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM suppliers"), 1);  // one supplier for the one party
@@ -316,8 +323,8 @@ TEST_F(ConversionTest, TheSupplierFollowsTheOrdersVendor) {
   const Case cases[] = {
       {"no vendor", "NULL", "", "NULL", 0},
       {"a party that is gone", "42", "", "NULL", 0},
-      {"an inactive supplier of that name", "7", "INSERT INTO suppliers (id, name, is_active) VALUES (5, 'Acme Traders', 0)",
-       "5", 1},
+      {"an inactive supplier of that name", "7",
+       "INSERT INTO suppliers (id, name, is_active) VALUES (5, 'Acme Traders', 0)", "5", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,8 +332,9 @@ TEST_F(ConversionTest, TheSupplierFollowsTheOrdersVendor) {
     if (*c.before) exec(c.before);
     // Written behind the commands' back, where the vendor's foreign key is not enforced.
     exec(std::string("INSERT INTO purchase_orders (id, po_number, party_id, user_id, status) VALUES (50, 'PO-X', ") +
-         c.party + ", 1, 'confirmed'); INSERT INTO purchase_order_items (po_id, product_id, product_name, quantity, "
-                   "unit_price) VALUES (50, 1, 'Soap', 1, 20)");
+         c.party +
+         ", 1, 'confirmed'); INSERT INTO purchase_order_items (po_id, product_id, product_name, quantity, "
+         "unit_price) VALUES (50, 1, 'Soap', 1, 20)");
     const json pid = ok("purchase_orders_convert_to_purchase", R"({"id":50,"userId":1})");
     EXPECT_EQ(scalar_text("SELECT COALESCE(supplier_id, 'NULL') FROM purchases WHERE id = " + pid.dump()),
               c.supplier_of_purchase);
@@ -337,8 +345,9 @@ TEST_F(ConversionTest, TheSupplierFollowsTheOrdersVendor) {
 
 TEST_F(ConversionTest, AFailingConversionLeavesNothingButTheSupplier) {
   const int id = order("confirmed");
-  exec("CREATE TRIGGER closed BEFORE INSERT ON inventory_movements WHEN NEW.product_id = 2 "
-       "BEGIN SELECT RAISE(ABORT, 'ledger closed'); END");
+  exec(
+      "CREATE TRIGGER closed BEFORE INSERT ON inventory_movements WHEN NEW.product_id = 2 "
+      "BEGIN SELECT RAISE(ABORT, 'ledger closed'); END");
   EXPECT_EQ(refused("purchase_orders_convert_to_purchase", id_args(id, R"(,"userId":1)")), "ledger closed");
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM purchases"), 0);
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM purchase_items"), 0);
@@ -353,7 +362,8 @@ TEST_F(ConversionTest, AFailingConversionLeavesNothingButTheSupplier) {
             "FOREIGN KEY constraint failed");
   exec("DROP TRIGGER closed");
   ok("purchase_orders_convert_to_purchase", id_args(id, R"(,"userId":1)"));
-  EXPECT_EQ(rows("SELECT purchase_number, supplier_id FROM purchases"), std::vector<std::string>{"PUR-20250714-0001|1"});
+  EXPECT_EQ(rows("SELECT purchase_number, supplier_id FROM purchases"),
+            std::vector<std::string>{"PUR-20250714-0001|1"});
 }
 
 }  // namespace

@@ -11,18 +11,19 @@ class PurchaseReturnsTest : public PurchasingTest {
   void SetUp() override {
     PurchasingTest::SetUp();
     // 10 Soap at 20 and 0.3 of Rice at 50, from Acme Traders: Soap stands at 20 afterwards.
-    purchase_ = ok("purchases_create", R"({"data":{"supplier_id":7,"user_id":1,"subtotal":215,"tax_amount":36,"total":251,"items":[
+    purchase_ = ok("purchases_create",
+                   R"({"data":{"supplier_id":7,"user_id":1,"subtotal":215,"tax_amount":36,"total":251,"items":[
         {"product_id":1,"product_name":"Soap","hsn_code":"3401","quantity":10,"unit_price":20,"gst_rate":18,"tax_amount":36,"line_total":236},
         {"product_id":2,"product_name":"Rice","quantity":0.3,"unit_price":50,"gst_rate":0,"tax_amount":0,"line_total":15}]}})")
                     .get<int>();
   }
   std::string give_back(const std::string& items, const std::string& reason = "null") {
-    return R"({"purchaseId":)" + std::to_string(purchase_) + R"(,"userId":1,"reason":)" + reason + R"(,"items":)" + items +
-           "}";
+    return R"({"purchaseId":)" + std::to_string(purchase_) + R"(,"userId":1,"reason":)" + reason + R"(,"items":)" +
+           items + "}";
   }
   static std::string soap(double quantity, const std::string& more = R"(,"gst_rate":18)") {
-    return R"({"product_id":1,"product_name":"Soap","quantity":)" + json(quantity).dump() + R"(,"unit_price":20)" + more +
-           "}";
+    return R"({"product_id":1,"product_name":"Soap","quantity":)" + json(quantity).dump() + R"(,"unit_price":20)" +
+           more + "}";
   }
   static std::string rice(double quantity) {
     return R"({"product_id":2,"product_name":"Rice","quantity":)" + json(quantity).dump() + R"(,"unit_price":50})";
@@ -51,7 +52,8 @@ TEST_F(PurchaseReturnsTest, ADebitNoteSendsGoodsBackAndWorksOutItsTotals) {
   EXPECT_DOUBLE_EQ(stock_of(2), 0.3);  // Rice counts no stock: it keeps what it has
   EXPECT_EQ(rows("SELECT product_id, type, quantity_change, reference_id, reason, user_id FROM inventory_movements "
                  "WHERE type = 'purchase_return' ORDER BY id"),
-            (std::vector<std::string>{"1|purchase_return|-4.0|" + id + "|NULL|1", "2|purchase_return|-0.1|" + id + "|NULL|1"}));
+            (std::vector<std::string>{"1|purchase_return|-4.0|" + id + "|NULL|1",
+                                      "2|purchase_return|-0.1|" + id + "|NULL|1"}));
 
   ok("purchase_returns_create", give_back("[" + soap(1) + "]", R"("")"));
   EXPECT_EQ(rows("SELECT return_number, reason FROM purchase_returns ORDER BY id"),
@@ -72,7 +74,8 @@ TEST_F(PurchaseReturnsTest, TheTaxOfALineIsTakenWhenGivenElseWorkedOutFromTheRat
   for (const Case& c : cases) {
     const json created = ok("purchase_returns_create", give_back("[" + soap(2, c.more) + "]"));
     EXPECT_EQ(scalar_text("SELECT gst_rate || '|' || gst_amount || '|' || line_total FROM purchase_return_items "
-                          "WHERE return_id = " + created["id"].dump()),
+                          "WHERE return_id = " +
+                          created["id"].dump()),
               c.stored)
         << c.more;
   }
@@ -154,15 +157,16 @@ TEST_F(PurchaseReturnsTest, AFailedReadOfWhatWentBackAlreadyRefusesTheReturn) {
 }
 
 TEST_F(PurchaseReturnsTest, AFailingWriteLeavesNothingAndTheNumberComesAgain) {
-  exec("CREATE TRIGGER closed BEFORE INSERT ON inventory_movements WHEN NEW.product_id = 2 "
-       "BEGIN SELECT RAISE(ABORT, 'ledger closed'); END");
+  exec(
+      "CREATE TRIGGER closed BEFORE INSERT ON inventory_movements WHEN NEW.product_id = 2 "
+      "BEGIN SELECT RAISE(ABORT, 'ledger closed'); END");
   EXPECT_EQ(refused("purchase_returns_create", give_back("[" + soap(1) + "," + rice(0.1) + "]")), "ledger closed");
   EXPECT_EQ(returns(), 0);
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM purchase_return_items"), 0);
   EXPECT_EQ(stock_of(1), 20);
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM inventory_movements WHERE type = 'purchase_return'"), 0);
-  EXPECT_EQ(refused("purchase_returns_create", R"({"purchaseId":)" + std::to_string(purchase_) +
-                                                   R"(,"userId":42,"items":[)" + soap(1) + "]}"),
+  EXPECT_EQ(refused("purchase_returns_create",
+                    R"({"purchaseId":)" + std::to_string(purchase_) + R"(,"userId":42,"items":[)" + soap(1) + "]}"),
             "FOREIGN KEY constraint failed");
   exec("DROP TRIGGER closed");
   EXPECT_EQ(ok("purchase_returns_create", give_back("[" + soap(1) + "]"))["return_number"], "DN-20250714-0001");
@@ -174,8 +178,9 @@ TEST_F(PurchaseReturnsTest, ReturnsReadBackNewestFirstWithTheirLines) {
   EXPECT_EQ(ok("purchase_returns_get_all"), json::array());
   const json first = ok("purchase_returns_create", give_back("[" + soap(1) + "]", R"("damaged")"));
   // A walk-in purchase: no supplier, so party 0 and no name.
-  const json walk_in = ok("purchases_create", R"({"data":{"user_id":1,"subtotal":40,"tax_amount":0,"total":40,"items":[)" +
-                                                  soap(2, R"(,"gst_rate":0,"tax_amount":0,"line_total":40)") + "]}}");
+  const json walk_in =
+      ok("purchases_create", R"({"data":{"user_id":1,"subtotal":40,"tax_amount":0,"total":40,"items":[)" +
+                                 soap(2, R"(,"gst_rate":0,"tax_amount":0,"line_total":40)") + "]}}");
   const json second = ok("purchase_returns_create", R"({"purchaseId":)" + walk_in.dump() + R"(,"userId":1,"items":[)" +
                                                         soap(2, R"(,"hsn_code":"3401","gst_amount":1.5)") + "]}");
   exec("UPDATE purchase_returns SET created_at = '2025-07-14 0' || id || ':00:00'");
@@ -183,7 +188,8 @@ TEST_F(PurchaseReturnsTest, ReturnsReadBackNewestFirstWithTheirLines) {
   const reply_json list = ok_ordered("purchase_returns_get_all");
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].dump(),
-            R"({"id":)" + second["id"].dump() + R"(,"return_number":"DN-20250714-0002","purchase_id":)" + walk_in.dump() +
+            R"({"id":)" + second["id"].dump() + R"(,"return_number":"DN-20250714-0002","purchase_id":)" +
+                walk_in.dump() +
                 R"(,"purchase_number":"PO/25-26/0002","party_id":0,"party_name":"","user_id":1,"user_name":"Asha Rao",)"
                 R"("reason":"","items":[{"product_id":1,"product_name":"Soap","hsn_code":"3401","quantity":2.0,)"
                 R"("unit_price":20.0,"gst_rate":0.0,"gst_amount":1.5,"line_total":40.0}],"subtotal":40.0,)"
@@ -203,13 +209,14 @@ TEST_F(PurchaseReturnsTest, ReturnsReadBackNewestFirstWithTheirLines) {
 TEST_F(PurchaseReturnsTest, APurchaseReadsWithItsLinesAndItsSupplierTwice) {
   exec("UPDATE purchase_items SET tax_amount = 18 WHERE product_id = 2");
   const reply_json detail = ok_ordered("purchases_get_by_id", R"({"id":)" + std::to_string(purchase_) + "}");
-  EXPECT_EQ(detail.dump(),
-            R"({"id":)" + std::to_string(purchase_) +
-                R"(,"purchase_number":"PO/25-26/0001","supplier_id":1,"party_id":1,"supplier_name":"Acme Traders",)"
-                R"("party_name":"Acme Traders","user_id":1,"subtotal":215.0,"tax_amount":36.0,"total":251.0,)"
-                R"("status":"completed","notes":"","purchase_date":"2025-07-14 10:30:00","items":[)"
-                R"({"product_id":1,"product_name":"Soap","hsn_code":"3401","quantity":10.0,"unit_price":20.0,"gst_rate":18.0,"gst_amount":36.0,"line_total":236.0},)"
-                R"({"product_id":2,"product_name":"Rice","hsn_code":"","quantity":0.3,"unit_price":50.0,"gst_rate":0.0,"gst_amount":18.0,"line_total":15.0}]})");
+  EXPECT_EQ(
+      detail.dump(),
+      R"({"id":)" + std::to_string(purchase_) +
+          R"(,"purchase_number":"PO/25-26/0001","supplier_id":1,"party_id":1,"supplier_name":"Acme Traders",)"
+          R"("party_name":"Acme Traders","user_id":1,"subtotal":215.0,"tax_amount":36.0,"total":251.0,)"
+          R"("status":"completed","notes":"","purchase_date":"2025-07-14 10:30:00","items":[)"
+          R"({"product_id":1,"product_name":"Soap","hsn_code":"3401","quantity":10.0,"unit_price":20.0,"gst_rate":18.0,"gst_amount":36.0,"line_total":236.0},)"
+          R"({"product_id":2,"product_name":"Rice","hsn_code":"","quantity":0.3,"unit_price":50.0,"gst_rate":0.0,"gst_amount":18.0,"line_total":15.0}]})");
 }
 
 TEST_F(PurchaseReturnsTest, ThePurchaseDetailOfOddPurchases) {

@@ -17,8 +17,8 @@ std::string bill(const std::string& supplier, const std::string& items, const st
 }
 
 std::string line(int product_id, const char* name, double quantity, double price) {
-  return R"({"product_id":)" + std::to_string(product_id) + R"(,"product_name":")" + name +
-         R"(","quantity":)" + json(quantity).dump() + R"(,"unit_price":)" + json(price).dump() +
+  return R"({"product_id":)" + std::to_string(product_id) + R"(,"product_name":")" + name + R"(","quantity":)" +
+         json(quantity).dump() + R"(,"unit_price":)" + json(price).dump() +
          R"(,"gst_rate":0,"tax_amount":0,"line_total":)" + json(quantity * price).dump() + "}";
 }
 
@@ -39,10 +39,10 @@ TEST_F(PurchasesTest, ABillIsNumberedFromTheSeriesAndReceivesItsGoods) {
   EXPECT_EQ(cost_of(1), 22);
   EXPECT_EQ(stock_of(2), 3);
   EXPECT_EQ(cost_of(2), 50);
-  EXPECT_EQ(rows("SELECT product_id, type, quantity_change, reference_id, reason, user_id FROM inventory_movements "
-                 "ORDER BY id"),
-            (std::vector<std::string>{"1|purchase|5.0|" + id.dump() + "|NULL|1",
-                                      "2|purchase|3.0|" + id.dump() + "|NULL|1"}));
+  EXPECT_EQ(
+      rows("SELECT product_id, type, quantity_change, reference_id, reason, user_id FROM inventory_movements "
+           "ORDER BY id"),
+      (std::vector<std::string>{"1|purchase|5.0|" + id.dump() + "|NULL|1", "2|purchase|3.0|" + id.dump() + "|NULL|1"}));
 
   ok("purchases_create", bill("7", "[]"));
   EXPECT_EQ(scalar_text("SELECT purchase_number FROM purchases ORDER BY id DESC LIMIT 1"), "PO/25-26/0002");
@@ -51,28 +51,36 @@ TEST_F(PurchasesTest, ABillIsNumberedFromTheSeriesAndReceivesItsGoods) {
 TEST_F(PurchasesTest, TheVendorPartyBecomesTheSupplierOfItsExactName) {
   struct Case {
     const char* name;
-    const char* before;    // supplier rows already there
+    const char* before;  // supplier rows already there
     const char* supplier;  // the party sent
     std::vector<std::string> suppliers_after;
     const char* points_to;  // the supplier of the purchase
   };
   const Case cases[] = {
       {"walk-in", "", "null", {}, "NULL"},
-      {"a party no supplier carries", "", "7",
-       {"1|Acme Traders|9876543210|acme@example.in|27ABCDE1234F1Z5|NULL|12 Market Road, Pune|1"}, "1"},
+      {"a party no supplier carries",
+       "",
+       "7",
+       {"1|Acme Traders|9876543210|acme@example.in|27ABCDE1234F1Z5|NULL|12 Market Road, Pune|1"},
+       "1"},
       {"a party that does not exist", "", "99", {}, "NULL"},
-      {"letter case differs", "INSERT INTO suppliers (id, name) VALUES (1, 'acme traders')", "7",
+      {"letter case differs",
+       "INSERT INTO suppliers (id, name) VALUES (1, 'acme traders')",
+       "7",
        {"1|acme traders|NULL|NULL|NULL|NULL|NULL|1",
         "2|Acme Traders|9876543210|acme@example.in|27ABCDE1234F1Z5|NULL|12 Market Road, Pune|1"},
        "2"},
       {"an inactive supplier of that name",
-       "INSERT INTO suppliers (id, name, phone, is_active) VALUES (4, 'Acme Traders', '111', 0)", "7",
-       {"4|Acme Traders|111|NULL|NULL|NULL|NULL|0"}, "4"},
+       "INSERT INTO suppliers (id, name, phone, is_active) VALUES (4, 'Acme Traders', '111', 0)",
+       "7",
+       {"4|Acme Traders|111|NULL|NULL|NULL|NULL|0"},
+       "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    exec("DELETE FROM inventory_movements; DELETE FROM purchase_items; DELETE FROM purchases; DELETE FROM suppliers;"
-         "DELETE FROM sqlite_sequence WHERE name = 'suppliers';");
+    exec(
+        "DELETE FROM inventory_movements; DELETE FROM purchase_items; DELETE FROM purchases; DELETE FROM suppliers;"
+        "DELETE FROM sqlite_sequence WHERE name = 'suppliers';");
     if (*c.before) exec(c.before);
     ok("purchases_create", bill(c.supplier, "[]"));
     EXPECT_EQ(rows("SELECT id, name, phone, email, gstin, state_code, address, is_active FROM suppliers ORDER BY id"),
@@ -94,7 +102,8 @@ TEST_F(PurchasesTest, LinesAreReceivedOneByOne) {
   ok("purchases_create", bill("null", "[" + line(1, "Soap", 2, 10) + "," + line(1, "Soap", 3, 12) + "]"));
   EXPECT_EQ(stock_of(1), 15);
   EXPECT_EQ(cost_of(1), 12);
-  EXPECT_EQ(rows("SELECT quantity_change FROM inventory_movements ORDER BY id"), (std::vector<std::string>{"2.0", "3.0"}));
+  EXPECT_EQ(rows("SELECT quantity_change FROM inventory_movements ORDER BY id"),
+            (std::vector<std::string>{"2.0", "3.0"}));
 
   // Quantities are taken as sent: 0 still sets the cost and logs a movement, below 0 lowers the stock.
   ok("purchases_create", bill("null", "[" + line(1, "Soap", 0, 9) + "," + line(2, "Rice", -1, 44) + "]"));
@@ -109,9 +118,9 @@ TEST_F(PurchasesTest, TheDateIsTheLocalTimeUnlessOneIsGiven) {
     const char* extra;
     const char* stored;
   };
-  for (const Case& c : {Case{"", "2025-07-14 10:30:00"}, Case{R"(,"purchase_date":null)", "2025-07-14 10:30:00"},
-                        Case{R"(,"purchase_date":"2025-04-01 09:15:00")", "2025-04-01 09:15:00"},
-                        Case{R"(,"purchase_date":"")", ""}}) {
+  for (const Case& c :
+       {Case{"", "2025-07-14 10:30:00"}, Case{R"(,"purchase_date":null)", "2025-07-14 10:30:00"},
+        Case{R"(,"purchase_date":"2025-04-01 09:15:00")", "2025-04-01 09:15:00"}, Case{R"(,"purchase_date":"")", ""}}) {
     const json id = ok("purchases_create", bill("null", "[]", c.extra));
     EXPECT_EQ(scalar_text("SELECT purchase_date FROM purchases WHERE id = " + id.dump()), c.stored) << c.extra;
   }
@@ -124,11 +133,13 @@ TEST_F(PurchasesTest, AFailingStepLeavesNothingOfTheBillAndSpendsNoNumber) {
     std::string args;
     const char* answer;
   };
-  const std::string three = "[" + line(1, "Soap", 5, 22) + "," + line(2, "Rice", 3, 50) + "," + line(1, "Soap", 1, 23) + "]";
-  const std::string unknown_product = "[" + line(1, "Soap", 5, 22) + "," + line(99, "Ghost", 1, 1) + "," +
-                                      line(2, "Rice", 3, 50) + "]";
+  const std::string three =
+      "[" + line(1, "Soap", 5, 22) + "," + line(2, "Rice", 3, 50) + "," + line(1, "Soap", 1, 23) + "]";
+  const std::string unknown_product =
+      "[" + line(1, "Soap", 5, 22) + "," + line(99, "Ghost", 1, 1) + "," + line(2, "Rice", 3, 50) + "]";
   const Case cases[] = {
-      {"an unknown user", "", R"({"data":{"supplier_id":null,"user_id":99,"subtotal":0,"tax_amount":0,"total":0,"items":[]}})",
+      {"an unknown user", "",
+       R"({"data":{"supplier_id":null,"user_id":99,"subtotal":0,"tax_amount":0,"total":0,"items":[]}})",
        "FOREIGN KEY constraint failed"},
       {"a line of an unknown product", "", bill("null", unknown_product), "FOREIGN KEY constraint failed"},
       {"a stock update that fails",
@@ -158,7 +169,8 @@ TEST_F(PurchasesTest, AFailingStepLeavesNothingOfTheBillAndSpendsNoNumber) {
 }
 
 TEST_F(PurchasesTest, ASupplierMadeForAFailedBillStays) {
-  EXPECT_EQ(refused("purchases_create", bill("7", "[" + line(99, "Ghost", 1, 1) + "]")), "FOREIGN KEY constraint failed");
+  EXPECT_EQ(refused("purchases_create", bill("7", "[" + line(99, "Ghost", 1, 1) + "]")),
+            "FOREIGN KEY constraint failed");
   EXPECT_EQ(rows("SELECT name FROM suppliers"), std::vector<std::string>{"Acme Traders"});
   ok("purchases_create", bill("7", "[]"));
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM suppliers"), 1);

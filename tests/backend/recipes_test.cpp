@@ -1,8 +1,8 @@
 // Recipes: reading and replacing a dish's lines, the plate counts (floor for one dish,
 // truncation for the short list), the checks made before the lock, a failed save keeping
 // the old recipe, and the deduction of ingredients that the sale calls.
-#include "catalogue_support.hpp"
 #include "commands/recipes.hpp"
+#include "catalogue_support.hpp"
 
 namespace ostrivel::testing {
 namespace {
@@ -29,8 +29,12 @@ class RecipesTest : public CatalogueTest {
     return rows;
   }
   std::int64_t ingredient(const std::string& name, double stock, double cost = 0, bool tracked = true) {
-    return add_product({{"name", name}, {"stock_quantity", stock}, {"cost_price", cost}, {"track_inventory", tracked},
-                        {"is_raw_material", true}, {"unit", "kg"}});
+    return add_product({{"name", name},
+                        {"stock_quantity", stock},
+                        {"cost_price", cost},
+                        {"track_inventory", tracked},
+                        {"is_raw_material", true},
+                        {"unit", "kg"}});
   }
   double plates(std::int64_t dish) {
     auto p = recipe(dish)["plates_possible"];
@@ -43,8 +47,8 @@ TEST_F(RecipesTest, ADishWithoutLinesHasTheEmptyRecipe) {
   for (std::int64_t id : {dish, std::int64_t{4242}}) {
     auto reply = ok_ordered("recipe_get", json{{"productId", id}}.dump());
     EXPECT_EQ(keys_of(reply), (std::vector<std::string>{"product_id", "lines", "total_cost", "plates_possible"}));
-    EXPECT_EQ(plain(reply), (json{{"product_id", id}, {"lines", json::array()}, {"total_cost", 0.0},
-                                  {"plates_possible", nullptr}}));
+    EXPECT_EQ(plain(reply),
+              (json{{"product_id", id}, {"lines", json::array()}, {"total_cost", 0.0}, {"plates_possible", nullptr}}));
   }
 }
 
@@ -56,21 +60,27 @@ TEST_F(RecipesTest, SavedLinesAreStoredInTheOrderSentAndReadBackByName) {
   exec("UPDATE products SET unit = 'ltr' WHERE id = " + std::to_string(oil));
   // An integer quantity is a number; a line may come as [ingredient, quantity].
   auto reply = ok_ordered("recipe_save", json{{"productId", dish},
-                                              {"lines", {{{"ingredient_id", rice}, {"quantity", 0.2}, {"note", "x"}},
-                                                         json::array({potato, 1}),
-                                                         {{"ingredient_id", oil}, {"quantity", 0.05}}}}}
+                                              {"lines",
+                                               {{{"ingredient_id", rice}, {"quantity", 0.2}, {"note", "x"}},
+                                                json::array({potato, 1}),
+                                                {{"ingredient_id", oil}, {"quantity", 0.05}}}}}
                                              .dump());
-  EXPECT_EQ(stored(dish), (std::vector<std::string>{"1:" + std::to_string(rice) + "x0.2",
-                                                    "2:" + std::to_string(potato) + "x1.0",
-                                                    "3:" + std::to_string(oil) + "x0.05"}));
+  EXPECT_EQ(stored(dish),
+            (std::vector<std::string>{"1:" + std::to_string(rice) + "x0.2", "2:" + std::to_string(potato) + "x1.0",
+                                      "3:" + std::to_string(oil) + "x0.05"}));
   ASSERT_EQ(reply["lines"].size(), 3u);
   EXPECT_EQ(keys_of(reply["lines"][0]), (std::vector<std::string>{"id", "ingredient_id", "ingredient_name", "unit",
                                                                   "quantity", "cost", "in_stock"}));
   const json got = plain(reply);
   // Binary order of names: capitals first.
   EXPECT_EQ(column(got["lines"], "ingredient_name"), (Values{"Oil", "Potato", "rice"}));
-  EXPECT_EQ(got["lines"][1], (json{{"id", 2}, {"ingredient_id", potato}, {"ingredient_name", "Potato"}, {"unit", "kg"},
-                                   {"quantity", 1.0}, {"cost", 25.5}, {"in_stock", 3.0}}));
+  EXPECT_EQ(got["lines"][1], (json{{"id", 2},
+                                   {"ingredient_id", potato},
+                                   {"ingredient_name", "Potato"},
+                                   {"unit", "kg"},
+                                   {"quantity", 1.0},
+                                   {"cost", 25.5},
+                                   {"in_stock", 3.0}}));
   EXPECT_EQ(got["lines"][0]["unit"], "ltr");
   EXPECT_DOUBLE_EQ(got["lines"][0]["cost"].get<double>(), 0.05 * 150);
   EXPECT_DOUBLE_EQ(got["total_cost"].get<double>(), 0.05 * 150 + 25.5 + 0.2 * 40);
@@ -80,8 +90,8 @@ TEST_F(RecipesTest, SavedLinesAreStoredInTheOrderSentAndReadBackByName) {
   // A new save replaces every line; an empty one removes the recipe.
   save(dish, {{{"ingredient_id", potato}, {"quantity", 2}}});
   EXPECT_EQ(stored(dish), (std::vector<std::string>{"4:" + std::to_string(potato) + "x2.0"}));
-  EXPECT_EQ(save(dish, json::array()), (json{{"product_id", dish}, {"lines", json::array()}, {"total_cost", 0.0},
-                                             {"plates_possible", nullptr}}));
+  EXPECT_EQ(save(dish, json::array()),
+            (json{{"product_id", dish}, {"lines", json::array()}, {"total_cost", 0.0}, {"plates_possible", nullptr}}));
   EXPECT_TRUE(stored(dish).empty());
   // A product id that names nothing, with nothing to insert, is no error.
   EXPECT_EQ(save(5555, json::array())["product_id"], 5555);
@@ -165,12 +175,15 @@ TEST_F(RecipesTest, AFailedSaveKeepsTheOldRecipeWhole) {
   };
   const std::string args = "invalid args `lines` for command `recipe_save`: ";
   for (const Case& c : {
-           Case{dish, {{{"ingredient_id", curd}, {"quantity", 1}}, {{"ingredient_id", curd}, {"quantity", 2}}},
+           Case{dish,
+                {{{"ingredient_id", curd}, {"quantity", 1}}, {{"ingredient_id", curd}, {"quantity", 2}}},
                 "UNIQUE constraint failed: recipe_items.product_id, recipe_items.ingredient_id"},
-           Case{dish, {{{"ingredient_id", paneer}, {"quantity", 1}}, {{"ingredient_id", 999}, {"quantity", 1}}},
+           Case{dish,
+                {{{"ingredient_id", paneer}, {"quantity", 1}}, {{"ingredient_id", 999}, {"quantity", 1}}},
                 "FOREIGN KEY constraint failed"},
            Case{dish, {{{"ingredient_id", paneer}}}, args + "missing field `quantity`"},
-           Case{dish, {{{"ingredient_id", paneer}, {"quantity", "1"}}},
+           Case{dish,
+                {{{"ingredient_id", paneer}, {"quantity", "1"}}},
                 args + "invalid type: string \"1\", expected f64 for field `quantity`"},
            Case{dish, {json::array({paneer})}, args + "invalid length 1, expected struct IncomingLine with 2 elements"},
            Case{dish, {{"ingredient_id", paneer}, {"quantity", 1}}, args + "invalid type: map, expected a sequence"},
@@ -192,11 +205,11 @@ TEST_F(RecipesTest, ShortDishesTruncateAndCountTrackedIngredientsOnly) {
   const auto salt = ingredient("Salt", 0.1, 0, false);  // untracked: never counts, may still limit
   const auto minus = ingredient("Minus", -3);
   const auto plenty = ingredient("Plenty", 1000);
-  const auto roti = add_product({{"name", "Roti"}});      // flour 10 at 2 → 5 plates
+  const auto roti = add_product({{"name", "Roti"}});  // flour 10 at 2 → 5 plates
   const auto paratha = add_product({{"name", "Paratha"}});  // ghee 3 at 0.5 → 6; flour at 4 → 2
-  const auto halwa = add_product({{"name", "Halwa"}});    // -3 at 2 → -1 (truncated), floor gives -2
-  const auto soup = add_product({{"name", "Soup"}});      // only an untracked line
-  const auto feast = add_product({{"name", "Feast"}});    // plenty → 1000
+  const auto halwa = add_product({{"name", "Halwa"}});  // -3 at 2 → -1 (truncated), floor gives -2
+  const auto soup = add_product({{"name", "Soup"}});  // only an untracked line
+  const auto feast = add_product({{"name", "Feast"}});  // plenty → 1000
   const auto retired = add_product({{"name", "Retired"}});
   const auto khichdi = add_product({{"name", "Khichdi"}});  // flour 10 at 3 → 3; salt limits by ratio
   save(roti, {{{"ingredient_id", flour}, {"quantity", 2}}});
@@ -214,7 +227,9 @@ TEST_F(RecipesTest, ShortDishesTruncateAndCountTrackedIngredientsOnly) {
   EXPECT_EQ(keys_of(reply[0]),
             (std::vector<std::string>{"product_id", "product_name", "plates_possible", "limiting_ingredient"}));
   const json got = plain(reply);
-  EXPECT_EQ(got[0], (json{{"product_id", halwa}, {"product_name", "Halwa"}, {"plates_possible", -1.0},
+  EXPECT_EQ(got[0], (json{{"product_id", halwa},
+                          {"product_name", "Halwa"},
+                          {"plates_possible", -1.0},
                           {"limiting_ingredient", "Minus"}}));
   EXPECT_EQ(column(got, "product_id"), (Values{halwa, paratha, khichdi, roti}));
   EXPECT_EQ(column(got, "plates_possible"), (Values{-1.0, 2.0, 3.0, 5.0}));
@@ -224,9 +239,8 @@ TEST_F(RecipesTest, ShortDishesTruncateAndCountTrackedIngredientsOnly) {
     json threshold;
     Values dishes;
   };
-  for (const Case& c : {Case{nullptr, {halwa, paratha, khichdi, roti}}, Case{2, {halwa, paratha}},
-                        Case{1.99, {halwa}}, Case{-1, {halwa}}, Case{-1.5, {}},
-                        Case{1000, {halwa, paratha, khichdi, roti, feast}}}) {
+  for (const Case& c : {Case{nullptr, {halwa, paratha, khichdi, roti}}, Case{2, {halwa, paratha}}, Case{1.99, {halwa}},
+                        Case{-1, {halwa}}, Case{-1.5, {}}, Case{1000, {halwa, paratha, khichdi, roti, feast}}}) {
     EXPECT_EQ(column(ok("recipe_short_dishes", json{{"threshold", c.threshold}}.dump()), "product_id"), c.dishes)
         << c.threshold.dump();
   }
@@ -297,12 +311,11 @@ TEST_F(DeductionTest, TheReasonWritesTheQuantityInPlainDecimals) {
     double quantity;
     const char* reason;
   };
-  for (const Case& c : {Case{0.5, "Used making 0.5 x product #17"}, Case{2, "Used making 2 x product #17"},
-                        Case{1.25, "Used making 1.25 x product #17"},
-                        Case{0.1 + 0.2, "Used making 0.30000000000000004 x product #17"},
-                        Case{1e-7, "Used making 0.0000001 x product #17"},
-                        Case{1e21, "Used making 1000000000000000000000 x product #17"},
-                        Case{-1, "Used making -1 x product #17"}}) {
+  for (const Case& c :
+       {Case{0.5, "Used making 0.5 x product #17"}, Case{2, "Used making 2 x product #17"},
+        Case{1.25, "Used making 1.25 x product #17"}, Case{0.1 + 0.2, "Used making 0.30000000000000004 x product #17"},
+        Case{1e-7, "Used making 0.0000001 x product #17"},
+        Case{1e21, "Used making 1000000000000000000000 x product #17"}, Case{-1, "Used making -1 x product #17"}}) {
     EXPECT_TRUE(deduct(17, c.quantity, 1, user));
     EXPECT_EQ(scalar_text("SELECT reason FROM inventory_movements ORDER BY id DESC LIMIT 1"), c.reason);
   }
@@ -320,7 +333,8 @@ TEST_F(DeductionTest, AFailingStatementAnswersTheEngineSoTheSaleCanRollBack) {
   EXPECT_TRUE(ledger().empty());
   // A line that cannot be read is skipped; the others are deducted.
   const auto user = add_user("Till");
-  exec("UPDATE products SET stock_quantity = 10 WHERE id IN (" + std::to_string(dal) + ", " + std::to_string(rice) + ")");
+  exec("UPDATE products SET stock_quantity = 10 WHERE id IN (" + std::to_string(dal) + ", " + std::to_string(rice) +
+       ")");
   exec("UPDATE recipe_items SET quantity = 'lots' WHERE ingredient_id = " + std::to_string(dal));
   EXPECT_TRUE(deduct(dish, 1, 6, user));
   EXPECT_EQ(stock(dal), 10);

@@ -80,8 +80,8 @@ TEST_F(ReplyOrderTest, CommandsAnswerTheirRecordsInFieldOrderThroughEveryLayer) 
   const auto series = ok_ordered("numbering_get_all");
   ASSERT_FALSE(series.empty());
   EXPECT_EQ(keys_of(series[0]),
-            (std::vector<std::string>{"doc_type", "label", "prefix", "include_fy", "separator", "padding", "next_number",
-                                      "reset_period", "period_key", "preview", "too_long"}));
+            (std::vector<std::string>{"doc_type", "label", "prefix", "include_fy", "separator", "padding",
+                                      "next_number", "reset_period", "period_key", "preview", "too_long"}));
   EXPECT_EQ(keys_of(ok_ordered("users_get_all")[0]), field_names<commands::User>());
 }
 

@@ -33,29 +33,32 @@ class ReportsTest : public SalesTest {
   std::vector<std::string> periods(const std::string& args_json) {
     std::vector<std::string> out;
     for (const auto& r : ok("reports_sales", args_json))
-      out.push_back(r["period"].get<std::string>() + " " + r["order_count"].dump() + " " +
-                    r["total_sales"].dump() + " " + r["average_order"].dump());
+      out.push_back(r["period"].get<std::string>() + " " + r["order_count"].dump() + " " + r["total_sales"].dump() +
+                    " " + r["average_order"].dump());
     return out;
   }
 };
 
 TEST_F(ReportsTest, SalesAreGroupedByLocalPeriods) {
-  record({{"2025-01-05 18:29:59", 10},                // Sunday 5 January, 23:59:59 in the shop
-          {"2025-01-05 18:30:00", 20},                // Monday 6 January, 00:00
-          {"2025-01-05 23:59:00", 30},                // 6 January, 05:29 (still the 5th in UTC)
-          {"2025-01-06 10:00:00", 40, "held"},        // counts: only cancelled sales do not
+  record({{"2025-01-05 18:29:59", 10},  // Sunday 5 January, 23:59:59 in the shop
+          {"2025-01-05 18:30:00", 20},  // Monday 6 January, 00:00
+          {"2025-01-05 23:59:00", 30},  // 6 January, 05:29 (still the 5th in UTC)
+          {"2025-01-06 10:00:00", 40, "held"},  // counts: only cancelled sales do not
           {"2025-01-06 11:00:00", 999, "cancelled"},
-          {"2025-01-31 18:30:00", 50, "pending"},     // 1 February in the shop
-          {"2024-12-31 18:29:59", 60}});              // 31 December 2024, 23:59:59
+          {"2025-01-31 18:30:00", 50, "pending"},  // 1 February in the shop
+          {"2024-12-31 18:29:59", 60}});  // 31 December 2024, 23:59:59
   using V = std::vector<std::string>;
   struct Case {
     const char* group_by;  // as JSON
     V rows;
   };
   const Case cases[] = {
-      {"null", {"2024-12-31 1 60.0 60.0", "2025-01-05 1 10.0 10.0", "2025-01-06 3 90.0 30.0", "2025-02-01 1 50.0 50.0"}},
-      {"\"day\"", {"2024-12-31 1 60.0 60.0", "2025-01-05 1 10.0 10.0", "2025-01-06 3 90.0 30.0", "2025-02-01 1 50.0 50.0"}},
-      {"\"Week\"", {"2024-12-31 1 60.0 60.0", "2025-01-05 1 10.0 10.0", "2025-01-06 3 90.0 30.0", "2025-02-01 1 50.0 50.0"}},
+      {"null",
+       {"2024-12-31 1 60.0 60.0", "2025-01-05 1 10.0 10.0", "2025-01-06 3 90.0 30.0", "2025-02-01 1 50.0 50.0"}},
+      {"\"day\"",
+       {"2024-12-31 1 60.0 60.0", "2025-01-05 1 10.0 10.0", "2025-01-06 3 90.0 30.0", "2025-02-01 1 50.0 50.0"}},
+      {"\"Week\"",
+       {"2024-12-31 1 60.0 60.0", "2025-01-05 1 10.0 10.0", "2025-01-06 3 90.0 30.0", "2025-02-01 1 50.0 50.0"}},
       // Tuesday 31 December 2024 and Sunday 5 January 2025 share a Monday-to-Sunday week,
       // but not a label.
       {"\"week\"", {"2024-W53 1 60.0 60.0", "2025-W00 1 10.0 10.0", "2025-W01 3 90.0 30.0", "2025-W04 1 50.0 50.0"}},
@@ -76,17 +79,20 @@ TEST_F(ReportsTest, SalesAreGroupedByLocalPeriods) {
 }
 
 TEST_F(ReportsTest, TimesWrittenInAnotherFormDoNotStopTheWalk) {
-  record({{"2025-01-06 04:00:00", 10}, {"2025-01-06 05:00:00", 20}, {"2025-01-06 06:00:00", 40},
+  record({{"2025-01-06 04:00:00", 10},
+          {"2025-01-06 05:00:00", 20},
+          {"2025-01-06 06:00:00", 40},
           {"2025-01-07 04:00:00", 80}});
   exec_raw("UPDATE sales SET created_at = '2025-01-06T05:00:00' WHERE id = 2");  // read as a date all the same
-  exec_raw("UPDATE sales SET created_at = '2025-01-06 garbage' WHERE id = 3");   // not a date: left out
+  exec_raw("UPDATE sales SET created_at = '2025-01-06 garbage' WHERE id = 3");  // not a date: left out
   EXPECT_EQ(periods(R"({"from":"2025-01-01","to":"2025-01-31"})"),
             (std::vector<std::string>{"2025-01-06 2 30.0 15.0", "2025-01-07 1 80.0 80.0"}));
 }
 
 TEST_F(ReportsTest, TopProductsByRevenueOverTheirLines) {
-  exec_raw("WITH RECURSIVE n(v) AS (SELECT 6 UNION ALL SELECT v + 1 FROM n WHERE v < 17) "
-           "INSERT INTO products (id, name, price) SELECT v, 'P' || v, 1 FROM n");
+  exec_raw(
+      "WITH RECURSIVE n(v) AS (SELECT 6 UNION ALL SELECT v + 1 FROM n WHERE v < 17) "
+      "INSERT INTO products (id, name, price) SELECT v, 'P' || v, 1 FROM n");
   json many = json::array();
   for (int id = 6; id <= 17; ++id) many.push_back(line(id, 1, id, "P" + std::to_string(id)));
   record({{"2025-03-10 06:00:00", 100, "completed", "cash", json::array({line(kTea, 2, 20), line(kBag, 1, 5, "Bag")})},
@@ -125,10 +131,9 @@ class FiledDaysTest : public ReportsTest {
   // Around the shop's midnight (18:30 UTC), 05:29 and 05:30 in the shop (23:59 and 00:00
   // UTC), two sales at one time, a held and a cancelled sale: sales 1 to 15.
   void sell_the_month() {
-    const char* stamps[] = {"2025-03-01 00:00:00", "2025-03-01 18:29:59", "2025-03-01 18:30:00",
-                            "2025-03-01 23:59:00", "2025-03-01 23:59:59", "2025-03-02 00:00:00",
-                            "2025-03-02 12:00:00", "2025-03-03 18:29:59", "2025-03-03 18:30:00",
-                            "2025-03-05 06:00:00", "2025-03-05 06:00:00", "2025-03-06 23:59:00",
+    const char* stamps[] = {"2025-03-01 00:00:00", "2025-03-01 18:29:59", "2025-03-01 18:30:00", "2025-03-01 23:59:00",
+                            "2025-03-01 23:59:59", "2025-03-02 00:00:00", "2025-03-02 12:00:00", "2025-03-03 18:29:59",
+                            "2025-03-03 18:30:00", "2025-03-05 06:00:00", "2025-03-05 06:00:00", "2025-03-06 23:59:00",
                             "2025-03-07 00:00:00", "2025-03-09 10:00:00", "2025-03-12 18:29:59"};
     for (int i = 0; i < static_cast<int>(std::size(stamps)); ++i)
       sell_at(stamps[i], i, i == 6 ? "cancelled" : i == 9 ? "held" : "completed");
@@ -180,11 +185,17 @@ class FiledDaysTest : public ReportsTest {
     return rows;
   }
   void agree(const std::string& after) {
-    static const Range ranges[] = {
-        {"2025-03-01", "2025-03-01"}, {"2025-03-02", "2025-03-02"}, {"2025-03-01", "2025-03-07"},
-        {"2025-03-02", "2025-03-06"}, {"2025-03-04", "2025-03-13"}, {"2025-02-01", "2025-03-31"},
-        {"2025-03-05", "2025-03-04"}, {"", "2025-03-05"},           {"2025-03-03", ""},
-        {"not a date", "2025-03-31"}, {"2025-03-03", "2025-03-03 12:00"}};
+    static const Range ranges[] = {{"2025-03-01", "2025-03-01"},
+                                   {"2025-03-02", "2025-03-02"},
+                                   {"2025-03-01", "2025-03-07"},
+                                   {"2025-03-02", "2025-03-06"},
+                                   {"2025-03-04", "2025-03-13"},
+                                   {"2025-02-01", "2025-03-31"},
+                                   {"2025-03-05", "2025-03-04"},
+                                   {"", "2025-03-05"},
+                                   {"2025-03-03", ""},
+                                   {"not a date", "2025-03-31"},
+                                   {"2025-03-03", "2025-03-03 12:00"}};
     for (const auto& r : ranges) {
       const auto expected = plain_statement(r);
       EXPECT_EQ(canonical(reply(r, -1)), canonical(expected)) << after << ": " << r.from << " to " << r.to;
@@ -217,12 +228,13 @@ TEST_F(FiledDaysTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite
   exec_raw("DELETE FROM sales WHERE id = " + std::to_string(sales[13]));
   sell_at("2025-03-08 06:00:00", 20);
   sell_at("2025-03-02 09:00:00", 21, "pending");
-  const std::int64_t first_line = scalar_int("SELECT MIN(id) FROM sale_items WHERE sale_id = " + std::to_string(sales[8]));
-  ok("sales_returns_create", R"({"saleId":)" + std::to_string(sales[8]) + R"(,"userId":1,"items":[{"sale_item_id":)" +
-                                 std::to_string(first_line) + R"(,"product_id":)" +
-                                 std::to_string(scalar_int("SELECT product_id FROM sale_items WHERE id = " +
-                                                           std::to_string(first_line))) +
-                                 R"(,"product_name":"x","quantity":0.5,"unit_price":1,"tax_amount":0}]})");
+  const std::int64_t first_line =
+      scalar_int("SELECT MIN(id) FROM sale_items WHERE sale_id = " + std::to_string(sales[8]));
+  ok("sales_returns_create",
+     R"({"saleId":)" + std::to_string(sales[8]) + R"(,"userId":1,"items":[{"sale_item_id":)" +
+         std::to_string(first_line) + R"(,"product_id":)" +
+         std::to_string(scalar_int("SELECT product_id FROM sale_items WHERE id = " + std::to_string(first_line))) +
+         R"(,"product_name":"x","quantity":0.5,"unit_price":1,"tax_amount":0}]})");
   agree("cancels, moves, edits, deletions, later sales and a return");
 
   exec_raw("UPDATE sale_day_lines SET lines = x'00'");
@@ -250,11 +262,15 @@ TEST_F(FiledDaysTest, TopProductsAgreeWithThePlainStatementAfterEveryKindOfWrite
 // invoice numbers INV/25-26/0001 to 0015; each write runs on its own connection.
 TEST_F(FiledDaysTest, OutsideWritesOfEveryKindKeepTheFiledDaysRight) {
   sell_the_month();
-  const std::string sale = "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, status, "
-                           "created_at) VALUES ";
-  const std::string item = "INSERT INTO sale_items (id, sale_id, product_id, product_name, quantity, unit_price, "
-                           "line_total) VALUES ";
-  auto first_line = [](int sale_id) { return "(SELECT MIN(id) FROM sale_items WHERE sale_id = " + std::to_string(sale_id) + ")"; };
+  const std::string sale =
+      "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, status, "
+      "created_at) VALUES ";
+  const std::string item =
+      "INSERT INTO sale_items (id, sale_id, product_id, product_name, quantity, unit_price, "
+      "line_total) VALUES ";
+  auto first_line = [](int sale_id) {
+    return "(SELECT MIN(id) FROM sale_items WHERE sale_id = " + std::to_string(sale_id) + ")";
+  };
   struct Write {
     const char* what;
     std::string sql;
@@ -263,20 +279,28 @@ TEST_F(FiledDaysTest, OutsideWritesOfEveryKindKeepTheFiledDaysRight) {
       // Sale 1 is the first of the month: its line is where the best sellers look for Tea's name.
       {"a line whose name is not text", "UPDATE sale_items SET product_name = x'546561' WHERE id = " + first_line(1)},
       {"two INSERT OR ABORT of sales on one day",
-       "INSERT OR ABORT" + sale.substr(6) + "(NULL, 'X-1', 1, 8, 8, 'cash', 'completed', '2025-03-05 07:00:00');"
-       "INSERT OR ABORT" + sale.substr(6) + "(NULL, 'X-2', 1, 8, 8, 'cash', 'completed', '2025-03-05 08:00:00');"
-       "INSERT OR ABORT" + item.substr(6) + "(NULL, (SELECT id FROM sales WHERE invoice_number = 'X-1'), 1, 'Tea', 2, 4, 8);"},
-      {"INSERT OR FAIL and OR ROLLBACK of sale lines",
-       "INSERT OR FAIL" + item.substr(6) + "(NULL, 4, 2, 'Bag', 1, 4, 4);"
-       "INSERT OR FAIL" + item.substr(6) + "(NULL, 4, 2, 'Bag', 1, 4, 4);"
-       "INSERT OR ROLLBACK" + item.substr(6) + "(NULL, 10, 3, 'Paneer Tikka', 1, 8, 8);"},
+       "INSERT OR ABORT" + sale.substr(6) +
+           "(NULL, 'X-1', 1, 8, 8, 'cash', 'completed', '2025-03-05 07:00:00');"
+           "INSERT OR ABORT" +
+           sale.substr(6) +
+           "(NULL, 'X-2', 1, 8, 8, 'cash', 'completed', '2025-03-05 08:00:00');"
+           "INSERT OR ABORT" +
+           item.substr(6) + "(NULL, (SELECT id FROM sales WHERE invoice_number = 'X-1'), 1, 'Tea', 2, 4, 8);"},
+      {"INSERT OR FAIL and OR ROLLBACK of sale lines", "INSERT OR FAIL" + item.substr(6) +
+                                                           "(NULL, 4, 2, 'Bag', 1, 4, 4);"
+                                                           "INSERT OR FAIL" +
+                                                           item.substr(6) +
+                                                           "(NULL, 4, 2, 'Bag', 1, 4, 4);"
+                                                           "INSERT OR ROLLBACK" +
+                                                           item.substr(6) + "(NULL, 10, 3, 'Paneer Tikka', 1, 8, 8);"},
       {"INSERT OR IGNORE of a line", "INSERT OR IGNORE" + item.substr(6) + "(NULL, 11, 1, 'Tea', 3, 2, 6);"},
       {"UPDATE OR ABORT cancels a sale", "UPDATE OR ABORT sales SET status = 'cancelled' WHERE id = 4"},
       {"UPDATE OR FAIL moves a sale", "UPDATE OR FAIL sales SET created_at = '2025-03-06 05:00:00' WHERE id = 9"},
       {"UPDATE OR ROLLBACK edits a line",
        "UPDATE OR ROLLBACK sale_items SET quantity = 7, line_total = 70 WHERE id = " + first_line(12)},
       {"INSERT OR REPLACE of a sale under its id, on another day",
-       "INSERT OR REPLACE" + sale.substr(6) + "(12, 'INV/25-26/0012', 1, 5, 5, 'cash', 'completed', '2025-03-10 09:00:00')"},
+       "INSERT OR REPLACE" + sale.substr(6) +
+           "(12, 'INV/25-26/0012', 1, 5, 5, 'cash', 'completed', '2025-03-10 09:00:00')"},
       {"REPLACE of a sale under another's number",
        "REPLACE" + sale.substr(6) + "(NULL, 'INV/25-26/0013', 1, 5, 5, 'cash', 'completed', '2025-03-11 09:00:00')"},
       {"INSERT OR REPLACE of a line under its id, in another sale and product",
@@ -292,7 +316,8 @@ TEST_F(FiledDaysTest, OutsideWritesOfEveryKindKeepTheFiledDaysRight) {
       {"an upsert that does nothing",
        sale + "(7, 'INV/25-26/0007', 1, 5, 5, 'cash', 'completed', '2025-03-09 10:00:00') ON CONFLICT DO NOTHING"},
       {"an upsert that moves a line to another sale",
-       item + "(" + first_line(11) + ", 10, 1, 'Tea', 1, 1, 1) ON CONFLICT(id) DO UPDATE SET sale_id = excluded.sale_id"},
+       item + "(" + first_line(11) +
+           ", 10, 1, 'Tea', 1, 1, 1) ON CONFLICT(id) DO UPDATE SET sale_id = excluded.sale_id"},
       {"raw deletes with the foreign keys off",
        "DELETE FROM sales WHERE id = 10; DELETE FROM sale_items WHERE id = " + first_line(14)},
       {"a raw delete with the foreign keys on", "PRAGMA foreign_keys = ON; DELETE FROM sales WHERE id = 11"},
@@ -318,14 +343,18 @@ TEST_F(FiledDaysTest, AnOlderVersionsTriggersAreReplacedAndEveryDayFiledAfresh) 
   sell_the_month();
   agree("the sales");
   // The older body, and a filed day that went wrong under it.
-  exec_raw("DROP TRIGGER sale_days_sale_added; CREATE TRIGGER sale_days_sale_added AFTER INSERT ON sales BEGIN "
-           "INSERT OR IGNORE INTO sale_days_stale (day) VALUES (CAST(substr(CAST(NEW.created_at AS BLOB), 1, 10) AS TEXT)); END;"
-           "DROP TRIGGER sale_days_line_replacing");
-  exec_raw("DELETE FROM sale_days_stale; UPDATE sale_day_lines SET lines = substr(lines, 1, 32) WHERE day = '2025-03-05'");
+  exec_raw(
+      "DROP TRIGGER sale_days_sale_added; CREATE TRIGGER sale_days_sale_added AFTER INSERT ON sales BEGIN "
+      "INSERT OR IGNORE INTO sale_days_stale (day) VALUES (CAST(substr(CAST(NEW.created_at AS BLOB), 1, 10) AS TEXT)); "
+      "END;"
+      "DROP TRIGGER sale_days_line_replacing");
+  exec_raw(
+      "DELETE FROM sale_days_stale; UPDATE sale_day_lines SET lines = substr(lines, 1, 32) WHERE day = '2025-03-05'");
   start();
   auto conn = raw();
-  SQLite::Statement q(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'sale_days_%' "
-                            "AND sql NOT LIKE '%INSERT OR IGNORE%'");
+  SQLite::Statement q(conn,
+                      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'sale_days_%' "
+                      "AND sql NOT LIKE '%INSERT OR IGNORE%'");
   ASSERT_TRUE(q.executeStep());
   EXPECT_EQ(q.getColumn(0).getInt(), 10);
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_days_stale"), 0);
@@ -336,7 +365,8 @@ TEST_F(FiledDaysTest, AnOlderVersionsTriggersAreReplacedAndEveryDayFiledAfresh) 
   start();
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_day_lines WHERE day = '2024-01-01'"), 1);
   exec_raw("INSERT OR ABORT" + std::string(" INTO sales (invoice_number, user_id, subtotal, total, payment_method, "
-           "created_at) VALUES ('X-1', 1, 1, 1, 'cash', '2025-03-05 09:00:00'), ('X-2', 1, 1, 1, 'cash', '2025-03-05 10:00:00')"));
+                                           "created_at) VALUES ('X-1', 1, 1, 1, 'cash', '2025-03-05 09:00:00'), "
+                                           "('X-2', 1, 1, 1, 'cash', '2025-03-05 10:00:00')"));
   agree("an outside write after the restart");
 }
 
@@ -345,13 +375,13 @@ TEST_F(ReportsTest, TheDailySummaryOfOneLocalDay) {
   EXPECT_EQ(keys_of(zero), field_names<commands::DailySummary>());
   EXPECT_EQ(plain(zero), json::parse(R"({"total_orders":0,"total_sales":0.0,"average_order":0.0,"total_tax":0.0,)"
                                      R"("total_discount":0.0,"cash_sales":0.0,"card_sales":0.0,"upi_sales":0.0})"));
-  record({{"2025-03-09 18:30:00", 100, "completed", "cash"},   // 00:00 on the 10th in the shop
+  record({{"2025-03-09 18:30:00", 100, "completed", "cash"},  // 00:00 on the 10th in the shop
           {"2025-03-10 18:29:59", 1000, "completed", "card"},  // 23:59:59 on the 10th
-          {"2025-03-09 23:59:00", 50, "held", "upi"},          // 05:29 on the 10th
+          {"2025-03-09 23:59:00", 50, "held", "upi"},  // 05:29 on the 10th
           {"2025-03-10 06:00:00", 30, "completed", "other"},
           {"2025-03-10 07:00:00", 999, "cancelled", "cash"},
-          {"2025-03-09 18:29:59", 7, "completed", "cash"},     // the 9th, just before midnight
-          {"2025-03-10 18:30:00", 7, "completed", "cash"}});   // the 11th
+          {"2025-03-09 18:29:59", 7, "completed", "cash"},  // the 9th, just before midnight
+          {"2025-03-10 18:30:00", 7, "completed", "cash"}});  // the 11th
   // The card bill counts whole, although nothing of it was paid.
   EXPECT_EQ(ok("reports_daily_summary", R"({"date":"2025-03-10"})"),
             json::parse(R"({"total_orders":4,"total_sales":1180.0,"average_order":295.0,"total_tax":118.0,)"

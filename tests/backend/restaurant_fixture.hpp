@@ -37,8 +37,7 @@ class RefusedStatements {
     auto matches = [](const std::string& wanted, const char* given) {
       return wanted.empty() || (given && sqlite3_stricmp(wanted.c_str(), given) == 0);
     };
-    return action == r->action_ && matches(r->first_, first) && matches(r->second_, second) ? SQLITE_DENY
-                                                                                              : SQLITE_OK;
+    return action == r->action_ && matches(r->first_, first) && matches(r->second_, second) ? SQLITE_DENY : SQLITE_OK;
   }
   DbState& db_;
   int action_;
@@ -70,7 +69,9 @@ class RestaurantTest : public AppTest {
               R"({"tableId":)" + std::to_string(table_id) + R"(,"userId":)" + user + R"(,"items":)" + items + "}")
         .get<std::int64_t>();
   }
-  json send(std::int64_t order_id) { return ok("table_orders_send_kot", R"({"orderId":)" + std::to_string(order_id) + "}"); }
+  json send(std::int64_t order_id) {
+    return ok("table_orders_send_kot", R"({"orderId":)" + std::to_string(order_id) + "}");
+  }
 
   // A sale row as billing leaves it; its id.
   std::int64_t sale(const std::string& invoice, double total, const std::string& payment_status = "completed",

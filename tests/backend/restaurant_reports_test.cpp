@@ -16,15 +16,15 @@ class RestaurantReportTest : public RestaurantTest {
 TEST_F(RestaurantReportTest, TheReportSumsUpTheLocalDay) {
   serve_the_evening();
   const reply_json reply = ok_ordered("restaurant_report", R"({"from":"2025-07-14","to":"2025-07-14"})");
-  EXPECT_EQ(keys_of(reply), (std::vector<std::string>{"bills", "revenue", "plates", "average_bill", "table_turns",
-                                                      "food_revenue", "bar_revenue", "voided_value", "voided_plates",
-                                                      "credit_outstanding", "food_cost", "shape", "dishes", "tables",
-                                                      "payments"}));
+  EXPECT_EQ(keys_of(reply),
+            (std::vector<std::string>{"bills", "revenue", "plates", "average_bill", "table_turns", "food_revenue",
+                                      "bar_revenue", "voided_value", "voided_plates", "credit_outstanding", "food_cost",
+                                      "shape", "dishes", "tables", "payments"}));
   EXPECT_EQ(keys_of(reply["shape"][0]), (std::vector<std::string>{"hour", "bills", "covers", "revenue"}));
   EXPECT_EQ(keys_of(reply["dishes"][0]),
             (std::vector<std::string>{"product_id", "name", "is_bar", "plates", "revenue", "cost", "orders"}));
-  EXPECT_EQ(keys_of(reply["tables"][0]), (std::vector<std::string>{"table_name", "covers", "turns", "revenue",
-                                                                   "average_bill", "average_minutes"}));
+  EXPECT_EQ(keys_of(reply["tables"][0]),
+            (std::vector<std::string>{"table_name", "covers", "turns", "revenue", "average_bill", "average_minutes"}));
   EXPECT_EQ(keys_of(reply["payments"][0]), (std::vector<std::string>{"method", "bills", "amount"}));
 
   json got = plain(reply);

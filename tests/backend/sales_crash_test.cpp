@@ -51,11 +51,19 @@ void seed_shop(const std::filesystem::path& data_dir) {
     for (int i = 0; i < lines; ++i) {
       const int product = 1 + (k + i) % 3;
       moves += product == 3 ? 2 : 1;
-      items.push_back({{"product_id", product}, {"product_name", "P"}, {"quantity", 2}, {"unit_price", 10},
-                       {"discount", 0}, {"line_total", 20}});
+      items.push_back({{"product_id", product},
+                       {"product_name", "P"},
+                       {"quantity", 2},
+                       {"unit_price", 10},
+                       {"discount", 0},
+                       {"line_total", 20}});
     }
-    json data = {{"user_id", 1},          {"subtotal", 20 * lines}, {"tax_amount", 0},     {"total", 20 * lines},
-                 {"payment_method", "cash"}, {"items", items},
+    json data = {{"user_id", 1},
+                 {"subtotal", 20 * lines},
+                 {"tax_amount", 0},
+                 {"total", 20 * lines},
+                 {"payment_method", "cash"},
+                 {"items", items},
                  {"notes", "lines=" + std::to_string(lines) + " moves=" + std::to_string(moves)}};
     auto sale = invoke_command(command_table(), db, "sales_create", json{{"data", data}});
     if (!sale.ok) fail_with("sales_create: " + sale.value.dump());
@@ -65,10 +73,11 @@ void seed_shop(const std::filesystem::path& data_dir) {
     auto detail = invoke_command(command_table(), db, "sales_get_by_id", json{{"id", sale_id}});
     json back = json::array();
     for (const auto& line : detail.value["items"])
-      if (back.size() < 2) back.push_back({{"sale_item_id", line["id"]}, {"product_id", line["product_id"]}, {"quantity", 1}});
-    auto ret = invoke_command(command_table(), db, "sales_returns_create",
-                              json{{"saleId", sale_id}, {"userId", 1},
-                                   {"reason", "lines=" + std::to_string(back.size())}, {"items", back}});
+      if (back.size() < 2)
+        back.push_back({{"sale_item_id", line["id"]}, {"product_id", line["product_id"]}, {"quantity", 1}});
+    auto ret = invoke_command(
+        command_table(), db, "sales_returns_create",
+        json{{"saleId", sale_id}, {"userId", 1}, {"reason", "lines=" + std::to_string(back.size())}, {"items", back}});
     if (!ret.ok) fail_with("sales_returns_create: " + ret.value.dump());
   }
 }
@@ -129,11 +138,12 @@ TEST_F(SalesCrashTest, AKilledBurstLeavesOnlyWholeDocuments) {
       EXPECT_EQ(sales.getColumn(7).getDouble(), sales.getColumn(2).getDouble()) << "sale " << id;
       highest_invoice = std::max(highest_invoice, number_of(sales.getColumn(3).getString()));
     }
-    SQLite::Statement returns(conn,
-                              "SELECT r.id, r.reason, r.return_number, "
-                              "(SELECT COUNT(*) FROM return_items WHERE return_id = r.id), "
-                              "(SELECT COUNT(*) FROM inventory_movements WHERE type = 'return' AND reference_id = r.id) "
-                              "FROM sales_returns r");
+    SQLite::Statement returns(
+        conn,
+        "SELECT r.id, r.reason, r.return_number, "
+        "(SELECT COUNT(*) FROM return_items WHERE return_id = r.id), "
+        "(SELECT COUNT(*) FROM inventory_movements WHERE type = 'return' AND reference_id = r.id) "
+        "FROM sales_returns r");
     long long highest_note = 0, notes = 0;
     while (returns.executeStep()) {
       ++notes;
@@ -149,11 +159,12 @@ TEST_F(SalesCrashTest, AKilledBurstLeavesOnlyWholeDocuments) {
     EXPECT_EQ(q("SELECT next_number FROM document_series WHERE doc_type = 'credit_note'"), notes + 1);
     // Tracked stock is the opening stock plus the ledger; untracked stock never moved.
     for (int product : {1, 3, 4})
-      EXPECT_EQ(scalar_text("SELECT (SELECT stock_quantity FROM products WHERE id = " + std::to_string(product) +
-                            ") = " + std::to_string(kOpeningStock) +
-                            " + (SELECT COALESCE(SUM(quantity_change), 0) FROM inventory_movements WHERE product_id = " +
-                            std::to_string(product) + ")"),
-                "1")
+      EXPECT_EQ(
+          scalar_text("SELECT (SELECT stock_quantity FROM products WHERE id = " + std::to_string(product) +
+                      ") = " + std::to_string(kOpeningStock) +
+                      " + (SELECT COALESCE(SUM(quantity_change), 0) FROM inventory_movements WHERE product_id = " +
+                      std::to_string(product) + ")"),
+          "1")
           << "product " << product;
     EXPECT_EQ(q("SELECT COUNT(*) FROM products WHERE id IN (2, 5) AND stock_quantity != 100000"), 0);
     EXPECT_GT(bills, 0) << "round " << round << " recorded nothing before the kill";

@@ -12,14 +12,14 @@
 namespace ostrivel::testing {
 
 // Product ids of the fixture.
-inline constexpr int kTea = 1;          // tracked, stock 50
-inline constexpr int kBag = 2;          // untracked, stock 5
-inline constexpr int kTikka = 3;        // a dish: 0.25 Paneer and 2 Gas a plate, stock 10
-inline constexpr int kPaneer = 4;       // tracked ingredient, stock 10
-inline constexpr int kGas = 5;          // untracked ingredient, stock 0
-inline constexpr int kCustomer = 1;     // Island Stores, GSTIN 29ABCDE1234F1Z5
-inline constexpr int kTable = 1;        // T1, occupied
-inline constexpr int kCashier = 1;      // Asha Rao
+inline constexpr int kTea = 1;  // tracked, stock 50
+inline constexpr int kBag = 2;  // untracked, stock 5
+inline constexpr int kTikka = 3;  // a dish: 0.25 Paneer and 2 Gas a plate, stock 10
+inline constexpr int kPaneer = 4;  // tracked ingredient, stock 10
+inline constexpr int kGas = 5;  // untracked ingredient, stock 0
+inline constexpr int kCustomer = 1;  // Island Stores, GSTIN 29ABCDE1234F1Z5
+inline constexpr int kTable = 1;  // T1, occupied
+inline constexpr int kCashier = 1;  // Asha Rao
 
 class SalesTest : public AppTest {
  protected:
@@ -58,8 +58,8 @@ class SalesTest : public AppTest {
   }
   // A bill of the given lines: the required fields, a total of `total`, paid in cash.
   static json bill(json items, double total) {
-    return json{{"user_id", kCashier}, {"subtotal", total},         {"tax_amount", 0},
-                {"total", total},      {"payment_method", "cash"},  {"items", std::move(items)}};
+    return json{{"user_id", kCashier}, {"subtotal", total},        {"tax_amount", 0},
+                {"total", total},      {"payment_method", "cash"}, {"items", std::move(items)}};
   }
   static std::string args(const json& data) { return json{{"data", data}}.dump(); }
 

@@ -24,21 +24,23 @@ class SalesHistoryTest : public SalesTest {
 };
 
 TEST_F(SalesHistoryTest, TheRangeIsOfLocalDays) {
-  sales_at({"2024-04-30 18:29:59",    // 23:59:59 on 30 April in the shop
-            "2024-04-30 18:30:00",    // 00:00 on 1 May
-            "2024-04-30 23:59:00",    // 05:29 on 1 May, still 30 April in UTC
-            "2024-05-31 18:29:59",    // 23:59:59 on 31 May
+  sales_at({"2024-04-30 18:29:59",  // 23:59:59 on 30 April in the shop
+            "2024-04-30 18:30:00",  // 00:00 on 1 May
+            "2024-04-30 23:59:00",  // 05:29 on 1 May, still 30 April in UTC
+            "2024-05-31 18:29:59",  // 23:59:59 on 31 May
             "2024-05-31 18:30:00"});  // 00:00 on 1 June
   struct Case {
     const char* args;
     std::vector<std::string> stamps;  // newest first
   };
   const Case cases[] = {
-      {R"({})", {"2024-05-31 18:30:00", "2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00",
-                 "2024-04-30 18:29:59"}},
+      {R"({})",
+       {"2024-05-31 18:30:00", "2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00",
+        "2024-04-30 18:29:59"}},
       {R"({"from":"2024-05-01","to":"2024-05-31"})",
        {"2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00"}},
-      {R"({"from":"2024-05-01"})", {"2024-05-31 18:30:00", "2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00"}},
+      {R"({"from":"2024-05-01"})",
+       {"2024-05-31 18:30:00", "2024-05-31 18:29:59", "2024-04-30 23:59:00", "2024-04-30 18:30:00"}},
       {R"({"to":"2024-04-30"})", {"2024-04-30 18:29:59"}},
       {R"({"from":"2024-06-01","to":"2024-06-01"})", {"2024-05-31 18:30:00"}},
       {R"({"from":"2024-06-01","to":"2024-05-01"})", {}},
@@ -70,8 +72,10 @@ TEST_F(SalesHistoryTest, ListRowsCarryTheirCustomerAndUser) {
   const auto with_customer = sell(data);
   const auto walk_in = sell(bill(json::array(), 5));
   // A sale whose customer row is gone keeps its id and shows no name.
-  exec_raw("PRAGMA foreign_keys = OFF; INSERT INTO customers (id, name) VALUES (2, 'Gone'); "
-           "UPDATE sales SET customer_id = 2 WHERE id = " + std::to_string(walk_in) + "; DELETE FROM customers WHERE id = 2;");
+  exec_raw(
+      "PRAGMA foreign_keys = OFF; INSERT INTO customers (id, name) VALUES (2, 'Gone'); "
+      "UPDATE sales SET customer_id = 2 WHERE id = " +
+      std::to_string(walk_in) + "; DELETE FROM customers WHERE id = 2;");
   stamp(with_customer, "2025-06-15 04:00:00");
   stamp(walk_in, "2025-06-15 05:00:00");
 
@@ -117,20 +121,22 @@ TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
   auto detail = ok_ordered("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}");
   auto keys = keys_of(detail);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-  EXPECT_EQ(keys, (std::vector<std::string>{"cess_amount", "cgst_amount", "created_at", "customer_gstin",
-                                            "customer_id", "customer_name", "discount_amount", "discount_type", "id",
-                                            "igst_amount", "invoice_number", "is_interstate", "items", "notes",
-                                            "order_type", "payment_method", "payment_status", "service_charge",
-                                            "sgst_amount", "status", "subtotal", "tax_amount", "total", "user_name",
-                                            "vat_amount"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{
+                "cess_amount",     "cgst_amount",   "created_at", "customer_gstin", "customer_id",    "customer_name",
+                "discount_amount", "discount_type", "id",         "igst_amount",    "invoice_number", "is_interstate",
+                "items",           "notes",         "order_type", "payment_method", "payment_status", "service_charge",
+                "sgst_amount",     "status",        "subtotal",   "tax_amount",     "total",          "user_name",
+                "vat_amount"}));
   EXPECT_EQ(detail["customer_gstin"], "29ABCDE1234F1Z5");  // the customer's own, not the typed copy
   EXPECT_EQ(detail["is_interstate"], true);
   EXPECT_EQ(detail["user_name"], "Asha Rao");
   ASSERT_EQ(detail["items"].size(), 2u);
   EXPECT_EQ(keys_of(detail["items"][0]),
-            (std::vector<std::string>{"cess_amount", "cess_rate", "cgst_amount", "discount", "gst_rate", "hsn_code",
-                                      "id", "igst_amount", "item_code", "line_total", "notes", "product_id",
-                                      "product_name", "quantity", "returned_qty", "sgst_amount", "tax_regime", "taxable_amount", "unit_price", "vat_amount"}));
+            (std::vector<std::string>{"cess_amount", "cess_rate",  "cgst_amount",    "discount",   "gst_rate",
+                                      "hsn_code",    "id",         "igst_amount",    "item_code",  "line_total",
+                                      "notes",       "product_id", "product_name",   "quantity",   "returned_qty",
+                                      "sgst_amount", "tax_regime", "taxable_amount", "unit_price", "vat_amount"}));
 }
 
 TEST_F(SalesHistoryTest, EachLineCarriesItsReturnedQuantity) {
@@ -187,13 +193,14 @@ TEST_F(SalesHistoryTest, TheExportTakesEverySaleOfTheLocalDays) {
   ASSERT_EQ(rows.size(), 2u);
   auto keys = keys_of(rows[0]);
   EXPECT_EQ(keys, (std::vector<std::string>{"billed_by", "cess", "cgst", "customer_gstin", "customer_name", "date",
-                                            "discount", "id", "igst", "invoice_number", "order_type",
-                                            "payment_method", "sgst", "status", "subtotal", "tax_amount", "total"}));
-  EXPECT_EQ(plain(rows[0]), json::parse(R"({"id":1,"invoice_number":"INV/25-26/0001","order_type":"standard",)"
-                                        R"("date":"2025-02-28 18:30:00","customer_name":"Island Stores",)"
-                                        R"("customer_gstin":"29ABCDE1234F1Z5","billed_by":"Asha Rao","subtotal":20.0,)"
-                                        R"("cgst":1.5,"sgst":0.0,"igst":0.0,"cess":0.0,"tax_amount":0.0,)"
-                                        R"("discount":2.0,"total":20.0,"payment_method":"cash","status":"completed"})"));
+                                            "discount", "id", "igst", "invoice_number", "order_type", "payment_method",
+                                            "sgst", "status", "subtotal", "tax_amount", "total"}));
+  EXPECT_EQ(plain(rows[0]),
+            json::parse(R"({"id":1,"invoice_number":"INV/25-26/0001","order_type":"standard",)"
+                        R"("date":"2025-02-28 18:30:00","customer_name":"Island Stores",)"
+                        R"("customer_gstin":"29ABCDE1234F1Z5","billed_by":"Asha Rao","subtotal":20.0,)"
+                        R"("cgst":1.5,"sgst":0.0,"igst":0.0,"cess":0.0,"tax_amount":0.0,)"
+                        R"("discount":2.0,"total":20.0,"payment_method":"cash","status":"completed"})"));
   EXPECT_EQ(rows[1]["status"], "cancelled");
   EXPECT_TRUE(rows[1]["customer_name"].is_null());
   EXPECT_TRUE(rows[1]["customer_gstin"].is_null());

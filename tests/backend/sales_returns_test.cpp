@@ -14,10 +14,11 @@ class SalesReturnTest : public SalesTest {
   static json taxed(int product_id, const std::string& name, double quantity, double unit_price, double discount,
                     double taxable, double gst_rate) {
     const double half = std::round(taxable * gst_rate / 2) / 100;  // each of CGST and SGST
-    return json{{"product_id", product_id}, {"product_name", name},      {"quantity", quantity},
-                {"unit_price", unit_price}, {"discount", discount},      {"gst_rate", gst_rate},
-                {"cgst_amount", half},      {"sgst_amount", half},       {"taxable_amount", taxable},
-                {"line_total", taxable + 2 * half}};
+    return json{{"product_id", product_id},  {"product_name", name},
+                {"quantity", quantity},      {"unit_price", unit_price},
+                {"discount", discount},      {"gst_rate", gst_rate},
+                {"cgst_amount", half},       {"sgst_amount", half},
+                {"taxable_amount", taxable}, {"line_total", taxable + 2 * half}};
   }
   std::string return_args(std::int64_t sale, const json& items, const std::string& extra = "") {
     return R"({"saleId":)" + std::to_string(sale) + R"(,"userId":1)" + extra + R"(,"items":)" + items.dump() + "}";
@@ -63,20 +64,24 @@ TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
     const auto sale = sell(data);
     const auto line_id = first_line_of(sale) + c.line_index;
     const int product = c.lines[c.line_index]["product_id"];
-    auto reply = ok_ordered("sales_returns_create", return_args(sale, json::array({take(line_id, product, c.quantity)})));
-    EXPECT_EQ(keys_of(reply), (std::vector<std::string>{"id", "invoice_number", "return_number", "subtotal",
-                                                        "tax_amount", "total"}))
+    auto reply =
+        ok_ordered("sales_returns_create", return_args(sale, json::array({take(line_id, product, c.quantity)})));
+    EXPECT_EQ(keys_of(reply),
+              (std::vector<std::string>{"id", "invoice_number", "return_number", "subtotal", "tax_amount", "total"}))
         << c.what;
     EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), c.line_total) << c.what;
     EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), c.tax) << c.what;
     EXPECT_DOUBLE_EQ(reply["total"].get<double>(), std::round((c.line_total + c.tax) * 100) / 100) << c.what;
     const std::string id = std::to_string(reply["id"].get<std::int64_t>());
-    EXPECT_DOUBLE_EQ(scalar_real("SELECT unit_price FROM return_items WHERE return_id = " + id), c.unit_price) << c.what;
+    EXPECT_DOUBLE_EQ(scalar_real("SELECT unit_price FROM return_items WHERE return_id = " + id), c.unit_price)
+        << c.what;
     EXPECT_DOUBLE_EQ(scalar_real("SELECT line_total FROM return_items WHERE return_id = " + id), c.line_total);
     EXPECT_DOUBLE_EQ(scalar_real("SELECT tax_amount FROM return_items WHERE return_id = " + id), c.tax);
-    EXPECT_EQ(scalar_text("SELECT subtotal || '|' || tax_amount || '|' || total FROM sales_returns WHERE id = " + id),
-              scalar_text("SELECT SUM(line_total) || '|' || SUM(tax_amount) || '|' || (SUM(line_total) + SUM(tax_amount)) "
-                          "FROM return_items WHERE return_id = " + id));
+    EXPECT_EQ(
+        scalar_text("SELECT subtotal || '|' || tax_amount || '|' || total FROM sales_returns WHERE id = " + id),
+        scalar_text("SELECT SUM(line_total) || '|' || SUM(tax_amount) || '|' || (SUM(line_total) + SUM(tax_amount)) "
+                    "FROM return_items WHERE return_id = " +
+                    id));
     // The name is the bill's, not the one sent.
     EXPECT_EQ(scalar_text("SELECT product_name FROM return_items WHERE return_id = " + id),
               c.lines[c.line_index]["product_name"].get<std::string>());
@@ -116,7 +121,8 @@ TEST_F(SalesReturnTest, PartsOfALineAddUpToTheLine) {
       }
       const auto reply = ok("sales_returns_create", return_args(sale, elements));
       const auto& refund = c["refunds"][r];
-      EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), refund["subtotal"].get<double>()) << what << ", return " << r + 1;
+      EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), refund["subtotal"].get<double>())
+          << what << ", return " << r + 1;
       EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), refund["tax"].get<double>()) << what << ", return " << r + 1;
       EXPECT_DOUBLE_EQ(reply["total"].get<double>(), refund["total"].get<double>()) << what << ", return " << r + 1;
       refunded += reply["total"].get<double>();
@@ -124,7 +130,8 @@ TEST_F(SalesReturnTest, PartsOfALineAddUpToTheLine) {
     if (returned == sold) {
       EXPECT_NEAR(refunded, c["paid"].get<double>(), 0.001) << what << ": the whole bill refunds what was paid";
       EXPECT_NEAR(scalar_real("SELECT SUM(ri.line_total + ri.tax_amount) FROM return_items ri JOIN sale_items si "
-                              "ON si.id = ri.sale_item_id WHERE si.sale_id = " + std::to_string(sale)),
+                              "ON si.id = ri.sale_item_id WHERE si.sale_id = " +
+                              std::to_string(sale)),
                   c["paid"].get<double>(), 0.001)
           << what;
     }
@@ -137,11 +144,15 @@ TEST_F(SalesReturnTest, TheLastPartClosesALineWhateverEarlierPartsRefunded) {
   json item = taxed(kTea, "Tea", 3, 39.33, 0, 100, 18);
   const auto sale = sell(bill(json::array({item}), 118));
   const auto tea = first_line_of(sale);
-  exec_raw("INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total) "
-           "VALUES (7, 'CN-OLD', " + std::to_string(sale) + ", 'INV/25-26/0001', 1, 66.66, 12, 78.66); "
-           "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, tax_amount, "
-           "line_total) VALUES (7, " + std::to_string(tea) + ", 1, 'Tea', 1, 33.33, 6, 33.33), (7, " + std::to_string(tea) +
-           ", 1, 'Tea', 1, 33.33, 6, 33.33)");
+  exec_raw(
+      "INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total) "
+      "VALUES (7, 'CN-OLD', " +
+      std::to_string(sale) +
+      ", 'INV/25-26/0001', 1, 66.66, 12, 78.66); "
+      "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, tax_amount, "
+      "line_total) VALUES (7, " +
+      std::to_string(tea) + ", 1, 'Tea', 1, 33.33, 6, 33.33), (7, " + std::to_string(tea) +
+      ", 1, 'Tea', 1, 33.33, 6, 33.33)");
   auto reply = ok("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)})));
   EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), 33.34);
   EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), 6);
@@ -151,12 +162,13 @@ TEST_F(SalesReturnTest, TheLastPartClosesALineWhateverEarlierPartsRefunded) {
 TEST_F(SalesReturnTest, StockComesBackWithAReturnMovement) {
   const auto sale = sell(bill(json::array({line(kTea, 3, 20), line(kBag, 2, 5, "Bag")}), 70));
   const auto first = first_line_of(sale);
-  auto reply = ok("sales_returns_create",
-                  return_args(sale, json::array({take(first, kTea, 2), take(first + 1, kBag, 1)}), R"(,"reason":"Damaged")"));
+  auto reply =
+      ok("sales_returns_create",
+         return_args(sale, json::array({take(first, kTea, 2), take(first + 1, kBag, 1)}), R"(,"reason":"Damaged")"));
   EXPECT_EQ(reply["return_number"], "CN/25-26/0001");
   EXPECT_EQ(reply["invoice_number"], "INV/25-26/0001");
   EXPECT_EQ(scalar_real("SELECT stock_quantity FROM products WHERE id = 1"), 49);  // 50 − 3 + 2
-  EXPECT_EQ(scalar_real("SELECT stock_quantity FROM products WHERE id = 2"), 5);   // untracked
+  EXPECT_EQ(scalar_real("SELECT stock_quantity FROM products WHERE id = 2"), 5);  // untracked
   const std::string ret = std::to_string(reply["id"].get<std::int64_t>());
   EXPECT_EQ(scalar_text("SELECT group_concat(product_id || ':' || quantity_change || ':' || reference_id || ':' || "
                         "quote(reason) || ':' || user_id, ' ') FROM inventory_movements WHERE type = 'return'"),
@@ -200,7 +212,8 @@ TEST_F(SalesReturnTest, WhatCannotBeReturnedIsRefusedAndChangesNothing) {
       {sale, json::array({take(tea, kTea, 1.5), take(tea, kTea, 1)}),
        "Only 0.5 of Tea can still be returned on this bill."},
       {sale, json::array({take(bag, kBag, 1.6)}), "Only 1.5 of Bag can still be returned on this bill."},
-      {sale, json::array({take(bag, kBag, 1), take(tea, kTea, 3)}), "Only 2 of Tea can still be returned on this bill."},
+      {sale, json::array({take(bag, kBag, 1), take(tea, kTea, 3)}),
+       "Only 2 of Tea can still be returned on this bill."},
   };
   const std::string before = ledger();
   for (const auto& c : cases) {
@@ -208,8 +221,8 @@ TEST_F(SalesReturnTest, WhatCannotBeReturnedIsRefusedAndChangesNothing) {
     EXPECT_EQ(ledger(), before) << c.items.dump();
   }
   // An unknown user and a missing series refuse the whole note and spend no number.
-  EXPECT_EQ(refused("sales_returns_create",
-                    R"({"saleId":)" + std::to_string(sale) + R"(,"userId":9,"items":[)" + take(tea, kTea, 1).dump() + "]}"),
+  EXPECT_EQ(refused("sales_returns_create", R"({"saleId":)" + std::to_string(sale) + R"(,"userId":9,"items":[)" +
+                                                take(tea, kTea, 1).dump() + "]}"),
             "FOREIGN KEY constraint failed");
   EXPECT_EQ(ledger(), before);
   exec_raw("CREATE TRIGGER refuse BEFORE INSERT ON inventory_movements BEGIN SELECT RAISE(ABORT, 'no movement'); END");
@@ -246,9 +259,8 @@ TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
   auto rows = ok_ordered("sales_returns_get_all");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(keys_of(rows[0]), (std::vector<std::string>{"created_at", "customer_gstin", "customer_name", "id",
-                                                        "invoice_number", "items", "reason", "return_number",
-                                                        "sale_id", "status", "subtotal", "tax_amount", "total",
-                                                        "user_name"}));
+                                                        "invoice_number", "items", "reason", "return_number", "sale_id",
+                                                        "status", "subtotal", "tax_amount", "total", "user_name"}));
   EXPECT_EQ(rows[0]["return_number"], "CN/25-26/0002");  // newest first
   EXPECT_TRUE(rows[0]["customer_name"].is_null());
   EXPECT_TRUE(rows[0]["reason"].is_null());
@@ -259,9 +271,9 @@ TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
                         R"("customer_gstin":"29ABCDE1234F1Z5","items":[{"id":1,"sale_item_id":1,"product_id":1,)"
                         R"("product_name":"Tea","hsn_code":"0902","quantity":1.0,"unit_price":100.0,)"
                         R"("tax_amount":18.0,"line_total":100.0}]})"));
-  EXPECT_EQ(keys_of(rows[1]["items"][0]), (std::vector<std::string>{"hsn_code", "id", "line_total", "product_id",
-                                                                    "product_name", "quantity", "sale_item_id",
-                                                                    "tax_amount", "unit_price"}));
+  EXPECT_EQ(keys_of(rows[1]["items"][0]),
+            (std::vector<std::string>{"hsn_code", "id", "line_total", "product_id", "product_name", "quantity",
+                                      "sale_item_id", "tax_amount", "unit_price"}));
   EXPECT_TRUE(rows[0]["items"][0]["hsn_code"].is_null());
 }
 

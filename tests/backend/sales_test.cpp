@@ -20,39 +20,59 @@ TEST_F(SalesCreateTest, AMinimalBillTakesEveryDefault) {
                         "quote(shift_id) || '|' || cgst_amount || '|' || sgst_amount || '|' || igst_amount || '|' || "
                         "cess_amount || '|' || vat_amount || '|' || service_charge || '|' || discount_amount || '|' || "
                         "quote(discount_type) || '|' || payment_status || '|' || status || '|' || quote(notes) "
-                        "FROM sales WHERE id = " + std::to_string(id)),
+                        "FROM sales WHERE id = " +
+                        std::to_string(id)),
             "standard|NULL|NULL|NULL|NULL|0|NULL|0.0|0.0|0.0|0.0|0.0|0.0|0.0|NULL|completed|completed|NULL");
-  EXPECT_EQ(scalar_text("SELECT quote(item_code) || '|' || quote(hsn_code) || '|' || gst_rate || '|' || cess_rate || "
-                        "'|' || cgst_amount || '|' || vat_amount || '|' || tax_regime || '|' || taxable_amount || '|' || "
-                        "line_total || '|' || quote(notes) FROM sale_items"),
-            "NULL|NULL|0.0|0.0|0.0|0.0|gst|40.0|40.0|NULL");
+  EXPECT_EQ(
+      scalar_text("SELECT quote(item_code) || '|' || quote(hsn_code) || '|' || gst_rate || '|' || cess_rate || "
+                  "'|' || cgst_amount || '|' || vat_amount || '|' || tax_regime || '|' || taxable_amount || '|' || "
+                  "line_total || '|' || quote(notes) FROM sale_items"),
+      "NULL|NULL|0.0|0.0|0.0|0.0|gst|40.0|40.0|NULL");
 }
 
 TEST_F(SalesCreateTest, EveryFieldSentIsStoredAsSent) {
-  json item = {{"product_id", kTea},      {"item_code", "T01"},    {"product_name", "Tea"}, {"hsn_code", "0902"},
-               {"quantity", 2},          {"unit_price", 59},       {"gst_rate", 18},       {"cess_rate", 1},
-               {"cgst_amount", 9},       {"sgst_amount", 9},       {"igst_amount", 0},     {"cess_amount", 1},
-               {"vat_amount", 0.5},      {"tax_regime", "vat"},    {"discount", 18},       {"taxable_amount", 100},
-               {"line_total", 118},      {"notes", "less sugar"}};
-  json data = {{"order_type", "takeaway"},   {"table_id", kTable},         {"customer_id", kCustomer},
-               {"customer_gstin", "29X"},     {"customer_state_code", "29"}, {"is_interstate", true},
-               {"user_id", kCashier},         {"subtotal", 100},             {"tax_amount", 18},
-               {"cgst_amount", 9},            {"sgst_amount", 9},            {"igst_amount", 0},
-               {"cess_amount", 1},            {"vat_amount", 0.5},           {"service_charge", 3},
-               {"discount_amount", 2},        {"discount_type", "flat"},     {"total", 118},
-               {"invoice_number", "A-1"},     {"payment_method", "upi"},     {"payment_status", "partial"},
-               {"status", "ready"},           {"notes", "by the window"},    {"items", json::array({item})}};
+  json item = {{"product_id", kTea}, {"item_code", "T01"},   {"product_name", "Tea"}, {"hsn_code", "0902"},
+               {"quantity", 2},      {"unit_price", 59},     {"gst_rate", 18},        {"cess_rate", 1},
+               {"cgst_amount", 9},   {"sgst_amount", 9},     {"igst_amount", 0},      {"cess_amount", 1},
+               {"vat_amount", 0.5},  {"tax_regime", "vat"},  {"discount", 18},        {"taxable_amount", 100},
+               {"line_total", 118},  {"notes", "less sugar"}};
+  json data = {{"order_type", "takeaway"},
+               {"table_id", kTable},
+               {"customer_id", kCustomer},
+               {"customer_gstin", "29X"},
+               {"customer_state_code", "29"},
+               {"is_interstate", true},
+               {"user_id", kCashier},
+               {"subtotal", 100},
+               {"tax_amount", 18},
+               {"cgst_amount", 9},
+               {"sgst_amount", 9},
+               {"igst_amount", 0},
+               {"cess_amount", 1},
+               {"vat_amount", 0.5},
+               {"service_charge", 3},
+               {"discount_amount", 2},
+               {"discount_type", "flat"},
+               {"total", 118},
+               {"invoice_number", "A-1"},
+               {"payment_method", "upi"},
+               {"payment_status", "partial"},
+               {"status", "ready"},
+               {"notes", "by the window"},
+               {"items", json::array({item})}};
   sell(data);
-  EXPECT_EQ(scalar_text("SELECT invoice_number || '|' || order_type || '|' || table_id || '|' || customer_id || '|' || "
-                        "customer_gstin || '|' || customer_state_code || '|' || is_interstate || '|' || subtotal || '|' || "
-                        "tax_amount || '|' || cess_amount || '|' || vat_amount || '|' || service_charge || '|' || "
-                        "discount_amount || '|' || discount_type || '|' || total || '|' || payment_method || '|' || "
-                        "payment_status || '|' || status || '|' || notes FROM sales"),
-            "A-1|takeaway|1|1|29X|29|1|100.0|18.0|1.0|0.5|3.0|2.0|flat|118.0|upi|partial|ready|by the window");
-  EXPECT_EQ(scalar_text("SELECT item_code || '|' || hsn_code || '|' || gst_rate || '|' || cess_rate || '|' || "
-                        "cgst_amount || '|' || cess_amount || '|' || vat_amount || '|' || tax_regime || '|' || discount || "
-                        "'|' || taxable_amount || '|' || line_total || '|' || notes FROM sale_items"),
-            "T01|0902|18.0|1.0|9.0|1.0|0.5|vat|18.0|100.0|118.0|less sugar");
+  EXPECT_EQ(
+      scalar_text("SELECT invoice_number || '|' || order_type || '|' || table_id || '|' || customer_id || '|' || "
+                  "customer_gstin || '|' || customer_state_code || '|' || is_interstate || '|' || subtotal || '|' || "
+                  "tax_amount || '|' || cess_amount || '|' || vat_amount || '|' || service_charge || '|' || "
+                  "discount_amount || '|' || discount_type || '|' || total || '|' || payment_method || '|' || "
+                  "payment_status || '|' || status || '|' || notes FROM sales"),
+      "A-1|takeaway|1|1|29X|29|1|100.0|18.0|1.0|0.5|3.0|2.0|flat|118.0|upi|partial|ready|by the window");
+  EXPECT_EQ(
+      scalar_text("SELECT item_code || '|' || hsn_code || '|' || gst_rate || '|' || cess_rate || '|' || "
+                  "cgst_amount || '|' || cess_amount || '|' || vat_amount || '|' || tax_regime || '|' || discount || "
+                  "'|' || taxable_amount || '|' || line_total || '|' || notes FROM sale_items"),
+      "T01|0902|18.0|1.0|9.0|1.0|0.5|vat|18.0|100.0|118.0|less sugar");
   // A status other than completed keeps the table as it was.
   EXPECT_EQ(scalar_text("SELECT status FROM tables_restaurant WHERE id = 1"), "occupied");
 }
@@ -60,9 +80,19 @@ TEST_F(SalesCreateTest, EveryFieldSentIsStoredAsSent) {
 TEST_F(SalesCreateTest, TheArrayFormsReadAsTheObjects) {
   const json item = json::array({kTea, nullptr, "Tea", nullptr, 2, 20, nullptr, nullptr, nullptr, nullptr, nullptr,
                                  nullptr, nullptr, nullptr, 0, nullptr, 40, nullptr});
-  const json data = json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kCashier, nullptr, 40, 0,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 40,
-                                 nullptr, "cash", nullptr, nullptr, nullptr, json::array({item})});
+  const json data = json::array({nullptr,  nullptr,
+                                 nullptr,  nullptr,
+                                 nullptr,  nullptr,
+                                 kCashier, nullptr,
+                                 40,       0,
+                                 nullptr,  nullptr,
+                                 nullptr,  nullptr,
+                                 nullptr,  nullptr,
+                                 nullptr,  nullptr,
+                                 nullptr,  40,
+                                 nullptr,  "cash",
+                                 nullptr,  nullptr,
+                                 nullptr,  json::array({item})});
   auto reply = ok("sales_create", args(data));
   EXPECT_EQ(reply["invoice_number"], "INV/25-26/0001");
   EXPECT_EQ(scalar_text("SELECT order_type || status || payment_status FROM sales"), "standardcompletedcompleted");
@@ -89,13 +119,13 @@ TEST_F(SalesCreateTest, AMissingRequiredFieldIsRefusedByName) {
 TEST_F(SalesCreateTest, InvoiceNumbersTypedBlankOrFromTheSeries) {
   struct Step {
     std::optional<std::string> typed;  // none: the key is left out
-    const char* stored;                // or the error
+    const char* stored;  // or the error
     bool refused;
   };
   const Step steps[] = {
       {std::nullopt, "INV/25-26/0001", false},
       {"   ", "INV/25-26/0002", false},
-      {"\t A-7 \n", "A-7", false},        // trimmed, and the series stays where it was
+      {"\t A-7 \n", "A-7", false},  // trimmed, and the series stays where it was
       {std::nullopt, "INV/25-26/0003", false},
       {"A-7", "UNIQUE constraint failed: sales.invoice_number", true},
       {std::nullopt, "INV/25-26/0004", false},  // the refused bill spent no number
@@ -128,20 +158,21 @@ TEST_F(SalesCreateTest, WithoutASeriesTheBillIsRefusedWhole) {
 }
 
 TEST_F(SalesCreateTest, EachLineLeavesStockWithItsMovements) {
-  const auto id = sell(bill(json::array({line(kTea, 3, 20), line(kBag, 2, 5, "Bag"), line(kTikka, 3, 180, "Paneer Tikka"),
-                                         line(kTea, -1, 20)}),
+  const auto id = sell(bill(json::array({line(kTea, 3, 20), line(kBag, 2, 5, "Bag"),
+                                         line(kTikka, 3, 180, "Paneer Tikka"), line(kTea, -1, 20)}),
                             575));
   // Tea: 50 − 3 + 1; Bag untracked; the dish keeps its stock, its tracked ingredient loses
   // 0.75, the untracked one keeps its stock.
-  EXPECT_EQ(scalar_text("SELECT group_concat(stock_quantity, ',') FROM (SELECT stock_quantity FROM products ORDER BY id)"),
-            "48.0,5.0,10.0,9.25,0.0");
+  EXPECT_EQ(
+      scalar_text("SELECT group_concat(stock_quantity, ',') FROM (SELECT stock_quantity FROM products ORDER BY id)"),
+      "48.0,5.0,10.0,9.25,0.0");
   const std::string sale = std::to_string(id);
   EXPECT_EQ(scalar_text("SELECT group_concat(product_id || ':' || type || ':' || quantity_change || ':' || "
                         "reference_id || ':' || quote(reason) || ':' || user_id, ' ; ') FROM "
                         "(SELECT * FROM inventory_movements ORDER BY id)"),
             "1:sale:-3.0:" + sale + ":NULL:1 ; 2:sale:-2.0:" + sale + ":NULL:1 ; 4:sale:-0.75:" + sale +
-                ":'Used making 3 x product #3':1 ; 5:sale:-6.0:" + sale + ":'Used making 3 x product #3':1 ; 1:sale:1.0:" +
-                sale + ":NULL:1");
+                ":'Used making 3 x product #3':1 ; 5:sale:-6.0:" + sale +
+                ":'Used making 3 x product #3':1 ; 1:sale:1.0:" + sale + ":NULL:1");
   // Half a plate is written in its shortest form.
   sell(bill(json::array({line(kTikka, 0.5, 180, "Paneer Tikka")}), 90));
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM inventory_movements WHERE reason = 'Used making 0.5 x product #3'"), 2);
@@ -151,13 +182,13 @@ TEST_F(SalesCreateTest, TheFirstPaymentFollowsWhatWasReceived) {
   struct Case {
     std::optional<double> received;
     double total;
-    std::string status;        // payment_status sent; empty: left out
-    const char* payments;      // amount|method|notes|user of each payment row
+    std::string status;  // payment_status sent; empty: left out
+    const char* payments;  // amount|method|notes|user of each payment row
     const char* stored_status;
   };
   const Case cases[] = {
       {std::nullopt, 100, "", "100.0|cash|NULL|1", "completed"},
-      {0, 100, "", "", "completed"},          // a credit bill: no payment, status as sent
+      {0, 100, "", "", "completed"},  // a credit bill: no payment, status as sent
       {40, 100, "partial", "40.0|cash|NULL|1", "partial"},
       {150, 100, "", "150.0|cash|NULL|1", "completed"},  // more than the total is stored as given
       {std::nullopt, 0, "", "", "completed"},
@@ -170,8 +201,10 @@ TEST_F(SalesCreateTest, TheFirstPaymentFollowsWhatWasReceived) {
     if (c.received) data["amount_received"] = *c.received;
     if (!c.status.empty()) data["payment_status"] = c.status;
     const auto id = sell(data);
-    EXPECT_EQ(scalar_text("SELECT COALESCE(group_concat(amount || '|' || method || '|' || quote(notes) || '|' || user_id), '') "
-                          "FROM sale_payments WHERE sale_id = " + std::to_string(id)),
+    EXPECT_EQ(scalar_text(
+                  "SELECT COALESCE(group_concat(amount || '|' || method || '|' || quote(notes) || '|' || user_id), '') "
+                  "FROM sale_payments WHERE sale_id = " +
+                  std::to_string(id)),
               c.payments)
         << c.total;
     EXPECT_EQ(scalar_text("SELECT payment_status FROM sales WHERE id = " + std::to_string(id)), c.stored_status);
@@ -216,9 +249,9 @@ TEST_F(SalesCreateTest, ValuesOutsideACheckListRefuseTheWholeBill) {
     const char* field;
     json value;
   };
-  for (const Case& c : {Case{"order_type", "pickup"}, Case{"payment_method", "wallet"},
-                        Case{"payment_status", "paid"}, Case{"status", "done"}, Case{"discount_type", ""},
-                        Case{"user_id", 42}, Case{"shift_id", 3}, Case{"table_id", 9}}) {
+  for (const Case& c : {Case{"order_type", "pickup"}, Case{"payment_method", "wallet"}, Case{"payment_status", "paid"},
+                        Case{"status", "done"}, Case{"discount_type", ""}, Case{"user_id", 42}, Case{"shift_id", 3},
+                        Case{"table_id", 9}}) {
     json data = bill(json::array({line(kTea, 1, 20)}), 20);
     data[c.field] = c.value;
     const std::string error = refused("sales_create", args(data));
@@ -256,7 +289,8 @@ TEST_F(SalesCreateTest, AFailingStepLeavesNothingBehind) {
       {"the customer total", "BEFORE UPDATE ON customers"},
       {"the table", "BEFORE UPDATE ON tables_restaurant"},
   };
-  json data = bill(json::array({line(kTea, 3, 20), line(kBag, 2, 5, "Bag"), line(kTikka, 1, 180, "Paneer Tikka")}), 250);
+  json data =
+      bill(json::array({line(kTea, 3, 20), line(kBag, 2, 5, "Bag"), line(kTikka, 1, 180, "Paneer Tikka")}), 250);
   data["customer_id"] = kCustomer;
   data["table_id"] = kTable;
   const std::string before = ledger();
@@ -290,8 +324,8 @@ class SalesPaymentTest : public SalesTest {
     return sell(data);
   }
   std::string pay(std::int64_t sale, double amount, const std::string& extra = "") {
-    return R"({"saleId":)" + std::to_string(sale) + R"(,"amount":)" + json(amount).dump() +
-           R"(,"method":"upi")" + extra + "}";
+    return R"({"saleId":)" + std::to_string(sale) + R"(,"amount":)" + json(amount).dump() + R"(,"method":"upi")" +
+           extra + "}";
   }
 };
 
@@ -351,12 +385,14 @@ TEST_F(SalesPaymentTest, TheSummaryReportsTheLedgerNotTheStoredStatus) {
 TEST_F(SalesPaymentTest, PaymentsAreListedInTheOrderTheyWereTaken) {
   const auto sale = bill_of(100, 10);
   ok("sales_record_payment", pay(sale, 20, R"(,"reference":"UTR1","notes":"","userId":1)"));
-  ok("sales_record_payment", R"({"saleId":)" + std::to_string(sale) + R"(,"amount":5,"method":"cheque","reference":null})");
+  ok("sales_record_payment",
+     R"({"saleId":)" + std::to_string(sale) + R"(,"amount":5,"method":"cheque","reference":null})");
   exec_raw("UPDATE sale_payments SET created_at = '2025-06-15 05:00:00'");  // all in the same second
   auto summary = ok_ordered("sales_payment_summary", R"({"saleId":)" + std::to_string(sale) + "}");
   const auto& payments = summary["payments"];
   ASSERT_EQ(payments.size(), 3u);
-  EXPECT_EQ(keys_of(payments[0]), (std::vector<std::string>{"amount", "created_at", "id", "method", "notes", "reference"}));
+  EXPECT_EQ(keys_of(payments[0]),
+            (std::vector<std::string>{"amount", "created_at", "id", "method", "notes", "reference"}));
   EXPECT_EQ(plain(payments[1]), json::parse(R"({"id":2,"amount":20.0,"method":"upi","reference":"UTR1","notes":"",)"
                                             R"("created_at":"2025-06-15 05:00:00"})"));
   EXPECT_EQ(payments[2]["method"], "cheque");  // outside the usual four, stored as sent
@@ -376,7 +412,8 @@ TEST_F(SalesPaymentTest, AnUnreadablePaidSumRefusesThePayment) {
   const auto sale = bill_of(100, 100);
   exec_raw(R"SQL(
     ALTER TABLE sale_payments RENAME TO sale_payments_kept;
-    CREATE VIEW sale_payments AS SELECT id, sale_id, CASE WHEN sale_id = )SQL" + std::to_string(sale) +
+    CREATE VIEW sale_payments AS SELECT id, sale_id, CASE WHEN sale_id = )SQL" +
+           std::to_string(sale) +
            R"SQL( THEN json('x') ELSE amount END AS amount, method, reference, notes, user_id, created_at
       FROM sale_payments_kept;
     CREATE TRIGGER keep INSTEAD OF INSERT ON sale_payments BEGIN

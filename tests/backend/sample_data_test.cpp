@@ -32,11 +32,12 @@ TEST_F(SampleDataTest, AnEmptySystemGetsTheWholeCatalogue) {
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM inventory_movements"), 0);
 
   // Products as listed, codes kept as text with their leading zeros.
-  EXPECT_EQ(scalar_text("SELECT item_code || '|' || sku || '|' || barcode || '|' || hsn_code || '|' || price || '|' || "
-                        "cost_price || '|' || gst_rate || '|' || cess_rate || '|' || unit || '|' || stock_quantity || '|' || "
-                        "low_stock_threshold || '|' || is_bar || '|' || is_raw_material || '|' || tax_regime || '|' || "
-                        "track_inventory || '|' || is_active FROM products WHERE name = 'Full Cream Milk 1L'"),
-            "D001|DAI001|8901234560021|0401|65.0|52.0|0.0|0.0|pcs|50.0|20.0|0|0|gst|1|1");
+  EXPECT_EQ(
+      scalar_text("SELECT item_code || '|' || sku || '|' || barcode || '|' || hsn_code || '|' || price || '|' || "
+                  "cost_price || '|' || gst_rate || '|' || cess_rate || '|' || unit || '|' || stock_quantity || '|' || "
+                  "low_stock_threshold || '|' || is_bar || '|' || is_raw_material || '|' || tax_regime || '|' || "
+                  "track_inventory || '|' || is_active FROM products WHERE name = 'Full Cream Milk 1L'"),
+      "D001|DAI001|8901234560021|0401|65.0|52.0|0.0|0.0|pcs|50.0|20.0|0|0|gst|1|1");
   EXPECT_EQ(scalar_text("SELECT sku FROM products WHERE name = 'Dark Chocolate Bar'"), "SNK004");
   EXPECT_EQ(scalar_text("SELECT hsn_code FROM products WHERE item_code = 'G005'"), "0713");
   EXPECT_EQ(scalar_text("SELECT group_concat(name, ',') FROM (SELECT name FROM categories ORDER BY sort_order)"),
@@ -47,8 +48,10 @@ TEST_F(SampleDataTest, AnEmptySystemGetsTheWholeCatalogue) {
             5);
 
   // Customers: business ones with their GSTIN's state, people with NULL, not empty.
-  EXPECT_EQ(scalar_text("SELECT gstin || '|' || state_code FROM customers WHERE name = 'ABC Traders'"), "27AABCU9603R1ZN|27");
-  EXPECT_EQ(scalar_text("SELECT gstin || '|' || state_code FROM customers WHERE name = 'XYZ Corp'"), "07AADCS0472N1Z4|07");
+  EXPECT_EQ(scalar_text("SELECT gstin || '|' || state_code FROM customers WHERE name = 'ABC Traders'"),
+            "27AABCU9603R1ZN|27");
+  EXPECT_EQ(scalar_text("SELECT gstin || '|' || state_code FROM customers WHERE name = 'XYZ Corp'"),
+            "07AADCS0472N1Z4|07");
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM customers WHERE gstin IS NULL AND state_code IS NULL"), 3);
   auto conn = raw();
   SQLite::Statement people(conn, "SELECT name, phone, email FROM customers ORDER BY id");
@@ -67,10 +70,12 @@ TEST_F(SampleDataTest, AnEmptySystemGetsTheWholeCatalogue) {
   EXPECT_EQ(domains.size(), 1u);
 
   // Tables on two floors, all vacant.
-  EXPECT_EQ(scalar_text("SELECT group_concat(name || ':' || capacity || ':' || position_x || ',' || position_y || ':' || floor, ' ') "
-                        "FROM (SELECT * FROM tables_restaurant ORDER BY id)"),
-            "T1:2:0,0:Main T2:2:1,0:Main T3:4:2,0:Main T4:4:0,1:Main T5:4:1,1:Main T6:6:2,1:Main T7:6:0,2:Main "
-            "T8:8:1,2:Main T9:4:0,0:Outdoor T10:4:1,0:Outdoor T11:6:2,0:Outdoor T12:2:0,1:Outdoor");
+  EXPECT_EQ(
+      scalar_text(
+          "SELECT group_concat(name || ':' || capacity || ':' || position_x || ',' || position_y || ':' || floor, ' ') "
+          "FROM (SELECT * FROM tables_restaurant ORDER BY id)"),
+      "T1:2:0,0:Main T2:2:1,0:Main T3:4:2,0:Main T4:4:0,1:Main T5:4:1,1:Main T6:6:2,1:Main T7:6:0,2:Main "
+      "T8:8:1,2:Main T9:4:0,0:Outdoor T10:4:1,0:Outdoor T11:6:2,0:Outdoor T12:2:0,1:Outdoor");
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM tables_restaurant WHERE status = 'vacant' AND is_active = 1"), 12);
 }
 
@@ -88,10 +93,12 @@ TEST_F(SampleDataTest, OnlyAnEmptySystemTakesIt) {
     const char* what;
     const char* sql;
   };
-  for (const Case& c : {Case{"a deactivated product", "INSERT INTO products (name, price, is_active) VALUES ('Old', 1, 0)"},
-                        Case{"a sale without products",
-                             "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin');"
-                             "INSERT INTO sales (invoice_number, user_id, subtotal, total, payment_method) VALUES ('S1', 1, 1, 1, 'cash')"}}) {
+  for (const Case& c :
+       {Case{"a deactivated product", "INSERT INTO products (name, price, is_active) VALUES ('Old', 1, 0)"},
+        Case{"a sale without products",
+             "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'u', 'x', 'U', 'admin');"
+             "INSERT INTO sales (invoice_number, user_id, subtotal, total, payment_method) VALUES ('S1', 1, 1, 1, "
+             "'cash')"}}) {
     exec("DELETE FROM products; DELETE FROM sales; DELETE FROM users;");
     exec(c.sql);
     const std::string before = counts();
@@ -111,10 +118,13 @@ TEST_F(SampleDataTest, ProductsLandInTheirSampleCategoriesWhateverTheIds) {
   exec("INSERT INTO categories (name) VALUES ('Fruit'), ('Vegetables'), ('Bakery')");
   EXPECT_TRUE(ok("setup_load_sample_data").is_null());
   EXPECT_EQ(counts(), "11/24/5/12");
-  EXPECT_EQ(scalar_text("SELECT c.name FROM products p JOIN categories c ON c.id = p.category_id WHERE p.name = 'Coca Cola 500ml'"),
-            "Beverages");
-  EXPECT_EQ(scalar_text("SELECT c.name FROM products p JOIN categories c ON c.id = p.category_id WHERE p.name = 'Earphones'"),
-            "Electronics");
+  EXPECT_EQ(
+      scalar_text(
+          "SELECT c.name FROM products p JOIN categories c ON c.id = p.category_id WHERE p.name = 'Coca Cola 500ml'"),
+      "Beverages");
+  EXPECT_EQ(
+      scalar_text("SELECT c.name FROM products p JOIN categories c ON c.id = p.category_id WHERE p.name = 'Earphones'"),
+      "Electronics");
 }
 
 TEST_F(SampleDataTest, AFailedLoadLeavesNothingBehindAndCanBeRetried) {
@@ -124,10 +134,11 @@ TEST_F(SampleDataTest, AFailedLoadLeavesNothingBehindAndCanBeRetried) {
     const char* remove;
     const char* message;
   };
-  for (const Case& c : {Case{"a table named like a sample table", "INSERT INTO tables_restaurant (name) VALUES ('T5')",
-                             "DELETE FROM tables_restaurant", "UNIQUE constraint failed: tables_restaurant.name"},
-                        Case{"a category named like a sample category", "INSERT INTO categories (name) VALUES ('Dairy')",
-                             "DELETE FROM categories", "UNIQUE constraint failed: categories.name"}}) {
+  for (const Case& c :
+       {Case{"a table named like a sample table", "INSERT INTO tables_restaurant (name) VALUES ('T5')",
+             "DELETE FROM tables_restaurant", "UNIQUE constraint failed: tables_restaurant.name"},
+        Case{"a category named like a sample category", "INSERT INTO categories (name) VALUES ('Dairy')",
+             "DELETE FROM categories", "UNIQUE constraint failed: categories.name"}}) {
     SCOPED_TRACE(c.what);
     exec(c.clash);
     const std::string before = counts();

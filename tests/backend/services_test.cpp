@@ -46,17 +46,21 @@ class ServicesTest : public AppTest {
     return scalar_text(
         "SELECT name || '|' || COALESCE(category_id,'~') || '|' || COALESCE(sac_code,'~') || '|' || rate || '|' || "
         "unit || '|' || gst_rate || '|' || status || '|' || COALESCE(description,'~') || '|' || is_active || '|' || "
-        "created_at || '|' || updated_at FROM services WHERE id = " + std::to_string(id));
+        "created_at || '|' || updated_at FROM services WHERE id = " +
+        std::to_string(id));
   }
   std::string category_row(std::int64_t id) {
     return scalar_text(
         "SELECT name || '|' || COALESCE(description,'~') || '|' || COALESCE(color,'~') || '|' || sort_order || "
-        "'|' || is_active FROM service_categories WHERE id = " + std::to_string(id));
+        "'|' || is_active FROM service_categories WHERE id = " +
+        std::to_string(id));
   }
   std::int64_t category_active(std::int64_t id) {
     return scalar_int("SELECT is_active FROM service_categories WHERE id = " + std::to_string(id));
   }
-  void age_services() { raw().exec("UPDATE services SET created_at = '" + std::string(kOld) + "', updated_at = created_at"); }
+  void age_services() {
+    raw().exec("UPDATE services SET created_at = '" + std::string(kOld) + "', updated_at = created_at");
+  }
 };
 
 TEST_F(ServicesTest, OnlyANameTakesEveryDefaultAndRecordsKeepTheirKeyOrder) {
@@ -70,18 +74,33 @@ TEST_F(ServicesTest, OnlyANameTakesEveryDefaultAndRecordsKeepTheirKeyOrder) {
             (std::vector<std::string>{"id", "name", "category_id", "category_name", "sac_code", "rate", "unit",
                                       "gst_rate", "status", "description", "is_active", "created_at", "updated_at"}));
   const json s = plain(listed[0]);
-  EXPECT_EQ(s, (json{{"id", id}, {"name", "AC Repair"}, {"category_id", 0}, {"category_name", ""}, {"sac_code", ""},
-                     {"rate", 0.0}, {"unit", "fixed"}, {"gst_rate", 18.0}, {"status", "active"}, {"description", ""},
-                     {"is_active", true}, {"created_at", s["created_at"]}, {"updated_at", s["created_at"]}}));
+  EXPECT_EQ(s, (json{{"id", id},
+                     {"name", "AC Repair"},
+                     {"category_id", 0},
+                     {"category_name", ""},
+                     {"sac_code", ""},
+                     {"rate", 0.0},
+                     {"unit", "fixed"},
+                     {"gst_rate", 18.0},
+                     {"status", "active"},
+                     {"description", ""},
+                     {"is_active", true},
+                     {"created_at", s["created_at"]},
+                     {"updated_at", s["created_at"]}}));
   EXPECT_EQ(s["created_at"].get<std::string>().size(), 19u);
   EXPECT_EQ(service_row(id).substr(0, service_row(id).find("|1|")), "AC Repair|~|~|0.0|fixed|18.0|active|~");
 
   const auto cat = add_category({{"name", "Repairs"}});
   const reply_json cats = ok_ordered("service_categories_get_all");
   ASSERT_EQ(cats.size(), 1u);
-  EXPECT_EQ(keys_of(cats[0]), (std::vector<std::string>{"id", "name", "description", "color", "sort_order", "is_active"}));
-  EXPECT_EQ(plain(cats[0]), (json{{"id", cat}, {"name", "Repairs"}, {"description", ""}, {"color", ""},
-                                  {"sort_order", 0}, {"is_active", true}}));
+  EXPECT_EQ(keys_of(cats[0]),
+            (std::vector<std::string>{"id", "name", "description", "color", "sort_order", "is_active"}));
+  EXPECT_EQ(plain(cats[0]), (json{{"id", cat},
+                                  {"name", "Repairs"},
+                                  {"description", ""},
+                                  {"color", ""},
+                                  {"sort_order", 0},
+                                  {"is_active", true}}));
   EXPECT_EQ(category_row(cat), "Repairs|~|~|0|1");
 }
 
@@ -92,10 +111,11 @@ TEST_F(ServicesTest, EveryFieldIsStoredAsSentWhetherObjectOrArray) {
     const auto id = add_category(data);
     EXPECT_EQ(category_row(id), "Repairs|Fix and mend|#1565C0|3|1") << data.dump();
   }
-  const json full = {{"name", "AC Repair"}, {"category_id", 1},   {"sac_code", "998713"},
-                     {"rate", 450.5},       {"unit", "visit"},    {"gst_rate", 5},
-                     {"status", "inactive"}, {"description", "Split and window units"}};
-  const json full_array = json::array({"AC Repair", 1, "998713", 450.5, "visit", 5, "inactive", "Split and window units"});
+  const json full = {
+      {"name", "AC Repair"}, {"category_id", 1}, {"sac_code", "998713"}, {"rate", 450.5},
+      {"unit", "visit"},     {"gst_rate", 5},    {"status", "inactive"}, {"description", "Split and window units"}};
+  const json full_array =
+      json::array({"AC Repair", 1, "998713", 450.5, "visit", 5, "inactive", "Split and window units"});
   for (const json& data : {full, full_array}) {
     const json s = service(add_service(data));
     EXPECT_EQ(s["category_id"], 1) << data.dump();
@@ -119,8 +139,10 @@ TEST_F(ServicesTest, RefusedWritesChangeNothing) {
   const std::string service_before = service_row(id);
   const std::string category_before = category_row(cat);
   auto with = [](json data, const char* key, json value) {
-    if (value.is_discarded()) data.erase(key);
-    else data[key] = value;
+    if (value.is_discarded())
+      data.erase(key);
+    else
+      data[key] = value;
     return data;
   };
   const json gone(json::value_t::discarded);
@@ -177,8 +199,14 @@ TEST_F(ServicesTest, RefusedWritesChangeNothing) {
 
 TEST_F(ServicesTest, UpdatesOverwriteEveryWrittenColumnWithTheValueOrTheDefault) {
   const auto cat = add_category({{"name", "Repairs"}, {"description", "Fix"}, {"color", "#000"}, {"sort_order", 4}});
-  const auto id = add_service({{"name", "AC Repair"}, {"category_id", cat}, {"sac_code", "998713"}, {"rate", 450},
-                               {"unit", "hour"}, {"gst_rate", 5}, {"status", "discontinued"}, {"description", "x"}});
+  const auto id = add_service({{"name", "AC Repair"},
+                               {"category_id", cat},
+                               {"sac_code", "998713"},
+                               {"rate", 450},
+                               {"unit", "hour"},
+                               {"gst_rate", 5},
+                               {"status", "discontinued"},
+                               {"description", "x"}});
   age_services();
 
   EXPECT_TRUE(ok("services_update", json{{"id", id}, {"data", {{"name", "AC Service"}}}}.dump()).is_null());
@@ -217,8 +245,8 @@ TEST_F(ServicesTest, TheListFiltersBySearchCategoryAndStatus) {
   const auto advice = add_category({{"name", "Advice"}});
   ok("service_categories_delete", json{{"id", advice}}.dump());  // no services yet, so it goes
   add_service({{"name", "AC Repair"}, {"category_id", repairs}, {"sac_code", "998713"}});
-  add_service({{"name", "Annual Maintenance"}, {"category_id", repairs}, {"sac_code", "998717"},
-               {"status", "discontinued"}});
+  add_service(
+      {{"name", "Annual Maintenance"}, {"category_id", repairs}, {"sac_code", "998717"}, {"status", "discontinued"}});
   add_service({{"name", "Consulting"}, {"category_id", advice}, {"sac_code", "998311"}, {"status", "inactive"}});
   add_service({{"name", "deep cleaning"}});
   add_service({{"name", "100% Cotton Wash"}});
@@ -271,8 +299,8 @@ TEST_F(ServicesTest, TheListFiltersBySearchCategoryAndStatus) {
 }
 
 TEST_F(ServicesTest, CategoriesAreListedBySortOrderThenName) {
-  for (const auto& [name, order] : std::vector<std::pair<std::string, int>>{
-           {"Zeta", 1}, {"alpha", 1}, {"Beta", 0}, {"Gamma", 2}, {"Delta", -1}})
+  for (const auto& [name, order] :
+       std::vector<std::pair<std::string, int>>{{"Zeta", 1}, {"alpha", 1}, {"Beta", 0}, {"Gamma", 2}, {"Delta", -1}})
     add_category({{"name", name}, {"sort_order", order}});
   const auto gone = add_category({{"name", "Aardvark"}, {"sort_order", 0}});
   ok("service_categories_delete", json{{"id", gone}}.dump());
@@ -330,7 +358,8 @@ TEST_F(ServicesTest, ListsLeaveOutUnreadableRowsAndAnswerEmptyWhenTheyCannotRun)
   conn.exec("ALTER TABLE services RENAME COLUMN sac_code TO sac");
   EXPECT_EQ(ok("services_get_all"), json::array());
   EXPECT_EQ(ok("services_get_all", R"({"filters":{"search":"AC","status":"active"}})"), json::array());
-  EXPECT_EQ(refused("services_create", R"({"data":{"name":"Plumbing"}})"), "table services has no column named sac_code");
+  EXPECT_EQ(refused("services_create", R"({"data":{"name":"Plumbing"}})"),
+            "table services has no column named sac_code");
 }
 
 TEST_F(ServicesTest, APoisonedLockAnswersBusyToEveryCommand) {

@@ -31,7 +31,8 @@ TEST_F(SettingsTest, GetAllAnswersEveryRow) {
 
 TEST_F(SettingsTest, SetMultipleWritesEveryPair) {
   EXPECT_TRUE(ok("settings_set_multiple", R"({"settings":{}})").is_null());
-  EXPECT_TRUE(ok("settings_set_multiple", R"({"settings":{"theme_mode":"dark","upi_id":"shop@upi","new_key":""}})").is_null());
+  EXPECT_TRUE(
+      ok("settings_set_multiple", R"({"settings":{"theme_mode":"dark","upi_id":"shop@upi","new_key":""}})").is_null());
   auto all = ok("settings_get_all");
   EXPECT_EQ(all["theme_mode"], "dark");
   EXPECT_EQ(all["upi_id"], "shop@upi");
@@ -39,8 +40,8 @@ TEST_F(SettingsTest, SetMultipleWritesEveryPair) {
 }
 
 TEST_F(SettingsTest, SetMultipleWithANonTextValueWritesNothing) {
-  for (const char* args : {R"({"settings":{"theme_mode":"dark","upi_id":5}})",
-                           R"({"settings":{"theme_mode":"dark","upi_id":null}})"}) {
+  for (const char* args :
+       {R"({"settings":{"theme_mode":"dark","upi_id":5}})", R"({"settings":{"theme_mode":"dark","upi_id":null}})"}) {
     refused("settings_set_multiple", args);
     EXPECT_EQ(scalar_text("SELECT value FROM settings WHERE key = 'theme_mode'"), "light") << args;
   }

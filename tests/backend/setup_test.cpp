@@ -10,8 +10,8 @@
 namespace ostrivel::testing {
 namespace {
 
-const char* const kBusinessKeys[] = {"business_name",    "business_email",      "business_phone", "business_address",
-                                     "business_gstin",   "business_state_code", "business_mode",  "gst_enabled"};
+const char* const kBusinessKeys[] = {"business_name",  "business_email",      "business_phone", "business_address",
+                                     "business_gstin", "business_state_code", "business_mode",  "gst_enabled"};
 
 class SetupTest : public AppTest {
  protected:
@@ -36,8 +36,9 @@ class SetupTest : public AppTest {
   }
   void add_user(const std::string& username, const std::string& role, int active) {
     auto conn = raw();
-    SQLite::Statement insert(conn, "INSERT INTO users (username, password_hash, full_name, role, is_active) "
-                                   "VALUES (?1, ?2, ?3, ?4, ?5)");
+    SQLite::Statement insert(conn,
+                             "INSERT INTO users (username, password_hash, full_name, role, is_active) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5)");
     insert.bind(1, username);
     insert.bind(2, passwords::hash("old-password").value());
     insert.bind(3, "Old " + username);
@@ -50,10 +51,14 @@ class SetupTest : public AppTest {
 TEST_F(SetupTest, TheBusinessAloneIsStoredWithItsDefaults) {
   CapturedLog setup(log::kSetup);
   EXPECT_TRUE(ok("setup_provision", R"({"business":{"business_name":"  Ravi Stores \n"},"admin":null})").is_null());
-  EXPECT_EQ(business_settings(), (std::map<std::string, std::string>{
-                                     {"business_name", "Ravi Stores"}, {"business_email", ""}, {"business_phone", ""},
-                                     {"business_address", ""}, {"business_gstin", ""}, {"business_state_code", ""},
-                                     {"business_mode", "retail"}, {"gst_enabled", "false"}}));
+  EXPECT_EQ(business_settings(), (std::map<std::string, std::string>{{"business_name", "Ravi Stores"},
+                                                                     {"business_email", ""},
+                                                                     {"business_phone", ""},
+                                                                     {"business_address", ""},
+                                                                     {"business_gstin", ""},
+                                                                     {"business_state_code", ""},
+                                                                     {"business_mode", "retail"},
+                                                                     {"gst_enabled", "false"}}));
   EXPECT_TRUE(users().empty());
   EXPECT_EQ(setup.infos(), (std::vector<std::string>{"Business provisioned locally"}));
   // An absent admin is the same as null.
@@ -106,7 +111,8 @@ TEST_F(SetupTest, TheFirstAdministratorIsCreatedWithABcryptHash) {
 }
 
 TEST_F(SetupTest, AFullNameIsTrimmedAndEachHashHasItsOwnSalt) {
-  ok("setup_provision", R"({"business":{"business_name":"A"},"admin":{"username":"a","full_name":"  Asha Rao  ","password":"12345678"}})");
+  ok("setup_provision",
+     R"({"business":{"business_name":"A"},"admin":{"username":"a","full_name":"  Asha Rao  ","password":"12345678"}})");
   EXPECT_EQ(users(), (std::vector<std::string>{"1|a|Asha Rao|admin|1"}));
   // The same password hashes differently every time.
   EXPECT_NE(passwords::hash("12345678").value().substr(7, 22), hash_of("a").substr(7, 22));
@@ -128,16 +134,20 @@ TEST_F(SetupTest, BadInputIsRefusedWithItsTextAndChangesNothing) {
        "Password must be at least 8 characters"},
       {R"({"business":{"business_name":"A"},"admin":{"username":"ravi","full_name":"x","password":"\u00e9\u00e9\u00e9"}})",
        "Password must be at least 8 characters"},  // 3 characters, 6 bytes
-      {R"({})", "invalid args `business` for command `setup_provision`: command setup_provision missing required key business"},
-      {R"({"business":null})", "invalid args `business` for command `setup_provision`: invalid type: null, expected struct BusinessDetails"},
+      {R"({})",
+       "invalid args `business` for command `setup_provision`: command setup_provision missing required key business"},
+      {R"({"business":null})",
+       "invalid args `business` for command `setup_provision`: invalid type: null, expected struct BusinessDetails"},
       {R"({"business":{"business_email":"a@b.in"}})",
        "invalid args `business` for command `setup_provision`: missing field `business_name`"},
       {R"({"business":{"business_name":5}})",
-       "invalid args `business` for command `setup_provision`: invalid type: integer `5`, expected a string for field `business_name`"},
+       "invalid args `business` for command `setup_provision`: invalid type: integer `5`, expected a string for field "
+       "`business_name`"},
       {R"({"business":{"business_name":"A"},"admin":{"username":"ravi","full_name":"x"}})",
        "invalid args `admin` for command `setup_provision`: missing field `password`"},
       {R"({"business":{"business_name":"A"},"admin":"ravi"})",
-       "invalid args `admin` for command `setup_provision`: invalid type: string \"ravi\", expected struct AdminAccount"},
+       "invalid args `admin` for command `setup_provision`: invalid type: string \"ravi\", expected struct "
+       "AdminAccount"},
   };
   const auto before = business_settings();
   for (const auto& c : cases) {
@@ -149,14 +159,17 @@ TEST_F(SetupTest, BadInputIsRefusedWithItsTextAndChangesNothing) {
 
 TEST_F(SetupTest, EightBytesAreEnoughWhateverTheCharacters) {
   // Three characters of three bytes each: nine bytes.
-  EXPECT_TRUE(ok("setup_provision", R"({"business":{"business_name":"A"},"admin":{"username":"a","full_name":"","password":"\u20b9\u20b9\u20b9"}})")
-                  .is_null());
+  EXPECT_TRUE(
+      ok("setup_provision",
+         R"({"business":{"business_name":"A"},"admin":{"username":"a","full_name":"","password":"\u20b9\u20b9\u20b9"}})")
+          .is_null());
   EXPECT_TRUE(passwords::verify("\xE2\x82\xB9\xE2\x82\xB9\xE2\x82\xB9", hash_of("a")));
 }
 
 TEST_F(SetupTest, OnAFirstRunADeactivatedAccountOfThatNameBecomesTheAdministrator) {
   add_user("ravi", "cashier", 0);
-  ok("setup_provision", R"({"business":{"business_name":"A"},"admin":{"username":"ravi","full_name":"Ravi K","password":"new-password"}})");
+  ok("setup_provision",
+     R"({"business":{"business_name":"A"},"admin":{"username":"ravi","full_name":"Ravi K","password":"new-password"}})");
   EXPECT_EQ(users(), (std::vector<std::string>{"1|ravi|Ravi K|admin|1"}));
   EXPECT_TRUE(passwords::verify("new-password", hash_of("ravi")));
   EXPECT_NE(scalar_text("SELECT updated_at FROM users WHERE id = 1"), "");
@@ -172,8 +185,9 @@ TEST_F(SetupTest, OnceSomeoneCanSignInNoAdministratorIsHandedOut) {
   for (const char* admin : {R"({"username":"ravi","full_name":"","password":"taken-over"})",
                             R"({"username":"owner","full_name":"","password":"taken-over"})",
                             R"({"username":"newcomer","full_name":"","password":"taken-over"})"}) {
-    EXPECT_EQ(refused("setup_provision", std::string(R"({"business":{"business_name":"Other Shop"},"admin":)") + admin + "}"),
-              commands::kAdministratorAlreadySetUp)
+    EXPECT_EQ(
+        refused("setup_provision", std::string(R"({"business":{"business_name":"Other Shop"},"admin":)") + admin + "}"),
+        commands::kAdministratorAlreadySetUp)
         << admin;
     EXPECT_EQ(business_settings(), settings_before) << admin;
     EXPECT_EQ(users(), users_before) << admin;
@@ -190,8 +204,10 @@ TEST_F(SetupTest, AFailedUserWriteLeavesTheSettingsAsTheyWere) {
     conn.exec("CREATE TRIGGER no_users BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'users are read-only'); END");
   }
   const auto before = business_settings();
-  EXPECT_EQ(refused("setup_provision", R"({"business":{"business_name":"A"},"admin":{"username":"a","full_name":"","password":"12345678"}})"),
-            "users are read-only");
+  EXPECT_EQ(
+      refused("setup_provision",
+              R"({"business":{"business_name":"A"},"admin":{"username":"a","full_name":"","password":"12345678"}})"),
+      "users are read-only");
   EXPECT_EQ(business_settings(), before);
   // The connection is not left inside a transaction.
   EXPECT_TRUE(ok("setup_provision", R"({"business":{"business_name":"A"}})").is_null());

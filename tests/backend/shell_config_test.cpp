@@ -54,10 +54,10 @@ TEST(Grant, OnlyListedOperationsFromTheMainWindowRun) {
     const char* label;
     const char* op;
   };
-  for (auto c : {Case{"main", "plugin:window|set_position"}, Case{"main", "plugin:window|close"},
-                 Case{"main", "plugin:window|set_title"}, Case{"main", "plugin:opener|reveal_item_in_dir"},
-                 Case{"main", "plugin:shell|execute"}, Case{"popup", "plugin:window|set_size"},
-                 Case{"main", "window|set_size"}})
+  for (auto c :
+       {Case{"main", "plugin:window|set_position"}, Case{"main", "plugin:window|close"},
+        Case{"main", "plugin:window|set_title"}, Case{"main", "plugin:opener|reveal_item_in_dir"},
+        Case{"main", "plugin:shell|execute"}, Case{"popup", "plugin:window|set_size"}, Case{"main", "window|set_size"}})
     EXPECT_EQ(shell::check_operation(c.label, c.op), std::string("Command ") + c.op + " not allowed by ACL");
 }
 

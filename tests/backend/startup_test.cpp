@@ -28,19 +28,48 @@ TEST_F(StartupTest, FirstStartCreatesFolderFileAndBaseSchema) {
   // The fixture's data folder sits two levels below a fresh folder: both were created.
   EXPECT_TRUE(std::filesystem::is_regular_file(db_file()));
   auto conn = raw();
-  const std::set<std::string> tables{"users", "sessions", "shifts", "categories", "products", "customers",
-                                     "tables_restaurant", "sales", "sale_items", "held_bills",
-                                     "inventory_movements", "activity_logs", "settings", "suppliers",
-                                     "purchases", "purchase_items", "sales_returns", "return_items"};
+  const std::set<std::string> tables{"users",
+                                     "sessions",
+                                     "shifts",
+                                     "categories",
+                                     "products",
+                                     "customers",
+                                     "tables_restaurant",
+                                     "sales",
+                                     "sale_items",
+                                     "held_bills",
+                                     "inventory_movements",
+                                     "activity_logs",
+                                     "settings",
+                                     "suppliers",
+                                     "purchases",
+                                     "purchase_items",
+                                     "sales_returns",
+                                     "return_items"};
   auto found = names_of(conn, "table");
   for (const auto& t : tables) EXPECT_TRUE(found.count(t)) << "missing table " << t;
   auto indexes = names_of(conn, "index");
-  for (const char* i : {"idx_products_item_code", "idx_products_barcode", "idx_products_sku", "idx_products_hsn",
-                        "idx_products_category", "idx_sales_created", "idx_sales_user", "idx_sales_status",
-                        "idx_sale_items_sale", "idx_sale_items_hsn", "idx_inventory_movements_product",
-                        "idx_activity_logs_user", "idx_sessions_token", "idx_shifts_user", "idx_held_bills_user",
-                        "idx_customers_gstin", "idx_purchases_supplier", "idx_purchases_date",
-                        "idx_purchase_items_purchase", "idx_sales_returns_sale", "idx_suppliers_gstin"})
+  for (const char* i : {"idx_products_item_code",
+                        "idx_products_barcode",
+                        "idx_products_sku",
+                        "idx_products_hsn",
+                        "idx_products_category",
+                        "idx_sales_created",
+                        "idx_sales_user",
+                        "idx_sales_status",
+                        "idx_sale_items_sale",
+                        "idx_sale_items_hsn",
+                        "idx_inventory_movements_product",
+                        "idx_activity_logs_user",
+                        "idx_sessions_token",
+                        "idx_shifts_user",
+                        "idx_held_bills_user",
+                        "idx_customers_gstin",
+                        "idx_purchases_supplier",
+                        "idx_purchases_date",
+                        "idx_purchase_items_purchase",
+                        "idx_sales_returns_sale",
+                        "idx_suppliers_gstin"})
     EXPECT_TRUE(indexes.count(i)) << "missing index " << i;
 }
 
@@ -73,7 +102,8 @@ TEST_F(StartupTest, DefaultSettingsAreExactlyTheTwentyNinePairs) {
 }
 
 TEST_F(StartupTest, ALaterStartKeepsStoredValuesAndRestoresMissingKeys) {
-  ok("settings_set_multiple", R"({"settings":{"business_name":"Ravi Stores","setup_completed":"true","theme_mode":"dark"}})");
+  ok("settings_set_multiple",
+     R"({"settings":{"business_name":"Ravi Stores","setup_completed":"true","theme_mode":"dark"}})");
   {
     auto conn = raw();
     conn.exec("DELETE FROM settings WHERE key = 'upi_id'");
@@ -124,7 +154,8 @@ TEST(StartupLog, ThePathReachesOnlyAnAttachedSink) {
   auto result = app_setup(dir.path() / "com.zorvi.pos.windows");
   logger->sinks().clear();
   ASSERT_TRUE(result.ok()) << result.error();
-  const std::string expected = "Database path: \"" + (dir.path() / "com.zorvi.pos.windows" / "tillora.db").string() + "\"";
+  const std::string expected =
+      "Database path: \"" + (dir.path() / "com.zorvi.pos.windows" / "tillora.db").string() + "\"";
   EXPECT_NE(captured.str().find(expected), std::string::npos) << captured.str();
 }
 
@@ -137,7 +168,10 @@ TEST(DataFolder, FollowsXdgDataHomeElseHome) {
   setenv("XDG_DATA_HOME", "relative/ignored", 1);
   setenv("HOME", "/home/ravi", 1);
   EXPECT_EQ(db::app_data_dir().value(), std::filesystem::path("/home/ravi/.local/share/com.zorvi.pos.windows"));
-  if (old_xdg) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (old_xdg)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   setenv("HOME", saved_home.c_str(), 1);
 }
 

@@ -90,32 +90,65 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
   exec("INSERT INTO categories (name) VALUES ('')");
   const auto blank = ok("categories_get_all")[0]["id"];
 
-  add_product({{"name", "Ghee"}, {"category_id", dairy}, {"stock_quantity", 5}, {"low_stock_threshold", 5},
-               {"price", 550}, {"cost_price", 480}});
-  add_product({{"name", "Atta"}, {"category_id", grains}, {"stock_quantity", 5.5}, {"low_stock_threshold", 5},
-               {"price", 0.1}, {"cost_price", 0.07}});
-  add_product({{"name", "curd"}, {"category_id", dairy}, {"stock_quantity", -2}, {"low_stock_threshold", 0},
-               {"price", 40}, {"cost_price", 30}});
-  add_product({{"name", "Butter"}, {"category_id", dairy}, {"stock_quantity", 0.5}, {"low_stock_threshold", 5},
-               {"price", 52}, {"cost_price", 47.5}});
-  add_product({{"name", "Paneer"}, {"category_id", dairy}, {"stock_quantity", 0}, {"low_stock_threshold", 5},
-               {"price", 90}, {"cost_price", 70}});
+  add_product({{"name", "Ghee"},
+               {"category_id", dairy},
+               {"stock_quantity", 5},
+               {"low_stock_threshold", 5},
+               {"price", 550},
+               {"cost_price", 480}});
+  add_product({{"name", "Atta"},
+               {"category_id", grains},
+               {"stock_quantity", 5.5},
+               {"low_stock_threshold", 5},
+               {"price", 0.1},
+               {"cost_price", 0.07}});
+  add_product({{"name", "curd"},
+               {"category_id", dairy},
+               {"stock_quantity", -2},
+               {"low_stock_threshold", 0},
+               {"price", 40},
+               {"cost_price", 30}});
+  add_product({{"name", "Butter"},
+               {"category_id", dairy},
+               {"stock_quantity", 0.5},
+               {"low_stock_threshold", 5},
+               {"price", 52},
+               {"cost_price", 47.5}});
+  add_product({{"name", "Paneer"},
+               {"category_id", dairy},
+               {"stock_quantity", 0},
+               {"low_stock_threshold", 5},
+               {"price", 90},
+               {"cost_price", 70}});
   add_product({{"name", "Bread"}, {"stock_quantity", 100}, {"price", 35}, {"cost_price", 28}});
-  add_product({{"name", "Salt"}, {"category_id", named}, {"stock_quantity", 18.8}, {"price", 20}, {"cost_price", 4.55}});
+  add_product(
+      {{"name", "Salt"}, {"category_id", named}, {"stock_quantity", 18.8}, {"price", 20}, {"cost_price", 4.55}});
   add_product({{"name", "Sugar"}, {"category_id", blank}, {"stock_quantity", 4.55}, {"low_stock_threshold", 2}});
-  add_product({{"name", "Pen"}, {"category_id", grains}, {"stock_quantity", 7}, {"price", 10}, {"cost_price", 6},
+  add_product({{"name", "Pen"},
+               {"category_id", grains},
+               {"stock_quantity", 7},
+               {"price", 10},
+               {"cost_price", 6},
                {"track_inventory", false}});
-  add_product({{"name", "Gift wrap"}, {"stock_quantity", -3}, {"price", 15}, {"cost_price", 5},
-               {"track_inventory", false}});
-  add_product({{"name", "Onion"}, {"category_id", veg}, {"stock_quantity", 3}, {"low_stock_threshold", 10},
-               {"price", 30}, {"cost_price", 22}, {"is_raw_material", true}});
+  add_product(
+      {{"name", "Gift wrap"}, {"stock_quantity", -3}, {"price", 15}, {"cost_price", 5}, {"track_inventory", false}});
+  add_product({{"name", "Onion"},
+               {"category_id", veg},
+               {"stock_quantity", 3},
+               {"low_stock_threshold", 10},
+               {"price", 30},
+               {"cost_price", 22},
+               {"is_raw_material", true}});
   add_product({{"name", "Credit"}, {"stock_quantity", -1}, {"low_stock_threshold", -5}, {"cost_price", 2}});
   // Categories whose first products share a name come in the order of those products.
   add_product({{"name", "Tea"}, {"category_id", leaf}, {"stock_quantity", 2}, {"cost_price", 3}});
   add_product({{"name", "Tea"}, {"category_id", bags}, {"stock_quantity", 1}, {"cost_price", 4}});
   // More short of stock than the restock list holds, with ties in stock.
   for (const char* name : {"Low 07", "Low 02", "Low 11", "Low 05", "Low 09", "Low 01", "Low 12", "Low 03"})
-    add_product({{"name", name}, {"category_id", veg}, {"stock_quantity", 1}, {"low_stock_threshold", 4},
+    add_product({{"name", name},
+                 {"category_id", veg},
+                 {"stock_quantity", 1},
+                 {"low_stock_threshold", 4},
                  {"cost_price", 1.25}});
   const auto gone = add_product({{"name", "Old stock"}, {"category_id", dairy}, {"stock_quantity", 50}});
   ok("products_delete", json{{"id", gone}}.dump());
@@ -163,7 +196,7 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
   const json summary = ok("inventory_get_summary");
   EXPECT_EQ(summary["levels"]["low"], ok("inventory_get_low_stock").size());
   EXPECT_EQ(summary["levels"]["low"], 15);  // Ghee, Butter, curd, Paneer, Onion, both Teas, eight Low
-  EXPECT_EQ(summary["levels"]["out"], 3);   // curd, Paneer, Credit
+  EXPECT_EQ(summary["levels"]["out"], 3);  // curd, Paneer, Credit
   EXPECT_EQ(summary["restock"].size(), 10u);
   std::vector<json> order;
   for (const auto& c : summary["categories"]) order.push_back(c["category"]);
@@ -171,12 +204,21 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
 }
 
 TEST_F(StockSummaryTest, AnEmptyCatalogueGivesZeros) {
-  EXPECT_EQ(ok("inventory_get_summary"),
-            (json{{"levels",
-                   {{"total", 0}, {"healthy", 0}, {"low", 0}, {"out", 0}, {"cost_value", 0.0}, {"retail_value", 0.0},
-                    {"reorder_value", 0.0}}},
-                  {"in_stock", 0}, {"low_stock", 0}, {"out_of_stock", 0}, {"cost_value", 0.0}, {"retail_value", 0.0},
-                  {"categories", json::array()}, {"restock", json::array()}}));
+  EXPECT_EQ(ok("inventory_get_summary"), (json{{"levels",
+                                                {{"total", 0},
+                                                 {"healthy", 0},
+                                                 {"low", 0},
+                                                 {"out", 0},
+                                                 {"cost_value", 0.0},
+                                                 {"retail_value", 0.0},
+                                                 {"reorder_value", 0.0}}},
+                                               {"in_stock", 0},
+                                               {"low_stock", 0},
+                                               {"out_of_stock", 0},
+                                               {"cost_value", 0.0},
+                                               {"retail_value", 0.0},
+                                               {"categories", json::array()},
+                                               {"restock", json::array()}}));
 }
 
 TEST_F(StockSummaryTest, TheRawMaterialFilterNarrowsTheProductList) {

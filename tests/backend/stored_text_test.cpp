@@ -92,18 +92,21 @@ TEST(Utf8Check, AcceptsWellFormedTextOnly) {
       {"", true},
       {"plain", true},
       {"\u20B9 100", true},
-      {"\xF0\x9F\x8D\xB5 tea", true},           // four-byte sequence
-      {std::string("a\0b", 3), true},           // NUL is UTF-8
+      {"\xF0\x9F\x8D\xB5 tea", true},  // four-byte sequence
+      {std::string("a\0b", 3), true},  // NUL is UTF-8
       {"\xFF", false},
-      {"\xC0\xAF", false},                       // overlong
-      {"\xE0\x80\xAF", false},                   // overlong
-      {"\xED\xA0\x80", false},                   // surrogate
-      {"\xF4\x90\x80\x80", false},               // above U+10FFFF
-      {"\xE2\x82", false},                       // cut short at the end
-      {"\xE2\x82" "A", false},                   // cut short before a letter
-      {"\x80", false},                           // lone continuation byte
+      {"\xC0\xAF", false},  // overlong
+      {"\xE0\x80\xAF", false},  // overlong
+      {"\xED\xA0\x80", false},  // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xE2\x82", false},  // cut short at the end
+      {"\xE2\x82"
+       "A",
+       false},  // cut short before a letter
+      {"\x80", false},  // lone continuation byte
   };
-  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << json(c.bytes).dump(-1, ' ', false, json::error_handler_t::replace);
+  for (const auto& c : cases)
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << json(c.bytes).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace

@@ -76,8 +76,7 @@ inline std::filesystem::path template_database() {
     const auto time = fs::last_write_time(program, ec);
     if (ec) return {};
     const fs::path root = program.parent_path() / "test-template";
-    const std::string key =
-        std::to_string(size) + "-" + std::to_string(time.time_since_epoch().count());
+    const std::string key = std::to_string(size) + "-" + std::to_string(time.time_since_epoch().count());
     const fs::path ready = root / key;
     if (fs::exists(ready / "tillora.db", ec)) return ready / "tillora.db";
     // Templates of earlier builds go.
@@ -164,8 +163,7 @@ class AppTest : public ::testing::Test {
     try {
       auto guard = db().lock();
       throw std::runtime_error("a command ended abnormally");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     ASSERT_TRUE(db().poisoned());
   }
 

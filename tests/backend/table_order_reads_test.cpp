@@ -111,8 +111,9 @@ TEST_F(TableOrderReadsTest, AFailedReadOfOneOrderAnswersTheError) {
 
 TEST_F(TableOrderReadsTest, TheListGivesEachOrdersFiguresAndItsSale) {
   two_running_orders();
-  exec("UPDATE table_orders SET invoice_number = 'T1-RES', opened_at = '2025-07-14 06:00:00' WHERE id = 1;"
-       "UPDATE table_orders SET opened_at = '2025-07-14 06:10:00' WHERE id = 2");
+  exec(
+      "UPDATE table_orders SET invoice_number = 'T1-RES', opened_at = '2025-07-14 06:00:00' WHERE id = 1;"
+      "UPDATE table_orders SET opened_at = '2025-07-14 06:10:00' WHERE id = 2");
   // Order 2 became sale 1 of 500 with 200 paid.
   const std::int64_t sale_id = sale("INV/25-26/0001", 500, "partial", "2025-07-14 06:30:00", "upi");
   exec("INSERT INTO sale_payments (sale_id, amount) VALUES (" + std::to_string(sale_id) + ", 200)");
@@ -120,11 +121,11 @@ TEST_F(TableOrderReadsTest, TheListGivesEachOrdersFiguresAndItsSale) {
 
   const reply_json listed = ok_ordered("table_orders_list", R"({"from":"2025-07-14","to":"2025-07-14"})");
   ASSERT_EQ(listed.size(), 2u);
-  EXPECT_EQ(keys_of(listed[0]),
-            (std::vector<std::string>{"id", "order_no", "kot_numbers", "table_id", "table_name", "status", "opened_at",
-                                      "closed_at", "notes", "items", "plates", "value", "pending", "voided_value",
-                                      "invoice_number", "sale_total", "payment_status", "payment_method", "sale_id",
-                                      "due"}));
+  EXPECT_EQ(keys_of(listed[0]), (std::vector<std::string>{
+                                    "id",         "order_no",       "kot_numbers",    "table_id",     "table_name",
+                                    "status",     "opened_at",      "closed_at",      "notes",        "items",
+                                    "plates",     "value",          "pending",        "voided_value", "invoice_number",
+                                    "sale_total", "payment_status", "payment_method", "sale_id",      "due"}));
   json open = plain(listed[0]);
   json closed = plain(listed[1]);
   EXPECT_TRUE(closed["closed_at"].is_string());
@@ -138,7 +139,8 @@ TEST_F(TableOrderReadsTest, TheListGivesEachOrdersFiguresAndItsSale) {
       "status":"closed","opened_at":"2025-07-14 06:10:00","notes":null,"items":1,"plates":2.0,"value":40.0,
       "pending":0,"voided_value":0,
       "invoice_number":"INV/25-26/0001","sale_total":500.0,"payment_status":"partial","payment_method":"upi",
-      "sale_id":)" + std::to_string(sale_id) + R"(,"due":300.0})"));
+      "sale_id":)" + std::to_string(sale_id) +
+                                R"(,"due":300.0})"));
 
   // Paid over the total: nothing is due.
   exec("INSERT INTO sale_payments (sale_id, amount) VALUES (" + std::to_string(sale_id) + ", 400)");
@@ -197,14 +199,13 @@ TEST_F(TableOrderReadsTest, TheListTakesOpenOrdersAndThoseOpenedOnTheLocalDaysOf
 
 TEST_F(TableOrderReadsTest, TheReconciliationSetsWhatWentToTheKitchenAgainstTheBills) {
   serve_the_evening();
-  const reply_json reply =
-      ok_ordered("table_orders_kot_reconciliation", R"({"from":"2025-07-14","to":"2025-07-14"})");
+  const reply_json reply = ok_ordered("table_orders_kot_reconciliation", R"({"from":"2025-07-14","to":"2025-07-14"})");
   EXPECT_EQ(keys_of(reply), (std::vector<std::string>{"rows", "voids", "sent_value", "billed_value", "voided_value",
                                                       "unaccounted_value", "open_orders", "credit_value"}));
-  EXPECT_EQ(keys_of(reply["rows"][0]),
-            (std::vector<std::string>{"order_id", "table_name", "status", "opened_at", "rounds", "sent_value",
-                                      "voided_value", "invoice_number", "sale_total", "payment_status",
-                                      "unaccounted_value"}));
+  EXPECT_EQ(
+      keys_of(reply["rows"][0]),
+      (std::vector<std::string>{"order_id", "table_name", "status", "opened_at", "rounds", "sent_value", "voided_value",
+                                "invoice_number", "sale_total", "payment_status", "unaccounted_value"}));
   EXPECT_EQ(keys_of(reply["voids"][0]),
             (std::vector<std::string>{"order_id", "table_name", "name", "quantity", "value", "reason", "voided_at"}));
   // Order 5 opened on 15 July in the shop (14 July in UTC) is left out; order 2, opened on

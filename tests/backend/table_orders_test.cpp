@@ -25,8 +25,10 @@ class TableOrdersTest : public RestaurantTest {
                 std::to_string(order_id) + " ORDER BY id");
   }
   std::string order_row(std::int64_t order_id) {
-    return rows("SELECT status, opened_by, order_no, sale_id, notes, closed_at IS NOT NULL FROM table_orders "
-                "WHERE id = " + std::to_string(order_id))
+    return rows(
+               "SELECT status, opened_by, order_no, sale_id, notes, closed_at IS NOT NULL FROM table_orders "
+               "WHERE id = " +
+               std::to_string(order_id))
         .at(0);
   }
   std::string save_args(int table_id, const std::string& items) {
@@ -72,7 +74,8 @@ TEST_F(TableOrdersTest, EachFormOfAnIncomingLineIsStoredWithItsDefaults) {
        }) {
     const std::int64_t order = save(1, std::string("[") + c.element + "]");
     EXPECT_EQ(rows("SELECT product_id, name, code, price, quantity, gst_rate, is_bar, tax_regime, kot_number, "
-                   "voided_at FROM table_order_items WHERE order_id = " + std::to_string(order)),
+                   "voided_at FROM table_order_items WHERE order_id = " +
+                   std::to_string(order)),
               std::vector<std::string>{c.stored})
         << c.element;
   }
@@ -129,11 +132,12 @@ TEST_F(TableOrdersTest, ASaveReplacesOnlyThePendingLines) {
   const std::int64_t order = save(1, "[" + dish(1, "Dal", 100, 1) + "," + dish(2, "Naan", 30, 4) + "]");
   const auto old_ids = rows("SELECT id FROM table_order_items ORDER BY id");
   // Saving into the open order keeps its id and who opened it.
-  EXPECT_EQ(save(1, "[" + dish(1, "Dal", 100, 1) + "," + dish(2, "Naan", 30, 4) + "," + dish(3, "Tea", 20, 2) + "]",
-                 "null"),
-            order);
+  EXPECT_EQ(
+      save(1, "[" + dish(1, "Dal", 100, 1) + "," + dish(2, "Naan", 30, 4) + "," + dish(3, "Tea", 20, 2) + "]", "null"),
+      order);
   EXPECT_EQ(lines_of(order), (std::vector<std::string>{"Dal|NULL|0|NULL", "Naan|NULL|0|NULL", "Tea|NULL|0|NULL"}));
-  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM table_order_items WHERE id IN (" + old_ids[0] + "," + old_ids[1] + ")"), 0);
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM table_order_items WHERE id IN (" + old_ids[0] + "," + old_ids[1] + ")"),
+            0);
   EXPECT_EQ(order_row(order), "open|1|1|NULL|NULL|0");
 
   // Sent lines and voided lines stay whatever the list holds; the same dish twice is two lines.
@@ -141,8 +145,8 @@ TEST_F(TableOrdersTest, ASaveReplacesOnlyThePendingLines) {
   save(1, "[" + dish(4, "Kulfi", 80, 1) + "," + dish(4, "Kulfi", 80, 1) + "]");
   ok("table_order_items_void", void_args(first_line(order), "Cold"));
   save(1, "[" + dish(5, "Soda", 40, 1) + "]");
-  EXPECT_EQ(lines_of(order), (std::vector<std::string>{"Dal|1|1|Cold", "Naan|1|0|NULL", "Tea|1|0|NULL",
-                                                       "Soda|NULL|0|NULL"}));
+  EXPECT_EQ(lines_of(order),
+            (std::vector<std::string>{"Dal|1|1|Cold", "Naan|1|0|NULL", "Tea|1|0|NULL", "Soda|NULL|0|NULL"}));
   // An empty list drops the pending line; the sent ones keep the order open.
   save(1, "[]");
   EXPECT_EQ(lines_of(order), (std::vector<std::string>{"Dal|1|1|Cold", "Naan|1|0|NULL", "Tea|1|0|NULL"}));
@@ -190,8 +194,9 @@ TEST_F(TableOrdersTest, OrderNumbersAndTicketsStartAgainAtLocalMidnight) {
 
 TEST_F(TableOrdersTest, AFailingSaveLeavesNothingAndSpendsNoNumber) {
   save(2, "[" + dish(1, "Dal", 100, 1) + "]");  // order number 1
-  exec("CREATE TRIGGER refuse_poison BEFORE INSERT ON table_order_items WHEN NEW.name = 'Poison' "
-       "BEGIN SELECT RAISE(ABORT, 'line refused'); END");
+  exec(
+      "CREATE TRIGGER refuse_poison BEFORE INSERT ON table_order_items WHEN NEW.name = 'Poison' "
+      "BEGIN SELECT RAISE(ABORT, 'line refused'); END");
   struct Case {
     std::string args;
     const char* error;
@@ -250,8 +255,8 @@ TEST_F(TableOrdersTest, APoisonedLockAnswersBusyForEveryWrite) {
 
 TEST_F(TableOrdersTest, ATicketCarriesThePendingLinesUnderTheDaysNextNumber) {
   const std::int64_t t1 = save(1, "[" + dish(1, "Dal", 100, 1) + "]");
-  send(t1);                                                      // ticket 1
-  send(save(2, "[" + dish(2, "Naan", 30, 2) + "]"));             // ticket 2, another table
+  send(t1);  // ticket 1
+  send(save(2, "[" + dish(2, "Naan", 30, 2) + "]"));  // ticket 2, another table
   save(1, "[" + dish(3, "Tea", 20, 2) + "," + dish(4, "Lager", 180, 1, {{"is_bar", true}, {"code", "B4"}}) + "]");
   const reply_json ticket = ok_ordered("table_orders_send_kot", order_args(t1));
   EXPECT_EQ(keys_of(ticket), (std::vector<std::string>{"kot_number", "table_id", "items"}));
@@ -338,8 +343,8 @@ TEST_F(TableOrdersTest, AVoidNeedsAReasonOfThreeBytes) {
            Case{" ab ", nullptr},
            Case{"ab", nullptr},
            Case{"   ", nullptr},
-           Case{"\u00e9", nullptr},      // one letter, two bytes
-           Case{"\u00e9a", "\u00e9a"},   // three bytes
+           Case{"\u00e9", nullptr},  // one letter, two bytes
+           Case{"\u00e9a", "\u00e9a"},  // three bytes
            Case{"Cold", "Cold"},
            Case{"  Cold  ", "Cold"},
            Case{"\tBurnt edge\n", "Burnt edge"},
@@ -369,7 +374,8 @@ TEST_F(TableOrdersTest, AVoidedLineStaysAsARecordAndIsVoidedOnce) {
   EXPECT_EQ(refused("table_order_items_void", void_args(9999, "Cold")), "That item is already off the bill.");
   // The sent line keeps its ticket; the first void's time, reason and user stay.
   EXPECT_EQ(rows("SELECT kot_number, sent_at IS NOT NULL, voided_at, void_reason, voided_by FROM table_order_items "
-                 "WHERE id = " + std::to_string(dal)),
+                 "WHERE id = " +
+                 std::to_string(dal)),
             std::vector<std::string>{"1|1|2025-07-14 06:00:00|Cold|NULL"});
   // A line of a closed order can be voided too; the order is not touched.
   const std::int64_t sale_id = sale("INV/25-26/0100", 30);
@@ -400,8 +406,9 @@ TEST_F(TableOrdersTest, AssigningReservesTheNextSalesNumberOnce) {
   exec("DELETE FROM document_series WHERE doc_type = 'sales'");
   const std::int64_t third = save(2, "[]");
   EXPECT_EQ(refused("table_orders_assign_invoice", order_args(third)), "No numbering series is configured for sales.");
-  EXPECT_EQ(scalar_text("SELECT COALESCE(invoice_number, 'none') FROM table_orders WHERE id = " + std::to_string(third)),
-            "none");
+  EXPECT_EQ(
+      scalar_text("SELECT COALESCE(invoice_number, 'none') FROM table_orders WHERE id = " + std::to_string(third)),
+      "none");
 }
 
 // Whichever draws from the sales series, a reservation or a counter bill, moves past every
@@ -413,8 +420,8 @@ TEST_F(TableOrdersTest, ANumberHeldByAnOrderOrASaleIsNeverDrawnAgain) {
   const std::int64_t c = save(3, "[" + dish(1, "Dal", 100, 1) + "]");
   const std::int64_t d = save(4, "[" + dish(1, "Dal", 100, 1) + "]");
   auto counter_bill = [&](const std::string& typed = "") {
-    json data = {{"user_id", 1}, {"subtotal", 100}, {"tax_amount", 0}, {"total", 100},
-                 {"payment_method", "cash"}, {"items", json::array()}};
+    json data = {{"user_id", 1}, {"subtotal", 100},          {"tax_amount", 0},
+                 {"total", 100}, {"payment_method", "cash"}, {"items", json::array()}};
     if (!typed.empty()) data["invoice_number"] = typed;
     return ok("sales_create", json{{"data", data}}.dump())["invoice_number"].get<std::string>();
   };
@@ -425,19 +432,25 @@ TEST_F(TableOrdersTest, ANumberHeldByAnOrderOrASaleIsNeverDrawnAgain) {
   };
   const Step steps[] = {
       {"A is given the series' next number by hand",
-       [&] { return ok("table_orders_set_invoice", order_args(a, R"(,"invoiceNumber":"INV/25-26/0001")")).get<std::string>(); },
+       [&] {
+         return ok("table_orders_set_invoice", order_args(a, R"(,"invoiceNumber":"INV/25-26/0001")"))
+             .get<std::string>();
+       },
        "INV/25-26/0001"},
-      {"B's reservation moves past it", [&] { return ok("table_orders_assign_invoice", order_args(b)).get<std::string>(); },
-       "INV/25-26/0002"},
+      {"B's reservation moves past it",
+       [&] { return ok("table_orders_assign_invoice", order_args(b)).get<std::string>(); }, "INV/25-26/0002"},
       {"a counter bill moves past both", [&] { return counter_bill(); }, "INV/25-26/0003"},
       {"C holds the next two numbers' first by hand",
-       [&] { return ok("table_orders_set_invoice", order_args(c, R"(,"invoiceNumber":"INV/25-26/0004")")).get<std::string>(); },
+       [&] {
+         return ok("table_orders_set_invoice", order_args(c, R"(,"invoiceNumber":"INV/25-26/0004")"))
+             .get<std::string>();
+       },
        "INV/25-26/0004"},
       {"a bill typed with the one after", [&] { return counter_bill("INV/25-26/0005"); }, "INV/25-26/0005"},
       {"the preview shows what the next draw gives",
        [&] { return ok("sales_get_next_invoice", "{}").get<std::string>(); }, "INV/25-26/0006"},
-      {"D's reservation moves past both", [&] { return ok("table_orders_assign_invoice", order_args(d)).get<std::string>(); },
-       "INV/25-26/0006"},
+      {"D's reservation moves past both",
+       [&] { return ok("table_orders_assign_invoice", order_args(d)).get<std::string>(); }, "INV/25-26/0006"},
       {"A settles under its own number", [&] { return counter_bill("INV/25-26/0001"); }, "INV/25-26/0001"},
       {"B settles under its own number", [&] { return counter_bill("INV/25-26/0002"); }, "INV/25-26/0002"},
       {"the next counter bill", [&] { return counter_bill(); }, "INV/25-26/0007"},
@@ -473,10 +486,8 @@ TEST_F(TableOrdersTest, ATypedInvoiceNumberFollowsTheGstRules) {
            Case{"INV 7", "An invoice number may use letters, digits, / and - only.", false},
            Case{"INV_7", "An invoice number may use letters, digits, / and - only.", false},
            Case{"INV/25-26/0009", "INV/25-26/0009 is already in use.", false},
-           Case{"T2/7", "T2/7 is already in use.", false},
-           Case{"inv/25-26/0009", "inv/25-26/0009", true},
-           Case{"  A-1  ", "A-1", true},
-           Case{"A-1", "A-1", true},  // the order's own number again
+           Case{"T2/7", "T2/7 is already in use.", false}, Case{"inv/25-26/0009", "inv/25-26/0009", true},
+           Case{"  A-1  ", "A-1", true}, Case{"A-1", "A-1", true},  // the order's own number again
        }) {
     const CommandReply reply =
         call("table_orders_set_invoice", order_args(order, R"(,"invoiceNumber":)" + json(c.typed).dump()));
@@ -537,9 +548,9 @@ TEST_F(TableOrdersTest, ClosingRecordsTheSaleAndKeepsTheNotes) {
 TEST_F(TableOrdersTest, CancellingFoodThatWentToTheKitchenNeedsAReason) {
   struct Case {
     const char* name;
-    bool sent;         // the order's one line went to the kitchen (then it is voided)
+    bool sent;  // the order's one line went to the kitchen (then it is voided)
     const char* args;  // after orderId
-    const char* error; // null: cancelled
+    const char* error;  // null: cancelled
     const char* notes;
   };
   for (const Case& c : {
@@ -585,8 +596,8 @@ TEST_F(TableOrdersTest, OnlyAnOpenOrderIsClosedOrCancelled) {
             std::vector<std::string>{"closed|" + std::to_string(first_sale) + "|NULL|2025-07-14 06:00:00"});
 
   const std::int64_t cancelled = save(2, "[]");
-  EXPECT_EQ(refused("table_orders_close", order_args(cancelled, R"(,"status":"closed","saleId":)" +
-                                                                    std::to_string(second_sale))),
+  EXPECT_EQ(refused("table_orders_close",
+                    order_args(cancelled, R"(,"status":"closed","saleId":)" + std::to_string(second_sale))),
             "This order is already cancelled.");
   EXPECT_EQ(refused("table_orders_close", order_args(999, R"(,"status":"cancelled")")), "Query returned no rows");
   EXPECT_EQ(scalar_text("SELECT COALESCE(sale_id, 'none') FROM table_orders WHERE id = " + std::to_string(cancelled)),

@@ -27,7 +27,8 @@ TEST_F(TablesTest, ANewTableTakesItsDefaultsAndIsListed) {
   const json full =
       ok("tables_create", R"({"data":{"name":"Deck 1","capacity":2,"position_x":3,"position_y":-4,"floor":"Deck"}})");
   EXPECT_EQ(rows("SELECT name, capacity, status, position_x, position_y, floor, is_active FROM tables_restaurant "
-                 "WHERE id = " + full.dump()),
+                 "WHERE id = " +
+                 full.dump()),
             std::vector<std::string>{"Deck 1|2|vacant|3|-4|Deck|1"});
   // Null optionals take the defaults as well.
   ok("tables_create", R"({"data":{"name":"T4","capacity":4,"position_x":null,"position_y":null,"floor":null}})");
@@ -37,9 +38,9 @@ TEST_F(TablesTest, ANewTableTakesItsDefaultsAndIsListed) {
 
 TEST_F(TablesTest, TablesListByFloorThenNameInByteOrder) {
   exec("DELETE FROM tables_restaurant");
-  for (const char* data : {R"({"name":"T2","capacity":4})", R"({"name":"T10","capacity":4})",
-                           R"({"name":"T1","capacity":4})", R"({"name":"t0","capacity":4})",
-                           R"({"name":"G1","capacity":4,"floor":"Garden"})"})
+  for (const char* data :
+       {R"({"name":"T2","capacity":4})", R"({"name":"T10","capacity":4})", R"({"name":"T1","capacity":4})",
+        R"({"name":"t0","capacity":4})", R"({"name":"G1","capacity":4,"floor":"Garden"})"})
     ok("tables_create", std::string(R"({"data":)") + data + "}");
   EXPECT_EQ(listed_names(ok("tables_get_all")),
             (std::vector<std::string>{"Garden/G1", "Main/T1", "Main/T10", "Main/T2", "Main/t0"}));
@@ -51,8 +52,7 @@ TEST_F(TablesTest, ABadTableIsRefusedAndNothingIsWritten) {
     const char* error;
   };
   for (const Case& c : {
-           Case{R"({"data":{"capacity":4}})",
-                "invalid args `data` for command `tables_create`: missing field `name`"},
+           Case{R"({"data":{"capacity":4}})", "invalid args `data` for command `tables_create`: missing field `name`"},
            Case{R"({"data":{"name":"T9"}})",
                 "invalid args `data` for command `tables_create`: missing field `capacity`"},
            Case{R"({"data":{"name":"T9","capacity":4.5}})",
@@ -89,8 +89,10 @@ TEST_F(TablesTest, TheStatusIsLimitedByTheTablesOwnCheck) {
        }) {
     const CommandReply reply = call("tables_update_status", c.args);
     EXPECT_EQ(reply.ok, c.accepted) << c.args;
-    if (reply.ok) EXPECT_TRUE(reply.value.is_null()) << c.args;
-    else EXPECT_TRUE(reply.value.get<std::string>().starts_with("CHECK constraint failed")) << reply.value.dump();
+    if (reply.ok)
+      EXPECT_TRUE(reply.value.is_null()) << c.args;
+    else
+      EXPECT_TRUE(reply.value.get<std::string>().starts_with("CHECK constraint failed")) << reply.value.dump();
     EXPECT_EQ(scalar_text("SELECT status FROM tables_restaurant WHERE id = 1"), c.status_after) << c.args;
   }
   // A deleted table can still be given a status.
@@ -115,11 +117,11 @@ TEST_F(TablesTest, AnUnreadableRowIsLeftOutOfTheList) {
 
 TEST_F(TablesTest, APoisonedLockAnswersBusyAndWritesNothing) {
   poison_lock();
-  for (const auto& [name, args] : std::vector<std::pair<std::string, std::string>>{
-           {"tables_get_all", "{}"},
-           {"tables_create", R"({"data":{"name":"T5","capacity":4}})"},
-           {"tables_update_status", R"({"id":1,"status":"occupied"})"},
-           {"tables_delete", R"({"id":1})"}}) {
+  for (const auto& [name, args] :
+       std::vector<std::pair<std::string, std::string>>{{"tables_get_all", "{}"},
+                                                        {"tables_create", R"({"data":{"name":"T5","capacity":4}})"},
+                                                        {"tables_update_status", R"({"id":1,"status":"occupied"})"},
+                                                        {"tables_delete", R"({"id":1})"}}) {
     EXPECT_EQ(refused(name, args), "Database is busy") << name;
   }
   EXPECT_EQ(rows("SELECT name, status, is_active FROM tables_restaurant ORDER BY id"),

@@ -14,9 +14,10 @@ class TeamTest : public AppTest {
  protected:
   // A user row without a usable password: these tests never sign in through it.
   std::int64_t user_row(const std::string& username, const std::string& full_name, bool active = true) {
-    return insert("INSERT INTO users (username, password_hash, full_name, role, is_active) "
-                  "VALUES (?1, 'x', ?2, 'cashier', ?3)",
-                  {username, full_name, active ? "1" : "0"});
+    return insert(
+        "INSERT INTO users (username, password_hash, full_name, role, is_active) "
+        "VALUES (?1, 'x', ?2, 'cashier', ?3)",
+        {username, full_name, active ? "1" : "0"});
   }
   std::int64_t party_row(const std::string& name, const std::string& mobile = "") {
     return insert("INSERT INTO parties (name, mobile) VALUES (?1, NULLIF(?2, ''))", {name, mobile});

@@ -33,8 +33,10 @@ class UsersTest : public AppTest {
   }
   // One account's columns as one text, to see that nothing at all moved.
   std::string row_of(std::int64_t id) {
-    return scalar_text("SELECT username || '|' || password_hash || '|' || full_name || '|' || role || '|' || "
-                       "is_active || '|' || updated_at FROM users WHERE id = " + std::to_string(id));
+    return scalar_text(
+        "SELECT username || '|' || password_hash || '|' || full_name || '|' || role || '|' || "
+        "is_active || '|' || updated_at FROM users WHERE id = " +
+        std::to_string(id));
   }
   void age(std::int64_t id) {
     raw().exec("UPDATE users SET updated_at = '" + std::string(kOld) + "' WHERE id = " + std::to_string(id));
@@ -50,12 +52,16 @@ TEST_F(UsersTest, AccountsAreListedInIdOrderWithInactiveOnesIncluded) {
   const auto all = ok("users_get_all");
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0]["id"], a);
-  EXPECT_EQ(all[1], (json{{"id", b}, {"username", "bina"}, {"full_name", "Bina Das"}, {"role", "cashier"},
-                          {"is_active", false}, {"created_at", all[1]["created_at"]}}));
+  EXPECT_EQ(all[1], (json{{"id", b},
+                          {"username", "bina"},
+                          {"full_name", "Bina Das"},
+                          {"role", "cashier"},
+                          {"is_active", false},
+                          {"created_at", all[1]["created_at"]}}));
   EXPECT_EQ(all[2]["id"], c);
   EXPECT_EQ(all[2]["is_active"], true);
-  EXPECT_TRUE(std::regex_match(all[2]["created_at"].get<std::string>(),
-                               std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
+  EXPECT_TRUE(
+      std::regex_match(all[2]["created_at"].get<std::string>(), std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
   EXPECT_FALSE(all[0].contains("updated_at"));
   EXPECT_FALSE(all[0].contains("password_hash"));
 }
@@ -82,8 +88,10 @@ TEST_F(UsersTest, CreateRefusalsLeaveTheTableUnchanged) {
   const json good = {{"username", "new"}, {"password", "pw"}, {"full_name", "N"}, {"role", "cashier"}};
   auto with = [&](const char* key, json value) {
     json d = good;
-    if (value.is_discarded()) d.erase(key);
-    else d[key] = value;
+    if (value.is_discarded())
+      d.erase(key);
+    else
+      d[key] = value;
     return d;
   };
   for (const Case& c : {
@@ -139,10 +147,8 @@ TEST_F(UsersTest, TheCurrentPasswordIsCheckedBeforeAnythingIsWritten) {
     const char* error;
   };
   for (const Case& c : {Case{id, "wrong", "Current password is incorrect"},
-                        Case{id, "", "Current password is incorrect"},
-                        Case{9999, "right", "User not found"}}) {
-    EXPECT_EQ(update(c.id, {{"fullName", "Changed"}, {"password", "next"}, {"currentPassword", c.current}}),
-              c.error)
+                        Case{id, "", "Current password is incorrect"}, Case{9999, "right", "User not found"}}) {
+    EXPECT_EQ(update(c.id, {{"fullName", "Changed"}, {"password", "next"}, {"currentPassword", c.current}}), c.error)
         << c.current;
     EXPECT_EQ(row_of(id), before);
   }
@@ -184,10 +190,13 @@ TEST_F(UsersTest, TheLastActiveAdministratorCannotBeDeactivatedOrDemoted) {
   };
   for (const Case& c : {
            Case{"users_delete", {{"id", admin}}, "Cannot deactivate the last active administrator"},
-           Case{"users_update", {{"id", admin}, {"isActive", false}}, "Cannot deactivate the last active administrator"},
-           Case{"users_update", {{"id", admin}, {"fullName", "X"}, {"role", "manager"}, {"isActive", false}},
+           Case{
+               "users_update", {{"id", admin}, {"isActive", false}}, "Cannot deactivate the last active administrator"},
+           Case{"users_update",
+                {{"id", admin}, {"fullName", "X"}, {"role", "manager"}, {"isActive", false}},
                 "Cannot deactivate the last active administrator"},
-           Case{"users_update", {{"id", admin}, {"fullName", "X"}, {"role", "cashier"}},
+           Case{"users_update",
+                {{"id", admin}, {"fullName", "X"}, {"role", "cashier"}},
                 "Cannot change the role of the last active administrator"},
        }) {
     EXPECT_EQ(refused(c.command, c.args.dump()), c.error) << c.args.dump();

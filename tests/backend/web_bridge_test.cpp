@@ -61,7 +61,8 @@ std::string brotli_decoded(const std::string& packed, std::size_t size) {
   std::size_t written = out.size();
   const auto status = BrotliDecoderDecompress(packed.size(), reinterpret_cast<const uint8_t*>(packed.data()), &written,
                                               reinterpret_cast<uint8_t*>(out.data()));
-  if (status != BROTLI_DECODER_RESULT_SUCCESS || written != size) return "(not Brotli of " + std::to_string(size) + " bytes)";
+  if (status != BROTLI_DECODER_RESULT_SUCCESS || written != size)
+    return "(not Brotli of " + std::to_string(size) + " bytes)";
   return out;
 }
 
@@ -232,7 +233,9 @@ class RawClient {
   RawClient& operator=(const RawClient&) = delete;
 
   bool connected() const { return connected_; }
-  bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+  bool send(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
 
   // Reads until `enough` holds of what came, the server closes, or `limit` passes;
   // whether the server closed the connection.
@@ -321,8 +324,8 @@ TEST_F(WebBridgeTest, PipelinedRequestsAreAnsweredInOrder) {
   ASSERT_TRUE(raw.connected());
   const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
   auto post = [&](const std::string& name, const std::string& body) {
-    return "POST /invoke/" + name + " HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+    return "POST /invoke/" + name + " HTTP/1.1\r\n" + host +
+           "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   };
   ASSERT_TRUE(raw.send(post("settings_get", R"({"key":"theme_mode"})") + post("settings_gett", "{}")));
   const auto both = [](const std::string& got) { return got.find("settings_gett not found\"") != std::string::npos; };

@@ -24,11 +24,12 @@ std::string tree_text(const T& value) {
 
 const std::string kInvalidUtf8[] = {
     std::string("Ra") + char(0xFF) + char(0xFE) + "vi",  // bytes never in UTF-8
-    "\xC0\xAF",                                          // overlong
-    "\xED\xA0\x80 surrogate",                            // a surrogate
-    "cut short \xE2\x82",                                // a sequence cut off at the end
-    "\xE2\x82" "A",                                      // cut off before a letter
-    "\x80 lone",                                         // a continuation byte on its own
+    "\xC0\xAF",  // overlong
+    "\xED\xA0\x80 surrogate",  // a surrogate
+    "cut short \xE2\x82",  // a sequence cut off at the end
+    "\xE2\x82"
+    "A",  // cut off before a letter
+    "\x80 lone",  // a continuation byte on its own
 };
 
 TEST(WrittenReply, AwkwardValuesComeOutAsTheTreeWritesThem) {
@@ -66,8 +67,18 @@ TEST(WrittenReply, AwkwardValuesComeOutAsTheTreeWritesThem) {
     p.sku = bad;
     add(p);
   }
-  const std::vector<double> numbers = {0.1,    0.2 + 0.1, 1e21,  1e22,     -1e-7,   5e-324, 1.7976931348623157e308,
-                                       -0.0,   100.0,     28.5,  1.0 / 3, 123456789012345678.0,
+  const std::vector<double> numbers = {0.1,
+                                       0.2 + 0.1,
+                                       1e21,
+                                       1e22,
+                                       -1e-7,
+                                       5e-324,
+                                       1.7976931348623157e308,
+                                       -0.0,
+                                       100.0,
+                                       28.5,
+                                       1.0 / 3,
+                                       123456789012345678.0,
                                        std::numeric_limits<double>::infinity(),
                                        -std::numeric_limits<double>::infinity(),
                                        std::numeric_limits<double>::quiet_NaN()};
@@ -170,9 +181,9 @@ TEST_F(WrittenReplyTest, ProductListsAndLookupsAreWrittenByteForByteAsBefore) {
   }
   // The awkward values are there to be compared.
   const std::string all = both("products_get_all", json::object()).second;
-  for (const char* part : {R"(say \"cheese\" \\ back)", R"(ctl \u0001\t\n\r \u0000 nul)", "\xF0\x9F\x8D\xB5 chai",
-                           "1e+21", "-1e-07", "5e-324", "1e+300", "1.2345678901234568e+17",
-                           R"("price":null)", "0.30000000000000004"})
+  for (const char* part :
+       {R"(say \"cheese\" \\ back)", R"(ctl \u0001\t\n\r \u0000 nul)", "\xF0\x9F\x8D\xB5 chai", "1e+21", "-1e-07",
+        "5e-324", "1e+300", "1.2345678901234568e+17", R"("price":null)", "0.30000000000000004"})
     EXPECT_NE(all.find(part), std::string::npos) << part;
   for (std::int64_t id = 1; id <= 8; ++id) {
     const auto [tree, written] = both("products_get_by_id", {{"id", id}});
@@ -205,7 +216,8 @@ TEST_F(WrittenReplyTest, TheBrowserBridgeSendsTheWrittenText) {
   client.set_read_timeout(10);
   const httplib::Headers origin{{"Origin", "http://127.0.0.1:" + std::to_string(port)},
                                 {"Accept-Encoding", "identity"}};
-  auto res = client.Post("/invoke/products_get_all", origin, R"({"filters":{"active_only":false}})", "application/json");
+  auto res =
+      client.Post("/invoke/products_get_all", origin, R"({"filters":{"active_only":false}})", "application/json");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   const auto tree =

@@ -22,8 +22,27 @@ const ADMIN = { username: 'asha', full_name: 'Asha Rao', password: 'admin-pass-1
 const WCAG = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
 
 const ROUTES = {
-  retail: ['/', '/billing', '/products', '/products/:id', '/inventory', '/services', '/amc', '/parties', '/parties/:party',
-    '/purchases', '/sales-history', '/reports', '/tasks', '/chats', '/apps', '/users', '/settings', '/profile', '/error'],
+  retail: [
+    '/',
+    '/billing',
+    '/products',
+    '/products/:id',
+    '/inventory',
+    '/services',
+    '/amc',
+    '/parties',
+    '/parties/:party',
+    '/purchases',
+    '/sales-history',
+    '/reports',
+    '/tasks',
+    '/chats',
+    '/apps',
+    '/users',
+    '/settings',
+    '/profile',
+    '/error',
+  ],
   restaurant: ['/tables', '/orders', '/reports'],
 };
 
@@ -53,7 +72,9 @@ before(async () => {
   await call('table_orders_save', {
     tableId: ids.t2,
     userId,
-    items: [{ product_id: ids.product, name: 'Masala Tea', code: 'TEA', price: 50, quantity: 2, gst_rate: 0, tax_regime: 'gst', is_bar: false }],
+    items: [
+      { product_id: ids.product, name: 'Masala Tea', code: 'TEA', price: 50, quantity: 2, gst_rate: 0, tax_regime: 'gst', is_bar: false },
+    ],
   });
   // A sale of two teas, to be returned by keyboard.
   await call('sales_create', {
@@ -63,7 +84,18 @@ before(async () => {
       tax_amount: 0,
       total: 100,
       payment_method: 'cash',
-      items: [{ product_id: ids.product, product_name: 'Masala Tea', quantity: 2, unit_price: 50, discount: 0, gst_rate: 0, taxable_amount: 100, line_total: 100 }],
+      items: [
+        {
+          product_id: ids.product,
+          product_name: 'Masala Tea',
+          quantity: 2,
+          unit_price: 50,
+          discount: 0,
+          gst_rate: 0,
+          taxable_amount: 100,
+          line_total: 100,
+        },
+      ],
     },
   });
   browser = await launchBrowser();
@@ -123,7 +155,12 @@ async function violations(where) {
   // Colours are read once they have settled: a button just enabled fades from its disabled
   // shade for a quarter of a second, and a shade caught halfway is no colour the page shows.
   await page.evaluate(() =>
-    Promise.all(document.getAnimations().filter((a) => a instanceof CSSTransition).map((a) => a.finished.catch(() => {}))),
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => a instanceof CSSTransition)
+        .map((a) => a.finished.catch(() => {})),
+    ),
   );
   const found = await page.evaluate(async (tags) => {
     const result = await window.axe.run(document, { runOnly: tags });
@@ -209,7 +246,10 @@ test('a table taken and settled by keyboard alone, the cash typed at once', asyn
   const dish = order.getByLabel('Dish name or code');
   await focused(dish).waitFor(WAIT);
   await type('2 TEA');
-  await page.getByRole('option', { name: /Masala Tea/ }).first().waitFor(WAIT);
+  await page
+    .getByRole('option', { name: /Masala Tea/ })
+    .first()
+    .waitFor(WAIT);
   await press('Enter');
   await order.getByText('Masala Tea').first().waitFor(WAIT);
   // Tab on to Settle, however many stops lie between.
@@ -225,7 +265,10 @@ test('a table taken and settled by keyboard alone, the cash typed at once', asyn
 
   const receipt = page.getByTestId('receipt-title');
   await receipt.waitFor(WAIT);
-  const [sale] = shopRows(server, "SELECT total, payment_method, payment_status FROM sales WHERE order_type = 'dine_in' ORDER BY id DESC LIMIT 1");
+  const [sale] = shopRows(
+    server,
+    "SELECT total, payment_method, payment_status FROM sales WHERE order_type = 'dine_in' ORDER BY id DESC LIMIT 1",
+  );
   assert.deepEqual(sale, { total: 100, payment_method: 'cash', payment_status: 'completed' });
   // The cash typed at once is on the receipt with its change, not the exact amount.
   const shown = await page.getByTestId('receipt-box').innerText();
@@ -335,7 +378,10 @@ test('the setup wizard by keyboard: each step starts in its first field and Ente
     await wizardPage.keyboard.press('Enter');
     await wizardPage.getByRole('button', { name: 'Sign In' }).waitFor(WAIT);
     assert.equal(await wizardPage.evaluate(() => window.__mouse), 0, 'no mouse event');
-    const stored = shopRows(fresh, "SELECT key, value FROM settings WHERE key IN ('business_name', 'business_mode', 'gst_enabled') ORDER BY key");
+    const stored = shopRows(
+      fresh,
+      "SELECT key, value FROM settings WHERE key IN ('business_name', 'business_mode', 'gst_enabled') ORDER BY key",
+    );
     assert.deepEqual(stored, [
       { key: 'business_mode', value: 'restaurant' },
       { key: 'business_name', value: 'Annapurna Mess' },

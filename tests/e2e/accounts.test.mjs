@@ -111,7 +111,11 @@ test('sign-in: blank fields, a wrong password and an unknown name are refused wi
   const retried = page.waitForRequest((r) => new URL(r.url()).pathname === '/invoke/auth_login', WAIT);
   await page.keyboard.press('Enter');
   assert.equal(JSON.parse((await retried).postData()).password, 'still-wrong');
-  await page.waitForFunction(() => document.activeElement?.getAttribute('type') === 'password' && document.activeElement.value === '', null, WAIT);
+  await page.waitForFunction(
+    () => document.activeElement?.getAttribute('type') === 'password' && document.activeElement.value === '',
+    null,
+    WAIT,
+  );
   assert.equal(await loginAlert(), 'Invalid password');
   await expectPasswordRetry();
   await submitLogin('owner ', OWNER.password);
@@ -154,8 +158,7 @@ test('an administrator adds, edits and deactivates accounts', async () => {
   await page.getByRole('button', { name: 'Add User' }).click();
   const dialog = page.getByRole('dialog');
   await dialog.getByRole('heading', { name: 'Add User' }).waitFor(WAIT);
-  const helperOf = (label) =>
-    dialog.locator('.MuiFormControl-root', { has: page.getByLabel(label) }).locator('.MuiFormHelperText-root');
+  const helperOf = (label) => dialog.locator('.MuiFormControl-root', { has: page.getByLabel(label) }).locator('.MuiFormHelperText-root');
   await dialog.getByRole('button', { name: 'Create' }).click();
   for (const [label, reason] of [
     ['Full Name', 'Full name is required'],
@@ -227,10 +230,7 @@ test('an administrator adds, edits and deactivates accounts', async () => {
   await confirm.getByText(`Are you sure you want to deactivate "${OWNER.full_name}"?`).waitFor(WAIT);
   await confirm.getByRole('button', { name: 'Deactivate' }).click();
   await confirm.waitFor({ state: 'detached', ...WAIT });
-  assert.equal(
-    await page.getByTestId('users-error').textContent(),
-    'Cannot deactivate the last active administrator',
-  );
+  assert.equal(await page.getByTestId('users-error').textContent(), 'Cannot deactivate the last active administrator');
 
   // A refused save keeps its dialog open with the back end's text.
   await page.getByRole('button', { name: 'Add User' }).click();
@@ -239,7 +239,10 @@ test('an administrator adds, edits and deactivates accounts', async () => {
   await addDialog.getByLabel('Username').fill('owner');
   await addDialog.getByLabel('Password').fill('another-pass');
   await addDialog.getByRole('button', { name: 'Create' }).click();
-  assert.match(await addDialog.getByTestId('user-dialog-error').textContent({ timeout: 10000 }), /UNIQUE constraint failed: users\.username/);
+  assert.match(
+    await addDialog.getByTestId('user-dialog-error').textContent({ timeout: 10000 }),
+    /UNIQUE constraint failed: users\.username/,
+  );
   await addDialog.getByRole('button', { name: 'Cancel' }).click();
   await addDialog.waitFor({ state: 'detached', ...WAIT });
   assert.equal((await users()).find((u) => u.username === 'owner').is_active, true);
@@ -323,10 +326,7 @@ test('a cashier is refused on the users screen', async () => {
   await page.goto(new URL('#/users', server.url).href);
   const alert = page.getByRole('alert');
   await alert.waitFor(WAIT);
-  assert.equal(
-    (await alert.textContent()).trim(),
-    "Access Denied. You don't have permission to access this page. Required role: admin.",
-  );
+  assert.equal((await alert.textContent()).trim(), "Access Denied. You don't have permission to access this page. Required role: admin.");
   assert.equal(await page.getByRole('heading', { name: 'User Management' }).count(), 0);
   await signOut();
 });

@@ -10,16 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import {
-  capturePrintsIn,
-  commandValue,
-  nextPrinted,
-  openSignedIn,
-  shopDbFile,
-  shopRows,
-  startShop,
-  textOf,
-} from './harness.mjs';
+import { capturePrintsIn, commandValue, nextPrinted, openSignedIn, shopDbFile, shopRows, startShop, textOf } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
@@ -206,27 +197,30 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
             sgst_amount, igst_amount, cess_amount, discount_amount, discount_type, total, payment_method, payment_status,
             status, notes FROM sales`,
   );
-  assert.deepEqual({ ...sale, id: undefined, customer_id: undefined, user_id: undefined }, {
-    id: undefined,
-    invoice_number: invoiceNumber,
-    customer_id: undefined,
-    customer_gstin: null,
-    is_interstate: 1,
-    user_id: undefined,
-    subtotal: 604.6,
-    tax_amount: 69,
-    cgst_amount: 0,
-    sgst_amount: 0,
-    igst_amount: 69,
-    cess_amount: 0,
-    discount_amount: 0,
-    discount_type: null,
-    total: 674,
-    payment_method: 'cash',
-    payment_status: 'completed',
-    status: 'completed',
-    notes: null,
-  });
+  assert.deepEqual(
+    { ...sale, id: undefined, customer_id: undefined, user_id: undefined },
+    {
+      id: undefined,
+      invoice_number: invoiceNumber,
+      customer_id: undefined,
+      customer_gstin: null,
+      is_interstate: 1,
+      user_id: undefined,
+      subtotal: 604.6,
+      tax_amount: 69,
+      cgst_amount: 0,
+      sgst_amount: 0,
+      igst_amount: 69,
+      cess_amount: 0,
+      discount_amount: 0,
+      discount_type: null,
+      total: 674,
+      payment_method: 'cash',
+      payment_status: 'completed',
+      status: 'completed',
+      notes: null,
+    },
+  );
   // The sale names the customers row made from the party.
   assert.deepEqual(rows(`SELECT id, name, phone, email, gstin, state_code, address, total_purchases FROM customers`), [
     {
@@ -246,9 +240,51 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
               igst_amount, discount, taxable_amount, line_total FROM sale_items WHERE sale_id = ${sale.id} ORDER BY id`,
     ),
     [
-      { product_id: ids.rice, item_code: 'ABC1', product_name: PRODUCTS.rice.name, hsn_code: '1006', quantity: 3, unit_price: 100, gst_rate: 5, cgst_amount: 0, sgst_amount: 0, igst_amount: 15, discount: 0, taxable_amount: 300, line_total: 315 },
-      { product_id: ids.dal, item_code: 'DAL2', product_name: PRODUCTS.dal.name, hsn_code: '0713', quantity: 2, unit_price: 150, gst_rate: 18, cgst_amount: 0, sgst_amount: 0, igst_amount: 54, discount: 0, taxable_amount: 300, line_total: 354 },
-      { product_id: ids.bag, item_code: 'BAG9', product_name: PRODUCTS.bag.name, hsn_code: null, quantity: 1, unit_price: 4.6, gst_rate: 0, cgst_amount: 0, sgst_amount: 0, igst_amount: 0, discount: 0, taxable_amount: 4.6, line_total: 4.6 },
+      {
+        product_id: ids.rice,
+        item_code: 'ABC1',
+        product_name: PRODUCTS.rice.name,
+        hsn_code: '1006',
+        quantity: 3,
+        unit_price: 100,
+        gst_rate: 5,
+        cgst_amount: 0,
+        sgst_amount: 0,
+        igst_amount: 15,
+        discount: 0,
+        taxable_amount: 300,
+        line_total: 315,
+      },
+      {
+        product_id: ids.dal,
+        item_code: 'DAL2',
+        product_name: PRODUCTS.dal.name,
+        hsn_code: '0713',
+        quantity: 2,
+        unit_price: 150,
+        gst_rate: 18,
+        cgst_amount: 0,
+        sgst_amount: 0,
+        igst_amount: 54,
+        discount: 0,
+        taxable_amount: 300,
+        line_total: 354,
+      },
+      {
+        product_id: ids.bag,
+        item_code: 'BAG9',
+        product_name: PRODUCTS.bag.name,
+        hsn_code: null,
+        quantity: 1,
+        unit_price: 4.6,
+        gst_rate: 0,
+        cgst_amount: 0,
+        sgst_amount: 0,
+        igst_amount: 0,
+        discount: 0,
+        taxable_amount: 4.6,
+        line_total: 4.6,
+      },
     ],
   );
   // Paid in full by cash, whatever was tendered.
@@ -260,14 +296,11 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
     { id: ids.dal, stock_quantity: 18 },
     { id: ids.bag, stock_quantity: 0 },
   ]);
-  assert.deepEqual(
-    rows(`SELECT product_id, type AS movement_type, quantity_change, reference_id FROM inventory_movements ORDER BY id`),
-    [
-      { product_id: ids.rice, movement_type: 'sale', quantity_change: -3, reference_id: sale.id },
-      { product_id: ids.dal, movement_type: 'sale', quantity_change: -2, reference_id: sale.id },
-      { product_id: ids.bag, movement_type: 'sale', quantity_change: -1, reference_id: sale.id },
-    ],
-  );
+  assert.deepEqual(rows(`SELECT product_id, type AS movement_type, quantity_change, reference_id FROM inventory_movements ORDER BY id`), [
+    { product_id: ids.rice, movement_type: 'sale', quantity_change: -3, reference_id: sale.id },
+    { product_id: ids.dal, movement_type: 'sale', quantity_change: -2, reference_id: sale.id },
+    { product_id: ids.bag, movement_type: 'sale', quantity_change: -1, reference_id: sale.id },
+  ]);
 
   // ---- the receipt, as printed
   const dialog = page.getByRole('dialog');
@@ -348,7 +381,18 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
   });
   assert.ok(invoiceText.includes(`Date: ${today}`), 'the invoice is dated with the local date');
   const items = await tableRows(invoice, 'invoice-items');
-  assert.deepEqual(items[0], ['Sr', 'Item Description', 'HSN', 'Qty', 'Unit', 'Rate (₹)', 'Taxable (₹)', 'IGST %', 'IGST (₹)', 'Total (₹)']);
+  assert.deepEqual(items[0], [
+    'Sr',
+    'Item Description',
+    'HSN',
+    'Qty',
+    'Unit',
+    'Rate (₹)',
+    'Taxable (₹)',
+    'IGST %',
+    'IGST (₹)',
+    'Total (₹)',
+  ]);
   assert.deepEqual(items[2], ['2', `${PRODUCTS.dal.name}Code: DAL2`, '0713', '2', 'Nos', '150.00', '300.00', '18%', '54.00', '354.00']);
   assert.deepEqual(await tableRows(invoice, 'invoice-hsn'), [
     ['HSN/SAC', 'Taxable Value (₹)', 'IGST Rate', 'IGST Amount (₹)', 'Total Tax (₹)'],
@@ -392,7 +436,9 @@ test('a bill within the state: CGST and SGST at 9.0% each on the invoice', async
   assert.equal(await text(sheet.getByTestId('invoice-words')), 'Amount in Words: One Hundred and Seventy Seven Rupees Only');
   assert.equal(await sheet.getByTestId('invoice-bill-to').count(), 0);
   await page.getByRole('dialog').getByRole('button', { name: 'Close' }).click();
-  const [sale] = rows(`SELECT is_interstate, cgst_amount, sgst_amount, total, payment_method, customer_id FROM sales ORDER BY id DESC LIMIT 1`);
+  const [sale] = rows(
+    `SELECT is_interstate, cgst_amount, sgst_amount, total, payment_method, customer_id FROM sales ORDER BY id DESC LIMIT 1`,
+  );
   assert.deepEqual(sale, { is_interstate: 0, cgst_amount: 13.5, sgst_amount: 13.5, total: 177, payment_method: 'card', customer_id: null });
 });
 
@@ -469,8 +515,14 @@ test('a bill is held, and resuming another over a cart holds that cart as "Auto-
   await page.getByTestId('held-chip').getByText('Auto-held').waitFor(WAIT);
   assert.equal(await page.getByTestId('held-chip').count(), 1, 'the number of held bills stays the same');
   const stored = rows(`SELECT label, items_json FROM held_bills`);
-  assert.deepEqual(stored.map((b) => b.label), ['Auto-held']);
-  assert.deepEqual(JSON.parse(stored[0].items_json).items.map((i) => [i.product_id, i.quantity]), [[ids.dal, 2]]);
+  assert.deepEqual(
+    stored.map((b) => b.label),
+    ['Auto-held'],
+  );
+  assert.deepEqual(
+    JSON.parse(stored[0].items_json).items.map((i) => [i.product_id, i.quantity]),
+    [[ids.dal, 2]],
+  );
 
   // The held-bills list resumes it back.
   await page.getByRole('button', { name: 'Held Bills' }).click();
@@ -479,7 +531,10 @@ test('a bill is held, and resuming another over a cart holds that cart as "Auto-
   assert.match(await text(list.getByTestId('held-list')), /^Auto-held 1 items — \d{4}-\d{2}-\d{2} \d{2}:\d{2}$/);
   await list.getByText('Auto-held').click();
   await cartLine(ids.dal).waitFor(WAIT);
-  assert.deepEqual(rows(`SELECT label FROM held_bills`).map((b) => b.label), ['Auto-held']);
+  assert.deepEqual(
+    rows(`SELECT label FROM held_bills`).map((b) => b.label),
+    ['Auto-held'],
+  );
   await page.getByRole('button', { name: 'Clear', exact: true }).click();
   await page.getByTestId('held-chip').locator('.MuiChip-deleteIcon').click();
   await page.getByTestId('held-strip').waitFor({ state: 'detached', ...WAIT });
@@ -488,9 +543,18 @@ test('a bill is held, and resuming another over a cart holds that cart as "Auto-
 
 // ---- the receipt in restaurant mode -----------------------------------------------------
 
-test('in restaurant mode a receipt closes, prints from one button, and labels a bar line\'s rate as VAT', async () => {
+test("in restaurant mode a receipt closes, prints from one button, and labels a bar line's rate as VAT", async () => {
   const beer = await commandValue(server.url, 'products_create', {
-    data: { item_code: 'BR1', name: 'Draught Beer', price: 300, gst_rate: 10, tax_regime: 'vat', is_bar: true, stock_quantity: 0, track_inventory: false },
+    data: {
+      item_code: 'BR1',
+      name: 'Draught Beer',
+      price: 300,
+      gst_rate: 10,
+      tax_regime: 'vat',
+      is_bar: true,
+      stock_quantity: 0,
+      track_inventory: false,
+    },
   });
   const [user] = rows(`SELECT id FROM users WHERE username = '${ADMIN.username}'`);
   const { invoice_number: number } = await commandValue(server.url, 'sales_create', {
@@ -512,8 +576,44 @@ test('in restaurant mode a receipt closes, prints from one button, and labels a 
       payment_method: 'upi',
       notes: null,
       items: [
-        { product_id: ids.rice, item_code: 'ABC1', product_name: PRODUCTS.rice.name, hsn_code: '1006', quantity: 1, unit_price: 100, gst_rate: 5, cess_rate: 0, cgst_amount: 2.5, sgst_amount: 2.5, igst_amount: 0, cess_amount: 0, vat_amount: 0, tax_regime: 'gst', discount: 0, taxable_amount: 100, line_total: 105 },
-        { product_id: beer, item_code: 'BR1', product_name: 'Draught Beer', hsn_code: null, quantity: 1, unit_price: 300, gst_rate: 10, cess_rate: 0, cgst_amount: 0, sgst_amount: 0, igst_amount: 0, cess_amount: 0, vat_amount: 30, tax_regime: 'vat', discount: 0, taxable_amount: 300, line_total: 330 },
+        {
+          product_id: ids.rice,
+          item_code: 'ABC1',
+          product_name: PRODUCTS.rice.name,
+          hsn_code: '1006',
+          quantity: 1,
+          unit_price: 100,
+          gst_rate: 5,
+          cess_rate: 0,
+          cgst_amount: 2.5,
+          sgst_amount: 2.5,
+          igst_amount: 0,
+          cess_amount: 0,
+          vat_amount: 0,
+          tax_regime: 'gst',
+          discount: 0,
+          taxable_amount: 100,
+          line_total: 105,
+        },
+        {
+          product_id: beer,
+          item_code: 'BR1',
+          product_name: 'Draught Beer',
+          hsn_code: null,
+          quantity: 1,
+          unit_price: 300,
+          gst_rate: 10,
+          cess_rate: 0,
+          cgst_amount: 0,
+          sgst_amount: 0,
+          igst_amount: 0,
+          cess_amount: 0,
+          vat_amount: 30,
+          tax_regime: 'vat',
+          discount: 0,
+          taxable_amount: 300,
+          line_total: 330,
+        },
       ],
     },
   });

@@ -19,7 +19,16 @@ before(async () => {
   page = shop.page;
   const grains = await shop.command('categories_create', { data: { name: 'Grains' } });
   const make = (data) => shop.command('products_create', { data: { price: 10, cost_price: 5, ...data } });
-  await make({ name: 'Atta 5kg', sku: 'AT-5', barcode: 'AT5KG', category_id: grains, price: 250, cost_price: 200, stock_quantity: 40, low_stock_threshold: 10 });
+  await make({
+    name: 'Atta 5kg',
+    sku: 'AT-5',
+    barcode: 'AT5KG',
+    category_id: grains,
+    price: 250,
+    cost_price: 200,
+    stock_quantity: 40,
+    low_stock_threshold: 10,
+  });
   dal = await make({ name: 'Dal 1kg', sku: 'DL-1', stock_quantity: 10, low_stock_threshold: 10, cost_price: 90 });
   const salt = await make({ name: 'Salt', stock_quantity: 0, low_stock_threshold: 0 });
   const oil = await make({ name: 'Oil "Gold" 1L', sku: '=HYPERLINK("x")', stock_quantity: -2, low_stock_threshold: 5, cost_price: 150 });
@@ -41,7 +50,10 @@ after(async () => {
 const screen = () => page.getByTestId('inventory-page');
 const card = (name) => screen().locator(`[data-testid="level-card"][data-product=${JSON.stringify(name)}]`);
 const figure = (id) => screen().getByTestId(id).getByTestId('figure-value');
-const cardNames = () => screen().getByTestId('level-card').evaluateAll((els) => els.map((el) => el.dataset.product));
+const cardNames = () =>
+  screen()
+    .getByTestId('level-card')
+    .evaluateAll((els) => els.map((el) => el.dataset.product));
 
 async function openInventory(tab) {
   await shop.goto('/inventory');
@@ -88,10 +100,7 @@ test('the low-stock list orders the emptiest first with shortage and reorder cos
   await openInventory('Low Stock (4)');
   const rows = screen().getByTestId('low-row');
   await rows.first().waitFor(WAIT);
-  assert.deepEqual(
-    await rows.evaluateAll((els) => els.map((el) => el.dataset.product)),
-    ['Oil "Gold" 1L', 'Salt', 'Sugar', 'Dal 1kg'],
-  );
+  assert.deepEqual(await rows.evaluateAll((els) => els.map((el) => el.dataset.product)), ['Oil "Gold" 1L', 'Salt', 'Sugar', 'Dal 1kg']);
   const row = (name) => screen().locator(`[data-testid="low-row"][data-product=${JSON.stringify(name)}]`);
   assert.equal(await row('Dal 1kg').getByTestId('shortage').textContent(), '-0');
   assert.equal(await row('Dal 1kg').getByTestId('reorder-cost').textContent(), '0.00');
@@ -174,7 +183,7 @@ test('labels: the pop-up gets the copies at the chosen size, with every value es
   const labels = page.getByRole('dialog');
   await labels.getByRole('heading', { name: 'Print Barcode — Atta 5kg' }).waitFor(WAIT);
   assert.equal(await labels.getByTestId('label-value').textContent(), 'AT5KG');
-  assert.equal(await labels.getByTestId('label-barcode').locator('rect').count() > 10, true, 'bars in the preview');
+  assert.equal((await labels.getByTestId('label-barcode').locator('rect').count()) > 10, true, 'bars in the preview');
   await field(labels, 'Copies').fill('3');
   await field(labels, 'Width (mm)').fill('0');
   await field(labels, 'Height (mm)').fill('30');
@@ -211,7 +220,13 @@ test('labels: the pop-up gets the copies at the chosen size, with every value es
   await labels.getByRole('button', { name: 'Close' }).click();
   await card('Salt').getByRole('button', { name: 'Print Barcode' }).click();
   await page.getByRole('dialog').getByText('No barcode, item code, or SKU set for this product.').waitFor(WAIT);
-  assert.equal(await page.getByRole('dialog').getByRole('button', { name: /^Print/ }).isDisabled(), true);
+  assert.equal(
+    await page
+      .getByRole('dialog')
+      .getByRole('button', { name: /^Print/ })
+      .isDisabled(),
+    true,
+  );
 });
 
 test('Edit on a card opens the product dialog, whose save reloads the levels', async () => {

@@ -45,10 +45,14 @@ beforeEach(() => {
 
 /** Scrolls the box to its end until `done()` holds. */
 async function scrollToEnd(box, done, what) {
-  await eventually(async () => {
-    await box.evaluate((el) => el.scrollTo(0, el.scrollHeight));
-    return done();
-  }, what, 20000);
+  await eventually(
+    async () => {
+      await box.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+      return done();
+    },
+    what,
+    20000,
+  );
 }
 
 function expectOnlyPages(command) {
@@ -69,7 +73,10 @@ test('the products table opens on its first rows and fetches the last product wh
   assert.equal(names.at(-1), 'Item 05000');
   assert.ok(names.length < 100, `only the rows in view are drawn (${names.length})`);
   const ours = expectOnlyPages('products_get_all');
-  assert.ok(ours.some((r) => r.args.filters.offset >= PRODUCTS - PAGE), 'the last page was fetched');
+  assert.ok(
+    ours.some((r) => r.args.filters.offset >= PRODUCTS - PAGE),
+    'the last page was fetched',
+  );
   assert.ok(ours.length < 10, `pages fetched: ${ours.length}`);
 });
 
@@ -80,7 +87,11 @@ test('a search pages the same way', async () => {
   replies = [];
   await screen.getByPlaceholder('Search products...').fill('Item 04');
   await eventually(async () => (await screen.getByTestId('list-count').textContent()).includes('1000 products'), 'the count of the search');
-  await scrollToEnd(screen.getByTestId('products-scroll'), () => screen.locator('[data-product="Item 04999"]').isVisible(), 'the last match');
+  await scrollToEnd(
+    screen.getByTestId('products-scroll'),
+    () => screen.locator('[data-product="Item 04999"]').isVisible(),
+    'the last match',
+  );
   const ours = expectOnlyPages('products_get_all');
   assert.ok(ours.every((r) => r.args.filters.search === 'Item 04'));
 });
@@ -93,7 +104,10 @@ test('the billing grid fetches the last saleable product when scrolled to it and
   await scrollToEnd(grid, () => grid.locator(`[data-product-id="${last}"]`).isVisible(), 'the last saleable card');
   const shown = await grid.getByTestId('product-card').evaluateAll((els) => els.map((el) => Number(el.dataset.productId)));
   const raw = new Set(shop.sql('SELECT id FROM products WHERE is_raw_material = 1').map((r) => r.id));
-  assert.ok(shown.every((id) => !raw.has(id)), 'no raw material among the cards');
+  assert.ok(
+    shown.every((id) => !raw.has(id)),
+    'no raw material among the cards',
+  );
   assert.equal(shown.at(-1), last);
   const ours = expectOnlyPages('products_get_all');
   assert.ok(ours.every((r) => r.args.filters.is_raw_material === false));
@@ -104,7 +118,11 @@ test('the stock valuation opens on 5,000 products and fetches the last one when 
   await page.getByRole('tab', { name: 'Inventory Reports' }).click();
   const panel = page.getByTestId('stock-valuation');
   await panel.locator('[data-testid="valuation-row"][data-product="Item 00001"]').waitFor(WAIT);
-  await scrollToEnd(panel.getByTestId('stock-valuation-scroll'), () => panel.locator('[data-product="Item 05000"]').isVisible(), 'the last valuation row');
+  await scrollToEnd(
+    panel.getByTestId('stock-valuation-scroll'),
+    () => panel.locator('[data-product="Item 05000"]').isVisible(),
+    'the last valuation row',
+  );
   const drawn = await panel.getByTestId('valuation-row').count();
   assert.ok(drawn < 100, `only the rows in view are drawn (${drawn})`);
   // The paged list itself asks for no more than a page at a time.
@@ -117,10 +135,17 @@ test('the stock levels, searched and narrowed to the out ones, fetch their last 
   const screen = page.getByTestId('inventory-page');
   const cards = () => screen.getByTestId('level-card').evaluateAll((els) => els.map((el) => el.dataset.product));
   await screen.locator('[data-testid="level-card"][data-product="Item 00001"]').waitFor(WAIT);
-  await scrollToEnd(screen.getByTestId('levels-scroll'), () => screen.locator('[data-product="Item 05000"]').isVisible(), 'the last level card');
+  await scrollToEnd(
+    screen.getByTestId('levels-scroll'),
+    () => screen.locator('[data-product="Item 05000"]').isVisible(),
+    'the last level card',
+  );
   assert.equal((await cards()).at(-1), 'Item 05000');
   let ours = expectOnlyPages('inventory_get_levels');
-  assert.ok(ours.some((r) => r.args.offset >= PRODUCTS - PAGE), 'the last page was fetched');
+  assert.ok(
+    ours.some((r) => r.args.offset >= PRODUCTS - PAGE),
+    'the last page was fetched',
+  );
 
   // Out of the items 04000 to 04999 only every fortieth has no stock left.
   replies = [];
@@ -145,13 +170,22 @@ test('the low stock tab fetches its last row, emptiest first, when scrolled to i
   assert.ok(low.length > PAGE * 5, `more than a thousand low rows (${low.length})`);
   const rows = () => screen.getByTestId('low-row').evaluateAll((els) => els.map((el) => el.dataset.product));
   await screen.locator(`[data-testid="low-row"][data-product="${low[0].name}"]`).waitFor(WAIT);
-  assert.deepEqual((await rows()).slice(0, 3), low.slice(0, 3).map((r) => r.name));
+  assert.deepEqual(
+    (await rows()).slice(0, 3),
+    low.slice(0, 3).map((r) => r.name),
+  );
   const lastName = low.at(-1).name;
   await scrollToEnd(screen.getByTestId('low-scroll'), () => screen.locator(`[data-product="${lastName}"]`).isVisible(), 'the last low row');
   const drawn = await rows();
-  assert.deepEqual(drawn.slice(-3), low.slice(-3).map((r) => r.name));
+  assert.deepEqual(
+    drawn.slice(-3),
+    low.slice(-3).map((r) => r.name),
+  );
   assert.ok(drawn.length < 100, `only the rows in view are drawn (${drawn.length})`);
   const ours = expectOnlyPages('inventory_get_low_stock');
   assert.ok(ours.every((r) => r.args.emptiestFirst === true));
-  assert.ok(ours.some((r) => r.args.offset >= low.length - PAGE), 'the last page was fetched');
+  assert.ok(
+    ours.some((r) => r.args.offset >= low.length - PAGE),
+    'the last page was fetched',
+  );
 });

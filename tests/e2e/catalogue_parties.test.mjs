@@ -17,7 +17,14 @@ before(async () => {
   await shop.command('parties_create', { data: { name: 'Shriram Stores', email: 'accounts@shriram.example', type: 'both' } });
   await shop.command('parties_create', { data: { name: 'Meera Textiles', gstin: '27AAACM1234A1Z9', type: 'customer' } });
   debtor = await shop.command('parties_create', {
-    data: { name: 'Kaveri Mills', type: 'vendor', opening_balance: 200, gstin: KARNATAKA, pan: 'ABCDE1234F', billing_address: '4 Mill Road, Mysuru' },
+    data: {
+      name: 'Kaveri Mills',
+      type: 'vendor',
+      opening_balance: 200,
+      gstin: KARNATAKA,
+      pan: 'ABCDE1234F',
+      billing_address: '4 Mill Road, Mysuru',
+    },
   });
   // Nothing writes the running totals yet; the fixture sets one.
   shop.sql(`UPDATE parties SET total_purchases = 500 WHERE id = ${debtor}`);

@@ -18,7 +18,18 @@ before(async () => {
   drinks = await shop.command('categories_create', { data: { name: 'Drinks', color: '#1565C0', sort_order: 1 } });
   snacks = await shop.command('categories_create', { data: { name: 'Snacks', sort_order: 2 } });
   cola = await shop.command('products_create', {
-    data: { item_code: 'C01', name: 'Cola 500ml', barcode: '8901000000011', hsn_code: '2202', category_id: drinks, price: 40, cost_price: 28, gst_rate: 18, stock_quantity: 24, low_stock_threshold: 10 },
+    data: {
+      item_code: 'C01',
+      name: 'Cola 500ml',
+      barcode: '8901000000011',
+      hsn_code: '2202',
+      category_id: drinks,
+      price: 40,
+      cost_price: 28,
+      gst_rate: 18,
+      stock_quantity: 24,
+      low_stock_threshold: 10,
+    },
   });
   await shop.command('products_create', {
     data: { name: 'Chips', sku: 'SN-CH', category_id: snacks, price: 20, stock_quantity: 5, low_stock_threshold: 5 },
@@ -191,7 +202,7 @@ test('categories: cards count active products, a duplicate name is refused, a de
   assert.match(await row('Chips').textContent(), /^—Chips—— ?20\.00/);
 });
 
-test("the product page: figures and overview, an adjustment in its stock history, deactivation, and the sales tab", async () => {
+test('the product page: figures and overview, an adjustment in its stock history, deactivation, and the sales tab', async () => {
   await openProducts();
   await row('Cola 500ml').click();
   await page.waitForFunction((id) => location.hash === `#/products/${id}`, cola, WAIT);

@@ -120,7 +120,10 @@ test('a raw material has no recipe and no regime; with none at all the editor sa
   shop.sql('UPDATE products SET is_raw_material = 0');
   try {
     await openAdd();
-    assert.match(await editor().textContent(), /No raw materials yet\. Add the ingredients as products first and tick "Raw material" on each/);
+    assert.match(
+      await editor().textContent(),
+      /No raw materials yet\. Add the ingredients as products first and tick "Raw material" on each/,
+    );
   } finally {
     shop.sql(`UPDATE products SET is_raw_material = 1 WHERE id IN (${rice}, ${ghee})`);
   }

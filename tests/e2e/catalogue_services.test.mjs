@@ -30,7 +30,10 @@ const screen = () => page.getByTestId('services-page');
 const rows = () => screen().getByTestId('service-row');
 const row = (name) => screen().locator(`[data-testid="service-row"][data-service="${name}"]`);
 const dialog = () => page.getByRole('dialog');
-const stored = (name) => shop.sql(`SELECT name, category_id, sac_code, rate, unit, gst_rate, status, description, is_active FROM services WHERE name = '${name}'`)[0];
+const stored = (name) =>
+  shop.sql(
+    `SELECT name, category_id, sac_code, rate, unit, gst_rate, status, description, is_active FROM services WHERE name = '${name}'`,
+  )[0];
 
 async function shownNames() {
   return rows().evaluateAll((els) => els.map((el) => el.dataset.service));

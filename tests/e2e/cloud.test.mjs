@@ -75,9 +75,7 @@ const notice = () => page.getByTestId('update-notice');
 
 /** Lets the page finish what it was doing: two frames and a turn of its event loop. */
 function settle() {
-  return page.evaluate(
-    () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 0)))),
-  );
+  return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 0)))));
 }
 
 /** Waits until the fake has been asked `path` more than `count` times. */
@@ -237,7 +235,13 @@ test('the update notice: details, download, put off until a newer version, and a
   assert.deepEqual(await notice().getByRole('button').allTextContents(), ['Details', 'Update']);
   await notice().getByRole('button', { name: 'Details' }).click();
   await page.getByRole('dialog').getByText('No release notes were published for this version.').waitFor(WAIT);
-  assert.equal(await page.getByRole('dialog').getByText(/^Released/).count(), 0);
+  assert.equal(
+    await page
+      .getByRole('dialog')
+      .getByText(/^Released/)
+      .count(),
+    0,
+  );
   await page.keyboard.press('Escape');
   await page.getByRole('dialog').waitFor({ state: 'detached', ...WAIT });
 

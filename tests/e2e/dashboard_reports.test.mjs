@@ -5,15 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import {
-  commandValue,
-  keepScreenshot,
-  launchBrowser,
-  provisionShop,
-  shopDbFile,
-  signedInPage,
-  startServer,
-} from './harness.mjs';
+import { commandValue, keepScreenshot, launchBrowser, provisionShop, shopDbFile, signedInPage, startServer } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
@@ -87,10 +79,48 @@ function bill(items, paymentMethod, customerId = null) {
 }
 
 const PRODUCTS = {
-  soap: { item_code: 'SP01', name: 'Soap', hsn_code: '3401', price: 30, cost_price: 20, gst_rate: 18, stock_quantity: 10, low_stock_threshold: 5, track_inventory: true },
-  rice: { item_code: 'RC01', name: 'Rice', hsn_code: '1006', price: 60, cost_price: 48, gst_rate: 5, stock_quantity: 0, low_stock_threshold: 5, track_inventory: true },
-  ghee: { item_code: 'GH01', name: 'Ghee', price: 300, cost_price: 250, gst_rate: 12, stock_quantity: 0, low_stock_threshold: 2, track_inventory: true },
-  pen: { item_code: 'PN01', name: 'Pen', price: 10, cost_price: 6, gst_rate: 0, stock_quantity: 7, low_stock_threshold: 5, track_inventory: false },
+  soap: {
+    item_code: 'SP01',
+    name: 'Soap',
+    hsn_code: '3401',
+    price: 30,
+    cost_price: 20,
+    gst_rate: 18,
+    stock_quantity: 10,
+    low_stock_threshold: 5,
+    track_inventory: true,
+  },
+  rice: {
+    item_code: 'RC01',
+    name: 'Rice',
+    hsn_code: '1006',
+    price: 60,
+    cost_price: 48,
+    gst_rate: 5,
+    stock_quantity: 0,
+    low_stock_threshold: 5,
+    track_inventory: true,
+  },
+  ghee: {
+    item_code: 'GH01',
+    name: 'Ghee',
+    price: 300,
+    cost_price: 250,
+    gst_rate: 12,
+    stock_quantity: 0,
+    low_stock_threshold: 2,
+    track_inventory: true,
+  },
+  pen: {
+    item_code: 'PN01',
+    name: 'Pen',
+    price: 10,
+    cost_price: 6,
+    gst_rate: 0,
+    stock_quantity: 7,
+    low_stock_threshold: 5,
+    track_inventory: false,
+  },
 };
 
 before(async () => {
@@ -114,7 +144,14 @@ before(async () => {
   sql(`UPDATE parties SET total_sales = 1200 WHERE id = ${ids.rao}`);
   // Mehta's customers row, as the till makes it from the party.
   const customer = await commandValue(server.url, 'customers_create', {
-    data: { name: MEHTA.name, phone: MEHTA.mobile, email: null, gstin: MEHTA.gstin, state_code: MEHTA.state_code, address: MEHTA.billing_address },
+    data: {
+      name: MEHTA.name,
+      phone: MEHTA.mobile,
+      email: null,
+      gstin: MEHTA.gstin,
+      state_code: MEHTA.state_code,
+      address: MEHTA.billing_address,
+    },
   });
 
   // Three bills: cash for Mehta (2 soap, 70.80), card (1 soap, 35.40), and one for Mehta that is cancelled.
@@ -126,7 +163,16 @@ before(async () => {
   ids.third = third;
 
   // A purchase of 5 rice from Mehta (252.00), one soap returned from the first bill, then one rice sent back.
-  const purchaseItem = { product_id: ids.rice, product_name: 'Rice', hsn_code: '1006', quantity: 5, unit_price: 48, gst_rate: 5, tax_amount: 12, line_total: 252 };
+  const purchaseItem = {
+    product_id: ids.rice,
+    product_name: 'Rice',
+    hsn_code: '1006',
+    quantity: 5,
+    unit_price: 48,
+    gst_rate: 5,
+    tax_amount: 12,
+    line_total: 252,
+  };
   ids.purchase = await commandValue(server.url, 'purchases_create', {
     data: { supplier_id: ids.mehta, user_id: ids.admin, subtotal: 240, tax_amount: 12, total: 252, items: [purchaseItem] },
   });
@@ -155,8 +201,7 @@ after(async () => {
   await server?.stop();
 });
 
-const cardValue = (label) =>
-  page.getByTestId('stat-card').filter({ hasText: label }).getByTestId('stat-value').innerText();
+const cardValue = (label) => page.getByTestId('stat-card').filter({ hasText: label }).getByTestId('stat-value').innerText();
 
 /** The rows of a table panel, each as its cells' texts. */
 async function rowsOf(testId) {
@@ -204,7 +249,11 @@ test('dashboard: the day, the counts, party totals, best sellers and the stock o
   await page.waitForFunction(() => document.querySelectorAll('[data-testid="top-products"] tbody tr td').length > 1, null, WAIT);
   assert.deepEqual(await rowsOf('sales-trend'), [[localToday(), '2', '106.20', '53.10']]);
   const top = await rowsOf('top-products');
-  assert.deepEqual(top.map((r) => r.slice(0, 3)), [['1', 'Soap', '3']], 'the cancelled pen bill sold nothing');
+  assert.deepEqual(
+    top.map((r) => r.slice(0, 3)),
+    [['1', 'Soap', '3']],
+    'the cancelled pen bill sold nothing',
+  );
   // Zero Mart has bought nothing and Mehta ranks below Rao.
   assert.deepEqual(await rowsOf('top-customers'), [
     ['1', 'Rao Stores', '1200.00'],
@@ -223,7 +272,10 @@ test('dashboard: the day, the counts, party totals, best sellers and the stock o
   const stockCards = await page.getByTestId('stock-card').getByTestId('stat-value').allInnerTexts();
   assert.deepEqual(stockCards, ['1', '1', '1'], 'soap in stock, rice low, ghee out');
   // Cost: soap 8×20 + rice 4×48 + pen 7×6 = 394; retail: 240 + 240 + 70 = 550.
-  assert.match(await page.getByTestId('inventory-value').innerText(), /Total Cost Value\s+₹394\.00\s+Total Retail Value\s+₹550\.00\s+Potential Margin\s+₹156\.00/);
+  assert.match(
+    await page.getByTestId('inventory-value').innerText(),
+    /Total Cost Value\s+₹394\.00\s+Total Retail Value\s+₹550\.00\s+Potential Margin\s+₹156\.00/,
+  );
   assert.deepEqual(await rowsOf('restock'), [
     ['Ghee', '0', '2'],
     ['Rice', '4', '5'],

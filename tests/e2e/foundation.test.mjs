@@ -30,7 +30,10 @@ test('the page loads from the stored assets and shows a reply from the back end'
   assert.equal(await page.title(), 'Ostrivel');
   // The start-up script first; the wizard's own scripts load with it, all from the store.
   assert.match(new URL(scripts[0].url).pathname, /^\/assets\/index-[\w-]+\.js$/);
-  assert.ok(scripts.some((s) => /\/SetupWizard-[\w-]+\.js$/.test(s.url)), 'the wizard loads with its route');
+  assert.ok(
+    scripts.some((s) => /\/SetupWizard-[\w-]+\.js$/.test(s.url)),
+    'the wizard loads with its route',
+  );
   for (const script of scripts) {
     assert.equal(script.status, 200, script.url);
     assert.match(script.type, /^text\/javascript/, script.url);
@@ -63,14 +66,20 @@ test('the page brings its own fonts, and every request stays with the program', 
   for (const face of ['Roboto 400', 'Roboto 500', 'Roboto 700', 'Roboto Mono 400'])
     assert.ok(loaded.includes(face), `${face} is loaded (${loaded.join(', ')})`);
   assert.ok(await page.evaluate(() => document.fonts.check("16px 'Roboto'", '₹')));
-  assert.ok(fonts.some((f) => f.path.startsWith('/assets/roboto-latin-ext-400-normal-')), 'the rupee sign loads Latin Extended');
+  assert.ok(
+    fonts.some((f) => f.path.startsWith('/assets/roboto-latin-ext-400-normal-')),
+    'the rupee sign loads Latin Extended',
+  );
   for (const font of fonts) {
     assert.equal(font.status, 200, font.path);
     assert.equal(font.type, 'font/woff2', font.path);
   }
   // Besides the program itself, only the optional cloud server is asked (its default address).
   const ours = [new URL(server.url).origin, 'http://localhost:3000'];
-  assert.deepEqual(requests.filter((url) => !ours.includes(new URL(url).origin)), []);
+  assert.deepEqual(
+    requests.filter((url) => !ours.includes(new URL(url).origin)),
+    [],
+  );
   assert.ok(requests.filter((url) => new URL(url).origin === ours[1]).every((url) => new URL(url).pathname === '/health'));
   await page.close();
 });

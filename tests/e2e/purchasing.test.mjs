@@ -50,8 +50,7 @@ async function capturePrints(target) {
     window.open = (...args) => {
       const popup = open(...args);
       if (popup) {
-        popup.print = () =>
-          window.printed.push({ title: popup.document.title, html: popup.document.documentElement.outerHTML });
+        popup.print = () => window.printed.push({ title: popup.document.title, html: popup.document.documentElement.outerHTML });
       }
       return popup;
     };
@@ -109,7 +108,17 @@ before(async () => {
   });
   const party = await commandValue(server.url, 'parties_create', { data: VENDOR });
   const soap = await commandValue(server.url, 'products_create', {
-    data: { item_code: 'SP01', name: 'Soap', hsn_code: '3401', price: 30, cost_price: 20, gst_rate: 18, unit: 'Box', stock_quantity: 10, track_inventory: true },
+    data: {
+      item_code: 'SP01',
+      name: 'Soap',
+      hsn_code: '3401',
+      price: 30,
+      cost_price: 20,
+      gst_rate: 18,
+      unit: 'Box',
+      stock_quantity: 10,
+      track_inventory: true,
+    },
   });
   const rice = await commandValue(server.url, 'products_create', {
     data: { name: 'Rice', price: 60, cost_price: 48, gst_rate: 5, stock_quantity: 0, track_inventory: true },
@@ -208,7 +217,7 @@ test('a purchase for a vendor party: its supplier, stock, cost prices and printe
   await preview.waitFor({ state: 'detached', ...WAIT });
 });
 
-test('a refused save shows the command\'s text and keeps the dialog as typed', async () => {
+test("a refused save shows the command's text and keeps the dialog as typed", async () => {
   await openPurchases();
   // The numbering series of purchases goes missing while the dialog is open.
   const series = sql("SELECT * FROM document_series WHERE doc_type = 'purchase';", '.mode insert document_series');

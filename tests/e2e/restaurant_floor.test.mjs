@@ -6,15 +6,7 @@
 // hour over the same orders and sales.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  commandValue,
-  keepScreenshot,
-  nextPrinted,
-  openSignedIn,
-  shopDbFile,
-  shopRows,
-  startShop,
-} from './harness.mjs';
+import { commandValue, keepScreenshot, nextPrinted, openSignedIn, shopDbFile, shopRows, startShop } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'meera', full_name: 'Meera Shetty', password: 'udupi-pass-1' };
@@ -24,7 +16,16 @@ const shot = (name) => keepScreenshot(page, name);
 const DISHES = {
   paneer: { item_code: 'PT1', name: 'Paneer Tikka', hsn_code: '9963', price: 200, gst_rate: 5, stock_quantity: 0, track_inventory: false },
   soda: { item_code: 'LS1', name: 'Lime Soda', hsn_code: '9963', price: 100, gst_rate: 5, stock_quantity: 0, track_inventory: false },
-  beer: { item_code: 'BR1', name: 'Draught Beer', price: 300, gst_rate: 10, tax_regime: 'vat', is_bar: true, stock_quantity: 0, track_inventory: false },
+  beer: {
+    item_code: 'BR1',
+    name: 'Draught Beer',
+    price: 300,
+    gst_rate: 10,
+    tax_regime: 'vat',
+    is_bar: true,
+    stock_quantity: 0,
+    track_inventory: false,
+  },
 };
 const TABLES = [
   { name: 'T1', capacity: 4, floor: 'Main' },
@@ -314,9 +315,7 @@ test('orders page: a part-paid bill paid off, receipt and guest bill printed, ta
   await cancel.getByRole('button', { name: 'Cancel table' }).click();
   await cancel.waitFor({ state: 'hidden', ...WAIT });
   await orderRow('G1').getByTestId('kind-chip').getByText('Cancelled').waitFor(WAIT);
-  assert.deepEqual(rows(`SELECT status, notes FROM table_orders WHERE id = ${orders.g1}`), [
-    { status: 'cancelled', notes: 'Guests left' },
-  ]);
+  assert.deepEqual(rows(`SELECT status, notes FROM table_orders WHERE id = ${orders.g1}`), [{ status: 'cancelled', notes: 'Guests left' }]);
 
   // T4's sodas never left: it cancels with no reason at all.
   // Confirming again emptied the banner.
@@ -341,9 +340,9 @@ test('restaurant reports: the figures and the busiest hour of the same day', asy
   await go('#/reports');
   await page.getByRole('heading', { name: 'Reports' }).waitFor(WAIT);
   await page.getByTestId('report-figure').first().waitFor(WAIT);
-  const figures = await page.getByTestId('report-figure').evaluateAll((cards) =>
-    cards.map((c) => [...c.querySelectorAll('[data-testid]')].map((e) => e.textContent)),
-  );
+  const figures = await page
+    .getByTestId('report-figure')
+    .evaluateAll((cards) => cards.map((c) => [...c.querySelectorAll('[data-testid]')].map((e) => e.textContent)));
   assert.deepEqual(figures, [
     ['Revenue', '₹1300.00', '2 bills'],
     ['Average bill', '₹650.00', '6 plates served'],

@@ -6,16 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import {
-  commandValue,
-  keepScreenshot,
-  nextPrinted,
-  openSignedIn,
-  shopDbFile,
-  shopRows,
-  startShop,
-  textOf,
-} from './harness.mjs';
+import { commandValue, keepScreenshot, nextPrinted, openSignedIn, shopDbFile, shopRows, startShop, textOf } from './harness.mjs';
 import { chooseTable as chooseTableOn, orderDialog } from './restaurant_steps.mjs';
 
 const WAIT = { timeout: 15000 };
@@ -98,7 +89,11 @@ test('an order for T1 goes to the kitchen with its ticket printed', async () => 
 
   // Raw materials are not offered.
   await dishField().fill('ghee');
-  await page.getByRole('option').first().waitFor({ state: 'detached', timeout: 2000 }).catch(() => {});
+  await page
+    .getByRole('option')
+    .first()
+    .waitFor({ state: 'detached', timeout: 2000 })
+    .catch(() => {});
   assert.equal(await page.getByRole('option').filter({ hasText: 'Desi Ghee' }).count(), 0);
 
   await typeDish('1 paneer', 'Paneer Tikka');
@@ -156,7 +151,9 @@ test('a sent dish is taken off the bill with a reason', async () => {
   await lassi.getByText('Off the bill — Guest sent it back').waitFor(WAIT);
   assert.equal(await text(dialog().getByTestId('order-total')), 'Total ₹400.00');
 
-  const [row] = rows(`SELECT void_reason, voided_by, kot_number, voided_at IS NOT NULL AS voided FROM table_order_items WHERE name = 'Sweet Lassi'`);
+  const [row] = rows(
+    `SELECT void_reason, voided_by, kot_number, voided_at IS NOT NULL AS voided FROM table_order_items WHERE name = 'Sweet Lassi'`,
+  );
   assert.deepEqual(row, { void_reason: 'Guest sent it back', voided_by: 1, kot_number: 1, voided: 1 });
 });
 
@@ -203,10 +200,13 @@ test('settling with a discount and the service charge, paid in full in cash', as
   assert.equal(payments.length, 1);
   assert.ok(Math.abs(payments[0].amount - 420.48) < 1e-9);
   const items = rows(`SELECT product_name, quantity FROM sale_items WHERE sale_id = ${sale.id} ORDER BY id`);
-  assert.deepEqual(items.map((i) => [i.product_name, i.quantity]), [
-    ['Paneer Tikka', 1],
-    ['Dal Makhani', 3],
-  ]);
+  assert.deepEqual(
+    items.map((i) => [i.product_name, i.quantity]),
+    [
+      ['Paneer Tikka', 1],
+      ['Dal Makhani', 3],
+    ],
+  );
   const [table] = rows(`SELECT status FROM tables_restaurant WHERE id = ${ids.t1}`);
   assert.equal(table.status, 'vacant');
   const [order] = rows(`SELECT status, sale_id, invoice_number FROM table_orders WHERE table_id = ${ids.t1}`);

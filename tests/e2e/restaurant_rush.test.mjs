@@ -24,7 +24,16 @@ const WAITER = { username: 'anil', full_name: 'Anil Das', password: 'rush-pass-2
 const DISHES = {
   biryani: { item_code: 'CB1', name: 'Chicken Biryani', price: 250, gst_rate: 5, stock_quantity: 0, track_inventory: false },
   naan: { item_code: 'BN1', name: 'Butter Naan', price: 40, gst_rate: 5, stock_quantity: 0, track_inventory: false },
-  beer: { item_code: 'KB1', name: 'Draught Beer', price: 200, gst_rate: 10, tax_regime: 'vat', is_bar: true, stock_quantity: 0, track_inventory: false },
+  beer: {
+    item_code: 'KB1',
+    name: 'Draught Beer',
+    price: 200,
+    gst_rate: 10,
+    tax_regime: 'vat',
+    is_bar: true,
+    stock_quantity: 0,
+    track_inventory: false,
+  },
 };
 // "T1" must choose T1 although T10 and T12 hold it too.
 const TABLES = ['T1', 'T2', 'T10', 'T12'];
@@ -112,7 +121,9 @@ test('F2, the table, Enter, "2 biry", Enter typed at 20 ms a key on a slowed mac
   await nextPrinted(page);
   await orderDialog().waitFor({ state: 'detached', ...WAIT });
   assert.deepEqual(
-    rows(`SELECT i.name, i.quantity FROM table_order_items i JOIN table_orders o ON o.id = i.order_id WHERE o.table_id = ${ids.T1} AND o.status = 'open'`),
+    rows(
+      `SELECT i.name, i.quantity FROM table_order_items i JOIN table_orders o ON o.id = i.order_id WHERE o.table_id = ${ids.T1} AND o.status = 'open'`,
+    ),
     [{ name: 'Chicken Biryani', quantity: 2 }],
   );
 });
@@ -225,13 +236,10 @@ test('a round saved at another till while the settle dialog is open is billed, n
   await page.getByTestId('receipt-box').waitFor(WAIT);
   const [sale] = rows(`SELECT id, total FROM sales`);
   assert.equal(sale.total, 940);
-  assert.deepEqual(
-    rows(`SELECT product_name, quantity FROM sale_items WHERE sale_id = ${sale.id} ORDER BY id`),
-    [
-      { product_name: 'Chicken Biryani', quantity: 2 },
-      { product_name: 'Draught Beer', quantity: 2 },
-      { product_name: 'Butter Naan', quantity: 1 },
-    ],
-  );
+  assert.deepEqual(rows(`SELECT product_name, quantity FROM sale_items WHERE sale_id = ${sale.id} ORDER BY id`), [
+    { product_name: 'Chicken Biryani', quantity: 2 },
+    { product_name: 'Draught Beer', quantity: 2 },
+    { product_name: 'Butter Naan', quantity: 1 },
+  ]);
   assert.equal(rows(`SELECT status FROM table_orders WHERE id = ${orderId}`)[0].status, 'closed');
 });

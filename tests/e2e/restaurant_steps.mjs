@@ -12,6 +12,8 @@ export async function chooseTable(page, name) {
   await field.fill(name);
   await page.getByRole('option', { name, exact: true }).waitFor(WAIT);
   await field.press('Enter');
-  await orderDialog(page).getByText('Table ' + name, { exact: true }).waitFor(WAIT);
+  await orderDialog(page)
+    .getByText('Table ' + name, { exact: true })
+    .waitFor(WAIT);
   await orderDialog(page).getByLabel('Dish name or code').and(page.locator(':focus')).waitFor(WAIT);
 }

@@ -46,7 +46,8 @@ function printedFigures(html, form) {
     ([markup, kind]) => {
       const doc = new DOMParser().parseFromString(markup, 'text/html');
       const clean = (node) => node.textContent.replace(/\s+/g, ' ').trim();
-      const table = (id) => [...doc.querySelector(`[data-testid="${id}"]`).querySelectorAll('tr')].map((tr) => [...tr.querySelectorAll('th,td')].map(clean));
+      const table = (id) =>
+        [...doc.querySelector(`[data-testid="${id}"]`).querySelectorAll('tr')].map((tr) => [...tr.querySelectorAll('th,td')].map(clean));
       if (kind === 'receipt') {
         return {
           hsn: table('receipt-hsn'),

@@ -42,7 +42,12 @@ before(async () => {
       business_phone: '0821-2345000',
     },
     admin: ADMIN,
-    settings: { gst_enabled: 'true', price_includes_gst: 'true', auto_round_off: 'true', invoice_terms: 'Goods once sold are exchanged within 7 days' },
+    settings: {
+      gst_enabled: 'true',
+      price_includes_gst: 'true',
+      auto_round_off: 'true',
+      invoice_terms: 'Goods once sold are exchanged within 7 days',
+    },
     products: PRODUCTS,
   });
   server = shop.server;
@@ -122,7 +127,14 @@ test('a bill from the till, part of it returned from the history, its credit not
   assert.equal(await text(page.getByTestId('chip-total')), 'Total: ₹295.00');
   assert.equal(await page.getByTestId('chip-returns').count(), 0, 'no returns chip before a return');
   const saleCells = await saleRow.locator('td').allInnerTexts();
-  assert.deepEqual(saleCells.slice(0, 6), [invoiceNumber, (await localStamp(sale.created_at)).slice(0, 16), 'Walk-in', '295.00', 'CASH', 'completed']);
+  assert.deepEqual(saleCells.slice(0, 6), [
+    invoiceNumber,
+    (await localStamp(sale.created_at)).slice(0, 16),
+    'Walk-in',
+    '295.00',
+    'CASH',
+    'completed',
+  ]);
   await keepScreenshot(page, 'history-page.png');
 
   // The return starts on the sale's lines: every line selected at what it can give back.
@@ -148,7 +160,10 @@ test('a bill from the till, part of it returned from the history, its credit not
 
   // The review: one tea at 118.00 including GST refunds 118.00.
   const review = await dialog().getByTestId('return-review').locator('tr').allInnerTexts();
-  assert.deepEqual(review.slice(1).map((r) => r.split('\t').map((c) => c.trim())), [['Masala Tea 250g', '0902', '1', '118.00', '100.00', '18.00', '118.00']]);
+  assert.deepEqual(
+    review.slice(1).map((r) => r.split('\t').map((c) => c.trim())),
+    [['Masala Tea 250g', '0902', '1', '118.00', '100.00', '18.00', '118.00']],
+  );
   assert.equal(await text(dialog().getByTestId('return-figures')), 'Subtotal: ₹100.00 CGST: ₹9.00 SGST: ₹9.00 Refund: ₹118.00');
   await dialog().getByText('Notes: Seal broken').waitFor(WAIT);
 
@@ -158,18 +173,23 @@ test('a bill from the till, part of it returned from the history, its credit not
   await noteTitle.waitFor(WAIT);
 
   // ---- what was stored
-  const [stored] = rows(`SELECT id, return_number, sale_id, invoice_number, subtotal, tax_amount, total, reason, status FROM sales_returns`);
-  assert.deepEqual({ ...stored, id: undefined }, {
-    id: undefined,
-    return_number: stored.return_number,
-    sale_id: sale.id,
-    invoice_number: invoiceNumber,
-    subtotal: 100,
-    tax_amount: 18,
-    total: 118,
-    reason: 'Defective',
-    status: 'completed',
-  });
+  const [stored] = rows(
+    `SELECT id, return_number, sale_id, invoice_number, subtotal, tax_amount, total, reason, status FROM sales_returns`,
+  );
+  assert.deepEqual(
+    { ...stored, id: undefined },
+    {
+      id: undefined,
+      return_number: stored.return_number,
+      sale_id: sale.id,
+      invoice_number: invoiceNumber,
+      subtotal: 100,
+      tax_amount: 18,
+      total: 118,
+      reason: 'Defective',
+      status: 'completed',
+    },
+  );
   assert.match(stored.return_number, /^CN/);
   assert.deepEqual(rows(`SELECT sale_item_id, product_id, quantity, unit_price, tax_amount, line_total FROM return_items`), [
     { sale_item_id: teaLine.id, product_id: ids.tea, quantity: 1, unit_price: 100, tax_amount: 18, line_total: 100 },
@@ -192,7 +212,16 @@ test('a bill from the till, part of it returned from the history, its credit not
     ['Masala Tea 250g', '1', '100.00', '18.00', '100.00'],
   ]);
   const body = await printedText(html);
-  for (const part of [`CN No: ${stored.return_number}`, `Against Invoice: ${invoiceNumber}`, 'Reason: Defective', 'Subtotal₹100.00', 'Tax₹18.00', 'REFUND TOTAL₹118.00', 'Goods once sold are exchanged within 7 days', 'This is a computer generated credit note.']) {
+  for (const part of [
+    `CN No: ${stored.return_number}`,
+    `Against Invoice: ${invoiceNumber}`,
+    'Reason: Defective',
+    'Subtotal₹100.00',
+    'Tax₹18.00',
+    'REFUND TOTAL₹118.00',
+    'Goods once sold are exchanged within 7 days',
+    'This is a computer generated credit note.',
+  ]) {
     assert.ok(body.includes(part), `the credit note says ${part}: ${body}`);
   }
   await dialog().getByRole('button', { name: 'Close' }).click();
@@ -232,7 +261,10 @@ test('a bill from the till, part of it returned from the history, its credit not
   await page.getByRole('tab', { name: 'Sales Returns (1)' }).click();
   await page.getByTestId('return-row').getByRole('button', { name: 'View Detail' }).click();
   const detailRows = await dialog().getByTestId('return-detail-items').locator('tr').allInnerTexts();
-  assert.deepEqual(detailRows.slice(1).map((r) => r.split('\t').map((c) => c.trim())), [['Masala Tea 250g', '0902', '1', '100.00', '18.00', '118.00']]);
+  assert.deepEqual(
+    detailRows.slice(1).map((r) => r.split('\t').map((c) => c.trim())),
+    [['Masala Tea 250g', '0902', '1', '100.00', '18.00', '118.00']],
+  );
   assert.equal(await text(dialog().getByTestId('return-detail-total')), 'Refund Total: ₹118.00');
   await dialog().getByRole('button', { name: 'Close' }).click();
 
@@ -285,7 +317,9 @@ test('a bill from the till, part of it returned from the history, its credit not
 
 test('the CSV download: one quoted line per sale of the range, guarded, under the range in its name', async () => {
   // A second sale through the commands, for a customer whose name a spreadsheet would run.
-  const customerId = await commandValue(server.url, 'customers_create', { data: { name: '=HYPERLINK("x"), Ltd', gstin: '29AAACR5055K1Z6' } });
+  const customerId = await commandValue(server.url, 'customers_create', {
+    data: { name: '=HYPERLINK("x"), Ltd', gstin: '29AAACR5055K1Z6' },
+  });
   const [user] = rows(`SELECT id FROM users`);
   await commandValue(server.url, 'sales_create', {
     data: {
@@ -300,14 +334,30 @@ test('the CSV download: one quoted line per sale of the range, guarded, under th
       discount_amount: 0.1,
       total: 58.9,
       payment_method: 'upi',
-      items: [{ product_id: ids.mug, product_name: 'Steel Mug', quantity: 1, unit_price: 59, discount: 0, gst_rate: 18, cgst_amount: 4.5, sgst_amount: 4.5, taxable_amount: 50, line_total: 59 }],
+      items: [
+        {
+          product_id: ids.mug,
+          product_name: 'Steel Mug',
+          quantity: 1,
+          unit_price: 59,
+          discount: 0,
+          gst_rate: 18,
+          cgst_amount: 4.5,
+          sgst_amount: 4.5,
+          taxable_amount: 50,
+          line_total: 59,
+        },
+      ],
     },
   });
 
   await openHistory();
   await page.getByTestId('sale-row').nth(1).waitFor(WAIT);
   // The range fields show dd/mm/yyyy; the file is named by the dates as yyyy-mm-dd.
-  const shown = await Promise.all([page.getByLabel('From', { exact: true }).inputValue(), page.getByLabel('To', { exact: true }).inputValue()]);
+  const shown = await Promise.all([
+    page.getByLabel('From', { exact: true }).inputValue(),
+    page.getByLabel('To', { exact: true }).inputValue(),
+  ]);
   const [from, to] = shown.map((text) => text.split('/').reverse().join('-'));
   await page.getByRole('button', { name: 'Export' }).click();
   const download = page.waitForEvent('download', WAIT);
@@ -326,9 +376,32 @@ test('the CSV download: one quoted line per sale of the range, guarded, under th
 test('a reprinted receipt and invoice close the gap to the stored total with a round-off, dated in local time', async () => {
   // Two lines whose totals come to 236.24, billed at 236 (rounded to the rupee).
   const [user] = rows(`SELECT id FROM users`);
-  const line = { product_id: ids.tea, product_name: 'Masala Tea 250g', hsn_code: '0902', quantity: 1, unit_price: 118.12, discount: 0, gst_rate: 18, cgst_amount: 9.01, sgst_amount: 9.01, taxable_amount: 100.1, line_total: 118.12 };
+  const line = {
+    product_id: ids.tea,
+    product_name: 'Masala Tea 250g',
+    hsn_code: '0902',
+    quantity: 1,
+    unit_price: 118.12,
+    discount: 0,
+    gst_rate: 18,
+    cgst_amount: 9.01,
+    sgst_amount: 9.01,
+    taxable_amount: 100.1,
+    line_total: 118.12,
+  };
   const { invoice_number: invoiceNumber } = await commandValue(server.url, 'sales_create', {
-    data: { user_id: user.id, subtotal: 200.2, tax_amount: 36.04, cgst_amount: 18.02, sgst_amount: 18.02, igst_amount: 0, cess_amount: 0, total: 236, payment_method: 'card', items: [line, line] },
+    data: {
+      user_id: user.id,
+      subtotal: 200.2,
+      tax_amount: 36.04,
+      cgst_amount: 18.02,
+      sgst_amount: 18.02,
+      igst_amount: 0,
+      cess_amount: 0,
+      total: 236,
+      payment_method: 'card',
+      items: [line, line],
+    },
   });
   const [stored] = rows(`SELECT created_at FROM sales WHERE invoice_number = '${invoiceNumber}'`);
   const localDay = (await localStamp(stored.created_at)).slice(0, 10);
@@ -359,9 +432,30 @@ test('a reprinted receipt and invoice close the gap to the stored total with a r
 test('a line returned a unit at a time: each review shows what the credit note books, and the parts add up to the line', async () => {
   // Three mugs for 118.00 including 18 %: 100 taxable, 9 + 9 tax. The first goes back at the counter.
   const [user] = rows(`SELECT id FROM users`);
-  const line = { product_id: ids.mug, product_name: 'Steel Mug', hsn_code: '7323', quantity: 3, unit_price: 39.33, discount: 0, gst_rate: 18, cgst_amount: 9, sgst_amount: 9, taxable_amount: 100, line_total: 118 };
+  const line = {
+    product_id: ids.mug,
+    product_name: 'Steel Mug',
+    hsn_code: '7323',
+    quantity: 3,
+    unit_price: 39.33,
+    discount: 0,
+    gst_rate: 18,
+    cgst_amount: 9,
+    sgst_amount: 9,
+    taxable_amount: 100,
+    line_total: 118,
+  };
   const { id: saleId, invoice_number: invoiceNumber } = await commandValue(server.url, 'sales_create', {
-    data: { user_id: user.id, subtotal: 100, tax_amount: 18, cgst_amount: 9, sgst_amount: 9, total: 118, payment_method: 'cash', items: [line] },
+    data: {
+      user_id: user.id,
+      subtotal: 100,
+      tax_amount: 18,
+      cgst_amount: 9,
+      sgst_amount: 9,
+      total: 118,
+      payment_method: 'cash',
+      items: [line],
+    },
   });
   const [mugLine] = rows(`SELECT id FROM sale_items WHERE sale_id = ${saleId}`);
   await commandValue(server.url, 'sales_returns_create', {
@@ -373,7 +467,10 @@ test('a line returned a unit at a time: each review shows what the credit note b
 
   await openHistory();
   const row = page.getByTestId('sale-row').filter({ hasText: invoiceNumber });
-  for (const figures of ['Subtotal: ₹33.34 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.34', 'Subtotal: ₹33.33 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.33']) {
+  for (const figures of [
+    'Subtotal: ₹33.34 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.34',
+    'Subtotal: ₹33.33 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.33',
+  ]) {
     await row.getByRole('button', { name: 'Sales Return' }).click();
     const lines = dialog().getByTestId('return-line');
     await lines.first().waitFor(WAIT);

@@ -34,8 +34,7 @@ after(async () => {
 
 const dialog = () => page.getByRole('dialog');
 // (`has` takes a locator relative to each form control, so it starts from the page.)
-const helper = (scope, label) =>
-  scope.locator('.MuiFormControl-root', { has: field(page, label) }).locator('.MuiFormHelperText-root');
+const helper = (scope, label) => scope.locator('.MuiFormControl-root', { has: field(page, label) }).locator('.MuiFormHelperText-root');
 
 /** The element's box sticks out of its container's box by this many pixels (0 when inside). */
 function overflowOf(locator) {
@@ -124,7 +123,20 @@ test('a 300-character name wraps in the tables and the receipt keeps its Qty and
       discount_amount: 0,
       total: 20,
       payment_method: 'cash',
-      items: [{ product_id: ids.long, product_name: LONG_NAME, quantity: 2, unit_price: 10, discount: 0, gst_rate: 0, cgst_amount: 0, sgst_amount: 0, taxable_amount: 20, line_total: 20 }],
+      items: [
+        {
+          product_id: ids.long,
+          product_name: LONG_NAME,
+          quantity: 2,
+          unit_price: 10,
+          discount: 0,
+          gst_rate: 0,
+          cgst_amount: 0,
+          sgst_amount: 0,
+          taxable_amount: 20,
+          line_total: 20,
+        },
+      ],
     },
   });
   await shop.goto('/sales-history');
@@ -181,7 +193,13 @@ test('the label dialog refuses copies of 0 or less', async () => {
   for (const count of ['0', '-2']) {
     await copies.fill(count);
     assert.equal(await helper(dialog(), 'Copies').textContent(), 'Copies must be 1 or more', count);
-    assert.equal(await dialog().getByRole('button', { name: /^Print \d+ Label/ }).isDisabled(), true, count);
+    assert.equal(
+      await dialog()
+        .getByRole('button', { name: /^Print \d+ Label/ })
+        .isDisabled(),
+      true,
+      count,
+    );
   }
   await copies.fill('2');
   assert.equal(await dialog().getByRole('button', { name: 'Print 2 Labels' }).isDisabled(), false);
@@ -234,7 +252,11 @@ test('the dark theme: the "Communication" chip reads at 4.5:1 at least', async (
     const chip = page.locator('[data-app="whatsapp"]').getByText('Communication', { exact: true });
     await chip.waitFor(WAIT);
     const ratio = await chip.evaluate((label) => {
-      const rgb = (text) => text.match(/[\d.]+/g).slice(0, 3).map(Number);
+      const rgb = (text) =>
+        text
+          .match(/[\d.]+/g)
+          .slice(0, 3)
+          .map(Number);
       const luminance = ([r, g, b]) => {
         const lin = (c) => ((c /= 255) <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
         return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);

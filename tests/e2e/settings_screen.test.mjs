@@ -39,7 +39,9 @@ const setSetting = (key, value) => commandValue(server.url, 'settings_set', { ke
 const screen = () => page.getByTestId('settings-page');
 const field = (label) => screen().getByLabel(label, { exact: true });
 const helper = (label) =>
-  screen().locator('.MuiFormControl-root', { has: page.getByLabel(label, { exact: true }) }).locator('.MuiFormHelperText-root');
+  screen()
+    .locator('.MuiFormControl-root', { has: page.getByLabel(label, { exact: true }) })
+    .locator('.MuiFormHelperText-root');
 const bodyBackground = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
 const isCall = (name) => (r) => new URL(r.url()).pathname === `/invoke/${name}`;
 
@@ -202,10 +204,7 @@ test('Printing: payments, printers and paper; the restaurant card and KOT printe
   assert.equal(await field('Thermal Printer').getAttribute('placeholder'), 'POS-80');
   assert.equal(await field('Bill Printer').getAttribute('placeholder'), 'HP LaserJet');
   assert.match(await field('UPI ID').getAttribute('placeholder'), /^[a-z]+@[a-z]+$/);
-  assert.equal(
-    await helper('UPI ID').textContent(),
-    'Printed on receipts as a QR. The customer sees your business name while paying.',
-  );
+  assert.equal(await helper('UPI ID').textContent(), 'Printed on receipts as a QR. The customer sees your business name while paying.');
 
   await field('Service charge %').fill('10');
   await field('GST on service %').fill('18');
@@ -265,7 +264,9 @@ test('Notifications: the three switches; an empty stored flag shows on and is sa
     await screen().getByText(caption, { exact: true }).waitFor();
   }
   const state = async () =>
-    Promise.all(['Low Stock Alerts', 'Daily Summary', 'AMC Expiry Reminders'].map((l) => screen().getByRole('switch', { name: l }).isChecked()));
+    Promise.all(
+      ['Low Stock Alerts', 'Daily Summary', 'AMC Expiry Reminders'].map((l) => screen().getByRole('switch', { name: l }).isChecked()),
+    );
   assert.deepEqual(await state(), [true, false, true]);
   await setSwitch(screen(), 'Daily Summary', true);
   await setSwitch(screen(), 'AMC Expiry Reminders', false);
@@ -338,8 +339,7 @@ test('saving never writes back settings changed elsewhere while the screen is op
 const card = (docType) => screen().getByTestId(`series-${docType}`);
 const preview = (docType) => card(docType).getByTestId('series-preview');
 const numberingError = () => screen().getByTestId('numbering-error');
-const series = async (docType) =>
-  (await commandValue(server.url, 'numbering_get_all')).find((s) => s.doc_type === docType);
+const series = async (docType) => (await commandValue(server.url, 'numbering_get_all')).find((s) => s.doc_type === docType);
 
 /** Presses a series' Save; answers the update it sent and the reply (status, body). */
 async function saveSeries(docType) {
@@ -390,7 +390,9 @@ test('Numbering: every series with its next number, edited and saved one at a ti
   await card('sales').waitFor(WAIT);
   const stored = await commandValue(server.url, 'numbering_get_all');
   assert.deepEqual(
-    await screen().locator('[data-series]').evaluateAll((els) => els.map((el) => el.getAttribute('data-series'))),
+    await screen()
+      .locator('[data-series]')
+      .evaluateAll((els) => els.map((el) => el.getAttribute('data-series'))),
     stored.map((s) => s.doc_type),
   );
   for (const s of stored) {
@@ -471,7 +473,7 @@ function pick(s) {
   return { doc_type, prefix, include_fy, separator, padding, reset_period, next_number };
 }
 
-test('Numbering: refusals are the back end\'s own texts, edits survive them, and an over-long number is flagged', async () => {
+test("Numbering: refusals are the back end's own texts, edits survive them, and an over-long number is flagged", async () => {
   await openSettings('Numbering');
   await card('credit_note').waitFor(WAIT);
   const cn = card('credit_note');

@@ -33,7 +33,9 @@ const setting = (key) => commandValue(server.url, 'settings_get', { key });
 const wizard = () => page.getByTestId('setup-wizard');
 const next = () => wizard().getByRole('button', { name: 'Next', exact: true });
 const hint = (label) =>
-  wizard().locator('.MuiFormControl-root', { has: page.getByLabel(label, { exact: true }) }).locator('.MuiFormHelperText-root');
+  wizard()
+    .locator('.MuiFormControl-root', { has: page.getByLabel(label, { exact: true }) })
+    .locator('.MuiFormHelperText-root');
 
 /** Loads the page afresh at an address and waits for the wizard. */
 async function openWizard(hash) {
@@ -153,9 +155,7 @@ test('a fresh installation: the wizard at every address, its four steps, then si
 
   // No clears the GSTIN; Yes again starts from an empty field.
   await wizard().getByTestId('gst-no').click();
-  await wizard()
-    .getByText('GST will be disabled. You can enable it later from Settings > GST & Tax.', { exact: true })
-    .waitFor();
+  await wizard().getByText('GST will be disabled. You can enable it later from Settings > GST & Tax.', { exact: true }).waitFor();
   assert.equal(await gstin.count(), 0);
   await wizard().getByTestId('gst-yes').click();
   assert.equal(await gstin.inputValue(), '');
@@ -313,7 +313,17 @@ test('setup run again with a user in place: no administrator fields, an empty na
   const stored = await commandValue(server.url, 'settings_get_all');
   assert.deepEqual(
     Object.fromEntries(
-      ['business_name', 'business_mode', 'gst_enabled', 'business_gstin', 'business_state_code', 'default_tax_rate', 'price_includes_gst', 'auto_round_off', 'setup_completed'].map((k) => [k, stored[k]]),
+      [
+        'business_name',
+        'business_mode',
+        'gst_enabled',
+        'business_gstin',
+        'business_state_code',
+        'default_tax_rate',
+        'price_includes_gst',
+        'auto_round_off',
+        'setup_completed',
+      ].map((k) => [k, stored[k]]),
     ),
     {
       business_name: 'My Business',

@@ -50,10 +50,13 @@ function contrastOf(locator) {
   return locator.evaluate((el) => {
     const style = getComputedStyle(el);
     const luminance = (rgb) => {
-      const [r, g, b] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
-        const c = Number(v) / 255;
-        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-      });
+      const [r, g, b] = rgb
+        .match(/\d+(\.\d+)?/g)
+        .slice(0, 3)
+        .map((v) => {
+          const c = Number(v) / 255;
+          return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
       return 0.2126 * r + 0.7152 * g + 0.0722 * b;
     };
     const [a, b] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
@@ -67,15 +70,26 @@ const bodyBackground = (page) => page.evaluate(() => getComputedStyle(document.b
 test('each role sees its own navigation in retail and in restaurant mode', async () => {
   const expected = {
     retail: {
-      admin: ['Dashboard', 'Billing', 'Products', 'Inventory', 'Purchases', 'Parties', 'Sales & Returns', 'Reports',
-        'Tasks', 'Chats', 'Apps', 'Users', 'Settings'],
-      manager: ['Dashboard', 'Billing', 'Products', 'Inventory', 'Purchases', 'Parties', 'Sales & Returns', 'Reports',
-        'Tasks', 'Chats'],
+      admin: [
+        'Dashboard',
+        'Billing',
+        'Products',
+        'Inventory',
+        'Purchases',
+        'Parties',
+        'Sales & Returns',
+        'Reports',
+        'Tasks',
+        'Chats',
+        'Apps',
+        'Users',
+        'Settings',
+      ],
+      manager: ['Dashboard', 'Billing', 'Products', 'Inventory', 'Purchases', 'Parties', 'Sales & Returns', 'Reports', 'Tasks', 'Chats'],
       cashier: ['Dashboard', 'Billing', 'Parties', 'Sales & Returns', 'Chats'],
     },
     restaurant: {
-      admin: ['Dashboard', 'Tables', 'Orders', 'Menu', 'Inventory', 'Purchases', 'Parties', 'Reports', 'Chats',
-        'Users', 'Settings'],
+      admin: ['Dashboard', 'Tables', 'Orders', 'Menu', 'Inventory', 'Purchases', 'Parties', 'Reports', 'Chats', 'Users', 'Settings'],
       manager: ['Dashboard', 'Tables', 'Orders', 'Menu', 'Inventory', 'Purchases', 'Parties', 'Reports', 'Chats'],
       cashier: ['Dashboard', 'Tables', 'Orders', 'Parties', 'Chats'],
     },
@@ -83,7 +97,11 @@ test('each role sees its own navigation in retail and in restaurant mode', async
   try {
     for (const [mode, byRole] of Object.entries(expected)) {
       await setSetting('business_mode', mode);
-      for (const [user, role] of [[ADMIN, 'admin'], [MANAGER, 'manager'], [CASHIER, 'cashier']]) {
+      for (const [user, role] of [
+        [ADMIN, 'admin'],
+        [MANAGER, 'manager'],
+        [CASHIER, 'cashier'],
+      ]) {
         const page = await signedInPage(user);
         assert.deepEqual(await navLabels(page), byRole[role], `${role} in ${mode}`);
         assert.equal(await page.getByTestId('mode-chip').innerText(), mode === 'restaurant' ? 'Restaurant' : 'Retail');

@@ -82,9 +82,15 @@ test('the dashboard shows the stock figures added up by the back end', async () 
   assert.equal(wholeCatalogueAsked(), false, 'the dashboard never asks for the catalogue');
   // Its counts and party figures come added up as well, never as whole lists.
   const lists = ['customers_get_all', 'parties_get_all', 'sales_returns_get_all', 'purchase_returns_get_all', 'amc_get_all'];
-  assert.deepEqual(sent.filter((c) => lists.includes(c.name)).map((c) => c.name), []);
+  assert.deepEqual(
+    sent.filter((c) => lists.includes(c.name)).map((c) => c.name),
+    [],
+  );
   for (const count of ['customers_count', 'parties_get_balances', 'sales_returns_count', 'purchase_returns_count', 'amc_count'])
-    assert.ok(sent.some((c) => c.name === count), count);
+    assert.ok(
+      sent.some((c) => c.name === count),
+      count,
+    );
 });
 
 test('the category cards count the active products without the product list', async () => {
@@ -98,7 +104,11 @@ test('the category cards count the active products without the product list', as
   assert.equal(await card('Grains').textContent(), '1 items');
   assert.equal(await card('Vegetables').textContent(), '1 items');
   assert.ok(sent.some((c) => c.name === 'categories_count_products'));
-  assert.equal(sent.some((c) => c.name === 'products_get_all' && c.args.filters?.limit === undefined), false, 'no whole product list');
+  assert.equal(
+    sent.some((c) => c.name === 'products_get_all' && c.args.filters?.limit === undefined),
+    false,
+    'no whole product list',
+  );
 });
 
 test('the inventory cards count what the lists show, Low with the out-of-stock levels it lists', async () => {

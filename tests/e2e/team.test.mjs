@@ -76,9 +76,7 @@ async function answerMissingLists(target) {
     await target.route('**/invoke/parties_get_all', (route) => route.fulfill({ json: [party] }));
   }
   if (await missing('services_get_all')) {
-    await target.route('**/invoke/services_get_all', (route) =>
-      route.fulfill({ json: [{ id: fixtures.serviceId, name: SERVICE.name }] }),
-    );
+    await target.route('**/invoke/services_get_all', (route) => route.fulfill({ json: [{ id: fixtures.serviceId, name: SERVICE.name }] }));
   }
 }
 
@@ -240,7 +238,10 @@ test('two signed-in users chat: online dots, unread counts, day chip and the off
     await page.getByLabel('Type a message...').fill('See you');
     await browser.context.setOffline(true);
     offline = true;
-    await page.getByRole('main').locator('.MuiChip-root', { hasText: /^Offline$/ }).waitFor(WAIT);
+    await page
+      .getByRole('main')
+      .locator('.MuiChip-root', { hasText: /^Offline$/ })
+      .waitFor(WAIT);
     assert.equal(await page.getByLabel('Type a message...').isDisabled(), true);
     assert.equal(await page.getByRole('button', { name: 'Send' }).isDisabled(), true);
     await browser.context.setOffline(false);
@@ -303,9 +304,7 @@ test('a contract with yearly escalation shows its breakdown, preview and expiry 
   const preview = dialog.getByTestId('amc-preview');
   await preview.waitFor(WAIT);
   assert.deepEqual(
-    await preview.getByTestId('breakdown-row').evaluateAll((rows) =>
-      rows.map((r) => [...r.cells].map((c) => c.textContent)),
-    ),
+    await preview.getByTestId('breakdown-row').evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent))),
     [
       ['1', await period(start, 0), '10,000.00', '10,000.00'],
       ['2', await period(start, 1), '11,000.00', '21,000.00'],
@@ -373,8 +372,21 @@ test('apps are connected and disconnected with their counts', async () => {
   await page.getByRole('button', { name: 'Not Connected (15)' }).waitFor();
   const names = () => page.locator('[data-app]').evaluateAll((cards) => cards.map((c) => c.getAttribute('data-app')));
   assert.deepEqual(await names(), [
-    'bluedart', 'delhivery', 'email-smtp', 'google-analytics', 'mixpanel', 'payu', 'phonepe', 'quickbooks',
-    'razorpay', 'shiprocket', 'sms-gateway', 'stripe', 'tally', 'whatsapp', 'zoho-books',
+    'bluedart',
+    'delhivery',
+    'email-smtp',
+    'google-analytics',
+    'mixpanel',
+    'payu',
+    'phonepe',
+    'quickbooks',
+    'razorpay',
+    'shiprocket',
+    'sms-gateway',
+    'stripe',
+    'tally',
+    'whatsapp',
+    'zoho-books',
   ]);
 
   const tally = page.locator('[data-app="tally"]');

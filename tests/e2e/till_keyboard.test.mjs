@@ -43,11 +43,15 @@ before(async () => {
   await browser.context.addInitScript(() => {
     window.__mouse = 0;
     for (const type of ['mousedown', 'mouseup', 'click', 'pointerdown', 'pointerup']) {
-      window.addEventListener(type, (event) => {
-        // A key's click on a button comes with no pointer; only a real one counts.
-        if (type === 'click' && event.detail === 0) return;
-        window.__mouse += 1;
-      }, true);
+      window.addEventListener(
+        type,
+        (event) => {
+          // A key's click on a button comes with no pointer; only a real one counts.
+          if (type === 'click' && event.detail === 0) return;
+          window.__mouse += 1;
+        },
+        true,
+      );
     }
   });
   page = await signedInPage(browser, server, ADMIN);
@@ -173,70 +177,78 @@ async function tabsToCharge() {
   return tabs;
 }
 
-test('the Tabs from the code field to Charge do not grow with the lines, which take the arrow keys; after Charge by its button the focus comes back', {
-  timeout: 60000,
-}, async () => {
-  await openBilling();
-  const charge = page.getByRole('button', { name: /^Charge / });
-  assert.equal(await charge.getAttribute('aria-keyshortcuts'), 'F12');
-  assert.equal(await page.getByTestId('charge-shortcut').innerText(), 'F12');
+test(
+  'the Tabs from the code field to Charge do not grow with the lines, which take the arrow keys; after Charge by its button the focus comes back',
+  {
+    timeout: 60000,
+  },
+  async () => {
+    await openBilling();
+    const charge = page.getByRole('button', { name: /^Charge / });
+    assert.equal(await charge.getAttribute('aria-keyshortcuts'), 'F12');
+    assert.equal(await page.getByTestId('charge-shortcut').innerText(), 'F12');
 
-  await page.keyboard.type(`${PRODUCTS[0].barcode}\n`);
-  await waitForLines(1);
-  const one = await tabsToCharge();
-  await codeField().focus();
-  await page.keyboard.type(`${PRODUCTS[1].barcode}\n${PRODUCTS[2].barcode}\n`);
-  await waitForLines(3);
-  const three = await tabsToCharge();
-  assert.equal(three, one, `${one} Tabs with one line, ${three} with three`);
-  console.log(`# Tabs from the code field to Charge: ${one} with one line, ${three} with three`);
+    await page.keyboard.type(`${PRODUCTS[0].barcode}\n`);
+    await waitForLines(1);
+    const one = await tabsToCharge();
+    await codeField().focus();
+    await page.keyboard.type(`${PRODUCTS[1].barcode}\n${PRODUCTS[2].barcode}\n`);
+    await waitForLines(3);
+    const three = await tabsToCharge();
+    assert.equal(three, one, `${one} Tabs with one line, ${three} with three`);
+    console.log(`# Tabs from the code field to Charge: ${one} with one line, ${three} with three`);
 
-  // The lines are one stop: Shift+Tab back from the discount lands on the first line's first button.
-  const lines = page.getByTestId('cart-line');
-  await page.getByLabel('Discount', { exact: true }).focus();
-  await page.keyboard.press('Shift+Tab');
-  await waitFocused(lines.nth(0).getByRole('button', { name: 'One less' }));
-  await page.keyboard.press('ArrowRight');
-  await waitFocused(lines.nth(0).getByRole('button', { name: 'One more' }));
-  await page.keyboard.press('Enter');
-  await page.waitForFunction((id) => document.querySelector(
-    `[data-testid="cart-line"][data-product-id="${id}"] [data-testid="line-quantity"]`)?.textContent === '2', ids.KB01, WAIT);
-  await page.keyboard.press('ArrowDown');
-  await page.keyboard.press('End');
-  await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
-  await page.keyboard.press('Enter');
-  await waitForLines(2);
-  // The line now in its place takes the focus, on the same button.
-  await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
-  assert.equal(await lines.nth(1).getAttribute('data-product-id'), String(ids.KB03));
-  // The stop stays on the button last used: Tab leaves the lines, Shift+Tab comes back to it.
-  await page.keyboard.press('Tab');
-  await page.keyboard.press('Shift+Tab');
-  await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
+    // The lines are one stop: Shift+Tab back from the discount lands on the first line's first button.
+    const lines = page.getByTestId('cart-line');
+    await page.getByLabel('Discount', { exact: true }).focus();
+    await page.keyboard.press('Shift+Tab');
+    await waitFocused(lines.nth(0).getByRole('button', { name: 'One less' }));
+    await page.keyboard.press('ArrowRight');
+    await waitFocused(lines.nth(0).getByRole('button', { name: 'One more' }));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(
+      (id) =>
+        document.querySelector(`[data-testid="cart-line"][data-product-id="${id}"] [data-testid="line-quantity"]`)?.textContent === '2',
+      ids.KB01,
+      WAIT,
+    );
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
+    await page.keyboard.press('Enter');
+    await waitForLines(2);
+    // The line now in its place takes the focus, on the same button.
+    await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
+    assert.equal(await lines.nth(1).getAttribute('data-product-id'), String(ids.KB03));
+    // The stop stays on the button last used: Tab leaves the lines, Shift+Tab comes back to it.
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Shift+Tab');
+    await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
 
-  // Charged by the button this time, which the sale leaves disabled: once the receipt is
-  // put away the focus is back in the code field all the same, and a scan made at once lands.
-  await tabsToCharge();
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.activeElement?.getAttribute('type') === 'number', null, WAIT);
-  await page.keyboard.press('Enter');
-  const receipt = page.getByTestId('receipt-title');
-  await receipt.waitFor(WAIT);
-  await page.keyboard.press('Escape');
-  await page.keyboard.type(`${PRODUCTS[3].barcode}\n`);
-  await page.locator(`[data-testid="cart-line"][data-product-id="${ids.KB04}"]`).waitFor(WAIT);
-  await waitFocused(codeField());
-  assert.equal(await lineCount(), 1);
-  assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse or pointer event');
-  // The last line removed by its key hands the focus back to the code field, not the page's body.
-  await page.getByLabel('Discount', { exact: true }).focus();
-  await page.keyboard.press('Shift+Tab');
-  await page.keyboard.press('End');
-  await waitFocused(lines.nth(0).getByRole('button', { name: 'Remove line' }));
-  await page.keyboard.press('Enter');
-  await waitForLines(0);
-  await waitFocused(codeField());
-});
+    // Charged by the button this time, which the sale leaves disabled: once the receipt is
+    // put away the focus is back in the code field all the same, and a scan made at once lands.
+    await tabsToCharge();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.activeElement?.getAttribute('type') === 'number', null, WAIT);
+    await page.keyboard.press('Enter');
+    const receipt = page.getByTestId('receipt-title');
+    await receipt.waitFor(WAIT);
+    await page.keyboard.press('Escape');
+    await page.keyboard.type(`${PRODUCTS[3].barcode}\n`);
+    await page.locator(`[data-testid="cart-line"][data-product-id="${ids.KB04}"]`).waitFor(WAIT);
+    await waitFocused(codeField());
+    assert.equal(await lineCount(), 1);
+    assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse or pointer event');
+    // The last line removed by its key hands the focus back to the code field, not the page's body.
+    await page.getByLabel('Discount', { exact: true }).focus();
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('End');
+    await waitFocused(lines.nth(0).getByRole('button', { name: 'Remove line' }));
+    await page.keyboard.press('Enter');
+    await waitForLines(0);
+    await waitFocused(codeField());
+  },
+);
 
 test('the product cards are one Tab stop: the arrow keys move among them, Enter and Space add', async () => {
   await openBilling();
@@ -260,10 +272,11 @@ test('the product cards are one Tab stop: the arrow keys move among them, Enter 
   await waitFocused(cards.nth(3));
   await page.keyboard.press('Enter');
   await waitForLines(3);
-  assert.deepEqual(
-    await page.getByTestId('cart-line').evaluateAll((rows) => rows.map((row) => Number(row.dataset.productId))),
-    [cardIds[0], cardIds[1], cardIds[3]],
-  );
+  assert.deepEqual(await page.getByTestId('cart-line').evaluateAll((rows) => rows.map((row) => Number(row.dataset.productId))), [
+    cardIds[0],
+    cardIds[1],
+    cardIds[3],
+  ]);
   // One Tab leaves the cards.
   await page.keyboard.press('Tab');
   const inGrid = await page.evaluate(() => (document.activeElement?.closest('[data-testid="product-grid"]') ?? null) !== null);

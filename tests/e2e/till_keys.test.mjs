@@ -98,10 +98,14 @@ for (const [condition, replyDelayMs] of [
 
     // The same code again adds to its line.
     await scan(PRODUCTS.oil.barcode);
-    await page.waitForFunction((id) => {
-      const line = document.querySelector(`[data-testid="cart-line"][data-product-id="${id}"] [data-testid="line-quantity"]`);
-      return line?.textContent === '2';
-    }, ids.oil, WAIT);
+    await page.waitForFunction(
+      (id) => {
+        const line = document.querySelector(`[data-testid="cart-line"][data-product-id="${id}"] [data-testid="line-quantity"]`);
+        return line?.textContent === '2';
+      },
+      ids.oil,
+      WAIT,
+    );
     assert.equal(await text(page.getByTestId('cart-title')), 'Cart (4)');
   });
 }
@@ -122,7 +126,11 @@ test('a scan into a bill of 50 lines still lands', { timeout: 60000 }, async (t)
   }));
   const [user] = shopRows(server, `SELECT id FROM users WHERE username = '${ADMIN.username}'`);
   await commandValue(server.url, 'held_bills_create', {
-    data: { label: 'Long bill', user_id: user.id, items_json: JSON.stringify({ items, discountAmount: 0, discountType: 'flat', notes: '' }) },
+    data: {
+      label: 'Long bill',
+      user_id: user.id,
+      items_json: JSON.stringify({ items, discountAmount: 0, discountType: 'flat', notes: '' }),
+    },
   });
   await openBilling();
   await page.getByTestId('held-chip').getByText('Long bill').click();

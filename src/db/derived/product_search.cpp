@@ -31,9 +31,10 @@ bool exists(SQLite::Database& conn, const char* name) {
 // the search never lists (the index only narrows; the products decide).
 std::string index_row(const std::string& row) {
   const std::string r = row + ".";
-  return "DELETE FROM product_search WHERE rowid = " + r + "id; INSERT INTO product_search (rowid, name, sku, barcode, "
-         "item_code, hsn_code) VALUES (" + r + "id, " + r + "name, " + r + "sku, " + r + "barcode, " + r +
-         "item_code, " + r + "hsn_code);";
+  return "DELETE FROM product_search WHERE rowid = " + r +
+         "id; INSERT INTO product_search (rowid, name, sku, barcode, "
+         "item_code, hsn_code) VALUES (" +
+         r + "id, " + r + "name, " + r + "sku, " + r + "barcode, " + r + "item_code, " + r + "hsn_code);";
 }
 
 std::vector<Trigger> triggers() {
@@ -41,7 +42,8 @@ std::vector<Trigger> triggers() {
       {"product_search_insert", "AFTER INSERT ON products BEGIN " + index_row("NEW") + " END"},
       {"product_search_update",
        "AFTER UPDATE OF id, name, sku, barcode, item_code, hsn_code ON products "
-       "BEGIN DELETE FROM product_search WHERE rowid = OLD.id; " + index_row("NEW") + " END"},
+       "BEGIN DELETE FROM product_search WHERE rowid = OLD.id; " +
+           index_row("NEW") + " END"},
       {"product_search_delete", "AFTER DELETE ON products BEGIN DELETE FROM product_search WHERE rowid = OLD.id; END"},
   };
 }
@@ -84,8 +86,9 @@ void install_product_search(SQLite::Database& conn) {
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     // Trigrams folded for case, without positions: the search asks only which products hold
     // every trigram of its text, and the exact LIKE decides among them.
-    conn.exec("CREATE VIRTUAL TABLE product_search USING fts5(name, sku, barcode, item_code, hsn_code, "
-              "tokenize = 'trigram', detail = none)");
+    conn.exec(
+        "CREATE VIRTUAL TABLE product_search USING fts5(name, sku, barcode, item_code, hsn_code, "
+        "tokenize = 'trigram', detail = none)");
     for (const auto& t : triggers()) conn.exec(std::string("CREATE TRIGGER ") + t.name + " " + t.body);
     fill(conn);  // the products already there
     transaction.commit();

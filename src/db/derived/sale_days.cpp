@@ -1,8 +1,8 @@
 #include "db/derived/sale_days.hpp"
 
 #include <SQLiteCpp/Statement.h>
-#include <sqlite3.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <bit>
 #include <cstring>
@@ -17,13 +17,11 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "filed days are packed little-endian");
 
 constexpr const char* kCancelled = "cancelled";
-constexpr std::size_t kDayBytes = 10;   // "YYYY-MM-DD" of a stored time
+constexpr std::size_t kDayBytes = 10;  // "YYYY-MM-DD" of a stored time
 constexpr std::size_t kLineBytes = 32;  // sale id, product id, quantity, line total
 
 // The day a stored time is filed under: its first ten bytes (the whole text when shorter).
-std::string day_of(const std::string& column) {
-  return "CAST(substr(CAST(" + column + " AS BLOB), 1, 10) AS TEXT)";
-}
+std::string day_of(const std::string& column) { return "CAST(substr(CAST(" + column + " AS BLOB), 1, 10) AS TEXT)"; }
 
 // Marks the days `days` selects (one column, `d`) stale. A trigger's own conflict clause
 // gives way to the outer statement's (an outside INSERT OR ABORT, UPDATE OR FAIL, ...), so
@@ -38,8 +36,10 @@ std::vector<Trigger> triggers() {
   // The day of the line a REPLACE of the line NEW would delete.
   const std::string replaced_line = mark(sale_day + "WHERE id = (SELECT sale_id FROM sale_items WHERE id = NEW.id)");
   return {
-      {"sale_days_sale_added", "AFTER INSERT ON sales BEGIN " + mark("SELECT " + day_of("NEW.created_at") + " AS d") + "END"},
-      {"sale_days_sale_removed", "AFTER DELETE ON sales BEGIN " + mark("SELECT " + day_of("OLD.created_at") + " AS d") + "END"},
+      {"sale_days_sale_added",
+       "AFTER INSERT ON sales BEGIN " + mark("SELECT " + day_of("NEW.created_at") + " AS d") + "END"},
+      {"sale_days_sale_removed",
+       "AFTER DELETE ON sales BEGIN " + mark("SELECT " + day_of("OLD.created_at") + " AS d") + "END"},
       // Only changes that move a sale's lines or count them in or out.
       {"sale_days_sale_changed",
        "AFTER UPDATE OF id, created_at, status ON sales "
@@ -48,18 +48,17 @@ std::vector<Trigger> triggers() {
            mark("SELECT " + day_of("OLD.created_at") + " AS d UNION ALL SELECT " + day_of("NEW.created_at")) + "END"},
       // A REPLACE deletes the rows it conflicts with without firing their delete triggers:
       // their days are marked before the write.
-      {"sale_days_sale_replacing",
-       "BEFORE INSERT ON sales BEGIN " + mark(sale_day + "WHERE id = NEW.id OR invoice_number = NEW.invoice_number") + "END"},
+      {"sale_days_sale_replacing", "BEFORE INSERT ON sales BEGIN " +
+                                       mark(sale_day + "WHERE id = NEW.id OR invoice_number = NEW.invoice_number") +
+                                       "END"},
       {"sale_days_sale_replacing_update",
        "BEFORE UPDATE OF id, invoice_number ON sales BEGIN " +
            mark(sale_day + "WHERE (id = NEW.id OR invoice_number = NEW.invoice_number) AND id IS NOT OLD.id") + "END"},
-      {"sale_days_line_added",
-       "AFTER INSERT ON sale_items BEGIN " + mark(sale_day + "WHERE id = NEW.sale_id") + "END"},
+      {"sale_days_line_added", "AFTER INSERT ON sale_items BEGIN " + mark(sale_day + "WHERE id = NEW.sale_id") + "END"},
       {"sale_days_line_removed",
        "AFTER DELETE ON sale_items BEGIN " + mark(sale_day + "WHERE id = OLD.sale_id") + "END"},
-      {"sale_days_line_changed",
-       "AFTER UPDATE OF sale_id, product_id, quantity, line_total ON sale_items BEGIN " +
-           mark(sale_day + "WHERE id IN (OLD.sale_id, NEW.sale_id)") + "END"},
+      {"sale_days_line_changed", "AFTER UPDATE OF sale_id, product_id, quantity, line_total ON sale_items BEGIN " +
+                                     mark(sale_day + "WHERE id IN (OLD.sale_id, NEW.sale_id)") + "END"},
       {"sale_days_line_replacing", "BEFORE INSERT ON sale_items BEGIN " + replaced_line + "END"},
       {"sale_days_line_replacing_update",
        "BEFORE UPDATE OF id ON sale_items WHEN NEW.id IS NOT OLD.id BEGIN " + replaced_line + "END"},
@@ -71,7 +70,8 @@ std::vector<std::string> schema() {
       "CREATE TABLE IF NOT EXISTS sale_day_lines (day TEXT PRIMARY KEY, lines BLOB NOT NULL)",
       "CREATE TABLE IF NOT EXISTS sale_days_stale (day TEXT PRIMARY KEY)",
   };
-  for (const auto& t : triggers()) statements.push_back(std::string("CREATE TRIGGER IF NOT EXISTS ") + t.name + " " + t.body);
+  for (const auto& t : triggers())
+    statements.push_back(std::string("CREATE TRIGGER IF NOT EXISTS ") + t.name + " " + t.body);
   return statements;
 }
 
@@ -140,15 +140,19 @@ class LineScan {
   void before(const std::string& from, const std::optional<std::string>& to, const SaleLineSink& sink) {
     before_.reset();
     before_.bind(1, from);
-    if (to) before_.bind(2, *to);
-    else before_.bind(2, "", 0);  // a blob: every text sorts before it
+    if (to)
+      before_.bind(2, *to);
+    else
+      before_.bind(2, "", 0);  // a blob: every text sorts before it
     before_.bind(3, kCancelled);
     run(before_, sink);
   }
   // Every line filed under `day`.
   void day(const std::string& day, const SaleLineSink& sink) {
-    if (day.size() == kDayBytes) before(day, after_day(day), sink);
-    else through(day, day, sink);  // a shorter time is its own day
+    if (day.size() == kDayBytes)
+      before(day, after_day(day), sink);
+    else
+      through(day, day, sink);  // a shorter time is its own day
   }
 
  private:
@@ -195,11 +199,10 @@ bool file_stale_days(SQLite::Database& conn, LineScan& scan, const std::string* 
   try {
     std::vector<std::string> days;
     {
-      SQLite::Statement stale(
-          conn, after ? "SELECT day FROM sale_days_stale WHERE day > ?1 AND day < ?2 UNION "
-                        "SELECT day FROM sale_day_lines WHERE day > ?1 AND day < ?2 "
-                        "AND (typeof(lines) != 'blob' OR length(lines) % 32 != 0)"
-                      : "SELECT day FROM sale_days_stale");
+      SQLite::Statement stale(conn, after ? "SELECT day FROM sale_days_stale WHERE day > ?1 AND day < ?2 UNION "
+                                            "SELECT day FROM sale_day_lines WHERE day > ?1 AND day < ?2 "
+                                            "AND (typeof(lines) != 'blob' OR length(lines) % 32 != 0)"
+                                          : "SELECT day FROM sale_days_stale");
       if (after) {
         stale.bind(1, *after);
         stale.bind(2, *before);
@@ -245,11 +248,14 @@ std::optional<std::string> install_sale_days(SQLite::Database& conn) {
     {
       WriteScope scope(conn, "install_sale_days");
       for (const auto& sql : schema()) conn.exec(sql);
-      if (fresh) conn.exec("INSERT OR IGNORE INTO sale_days_stale (day) SELECT DISTINCT " + day_of("created_at") + " FROM sales");
+      if (fresh)
+        conn.exec("INSERT OR IGNORE INTO sale_days_stale (day) SELECT DISTINCT " + day_of("created_at") +
+                  " FROM sales");
       scope.commit();
     }
     LineScan scan(conn);
-    if (!file_stale_days(conn, scan, nullptr, nullptr)) return std::string("the stored sales could not be filed by day");
+    if (!file_stale_days(conn, scan, nullptr, nullptr))
+      return std::string("the stored sales could not be filed by day");
     return std::nullopt;
   } catch (const SQLite::Exception& e) {
     return std::string(e.what());
@@ -268,7 +274,8 @@ std::optional<std::string> renew_sale_day_triggers(SQLite::Database& conn) {
       transaction.commit();
     }
     LineScan scan(conn);
-    if (!file_stale_days(conn, scan, nullptr, nullptr)) return std::string("the stored sales could not be filed by day");
+    if (!file_stale_days(conn, scan, nullptr, nullptr))
+      return std::string("the stored sales could not be filed by day");
     return std::nullopt;
   } catch (const SQLite::Exception& e) {
     return std::string(e.what());
@@ -293,8 +300,10 @@ void read_sale_lines(SQLite::Database& conn, const std::string& lower, const std
       scan.through(lower, upper, sink);
       return;
     }
-    if (lower.size() >= kDayBytes) scan.before(lower, after_day(first_day), sink);
-    else scan.through(lower, lower, sink);  // a shorter bound is a day of its own
+    if (lower.size() >= kDayBytes)
+      scan.before(lower, after_day(first_day), sink);
+    else
+      scan.through(lower, lower, sink);  // a shorter bound is a day of its own
     filed->bind(1, first_day);
     filed->bind(2, last_day);
     while (filed->executeStep()) {

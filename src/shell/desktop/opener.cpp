@@ -71,9 +71,8 @@ void install_link_opener(WebKitUserContentManager* manager) {
   g_signal_connect(manager, (std::string("script-message-received::") + kLinkHandlerName).c_str(),
                    G_CALLBACK(on_link_message), nullptr);
   webkit_user_content_manager_register_script_message_handler(manager, kLinkHandlerName);
-  WebKitUserScript* script =
-      webkit_user_script_new(kLinkScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(kLinkScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }

@@ -29,8 +29,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   // A new window always starts as a pop-up, which may begin blank.
   const bool popup = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || GPOINTER_TO_INT(is_popup);
-  if (may_show(uri, popup)) webkit_policy_decision_use(decision);
-  else webkit_policy_decision_ignore(decision);
+  if (may_show(uri, popup))
+    webkit_policy_decision_use(decision);
+  else
+    webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
@@ -43,7 +45,8 @@ void on_ready_to_show(WebKitWebView* view, gpointer window) {
   WebKitWindowProperties* properties = webkit_web_view_get_window_properties(view);
   GdkRectangle geometry{0, 0, 0, 0};
   webkit_window_properties_get_geometry(properties, &geometry);
-  if (geometry.width > 0 && geometry.height > 0) gtk_window_set_default_size(GTK_WINDOW(window), geometry.width, geometry.height);
+  if (geometry.width > 0 && geometry.height > 0)
+    gtk_window_set_default_size(GTK_WINDOW(window), geometry.width, geometry.height);
   gtk_widget_show_all(GTK_WIDGET(window));
   gtk_window_present(GTK_WINDOW(window));
 }

@@ -9,8 +9,8 @@ namespace ostrivel::desktop {
 MainWindow create_main_window(const AppContext& context, const std::filesystem::path& data_dir) {
   const std::string data = (data_dir / "webdata").string();
   const std::string cache = (data_dir / "webcache").string();
-  WebKitWebsiteDataManager* data_manager =
-      webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
   register_asset_scheme(web_context);

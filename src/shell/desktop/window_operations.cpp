@@ -68,8 +68,10 @@ WindowOperations::LogicalSize WindowOperations::inner_logical() const {
 GdkRectangle WindowOperations::frame_logical() const {
   const auto inner = inner_logical();
   GdkRectangle frame{0, 0, inner.width, inner.height};
-  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_))) gdk_window_get_frame_extents(gdk, &frame);
-  else gtk_window_get_position(window_, &frame.x, &frame.y);
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_)))
+    gdk_window_get_frame_extents(gdk, &frame);
+  else
+    gtk_window_get_position(window_, &frame.x, &frame.y);
   frame.width = std::max(frame.width, inner.width);
   frame.height = std::max(frame.height, inner.height);
   return frame;
@@ -145,8 +147,10 @@ std::optional<CommandReply> WindowOperations::run(std::string_view command, cons
     if (!size) return CommandReply::failure(size.error());
     gtk_window_resize(window_, size->first, size->second);
     const auto now = inner_logical();
-    if (now.width == size->first && now.height == size->second) pending_size_.reset();
-    else pending_size_ = LogicalSize{size->first, size->second};
+    if (now.width == size->first && now.height == size->second)
+      pending_size_.reset();
+    else
+      pending_size_ = LogicalSize{size->first, size->second};
     return CommandReply::success(nullptr);
   }
   if (command == "center") {

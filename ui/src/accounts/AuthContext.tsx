@@ -54,9 +54,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const [updateInfo, setUpdateInfo] = useState<UpdateInfo | null>(null);
 
   const wiring = useRef<Wiring | null>(null);
-  wiring.current ??= browserWiring(setIsOnline, (token) =>
-    setSignedIn((current) => (current ? { ...current, token } : current)),
-  );
+  wiring.current ??= browserWiring(setIsOnline, (token) => setSignedIn((current) => (current ? { ...current, token } : current)));
 
   // A change of the stored cloud address applies to the next cloud request.
   const { settings, isLoading: settingsLoading } = useAppSettings();

@@ -15,22 +15,8 @@ import SaveIcon from '@mui/icons-material/Save';
 import { useAppSettings } from './AppSettingsContext';
 import type { SettingsMap } from './settingsState';
 import { rejectionText } from '../shell/errors';
-import {
-  gstinChange,
-  initialSwitches,
-  settingsToSave,
-  shownChoice,
-  shownValue,
-  type SettingsSwitches,
-} from './settings/settingsForm';
-import {
-  AccountTab,
-  AppearanceTab,
-  GstTab,
-  NotificationsTab,
-  PrintingTab,
-  type TabFields,
-} from './settings/SettingsTabs';
+import { gstinChange, initialSwitches, settingsToSave, shownChoice, shownValue, type SettingsSwitches } from './settings/settingsForm';
+import { AccountTab, AppearanceTab, GstTab, NotificationsTab, PrintingTab, type TabFields } from './settings/SettingsTabs';
 
 const TABS = ['Account', 'GST & Tax', 'Numbering', 'Printing', 'Notifications', 'Appearance'] as const;
 
@@ -63,8 +49,7 @@ export function SettingsPage({ numberingTab }: SettingsPageProps) {
     setGstinMessage(message);
   };
 
-  const onSwitch = (key: keyof SettingsSwitches, on: boolean) =>
-    setSwitches((current) => ({ ...current, [key]: on }));
+  const onSwitch = (key: keyof SettingsSwitches, on: boolean) => setSwitches((current) => ({ ...current, [key]: on }));
 
   // A refused save keeps the edits on screen and says why: nothing was stored.
   const save = async () => {

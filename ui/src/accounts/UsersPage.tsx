@@ -123,9 +123,7 @@ export function UsersPage() {
             </Alert>
           )}
           <TextField label="Full Name" required autoFocus fullWidth margin="normal" {...field('full_name')} />
-          {editingId === null && (
-            <TextField label="Username" required fullWidth margin="normal" {...field('username')} />
-          )}
+          {editingId === null && <TextField label="Username" required fullWidth margin="normal" {...field('username')} />}
           <TextField
             label={editingId === null ? 'Password' : 'New Password (leave blank to keep)'}
             required={editingId === null}
@@ -197,4 +195,3 @@ export function UsersPage() {
     </ListPage>
   );
 }
-

@@ -10,8 +10,7 @@ export interface UserForm {
 export const emptyUserForm: UserForm = { username: '', password: '', full_name: '', role: 'cashier' };
 
 export type UserDialogRequest =
-  | { kind: 'create'; data: UserForm }
-  | { kind: 'update'; id: number; fields: { fullName: string; role: string; password?: string } };
+  { kind: 'create'; data: UserForm } | { kind: 'update'; id: number; fields: { fullName: string; role: string; password?: string } };
 
 /** Each required field of the user dialog that is left empty, with what to say under it. */
 export type UserFormProblems = Partial<Record<'full_name' | 'username' | 'password', string>>;
@@ -52,8 +51,7 @@ export interface ProfileForm {
 }
 
 export type ProfileSave =
-  | { error: string; field: keyof ProfileForm }
-  | { fields: { fullName: string; password?: string; currentPassword?: string } };
+  { error: string; field: keyof ProfileForm } | { fields: { fullName: string; password?: string; currentPassword?: string } };
 
 /**
  * The profile's save: the first failing password check with the field it is about,
@@ -62,10 +60,8 @@ export type ProfileSave =
 export function profileSave(form: ProfileForm): ProfileSave {
   const { fullName, currentPassword, newPassword, confirmPassword } = form;
   if (currentPassword !== '' || newPassword !== '' || confirmPassword !== '') {
-    if (currentPassword === '')
-      return { error: 'Current password is required to change password', field: 'currentPassword' };
-    if (newPassword !== confirmPassword)
-      return { error: 'New password and confirm password do not match', field: 'confirmPassword' };
+    if (currentPassword === '') return { error: 'Current password is required to change password', field: 'currentPassword' };
+    if (newPassword !== confirmPassword) return { error: 'New password and confirm password do not match', field: 'confirmPassword' };
     if (newPassword.length < 4) return { error: 'New password must be at least 4 characters', field: 'newPassword' };
   }
   const fields: { fullName: string; password?: string; currentPassword?: string } = { fullName };

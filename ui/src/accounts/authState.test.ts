@@ -108,8 +108,6 @@ describe('accessDeniedText', () => {
     [['admin'], 'Required role: admin.'],
     [['admin', 'manager'], 'Required role: admin or manager.'],
   ])('names %j', (roles, ending) => {
-    expect(accessDeniedText(roles)).toBe(
-      `Access Denied. You don't have permission to access this page. ${ending}`,
-    );
+    expect(accessDeniedText(roles)).toBe(`Access Denied. You don't have permission to access this page. ${ending}`);
   });
 });

@@ -39,8 +39,7 @@ const cloudUser = {
   updated_at: '',
 };
 
-const refused = (statusCode: number, message = 'Wrong email or password') =>
-  new CloudError(message, { statusCode, offline: false });
+const refused = (statusCode: number, message = 'Wrong email or password') => new CloudError(message, { statusCode, offline: false });
 const unreachable = () => new CloudError('Cannot reach the server', { offline: true, apiUrl: 'http://x' });
 
 function fakeApi(overrides: Partial<CloudAuthApi> = {}) {
@@ -76,7 +75,10 @@ afterEach(() => {
 
 describe('toAuthUser', () => {
   it.each([
-    [{ ...cloudRecord, id: 42 }, { id: 42, role: 'manager' }],
+    [
+      { ...cloudRecord, id: 42 },
+      { id: 42, role: 'manager' },
+    ],
     [{ ...cloudRecord, id: '42' }, { id: 42 }],
     [{ ...cloudRecord, id: '  -7 items' }, { id: -7 }],
     [{ ...cloudRecord, id: 'abc' }, { id: 0 }],
@@ -132,16 +134,16 @@ describe('the cloud account calls', () => {
     ['no data', { token: 't1', user: {} }],
   ])('refuses a sign-in reply with %s as a failure other than a refusal', async (_, body) => {
     const { client: c } = client(() => json(200, body));
-    const error = await makeCloudAuthApi(c).login('a@b', 'p').catch((e: unknown) => e);
+    const error = await makeCloudAuthApi(c)
+      .login('a@b', 'p')
+      .catch((e: unknown) => e);
     expect(error).toBeInstanceOf(CloudError);
     expect((error as CloudError).statusCode).toBeUndefined();
   });
 
   it('reads the account, the new token and sends the sign-out', async () => {
     const { fetch, client: c } = client((url) =>
-      url.endsWith('/auth/me')
-        ? json(200, { data: { id: '42', full_name: 'Asha Rao' } })
-        : json(200, { data: { token: 'fresh' } }),
+      url.endsWith('/auth/me') ? json(200, { data: { id: '42', full_name: 'Asha Rao' } }) : json(200, { data: { token: 'fresh' } }),
     );
     const cloud = makeCloudAuthApi(c);
     expect(await cloud.me()).toEqual({ id: '42', fullName: 'Asha Rao' });
@@ -166,8 +168,7 @@ describe('the cloud account calls', () => {
   it('gives the health check 5 seconds, not the client’s 15', async () => {
     vi.useFakeTimers();
     const { client: c } = client(
-      (_, init) =>
-        new Promise((_resolve, reject) => init.signal!.addEventListener('abort', () => reject(new Error('aborted')))),
+      (_, init) => new Promise((_resolve, reject) => init.signal!.addEventListener('abort', () => reject(new Error('aborted')))),
     );
     let answer: boolean | undefined;
     void makeCloudAuthApi(c)

@@ -3,14 +3,7 @@
 // check. The cloud token and the last cloud user are kept in local storage so that a
 // cloud sign-in survives a restart (and, with the server down, is restored from there).
 
-import {
-  CloudError,
-  cloudClient,
-  dataOf,
-  headerValue,
-  type CloudClient,
-  type RequestHook,
-} from '../shell/cloud';
+import { CloudError, cloudClient, dataOf, headerValue, type CloudClient, type RequestHook } from '../shell/cloud';
 import { AUTH_MODE_KEY, type AuthMode, type CloudBranch, type SignedIn, type StorageLike } from './authState';
 import type { AuthUser, LoginResponse } from './types';
 

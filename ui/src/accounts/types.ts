@@ -8,8 +8,7 @@ export type UserRole = 'admin' | 'manager' | 'cashier';
 export type AuthUser = SessionUser & { created_at?: string; updated_at?: string };
 
 /** What a sign-in answers; a refused one has `success` false and an `error`. */
-export type LoginResponse = Pick<LoginRecord, 'success'> &
-  Partial<Pick<LoginRecord, 'token' | 'error'>> & { user?: AuthUser | null };
+export type LoginResponse = Pick<LoginRecord, 'success'> & Partial<Pick<LoginRecord, 'token' | 'error'>> & { user?: AuthUser | null };
 
 /** One row of the user list. */
 export type UserRecord = User;

@@ -12,9 +12,7 @@ import { MainLayout } from '../shell/MainLayout';
 function SessionLayout() {
   const { user, authMode, isOnline, updateInfo, logout } = useAuth();
   const { settings, businessMode, updateSetting } = useAppSettings();
-  return (
-    <MainLayout session={{ user, authMode, isOnline, updateInfo, logout, settings, businessMode, updateSetting }} />
-  );
+  return <MainLayout session={{ user, authMode, isOnline, updateInfo, logout, settings, businessMode, updateSetting }} />;
 }
 
 export function LayoutRoute() {

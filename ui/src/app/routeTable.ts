@@ -3,10 +3,27 @@
 import type { Role } from '../shell/navigation';
 
 export type ScreenName =
-  | 'DashboardPage' | 'BillingPage' | 'TablesPage' | 'OrdersPage' | 'ProductsPage' | 'ProductDetailPage'
-  | 'InventoryPage' | 'ServicesPage' | 'AmcPage' | 'PartiesPage' | 'PartyDetailPage' | 'PurchasesPage'
-  | 'SalesHistoryPage' | 'ReportsPage' | 'TasksPage' | 'ChatsPage' | 'AppsPage' | 'UsersPage'
-  | 'SettingsPage' | 'ProfilePage' | 'ErrorPage';
+  | 'DashboardPage'
+  | 'BillingPage'
+  | 'TablesPage'
+  | 'OrdersPage'
+  | 'ProductsPage'
+  | 'ProductDetailPage'
+  | 'InventoryPage'
+  | 'ServicesPage'
+  | 'AmcPage'
+  | 'PartiesPage'
+  | 'PartyDetailPage'
+  | 'PurchasesPage'
+  | 'SalesHistoryPage'
+  | 'ReportsPage'
+  | 'TasksPage'
+  | 'ChatsPage'
+  | 'AppsPage'
+  | 'UsersPage'
+  | 'SettingsPage'
+  | 'ProfilePage'
+  | 'ErrorPage';
 
 export interface ScreenRoute {
   path: string;

@@ -7,10 +7,24 @@ import Typography from '@mui/material/Typography';
 import { useTheme } from '@mui/material/styles';
 import { accentFor } from '../shell/theme';
 
-export function FigureCard({ label, value, colour: lightShade, testId }: { label: string; value: string; colour: string; testId?: string }) {
+export function FigureCard({
+  label,
+  value,
+  colour: lightShade,
+  testId,
+}: {
+  label: string;
+  value: string;
+  colour: string;
+  testId?: string;
+}) {
   const colour = accentFor(useTheme(), lightShade);
   return (
-    <Paper variant="outlined" sx={{ p: 1.5, borderLeft: `4px solid ${colour}`, minWidth: 160, flex: '1 1 160px', overflowWrap: 'anywhere' }} data-testid={testId}>
+    <Paper
+      variant="outlined"
+      sx={{ p: 1.5, borderLeft: `4px solid ${colour}`, minWidth: 160, flex: '1 1 160px', overflowWrap: 'anywhere' }}
+      data-testid={testId}
+    >
       <Typography variant="caption" color="textSecondary">
         {label}
       </Typography>

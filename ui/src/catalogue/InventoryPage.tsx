@@ -96,9 +96,7 @@ export function InventoryPage() {
         <Tab label={`Low Stock (${figures.low})`} />
         <Tab label="Adjustments" />
       </Tabs>
-      {tab === 0 && (
-        <StockLevelsTab figures={figures} choice={choice} onChoice={setChoice} actions={actions} version={levelsVersion} />
-      )}
+      {tab === 0 && <StockLevelsTab figures={figures} choice={choice} onChoice={setChoice} actions={actions} version={levelsVersion} />}
       {tab === 1 && <LowStockTab figures={figures} onAdjust={actions.adjust} version={levelsVersion} />}
       {tab === 2 && <AdjustmentsTab version={movementsVersion} onNewAdjustment={newAdjustment} />}
 
@@ -114,12 +112,7 @@ export function InventoryPage() {
           setMovementsVersion((v) => v + 1);
         }}
       />
-      <ProductDialog
-        open={editOpen}
-        product={editing}
-        onClose={() => setEditOpen(false)}
-        onSaved={reloadLevels}
-      />
+      <ProductDialog open={editOpen} product={editing} onClose={() => setEditOpen(false)} onSaved={reloadLevels} />
       <BarcodeLabelDialog open={labelOpen} product={labelled} onClose={() => setLabelOpen(false)} />
     </Box>
   );

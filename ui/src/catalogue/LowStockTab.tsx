@@ -86,7 +86,8 @@ export function LowStockTab({
             {!loading &&
               virtual.items.map((item) => {
                 const level = list.rowAt(item.index);
-                if (!level) return <PendingRow key={`pending-${item.index}`} index={item.index} measure={virtual.measure} columns={COLUMNS} />;
+                if (!level)
+                  return <PendingRow key={`pending-${item.index}`} index={item.index} measure={virtual.measure} columns={COLUMNS} />;
                 const out = stockStatus(level) === 'out';
                 const short = shortage(level);
                 return (

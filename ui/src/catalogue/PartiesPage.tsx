@@ -211,7 +211,13 @@ export function PartiesPage() {
         ))}
       </Tabs>
       <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2 }}>
-        <SearchField label="Search parties" value={search} onChange={setSearch} placeholder="Search by name, phone, or GSTIN..." debounceMs={300} />
+        <SearchField
+          label="Search parties"
+          value={search}
+          onChange={setSearch}
+          placeholder="Search by name, phone, or GSTIN..."
+          debounceMs={300}
+        />
         <Box sx={{ flexGrow: 1 }} />
         <Button variant="contained" startIcon={<AddIcon />} onClick={() => openDialog(null)}>
           Add Party
@@ -352,7 +358,7 @@ export function PartyDetailPage() {
           <Typography
             variant="h4"
             sx={{ fontWeight: 700, typography: 'mono' }}
-            color={balance >= 0 ? "success" : "error"}
+            color={balance >= 0 ? 'success' : 'error'}
             data-testid="balance-figure"
           >
             {currency + formatAmount(balance)}

@@ -182,7 +182,12 @@ export function ProductDetailPage() {
       <Paper variant="outlined" sx={{ p: 2, mb: 2, display: 'flex', gap: 2, flexWrap: 'wrap', alignItems: 'flex-start' }}>
         <Box sx={{ flex: '1 1 280px', minWidth: 0 }}>
           <Box sx={{ display: 'flex', alignItems: 'center', gap: 1.5, mb: 1 }}>
-            <Typography variant="h5" component="h1" sx={{ fontWeight: 600, minWidth: 0, overflowWrap: 'anywhere' }} data-testid="product-name">
+            <Typography
+              variant="h5"
+              component="h1"
+              sx={{ fontWeight: 600, minWidth: 0, overflowWrap: 'anywhere' }}
+              data-testid="product-name"
+            >
               {product.name}
             </Typography>
             <Chip
@@ -221,11 +226,7 @@ export function ProductDetailPage() {
             Print Barcode
           </Button>
           {product.is_active && (
-            <Button
-              variant="outlined"
-              color="error"
-              onClick={() => void api.products.delete(product.id).then(() => loadProduct())}
-            >
+            <Button variant="outlined" color="error" onClick={() => void api.products.delete(product.id).then(() => loadProduct())}>
               Deactivate
             </Button>
           )}

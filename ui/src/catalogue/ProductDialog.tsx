@@ -238,18 +238,14 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
                 >
                   <MenuItem value="gst">GST</MenuItem>
                   <MenuItem value="vat">VAT (outside GST)</MenuItem>
-                  {form.tax_regime !== 'gst' && form.tax_regime !== 'vat' && (
-                    <MenuItem value={form.tax_regime}>{form.tax_regime}</MenuItem>
-                  )}
+                  {form.tax_regime !== 'gst' && form.tax_regime !== 'vat' && <MenuItem value={form.tax_regime}>{form.tax_regime}</MenuItem>}
                 </TextField>
               </Grid>
             )}
             {controls.rawMaterial && (
               <Grid size={3}>
                 <FormControlLabel
-                  control={
-                    <Switch checked={form.is_raw_material} onChange={(e) => set('is_raw_material', e.target.checked)} />
-                  }
+                  control={<Switch checked={form.is_raw_material} onChange={(e) => set('is_raw_material', e.target.checked)} />}
                   label="Raw material"
                 />
               </Grid>

@@ -124,9 +124,7 @@ export function ProductListTab() {
                 )}
               </TableCell>
               <TableCell>{product.hsn_code || '—'}</TableCell>
-              <TableCell>
-                {product.category_name ? <Chip size="small" variant="outlined" label={product.category_name} /> : '—'}
-              </TableCell>
+              <TableCell>{product.category_name ? <Chip size="small" variant="outlined" label={product.category_name} /> : '—'}</TableCell>
               <TableCell align="right">{formatAmount(product.price)}</TableCell>
               <TableCell align="right">{`${shortDecimal(product.gst_rate)}%`}</TableCell>
               <TableCell>

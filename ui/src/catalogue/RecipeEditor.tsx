@@ -123,8 +123,7 @@ export function RecipeEditor({ productId, loadKey, value, onChange, sellingPrice
       </Typography>
       {anyRawMaterial === false ? (
         <Alert severity="info">
-          No raw materials yet. Add the ingredients as products first and tick "Raw material" on each, and they will be
-          offered here.
+          No raw materials yet. Add the ingredients as products first and tick "Raw material" on each, and they will be offered here.
         </Alert>
       ) : (
         <>

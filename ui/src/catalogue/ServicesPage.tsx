@@ -119,14 +119,7 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
               />
             </Grid>
             <Grid size={3}>
-              <TextField
-                label="Rate"
-                type="number"
-                required
-                fullWidth
-                value={form.rate}
-                onChange={(e) => set('rate', e.target.value)}
-              />
+              <TextField label="Rate" type="number" required fullWidth value={form.rate} onChange={(e) => set('rate', e.target.value)} />
             </Grid>
             <Grid size={3}>
               <TextField select label="Unit" fullWidth value={form.unit} onChange={(e) => set('unit', e.target.value)}>
@@ -155,9 +148,7 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
                     {s.label}
                   </MenuItem>
                 ))}
-                {!SERVICE_STATUSES.some((s) => s.value === form.status) && (
-                  <MenuItem value={form.status}>{form.status}</MenuItem>
-                )}
+                {!SERVICE_STATUSES.some((s) => s.value === form.status) && <MenuItem value={form.status}>{form.status}</MenuItem>}
               </TextField>
             </Grid>
             <Grid size={12}>
@@ -237,12 +228,19 @@ function ServiceListTab() {
       }
       addLabel="Add Service"
       onAdd={() => editor.openDialog(null)}
-      columns={['Name', 'SAC Code', 'Category', [`Rate (${currency})`, 'right'], 'Unit', ['GST %', 'right'], 'Status', ['Actions', 'center']]}
+      columns={[
+        'Name',
+        'SAC Code',
+        'Category',
+        [`Rate (${currency})`, 'right'],
+        'Unit',
+        ['GST %', 'right'],
+        'Status',
+        ['Actions', 'center'],
+      ]}
       table={{ testId: 'services-table' }}
       below={<ListCount count={services.length} word="service" />}
-      dialog={
-        <ServiceDialog open={editor.dialogOpen} service={editor.editing} onClose={editor.closeDialog} onSaved={() => void load()} />
-      }
+      dialog={<ServiceDialog open={editor.dialogOpen} service={editor.editing} onClose={editor.closeDialog} onSaved={() => void load()} />}
       confirm={{
         title: 'Delete Service',
         name: toDelete?.name ?? null,
@@ -265,9 +263,7 @@ function ServiceListTab() {
                 )}
               </TableCell>
               <TableCell sx={{ typography: 'mono' }}>{service.sac_code || '—'}</TableCell>
-              <TableCell>
-                {service.category_name ? <Chip size="small" variant="outlined" label={service.category_name} /> : '—'}
-              </TableCell>
+              <TableCell>{service.category_name ? <Chip size="small" variant="outlined" label={service.category_name} /> : '—'}</TableCell>
               <TableCell align="right" sx={{ typography: 'mono', fontWeight: 700 }}>
                 {formatAmount(service.rate)}
               </TableCell>

@@ -89,11 +89,7 @@ export function StockAdjustmentDialog({ open, product, values, onValues, onClose
             helperText={values.type === 'adjustment' ? 'Negative to reduce' : 'Quantity to add'}
             onChange={(e) => onValues({ ...values, quantity: e.target.value })}
           />
-          <TextField
-            label="Reason (optional)"
-            value={values.reason}
-            onChange={(e) => onValues({ ...values, reason: e.target.value })}
-          />
+          <TextField label="Reason (optional)" value={values.reason} onChange={(e) => onValues({ ...values, reason: e.target.value })} />
         </DialogContent>
         <DialogActions>
           <Button onClick={onClose}>Cancel</Button>

@@ -203,7 +203,8 @@ function LevelTable({ list, actions }: { list: WindowedRows<StockLevel>; actions
           <SpacerRow height={rows.before} columns={TABLE_COLUMNS} />
           {rows.items.map((item) => {
             const level = list.rowAt(item.index);
-            if (!level) return <PendingRow key={`pending-${item.index}`} index={item.index} measure={rows.measure} columns={TABLE_COLUMNS} />;
+            if (!level)
+              return <PendingRow key={`pending-${item.index}`} index={item.index} measure={rows.measure} columns={TABLE_COLUMNS} />;
             const status = STOCK_STATUS[stockStatus(level)];
             return (
               <TableRow key={level.id} ref={rows.measure} data-index={item.index} data-testid="level-row" data-product={level.name}>

@@ -69,7 +69,16 @@ describe('cards', () => {
     ]);
   });
   it.each([
-    [[{ category_id: 1, count: 2 }, { category_id: 4, count: 7 }], [[1, 2], [4, 7]]],
+    [
+      [
+        { category_id: 1, count: 2 },
+        { category_id: 4, count: 7 },
+      ],
+      [
+        [1, 2],
+        [4, 7],
+      ],
+    ],
     [[], []],
     [null, []],
     [{ category_id: 1, count: 2 }, []],

@@ -136,7 +136,11 @@ describe('movements', () => {
     expect(movementDate(stored)).toBe(shown);
   });
   it('searches product name and SKU in any case', () => {
-    const list = [movement({ id: 1, product_name: 'Masala Tea' }), movement({ id: 2, product_name: 'Rice', sku: 'TEA-9' }), movement({ id: 3, product_name: 'Dal' })];
+    const list = [
+      movement({ id: 1, product_name: 'Masala Tea' }),
+      movement({ id: 2, product_name: 'Rice', sku: 'TEA-9' }),
+      movement({ id: 3, product_name: 'Dal' }),
+    ];
     expect(shownMovements(list, 'tea').map((m) => m.id)).toEqual([1, 2]);
     expect(shownMovements(list, '').map((m) => m.id)).toEqual([1, 2, 3]);
   });
@@ -167,7 +171,14 @@ describe('stockAdjustment', () => {
 describe('CSV', () => {
   it('writes the header unquoted, one quoted line per row and no line feed at the end', () => {
     const text = movementsCsv([
-      movement({ product_name: 'Tea "Gold"', sku: 'T-1', type: 'damage', quantity_change: -0.5, reason: '=cmd', created_at: '2025-03-05 20:15:09' }),
+      movement({
+        product_name: 'Tea "Gold"',
+        sku: 'T-1',
+        type: 'damage',
+        quantity_change: -0.5,
+        reason: '=cmd',
+        created_at: '2025-03-05 20:15:09',
+      }),
       movement({ product_name: 'Rice', quantity_change: 12 }),
     ]);
     expect(text).toBe(

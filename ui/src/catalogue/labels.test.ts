@@ -14,12 +14,30 @@ describe('labelValue', () => {
 
 describe('labelOptions', () => {
   it.each([
-    [{ copies: '1', width: '50', height: '25' }, { copies: 1, width: 50, height: 25 }],
-    [{ copies: '0', width: '0', height: '0' }, { copies: 1, width: 50, height: 25 }],
-    [{ copies: '-3', width: 'x', height: '' }, { copies: 1, width: 50, height: 25 }],
-    [{ copies: '12', width: '38', height: '19' }, { copies: 12, width: 38, height: 19 }],
-    [{ copies: '2.7', width: '40.5', height: '-5' }, { copies: 2, width: 40, height: 25 }],
-    [{ copies: '9000', width: '50', height: '25' }, { copies: 500, width: 50, height: 25 }],
+    [
+      { copies: '1', width: '50', height: '25' },
+      { copies: 1, width: 50, height: 25 },
+    ],
+    [
+      { copies: '0', width: '0', height: '0' },
+      { copies: 1, width: 50, height: 25 },
+    ],
+    [
+      { copies: '-3', width: 'x', height: '' },
+      { copies: 1, width: 50, height: 25 },
+    ],
+    [
+      { copies: '12', width: '38', height: '19' },
+      { copies: 12, width: 38, height: 19 },
+    ],
+    [
+      { copies: '2.7', width: '40.5', height: '-5' },
+      { copies: 2, width: 40, height: 25 },
+    ],
+    [
+      { copies: '9000', width: '50', height: '25' },
+      { copies: 500, width: 50, height: 25 },
+    ],
   ])('%j prints as %j', (text, expected) => {
     expect(labelOptions(text)).toEqual(expected);
   });

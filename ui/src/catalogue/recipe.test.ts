@@ -30,10 +30,22 @@ describe('addRecipeLine', () => {
 
 describe('recipeRows', () => {
   it.each([
-    [{ ingredient_id: 1, quantity: 2 }, { name: 'Rice', perPlate: '2 kg', cost: '₹120.00', inStock: '7 kg', plates: '3 plates' }],
-    [{ ingredient_id: 2, quantity: 1 }, { name: 'Oil', perPlate: '1 ltr', cost: '₹150.00', inStock: '1 ltr', plates: '1 plate' }],
-    [{ ingredient_id: 2, quantity: 3 }, { name: 'Oil', perPlate: '3 ltr', cost: '₹450.00', inStock: '1 ltr', plates: '0 plates' }],
-    [{ ingredient_id: 44, quantity: 3 }, { name: '#44', perPlate: '3', cost: '₹0.00', inStock: '—', plates: null }],
+    [
+      { ingredient_id: 1, quantity: 2 },
+      { name: 'Rice', perPlate: '2 kg', cost: '₹120.00', inStock: '7 kg', plates: '3 plates' },
+    ],
+    [
+      { ingredient_id: 2, quantity: 1 },
+      { name: 'Oil', perPlate: '1 ltr', cost: '₹150.00', inStock: '1 ltr', plates: '1 plate' },
+    ],
+    [
+      { ingredient_id: 2, quantity: 3 },
+      { name: 'Oil', perPlate: '3 ltr', cost: '₹450.00', inStock: '1 ltr', plates: '0 plates' },
+    ],
+    [
+      { ingredient_id: 44, quantity: 3 },
+      { name: '#44', perPlate: '3', cost: '₹0.00', inStock: '—', plates: null },
+    ],
   ])('%j', (line, expected) => {
     expect(recipeRows([line], [rice, oil])[0]).toMatchObject(expected);
   });

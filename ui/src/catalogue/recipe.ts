@@ -21,11 +21,7 @@ export function ingredientsOf(products: readonly Product[]): Ingredient[] {
 export type AddResult = { lines: RecipeLine[] } | { warning: string };
 
 /** Adds a line, or says why not: the first failing check wins. */
-export function addRecipeLine(
-  lines: readonly RecipeLine[],
-  ingredient: Ingredient | null,
-  quantityText: string,
-): AddResult {
+export function addRecipeLine(lines: readonly RecipeLine[], ingredient: Ingredient | null, quantityText: string): AddResult {
   if (!ingredient) return { warning: 'Pick an ingredient first.' };
   const quantity = parseDecimal(quantityText);
   if (!(quantity > 0)) return { warning: 'How much of it does one plate use?' };

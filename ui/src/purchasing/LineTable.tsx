@@ -30,7 +30,6 @@ import {
 import type { ProductChoice } from './types';
 import { RowButton } from '../shell/widgets';
 
-
 /** A number field that keeps what is typed while it reads as the value held. */
 function NumberCell({ value, label, onChange }: { value: number; label: string; onChange: (value: number) => void }) {
   const [text, setText] = useState(String(value));

@@ -50,18 +50,7 @@ function CountCard({ label, value, color }: { label: string; value: number; colo
   );
 }
 
-export function OrdersTab({
-  orders,
-  loading,
-  status,
-  onStatus,
-  search,
-  onSearch,
-  onNew,
-  onView,
-  onEdit,
-  currencySymbol,
-}: OrdersTabProps) {
+export function OrdersTab({ orders, loading, status, onStatus, search, onSearch, onNew, onView, onEdit, currencySymbol }: OrdersTabProps) {
   const counts = orderCounts(orders);
   const shown = searchOrders(orders, search);
   const money = { typography: 'mono' };

@@ -27,15 +27,7 @@ export interface PurchaseDialogProps {
   onSave: () => Promise<void>;
 }
 
-export function PurchaseDialog({
-  open,
-  draft,
-  onDraftChange,
-  vendors,
-  currencySymbol,
-  onCancel,
-  onSave,
-}: PurchaseDialogProps) {
+export function PurchaseDialog({ open, draft, onDraftChange, vendors, currencySymbol, onCancel, onSave }: PurchaseDialogProps) {
   const [saving, setSaving] = useState(false);
   const [refusal, setRefusal] = useState('');
   const canSave = canSaveLines(draft.lines);
@@ -72,12 +64,7 @@ export function PurchaseDialog({
               emptyLabel="Walk-in"
               autoFocus
             />
-            <TextField
-              label="Notes"
-              fullWidth
-              value={draft.notes}
-              onChange={(e) => onDraftChange({ ...draft, notes: e.target.value })}
-            />
+            <TextField label="Notes" fullWidth value={draft.notes} onChange={(e) => onDraftChange({ ...draft, notes: e.target.value })} />
           </Box>
           <LineTable
             lines={draft.lines}

@@ -90,11 +90,7 @@ export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: Purch
               value={draft.expectedDate}
               onChange={(expectedDate) => setDraft((d) => ({ ...d, expectedDate }))}
             />
-            <TextField
-              label="Notes"
-              value={draft.notes}
-              onChange={(e) => setDraft((d) => ({ ...d, notes: e.target.value }))}
-            />
+            <TextField label="Notes" value={draft.notes} onChange={(e) => setDraft((d) => ({ ...d, notes: e.target.value }))} />
           </Box>
           <LineTable
             lines={draft.lines}

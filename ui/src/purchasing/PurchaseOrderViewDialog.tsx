@@ -43,13 +43,7 @@ import { RefusalNote } from '../shell/widgets';
 /** Prints an order's printable section in a pop-up of its own. */
 export function printPurchaseOrder(poNumber: string, section: HTMLElement | null): void {
   if (!section) return;
-  printInPopup(
-    purchaseOrderDocument(poNumber, section.outerHTML),
-    ORDER_POPUP.width,
-    ORDER_POPUP.height,
-    ORDER_POPUP.waitMs,
-    'after',
-  );
+  printInPopup(purchaseOrderDocument(poNumber, section.outerHTML), ORDER_POPUP.width, ORDER_POPUP.height, ORDER_POPUP.waitMs, 'after');
 }
 
 export interface PurchaseOrderViewDialogProps {
@@ -111,12 +105,7 @@ export function PurchaseOrderViewDialog({ open, onClose, order, onUpdateStatus, 
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth sx={{ '& .MuiDialog-paper': { maxWidth: 900 } }}>
       <DialogTitle sx={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', gap: 2 }}>
         <span>Purchase Order — {order.po_number}</span>
-        <Chip
-          size="small"
-          label={order.status.toUpperCase()}
-          color={purchaseOrderStatusColor(order.status)}
-          data-testid="po-status"
-        />
+        <Chip size="small" label={order.status.toUpperCase()} color={purchaseOrderStatusColor(order.status)} data-testid="po-status" />
       </DialogTitle>
       <DialogContent>
         {step !== null && (

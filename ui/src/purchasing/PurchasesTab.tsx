@@ -49,7 +49,16 @@ export function PurchasesTab({
         </Button>
       </Box>
       <ListTable
-        columns={['Purchase #', 'Date', 'Vendor', ['Subtotal', 'right'], ['Tax', 'right'], [`Total (${currencySymbol})`, 'right'], 'Status', ['Actions', 'center']]}
+        columns={[
+          'Purchase #',
+          'Date',
+          'Vendor',
+          ['Subtotal', 'right'],
+          ['Tax', 'right'],
+          [`Total (${currencySymbol})`, 'right'],
+          'Status',
+          ['Actions', 'center'],
+        ]}
         loading={loading}
         empty="No purchases found"
       >

@@ -27,7 +27,16 @@ export function ReturnsTab({ returns, loading, onNew, onPrint, currencySymbol }:
         </Button>
       </Box>
       <ListTable
-        columns={['Return #', 'Against Purchase #', 'Date', 'Vendor', [`Amount (${currencySymbol})`, 'right'], 'Reason', 'Status', ['Print', 'center']]}
+        columns={[
+          'Return #',
+          'Against Purchase #',
+          'Date',
+          'Vendor',
+          [`Amount (${currencySymbol})`, 'right'],
+          'Reason',
+          'Status',
+          ['Print', 'center'],
+        ]}
         loading={loading}
         empty="No purchase returns"
       >

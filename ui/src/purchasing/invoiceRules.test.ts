@@ -21,7 +21,16 @@ describe('the printed purchase bill', () => {
   it('item cells', () => {
     expect(
       invoiceItemCells([
-        { product_name: 'Soap', hsn_code: '3401', quantity: 3, unit: 'Box', unit_price: 33.33, gst_rate: 18, tax_amount: 18, line_total: 117.99 },
+        {
+          product_name: 'Soap',
+          hsn_code: '3401',
+          quantity: 3,
+          unit: 'Box',
+          unit_price: 33.33,
+          gst_rate: 18,
+          tax_amount: 18,
+          line_total: 117.99,
+        },
         { product_name: 'Rice', hsn_code: '', quantity: 2.5, unit_price: 40, gst_rate: 0, tax_amount: 0, line_total: 100 },
       ]),
     ).toEqual([

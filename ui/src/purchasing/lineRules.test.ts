@@ -20,7 +20,7 @@ const products: ProductChoice[] = [
 
 const line = (changes: Partial<DraftLine>): DraftLine => recomputeLine({ ...emptyLine(), product_id: 1, ...changes });
 
-describe('a line\'s tax and total', () => {
+describe("a line's tax and total", () => {
   it.each([
     // quantity, price, rate, tax, total
     [3, 100, 18, 54, 354],
@@ -123,7 +123,16 @@ describe('small rules', () => {
   });
 
   it('an order line keeps its stored amounts on screen', () => {
-    const stored = { product_id: 1, product_name: 'Soap', hsn_code: '', quantity: 3, unit_price: 10, gst_rate: 18, gst_amount: 5, line_total: 35 };
+    const stored = {
+      product_id: 1,
+      product_name: 'Soap',
+      hsn_code: '',
+      quantity: 3,
+      unit_price: 10,
+      gst_rate: 18,
+      gst_amount: 5,
+      line_total: 35,
+    };
     const { gst_amount, ...rest } = stored;
     expect(lineFromStored(stored)).toEqual({ ...rest, tax_amount: gst_amount });
   });

@@ -27,7 +27,16 @@ const order = (changes: Partial<PurchaseOrder> = {}): PurchaseOrder => ({
   party_name: 'Acme Traders',
   user_id: 1,
   items: [
-    { product_id: 1, product_name: 'Soap', hsn_code: '3401', quantity: 3, unit_price: 33.33, gst_rate: 18, gst_amount: 18, line_total: 117.99 },
+    {
+      product_id: 1,
+      product_name: 'Soap',
+      hsn_code: '3401',
+      quantity: 3,
+      unit_price: 33.33,
+      gst_rate: 18,
+      gst_amount: 18,
+      line_total: 117.99,
+    },
     { product_id: 2, product_name: 'Rice', hsn_code: '', quantity: 2.5, unit_price: 40, gst_rate: 5, gst_amount: 5, line_total: 105 },
   ],
   subtotal: 199.99,

@@ -72,7 +72,15 @@ describe('dates', () => {
 });
 
 describe('what Save Purchase sends', () => {
-  const withProduct = recomputeLine({ ...emptyLine(), product_id: 1, product_name: 'Soap', hsn_code: '3401', quantity: 1, unit_price: 100, gst_rate: 18 });
+  const withProduct = recomputeLine({
+    ...emptyLine(),
+    product_id: 1,
+    product_name: 'Soap',
+    hsn_code: '3401',
+    quantity: 1,
+    unit_price: 100,
+    gst_rate: 18,
+  });
   const second = recomputeLine({ ...emptyLine(), product_id: 2, product_name: 'Rice', quantity: 2, unit_price: 50.5, gst_rate: 12 });
   const blank = recomputeLine({ ...emptyLine(), quantity: 1, unit_price: 50 });
 
@@ -86,8 +94,26 @@ describe('what Save Purchase sends', () => {
       total: 118 + 113.12,
       notes: 'Bill 42',
       items: [
-        { product_id: 1, product_name: 'Soap', hsn_code: '3401', quantity: 1, unit_price: 100, gst_rate: 18, tax_amount: 18, line_total: 118 },
-        { product_id: 2, product_name: 'Rice', hsn_code: '', quantity: 2, unit_price: 50.5, gst_rate: 12, tax_amount: 12.12, line_total: 113.12 },
+        {
+          product_id: 1,
+          product_name: 'Soap',
+          hsn_code: '3401',
+          quantity: 1,
+          unit_price: 100,
+          gst_rate: 18,
+          tax_amount: 18,
+          line_total: 118,
+        },
+        {
+          product_id: 2,
+          product_name: 'Rice',
+          hsn_code: '',
+          quantity: 2,
+          unit_price: 50.5,
+          gst_rate: 12,
+          tax_amount: 12.12,
+          line_total: 113.12,
+        },
       ],
     });
     expect(sent?.total.toFixed(2)).toBe('231.12');
@@ -121,8 +147,26 @@ describe('the printed purchase bill', () => {
     party_name: 'Acme Traders',
     notes: 'Paid in cash',
     items: [
-      { product_id: 1, product_name: 'Soap', hsn_code: '3401', quantity: 1, unit_price: 100, gst_rate: 18, gst_amount: 18, line_total: 118 },
-      { product_id: 5, product_name: 'Old item', hsn_code: '', quantity: 2, unit_price: 50.5, gst_rate: 12, gst_amount: 12.12, line_total: 113.12 },
+      {
+        product_id: 1,
+        product_name: 'Soap',
+        hsn_code: '3401',
+        quantity: 1,
+        unit_price: 100,
+        gst_rate: 18,
+        gst_amount: 18,
+        line_total: 118,
+      },
+      {
+        product_id: 5,
+        product_name: 'Old item',
+        hsn_code: '',
+        quantity: 2,
+        unit_price: 50.5,
+        gst_rate: 12,
+        gst_amount: 12.12,
+        line_total: 113.12,
+      },
     ],
   };
   const products = [{ id: 1, name: 'Soap', cost_price: 100, gst_rate: 18, unit: 'Box' }];
@@ -142,7 +186,16 @@ describe('the printed purchase bill', () => {
       vendorGstin: '29ABCDE1234F1ZW',
       vendorStateCode: '29',
       items: [
-        { product_name: 'Soap', hsn_code: '3401', quantity: 1, unit: 'Box', unit_price: 100, gst_rate: 18, tax_amount: 18, line_total: 118 },
+        {
+          product_name: 'Soap',
+          hsn_code: '3401',
+          quantity: 1,
+          unit: 'Box',
+          unit_price: 100,
+          gst_rate: 18,
+          tax_amount: 18,
+          line_total: 118,
+        },
         { product_name: 'Old item', hsn_code: '', quantity: 2, unit_price: 50.5, gst_rate: 12, tax_amount: 12.12, line_total: 113.12 },
       ],
       subtotal: 201,
@@ -171,8 +224,7 @@ describe('the printed purchase bill', () => {
 });
 
 describe('the purchase orders tab', () => {
-  const order = (po_number: string, party_name: string, status: string) =>
-    ({ po_number, party_name, status }) as PurchaseOrder;
+  const order = (po_number: string, party_name: string, status: string) => ({ po_number, party_name, status }) as PurchaseOrder;
   const orders = [
     order('PO-20250714-0001', 'Acme Traders', 'draft'),
     order('PO-20250714-0002', '', 'sent'),

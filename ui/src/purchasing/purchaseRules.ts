@@ -173,9 +173,7 @@ export function orderCounts(orders: readonly PurchaseOrder[]) {
 export function searchOrders(orders: readonly PurchaseOrder[], text: string): PurchaseOrder[] {
   const wanted = text.toLowerCase();
   if (wanted === '') return [...orders];
-  return orders.filter(
-    (o) => o.po_number.toLowerCase().includes(wanted) || o.party_name.toLowerCase().includes(wanted),
-  );
+  return orders.filter((o) => o.po_number.toLowerCase().includes(wanted) || o.party_name.toLowerCase().includes(wanted));
 }
 
 /** Orders may be edited while draft or sent. */

@@ -90,7 +90,16 @@ describe('the figures of the ticked lines', () => {
   it('what Process Return sends per line', () => {
     const lines = [ticked({ return_qty: 3, unit_price: 33.33, hsn_code: '' }), ticked({ gst_rate: undefined as unknown as number })];
     expect(returnItems(lines)).toEqual([
-      { product_id: 1, product_name: 'Soap', hsn_code: '', quantity: 3, unit_price: 33.33, gst_rate: 18, gst_amount: 18, line_total: 117.99 },
+      {
+        product_id: 1,
+        product_name: 'Soap',
+        hsn_code: '',
+        quantity: 3,
+        unit_price: 33.33,
+        gst_rate: 18,
+        gst_amount: 18,
+        line_total: 117.99,
+      },
       { product_id: 1, product_name: 'Soap', hsn_code: '3401', quantity: 1, unit_price: 20, gst_rate: 0, gst_amount: 0, line_total: 20 },
     ]);
   });
@@ -110,15 +119,15 @@ describe('the figures of the ticked lines', () => {
 
 describe('the debit note', () => {
   it('line cells carry no currency symbol', () => {
-    expect(debitNoteCells([stored({ quantity: 2, unit_price: 12.5, gst_amount: 4.5 })])).toEqual([
-      ['Soap', '2', '12.50', '4.50', '25.00'],
-    ]);
+    expect(debitNoteCells([stored({ quantity: 2, unit_price: 12.5, gst_amount: 4.5 })])).toEqual([['Soap', '2', '12.50', '4.50', '25.00']]);
   });
 
   it('the document', () => {
     const html = debitNoteDocument('DN-20250714-0001', '<div>note</div>');
     expect(html).toContain('<title>Debit Note - DN-20250714-0001</title>');
-    expect(html).toContain("body { font-family: 'Courier New', monospace; font-size: 12px; padding: 10px; max-width: 400px; margin: 0 auto; }");
+    expect(html).toContain(
+      "body { font-family: 'Courier New', monospace; font-size: 12px; padding: 10px; max-width: 400px; margin: 0 auto; }",
+    );
     expect(html).toContain('.dashed { border-top: 1px dashed #000; margin: 6px 0; }');
     expect(html).toContain('<body><div>note</div></body>');
   });

@@ -104,19 +104,10 @@ export function KitchenVsBillingView() {
               const payment = paymentChip(row.payment_status);
               const unaccounted = row.unaccounted_value > 0;
               return (
-                <TableRow
-                  key={row.order_id}
-                  sx={unaccounted ? { bgcolor: (theme) => alpha(theme.palette.error.main, 0.08) } : undefined}
-                >
+                <TableRow key={row.order_id} sx={unaccounted ? { bgcolor: (theme) => alpha(theme.palette.error.main, 0.08) } : undefined}>
                   <TableCell>
                     <b>{row.table_name}</b>
-                    <Chip
-                      size="small"
-                      variant="outlined"
-                      color={orderStatusColour(row.status)}
-                      label={row.status}
-                      sx={{ ml: 1 }}
-                    />
+                    <Chip size="small" variant="outlined" color={orderStatusColour(row.status)} label={row.status} sx={{ ml: 1 }} />
                   </TableCell>
                   <TableCell>{orderTimeText(row.opened_at)}</TableCell>
                   <TableCell align="center">{row.rounds}</TableCell>

@@ -382,15 +382,11 @@ export function OrdersPage() {
               <TableRow key={row.id} hover data-testid="order-row">
                 <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{orderLabel(row)}</TableCell>
                 <TableCell sx={{ fontWeight: 700 }}>{row.table_name}</TableCell>
-                <TableCell sx={{ fontSize: 12, color: 'text.secondary', whiteSpace: 'nowrap' }}>
-                  {formatDateTime(row.opened_at)}
-                </TableCell>
+                <TableCell sx={{ fontSize: 12, color: 'text.secondary', whiteSpace: 'nowrap' }}>{formatDateTime(row.opened_at)}</TableCell>
                 {kotEnabled && (
                   <TableCell sx={{ typography: 'mono', fontSize: 12 }}>
                     {kotText(row)}
-                    {row.pending > 0 && (
-                      <Chip size="small" color="warning" label={`${row.pending} to send`} sx={{ ml: 1 }} />
-                    )}
+                    {row.pending > 0 && <Chip size="small" color="warning" label={`${row.pending} to send`} sx={{ ml: 1 }} />}
                   </TableCell>
                 )}
                 <TableCell align="right">{row.items}</TableCell>
@@ -416,11 +412,7 @@ export function OrdersPage() {
                       <PrintIcon fontSize="small" />
                     </ActionButton>
                   ) : (
-                    <ActionButton
-                      title="Print the bill for the guest"
-                      disabled={!actions.printEnabled}
-                      onClick={() => void print(row)}
-                    >
+                    <ActionButton title="Print the bill for the guest" disabled={!actions.printEnabled} onClick={() => void print(row)}>
                       <ReceiptIcon fontSize="small" />
                     </ActionButton>
                   )}
@@ -448,9 +440,7 @@ export function OrdersPage() {
                         title="Take payment"
                         colour="success"
                         disabled={busy || !actions.takePaymentEnabled}
-                        onClick={() =>
-                          settle({ orderId: row.id, orderNo: row.order_no, tableId: row.table_id, tableName: row.table_name })
-                        }
+                        onClick={() => settle({ orderId: row.id, orderNo: row.order_no, tableId: row.table_id, tableName: row.table_name })}
                       >
                         <PaymentIcon fontSize="small" />
                       </ActionButton>
@@ -514,13 +504,7 @@ export function OrdersPage() {
         </DialogActions>
       </Dialog>
 
-      <ReceiptDialog
-        open={receipt !== null}
-        data={receipt}
-        onClose={() => setReceipt(null)}
-        settings={settings}
-        gstEnabled={gstEnabled}
-      />
+      <ReceiptDialog open={receipt !== null} data={receipt} onClose={() => setReceipt(null)} settings={settings} gstEnabled={gstEnabled} />
       <RecordPaymentDialog
         open={paying !== null}
         saleId={paying?.sale_id ?? null}

@@ -118,9 +118,7 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
               typeAhead={typeAhead}
               onClose={closeOrder}
               onSaved={fireOrdersChanged}
-              onSettle={(t) =>
-                startSettle({ orderId: t.orderId, tableId: t.tableId, tableName: t.tableName }, typeAhead.keys.splice(0))
-              }
+              onSettle={(t) => startSettle({ orderId: t.orderId, tableId: t.tableId, tableName: t.tableName }, typeAhead.keys.splice(0))}
             />
           )}
           {target && (
@@ -145,9 +143,7 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
               }}
             />
           )}
-          {receipt && (
-            <ReceiptDialog open data={receipt} onClose={() => setReceipt(null)} settings={settings} gstEnabled={gstEnabled} />
-          )}
+          {receipt && <ReceiptDialog open data={receipt} onClose={() => setReceipt(null)} settings={settings} gstEnabled={gstEnabled} />}
         </Suspense>
       )}
     </RestaurantOrderReactContext.Provider>

@@ -169,9 +169,7 @@ function MenuTab({ report }: { report: RestaurantReport }) {
                 {margin.cost ?? 'no recipe'}
               </TableCell>
               <TableCell align="right">
-                {margin.margin === null ? '—' : (
-                  <Chip size="small" variant="outlined" color={margin.colour} label={margin.margin} />
-                )}
+                {margin.margin === null ? '—' : <Chip size="small" variant="outlined" color={margin.colour} label={margin.margin} />}
               </TableCell>
             </TableRow>
           );
@@ -218,10 +216,15 @@ function TablesTab({ report }: { report: RestaurantReport }) {
 
 export function RestaurantReportsPage() {
   const [tab, setTab] = useState(0);
-  const { range, setFrom, setTo, data: report, loading, error, load } = useRangeReport<RestaurantReport>(
-    readReport,
-    'Could not build the report.',
-  );
+  const {
+    range,
+    setFrom,
+    setTo,
+    data: report,
+    loading,
+    error,
+    load,
+  } = useRangeReport<RestaurantReport>(readReport, 'Could not build the report.');
 
   return (
     <Box>

@@ -190,7 +190,7 @@ export default function SettleTableDialog({
 
   /** Stores the typed number; answers the number the order now holds, or null when it was refused. */
   const storeNumber = async (session: number): Promise<string | null> => {
-        const text = numberText.trim();
+    const text = numberText.trim();
     if (text === invoiceNumber) {
       if (session === editSession.current) setEditingNumber(false);
       return invoiceNumber;
@@ -260,14 +260,7 @@ export default function SettleTableDialog({
       const number = await numbered;
       if (number === null) return;
       await printTableBill(
-        tableBillPrint(
-          { table_name: tableName, order_no: orderNo },
-          lines,
-          number === '' ? null : number,
-          bill,
-          settings,
-          gstEnabled,
-        ),
+        tableBillPrint({ table_name: tableName, order_no: orderNo }, lines, number === '' ? null : number, bill, settings, gstEnabled),
       );
     } catch (reason) {
       setError(rejectionText(reason, 'Could not print the bill.'));
@@ -357,7 +350,10 @@ export default function SettleTableDialog({
       onChange={(event) => onChange(event.target.value)}
       helperText={hint || ' '}
       sx={{ width: 220 }}
-      slotProps={{ input: { startAdornment: <InputAdornment position="start">{symbol}</InputAdornment> }, htmlInput: { inputMode: 'decimal' } }}
+      slotProps={{
+        input: { startAdornment: <InputAdornment position="start">{symbol}</InputAdornment> },
+        htmlInput: { inputMode: 'decimal' },
+      }}
     />
   );
 
@@ -517,8 +513,8 @@ export default function SettleTableDialog({
             amountField('Cash received', cashText, setCashText, change > 0 ? 'Change ' + moneyText(change, symbol) : '')}
           {mode === 'credit' && (
             <Alert severity="warning">
-              The bill is recorded in full and left unpaid. It shows as Credit on the Orders screen and in the day&apos;s
-              reporting until it is collected.
+              The bill is recorded in full and left unpaid. It shows as Credit on the Orders screen and in the day&apos;s reporting until it
+              is collected.
             </Alert>
           )}
         </Box>
@@ -531,7 +527,13 @@ export default function SettleTableDialog({
         <Button onClick={onClose} disabled={busy}>
           Cancel
         </Button>
-        <Button variant="contained" color="success" disabled={busy || lines.length === 0} onClick={() => void settleNow()} data-testid="settle-go">
+        <Button
+          variant="contained"
+          color="success"
+          disabled={busy || lines.length === 0}
+          onClick={() => void settleNow()}
+          data-testid="settle-go"
+        >
           {mainCaption(mode, received, bill.grand, symbol)}
         </Button>
       </DialogActions>

@@ -398,9 +398,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
             selectOnFocus
             handleHomeEndKeys
             onChange={(_, chosen) => chooseTable(chosen ? chosen.id : null)}
-            renderInput={(params) => (
-              <TextField {...params} label="Table" placeholder="No." inputRef={tableRef} />
-            )}
+            renderInput={(params) => <TextField {...params} label="Table" placeholder="No." inputRef={tableRef} />}
           />
           <Autocomplete
             sx={{ flexGrow: 1 }}
@@ -428,7 +426,11 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
                 <li key={key} {...rest}>
                   <Box sx={{ display: 'flex', width: '100%', gap: 1, alignItems: 'baseline' }}>
                     <span>{d.name}</span>
-                    {d.item_code && <Typography component="span" sx={mono} color="text.secondary">{d.item_code}</Typography>}
+                    {d.item_code && (
+                      <Typography component="span" sx={mono} color="text.secondary">
+                        {d.item_code}
+                      </Typography>
+                    )}
                     <Box sx={{ flexGrow: 1 }} />
                     <span>{rupees(d.price)}</span>
                   </Box>
@@ -460,7 +462,12 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
               else dishRef.current?.focus();
             }}
           />
-          <Button variant="outlined" startIcon={<AddIcon />} disabled={!picked} onClick={() => picked && add(picked, quantityOfText(quantityText))}>
+          <Button
+            variant="outlined"
+            startIcon={<AddIcon />}
+            disabled={!picked}
+            onClick={() => picked && add(picked, quantityOfText(quantityText))}
+          >
             Add
           </Button>
         </Box>
@@ -475,8 +482,12 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
               <TableHead>
                 <TableRow>
                   <TableCell>Item</TableCell>
-                  <TableCell sx={{ width: 140 }} align="center">Qty</TableCell>
-                  <TableCell sx={{ width: 110 }} align="right">Amount</TableCell>
+                  <TableCell sx={{ width: 140 }} align="center">
+                    Qty
+                  </TableCell>
+                  <TableCell sx={{ width: 110 }} align="right">
+                    Amount
+                  </TableCell>
                   <TableCell sx={{ width: 48 }} />
                 </TableRow>
               </TableHead>
@@ -490,7 +501,11 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
                         <Box sx={{ display: 'flex', alignItems: 'center', gap: 1, minWidth: 0 }}>
                           <Typography
                             component="span"
-                            sx={{ fontWeight: 600, textDecoration: voided ? 'line-through' : 'none', color: voided ? 'text.disabled' : 'inherit' }}
+                            sx={{
+                              fontWeight: 600,
+                              textDecoration: voided ? 'line-through' : 'none',
+                              color: voided ? 'text.disabled' : 'inherit',
+                            }}
                           >
                             {line.name}
                           </Typography>
@@ -501,22 +516,41 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
                             Off the bill — {(line as TableOrderItem).void_reason}
                           </Typography>
                         ) : (
-                          line.code && <Typography sx={mono} color="text.secondary">{line.code}</Typography>
+                          line.code && (
+                            <Typography sx={mono} color="text.secondary">
+                              {line.code}
+                            </Typography>
+                          )
                         )}
                       </TableCell>
                       <TableCell align="center">
-                        <IconButton size="small" aria-label="Less" disabled={state !== 'pending' || busy} onClick={() => setLines((l) => changeQuantity(l, index, -1))}>
+                        <IconButton
+                          size="small"
+                          aria-label="Less"
+                          disabled={state !== 'pending' || busy}
+                          onClick={() => setLines((l) => changeQuantity(l, index, -1))}
+                        >
                           <RemoveIcon fontSize="small" />
                         </IconButton>
                         <span>{formatQuantity(line.quantity)}</span>
-                        <IconButton size="small" aria-label="More" disabled={state !== 'pending' || busy} onClick={() => setLines((l) => changeQuantity(l, index, 1))}>
+                        <IconButton
+                          size="small"
+                          aria-label="More"
+                          disabled={state !== 'pending' || busy}
+                          onClick={() => setLines((l) => changeQuantity(l, index, 1))}
+                        >
                           <AddIcon fontSize="small" />
                         </IconButton>
                       </TableCell>
                       <TableCell align="right">{rupees(line.price * line.quantity)}</TableCell>
                       <TableCell>
                         {state === 'sent' ? (
-                          <IconButton size="small" title="Take off the bill (needs a reason)" disabled={busy} onClick={() => setVoiding(line as TableOrderItem)}>
+                          <IconButton
+                            size="small"
+                            title="Take off the bill (needs a reason)"
+                            disabled={busy}
+                            onClick={() => setVoiding(line as TableOrderItem)}
+                          >
                             <RemoveCircleOutlineIcon fontSize="small" />
                           </IconButton>
                         ) : (
@@ -559,8 +593,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
         title="Take off the bill"
         message={
           <>
-            <b>{voiding?.name}</b> has already gone to the kitchen, so it stays on the order as a record — it simply
-            will not be charged. Say why, so the day still balances.
+            <b>{voiding?.name}</b> has already gone to the kitchen, so it stays on the order as a record — it simply will not be charged.
+            Say why, so the day still balances.
           </>
         }
         placeholder="Guest sent it back — undercooked"

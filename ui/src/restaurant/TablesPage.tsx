@@ -59,10 +59,7 @@ function TallyGrid({ tallies, barEnabled, colour }: { tallies: TableTallies; bar
   const cell = { fontSize: 11, fontWeight: 700 } as const;
   const head = { fontSize: 9, color: 'text.secondary' } as const;
   return (
-    <Box
-      sx={{ display: 'grid', gridTemplateColumns: '2.2rem 1fr 1fr 1.9fr', columnGap: 0.5, alignItems: 'baseline' }}
-      data-testid="tally"
-    >
+    <Box sx={{ display: 'grid', gridTemplateColumns: '2.2rem 1fr 1fr 1.9fr', columnGap: 0.5, alignItems: 'baseline' }} data-testid="tally">
       <span />
       <Typography sx={head}>items</Typography>
       <Typography sx={head}>plates</Typography>
@@ -96,12 +93,7 @@ function TableCard({
   // Named by what it shows: "Table T1 4 seats Occupied bill ₹700.00"; the tally grid
   // is left out of the name, its total said instead.
   return (
-    <ButtonBase
-      onClick={onOpen}
-      focusRipple
-      sx={{ display: 'block', textAlign: 'left', borderRadius: 1 }}
-      data-testid="table-card"
-    >
+    <ButtonBase onClick={onOpen} focusRipple sx={{ display: 'block', textAlign: 'left', borderRadius: 1 }} data-testid="table-card">
       <Paper
         variant="outlined"
         sx={{
@@ -125,7 +117,8 @@ function TableCard({
             {table.capacity}
           </Typography>
           <Box component="span" sx={visuallyHidden}>
-            {' '}seats{' '}
+            {' '}
+            seats{' '}
           </Box>
           <Box sx={{ flexGrow: 1 }} />
           {look.label && (
@@ -209,12 +202,7 @@ function NewTableDialog({
           }}
           sx={{ display: 'flex', flexDirection: 'column', gap: 2, pt: 1 }}
         >
-          <TextField
-            label="Table Name"
-            value={form.name}
-            autoFocus
-            onChange={(e) => onChange({ ...form, name: e.target.value })}
-          />
+          <TextField label="Table Name" value={form.name} autoFocus onChange={(e) => onChange({ ...form, name: e.target.value })} />
           <TextField
             label="Capacity"
             type="number"

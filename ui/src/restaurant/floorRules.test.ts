@@ -127,7 +127,14 @@ describe('the tallies of a card', () => {
   });
 
   it.each([
-    ['bar kept apart', true, [{ label: 'Food', items: 1, plates: 1, bill: '₹150.00' }, { label: 'Bar', items: 1, plates: 2, bill: '₹400.00' }]],
+    [
+      'bar kept apart',
+      true,
+      [
+        { label: 'Food', items: 1, plates: 1, bill: '₹150.00' },
+        { label: 'Bar', items: 1, plates: 2, bill: '₹400.00' },
+      ],
+    ],
     ['bar not kept apart: one row', false, [{ label: '', items: 2, plates: 3, bill: '₹550.00' }]],
   ])('a bar line, %s', (_, barEnabled, rows) => {
     const tallies = talliesOf([order(1, [line(), line({ is_bar: true, price: 200, quantity: 2 })])], barEnabled);

@@ -27,7 +27,6 @@ export function statusText(look: StatusLook, mode: 'light' | 'dark'): string {
   return mode === 'dark' ? look.colour : look.ink;
 }
 
-
 export interface Tally {
   items: number;
   plates: number;
@@ -98,7 +97,11 @@ export function selectedFloorIndex(floors: readonly string[], held: number): num
 }
 
 /** The tables of the selected floor (all of them when there is no floor). */
-export function tablesOnFloor<T extends Pick<RestaurantTable, 'floor'>>(tables: readonly T[], floors: readonly string[], held: number): T[] {
+export function tablesOnFloor<T extends Pick<RestaurantTable, 'floor'>>(
+  tables: readonly T[],
+  floors: readonly string[],
+  held: number,
+): T[] {
   if (floors.length === 0) return [...tables];
   const floor = floors[selectedFloorIndex(floors, held)];
   return tables.filter((table) => table.floor === floor);

@@ -51,7 +51,17 @@ const row = (changes: Partial<TableOrderSummary> = {}): TableOrderSummary => ({
 });
 
 const running = (changes: Partial<TableOrderSummary> = {}) =>
-  row({ status: 'open', closed_at: null, sale_total: null, payment_status: null, payment_method: null, sale_id: null, due: null, invoice_number: null, ...changes });
+  row({
+    status: 'open',
+    closed_at: null,
+    sale_total: null,
+    payment_status: null,
+    payment_method: null,
+    sale_id: null,
+    due: null,
+    invoice_number: null,
+    ...changes,
+  });
 
 describe('the kind of an order', () => {
   it.each([
@@ -150,7 +160,12 @@ describe('a row and its actions', () => {
     ['running, kitchen tickets off: no send', running({ pending: 2 }), false, { send: false }],
     ['running, all sent: no send', running({ pending: 0 }), true, { send: false }],
     ['running, every line voided: no print, no payment', running({ items: 0 }), true, { printEnabled: false, takePaymentEnabled: false }],
-    ['cancelled without a sale: the bill can be printed', row({ status: 'cancelled', sale_id: null }), true, { print: 'bill', printEnabled: true, running: false }],
+    [
+      'cancelled without a sale: the bill can be printed',
+      row({ status: 'cancelled', sale_id: null }),
+      true,
+      { print: 'bill', printEnabled: true, running: false },
+    ],
   ])('%s', (_, r, kotEnabled, expected) => {
     expect(rowActions(r, kotEnabled)).toMatchObject(expected);
   });
@@ -184,8 +199,14 @@ describe("the guest's bill of an unbilled order", () => {
       { service_charge_rate: '10', service_charge_gst_rate: '18', service_charge_on_liquor: 'true' },
       { serviceChargeRate: 10, serviceChargeGstRate: 18, serviceChargeOutsideGst: true },
     ],
-    [{ service_charge_rate: 'ten', service_charge_gst_rate: 'x' }, { serviceChargeRate: 0, serviceChargeGstRate: 0 }],
-    [{ service_charge_rate: ' ', service_charge_gst_rate: '' }, { serviceChargeRate: 0, serviceChargeGstRate: 5 }],
+    [
+      { service_charge_rate: 'ten', service_charge_gst_rate: 'x' },
+      { serviceChargeRate: 0, serviceChargeGstRate: 0 },
+    ],
+    [
+      { service_charge_rate: ' ', service_charge_gst_rate: '' },
+      { serviceChargeRate: 0, serviceChargeGstRate: 5 },
+    ],
   ])('settings %j', (settings, options) => {
     expect(tableBillOptions(settings, true)).toMatchObject({ ...options, discount: 0, isInterstate: false, gstEnabled: true });
   });

@@ -56,8 +56,7 @@ export function filterLabel(rows: readonly TableOrderSummary[], filter: OrderFil
   return count > 0 ? `${label} (${count})` : label;
 }
 
-const amount = (value: number | null | undefined): number =>
-  typeof value === 'number' && Number.isFinite(value) ? value : 0;
+const amount = (value: number | null | undefined): number => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 
 export interface OrderTotals {
   running: number;

@@ -245,7 +245,16 @@ describe('keys typed before the dialog is ready', () => {
 
   test.each<[string, DishTyping, string, (string | number)[][], Partial<DishTyping>]>([
     ['a quantity and a dish', start, '2 biry\n', [['Chicken Biryani', 2]], { search: '', focus: 'dish' }],
-    ['two dishes in a row', start, '2 biry\n3x naan\n', [['Chicken Biryani', 2], ['Butter Naan', 3]], { search: '' }],
+    [
+      'two dishes in a row',
+      start,
+      '2 biry\n3x naan\n',
+      [
+        ['Chicken Biryani', 2],
+        ['Butter Naan', 3],
+      ],
+      { search: '' },
+    ],
     ['still typing', start, '2 bir', [], { search: '2 bir', focus: 'dish' }],
     ['a dish without a quantity goes to Qty', start, 'naan\n', [], { picked: naan, focus: 'quantity', quantitySelected: true }],
     ['Qty typed over its selected text, then Enter', start, 'naan\n12\n', [['Butter Naan', 12]], { focus: 'dish', quantityText: '1' }],
@@ -257,7 +266,10 @@ describe('keys typed before the dialog is ready', () => {
       'after what the field already held',
       { ...start, lines: addDish([], tea, 1), search: '2 bi' },
       'ry\n',
-      [['Masala Tea', 1], ['Chicken Biryani', 2]],
+      [
+        ['Masala Tea', 1],
+        ['Chicken Biryani', 2],
+      ],
       { search: '' },
     ],
   ])('dish: %s', (_name, from, typed, lines, fields) => {

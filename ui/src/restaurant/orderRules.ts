@@ -86,9 +86,7 @@ export function dishOptions(dishes: readonly Dish[], typed: string): Dish[] {
 /** The quantity a chosen dish takes from the typed text, or null when it takes none. */
 export function quantityOnChoosing(dish: Dish, typed: string): number | null {
   const needle = typed.trim().toLowerCase();
-  const inDish = [dish.name, dish.item_code, dish.sku].some(
-    (field) => typeof field === 'string' && field.toLowerCase().includes(needle),
-  );
+  const inDish = [dish.name, dish.item_code, dish.sku].some((field) => typeof field === 'string' && field.toLowerCase().includes(needle));
   return inDish ? null : parseQuantityPrefix(typed).quantity;
 }
 

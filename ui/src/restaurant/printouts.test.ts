@@ -96,7 +96,10 @@ describe('the guest bill adds up as printed', () => {
   const paise = (text: string) => Math.round(Number(text.replace(/[^0-9.+-]/g, '')) * 100);
   /** The label and amount of every two-cell row of a table in the document. */
   const rowsOf = (html: string) =>
-    [...html.matchAll(/<tr(?: class="total")?><td(?: colspan="3")?>([^<]+)<\/td><td class="r">([^<]+)<\/td><\/tr>/g)].map((m) => [m[1], m[2]]);
+    [...html.matchAll(/<tr(?: class="total")?><td(?: colspan="3")?>([^<]+)<\/td><td class="r">([^<]+)<\/td><\/tr>/g)].map((m) => [
+      m[1],
+      m[2],
+    ]);
 
   test.each([
     ['a bar line under VAT, nothing else', [33.33, 12.25], 0, 0],
@@ -106,7 +109,13 @@ describe('the guest bill adds up as printed', () => {
     ['lines that add up as printed', [120, 80.5], 0, 0],
   ])('%s', (_name, prices, discount, serviceChargeRate) => {
     const lines = prices.map((price, i) => ({ price, quantity: i + 1, gst_rate: 5, tax_regime: i === 1 ? 'vat' : 'gst' }));
-    const figures = computeTableBill(lines, { gstEnabled: true, discount, serviceChargeRate, serviceChargeGstRate: 18, serviceChargeOutsideGst: false });
+    const figures = computeTableBill(lines, {
+      gstEnabled: true,
+      discount,
+      serviceChargeRate,
+      serviceChargeGstRate: 18,
+      serviceChargeOutsideGst: false,
+    });
     const html = tableBillDocument(
       bill({
         subtotal: figures.gross,

@@ -67,9 +67,7 @@ export function kitchenTicketDocument(ticket: KitchenTicket, time: string): stri
     (item.code ? `<div class="code">${esc(item.code)}</div>` : '') +
     '</div></div>';
   const section = (title: string, items: KitchenTicketItem[]) =>
-    items.length === 0
-      ? ''
-      : (ticket.barSeparate ? `<div class="section">${title}</div>` : '') + items.map(row).join('');
+    items.length === 0 ? '' : (ticket.barSeparate ? `<div class="section">${title}</div>` : '') + items.map(row).join('');
   const count = ticket.items.reduce((sum, item) => sum + item.quantity, 0);
   return (
     '<!DOCTYPE html><html><head><meta charset="utf-8">' +
@@ -187,8 +185,7 @@ export function tableBillDocument(bill: TableBillPrint, qr: string | null, date:
     (tax !== 0 ? sumRow('Tax', tax) : '') +
     (rounding !== null ? sumRow(ROUNDING_DIFFERENCE, 0, esc(rounding)) : '') +
     `<tr class="total"><td colspan="3">Total</td><td class="r">${money(bill.total)}</td></tr>`;
-  const taxRow = (label: string, amount: number) =>
-    amount > 0 ? `<tr><td>${label}</td><td class="r">${money(amount)}</td></tr>` : '';
+  const taxRow = (label: string, amount: number) => (amount > 0 ? `<tr><td>${label}</td><td class="r">${money(amount)}</td></tr>` : '');
   const taxBlock =
     bill.gstEnabled && tax > 0
       ? '<div class="tax"><b>Tax</b><table>' +

@@ -129,11 +129,7 @@ describe('the Service figures', () => {
 
   it.each<[string, Partial<RestaurantReport>, { lead: string; share: string } | null]>([
     ['no food cost, no note', { food_cost: 0, revenue: 100 }, null],
-    [
-      'a share of revenue',
-      { food_cost: 300, revenue: 1200 },
-      { lead: 'Food cost ₹300.00 against ₹1200.00 taken — ', share: '25.0%' },
-    ],
+    ['a share of revenue', { food_cost: 300, revenue: 1200 }, { lead: 'Food cost ₹300.00 against ₹1200.00 taken — ', share: '25.0%' }],
     [
       'revenue 0: the share is taken against 1',
       { food_cost: 0.5, revenue: 0 },

@@ -2,10 +2,28 @@
 // dish margins and the kitchen-against-billing cards, as texts and colours.
 
 import { localDateText, paymentMethodLabel, toDate } from '../shell/format';
-import type { DishPerformanceRow, HourlyServiceRow, KotReconciliation, KotReconciliationRow, PaymentMethodRow, RestaurantReport, TableTurnoverRow, VoidedLine } from '../shell/records';
+import type {
+  DishPerformanceRow,
+  HourlyServiceRow,
+  KotReconciliation,
+  KotReconciliationRow,
+  PaymentMethodRow,
+  RestaurantReport,
+  TableTurnoverRow,
+  VoidedLine,
+} from '../shell/records';
 
 // The replies these rules read, declared once with the records.
-export type { DishPerformanceRow, HourlyServiceRow, KotReconciliation, KotReconciliationRow, PaymentMethodRow, RestaurantReport, TableTurnoverRow, VoidedLine };
+export type {
+  DishPerformanceRow,
+  HourlyServiceRow,
+  KotReconciliation,
+  KotReconciliationRow,
+  PaymentMethodRow,
+  RestaurantReport,
+  TableTurnoverRow,
+  VoidedLine,
+};
 
 export type ChipColour = 'default' | 'success' | 'warning' | 'error' | 'info';
 
@@ -194,7 +212,10 @@ const PAYMENT_LABELS: Record<string, string> = {
 /** The payment chip of a reconciliation row, or null when the order has no sale. */
 export function paymentChip(status: string | null | undefined): { label: string; colour: ChipColour } | null {
   if (status === null || status === undefined) return null;
-  return { label: Object.hasOwn(PAYMENT_LABELS, status) ? PAYMENT_LABELS[status] : status, colour: status === 'completed' ? 'success' : 'warning' };
+  return {
+    label: Object.hasOwn(PAYMENT_LABELS, status) ? PAYMENT_LABELS[status] : status,
+    colour: status === 'completed' ? 'success' : 'warning',
+  };
 }
 
 export const reconciliationHeading = (voids: number) => `Taken off bills (${voids})`;

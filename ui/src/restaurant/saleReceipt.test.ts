@@ -77,10 +77,7 @@ describe('saleToReceiptData', () => {
 describe('a settled table reprinted', () => {
   // Lines 100 and 300 at 5 %, 40 off spread over them, 10 % service at 18 %: the
   // lines carry the discount; the service charge and its GST come on top.
-  const lines = [
-    item(null, 5, 90, { unit_price: 100, discount: 10 }),
-    item(null, 5, 270, { unit_price: 300, discount: 30 }),
-  ];
+  const lines = [item(null, 5, 90, { unit_price: 100, discount: 10 }), item(null, 5, 270, { unit_price: 300, discount: 30 })];
   const settled = sale(lines, {
     order_type: 'dine_in',
     subtotal: 400,

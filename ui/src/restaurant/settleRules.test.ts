@@ -115,7 +115,15 @@ describe('what the guest pays', () => {
 });
 
 describe('the sale and the receipt', () => {
-  const choice = { tableId: 7, tableName: 'T1', userId: 3, invoiceNumber: 'INV-5', mode: 'partial' as const, method: 'upi' as const, paidNowText: '500' };
+  const choice = {
+    tableId: 7,
+    tableName: 'T1',
+    userId: 3,
+    invoiceNumber: 'INV-5',
+    mode: 'partial' as const,
+    method: 'upi' as const,
+    paidNowText: '500',
+  };
 
   test('a dine-in sale with the bill’s figures, one item per line', () => {
     const sale = settleSaleData(lines, bill, choice);
@@ -178,7 +186,15 @@ describe('the sale and the receipt', () => {
 });
 
 describe('a settled table printed at settling and reprinted from the order list', () => {
-  const choiceFor = { tableId: 7, tableName: 'T1', userId: 3, invoiceNumber: 'INV-5', mode: 'paid' as const, method: 'cash' as const, paidNowText: '' };
+  const choiceFor = {
+    tableId: 7,
+    tableName: 'T1',
+    userId: 3,
+    invoiceNumber: 'INV-5',
+    mode: 'paid' as const,
+    method: 'cash' as const,
+    paidNowText: '',
+  };
   test.each([
     ['a discount and 10 % service', [line(1, 33.33, 1), line(2, 12.25, 2)], '7.77', '10'],
     ['a bar line under VAT', [line(1, 33.33, 1), line(2, 12.25, 2, { tax_regime: 'vat', gst_rate: 5 })], '', '0'],
@@ -187,10 +203,20 @@ describe('a settled table printed at settling and reprinted from the order list'
     const tableBill = settleBill(tableLines, settings, true, discountText, serviceText);
     const sent = settleSaleData(tableLines, tableBill, choiceFor);
     // The sale as the order list reads it back: every figure as it was sent.
-    const stored = { ...sent, id: 9, invoice_number: 'INV-5', customer_name: null, customer_gstin: null, created_at: '2025-01-01 15:35:00' } as unknown as SaleDetail;
+    const stored = {
+      ...sent,
+      id: 9,
+      invoice_number: 'INV-5',
+      customer_name: null,
+      customer_gstin: null,
+      created_at: '2025-01-01 15:35:00',
+    } as unknown as SaleDetail;
     const live = settleReceipt(tableLines, tableBill, 'INV-5', 'cash', '', 0, settings, new Date());
     const reprint = saleToReceiptData(stored, settings, '₹');
-    const block = (receipt: typeof live) => [...totalsLines(receipt, true, '₹'), { label: 'TOTAL', value: formatAmount(receipt.grandTotal) }];
+    const block = (receipt: typeof live) => [
+      ...totalsLines(receipt, true, '₹'),
+      { label: 'TOTAL', value: formatAmount(receipt.grandTotal) },
+    ];
     expect(block(reprint)).toEqual(block(live));
     expect(reprint.hsnSummary).toEqual(live.hsnSummary);
     const paise = (text: string) => Math.round(Number(text.replace('₹', '')) * 100);

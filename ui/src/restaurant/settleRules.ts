@@ -241,9 +241,7 @@ export type SaleListEntry = Pick<SaleListRow, 'id' | 'invoice_number' | 'order_t
 export function storedSaleFor(sales: readonly SaleListEntry[], invoiceNumber: string, tableId: number): SaleListEntry | null {
   const number = invoiceNumber.trim();
   if (number === '') return null;
-  return (
-    sales.find((sale) => sale.invoice_number === number && sale.order_type === 'dine_in' && sale.table_id === tableId) ?? null
-  );
+  return sales.find((sale) => sale.invoice_number === number && sale.order_type === 'dine_in' && sale.table_id === tableId) ?? null;
 }
 
 /**

@@ -82,12 +82,7 @@ describe('computeTableBill', () => {
       options({ discount: 500, serviceChargeRate: 10 }),
       { discount: 200, taxable: 0, cgst: 0, serviceCharge: 0, grand: 0 },
     ],
-    [
-      'a negative discount counts as nothing',
-      [gst(100, 1, 0)],
-      options({ discount: -25 }),
-      { discount: 0, taxable: 100, grand: 100 },
-    ],
+    ['a negative discount counts as nothing', [gst(100, 1, 0)], options({ discount: -25 }), { discount: 0, taxable: 100, grand: 100 }],
     [
       'interstate: IGST in place of the halves',
       [gst(100, 1, 18)],

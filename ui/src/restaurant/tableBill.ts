@@ -94,8 +94,7 @@ export function computeTableBill(lines: readonly TableBillLine[], options: Table
 
   const base = options.serviceChargeOutsideGst ? taxable : taxable - (outsideGstGross - shareOf(outsideGstGross));
   const serviceCharge = options.serviceChargeRate > 0 ? Math.max(0, (base * options.serviceChargeRate) / 100) : 0;
-  const serviceChargeGst =
-    options.gstEnabled && serviceCharge > 0 ? (serviceCharge * options.serviceChargeGstRate) / 100 : 0;
+  const serviceChargeGst = options.gstEnabled && serviceCharge > 0 ? (serviceCharge * options.serviceChargeGstRate) / 100 : 0;
   const tax = cgst + sgst + igst + cess + vat + serviceChargeGst;
 
   return {

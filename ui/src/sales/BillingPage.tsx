@@ -185,7 +185,9 @@ export function BillingPage() {
         />
         <ProductGrid currencySymbol={sym} onAddProduct={addProduct} />
       </Box>
-      <Box sx={{ width: 380, flexShrink: 0, border: 1, borderColor: 'divider', borderRadius: 2, minHeight: 0, bgcolor: 'background.paper' }}>
+      <Box
+        sx={{ width: 380, flexShrink: 0, border: 1, borderColor: 'divider', borderRadius: 2, minHeight: 0, bgcolor: 'background.paper' }}
+      >
         <CartPanel onHold={() => setHoldOpen(true)} onCharge={() => setPaymentOpen(true)} onEmptied={focusCode} />
       </Box>
 

@@ -5,14 +5,7 @@ import { createContext, useCallback, useContext, useMemo, useState, type ReactNo
 import { useAppSettings } from '../accounts';
 import { billTotals, type BillTotals, type CartLineInput, type DiscountType } from './bill';
 import type { BillInputs } from './billingRules';
-import {
-  cartStateText,
-  parseCartState,
-  withItemAdded,
-  withItemField,
-  withoutItem,
-  withQuantity,
-} from './cartState';
+import { cartStateText, parseCartState, withItemAdded, withItemField, withoutItem, withQuantity } from './cartState';
 import type { CartCustomer } from './partyCustomer';
 
 interface CartFields extends BillInputs {
@@ -66,12 +59,10 @@ export function CartProvider({ children }: { children: ReactNode }) {
   const operations = useMemo(
     () => ({
       addItem: (line: CartLineInput, quantity = 1) => change((c) => ({ items: withItemAdded(c.items, line, quantity) })),
-      updateItemQuantity: (productId: number, quantity: number) =>
-        change((c) => ({ items: withQuantity(c.items, productId, quantity) })),
+      updateItemQuantity: (productId: number, quantity: number) => change((c) => ({ items: withQuantity(c.items, productId, quantity) })),
       updateItemDiscount: (productId: number, discount: number) =>
         change((c) => ({ items: withItemField(c.items, productId, 'discount', discount) })),
-      updateItemNotes: (productId: number, notes: string) =>
-        change((c) => ({ items: withItemField(c.items, productId, 'notes', notes) })),
+      updateItemNotes: (productId: number, notes: string) => change((c) => ({ items: withItemField(c.items, productId, 'notes', notes) })),
       removeItem: (productId: number) => change((c) => ({ items: withoutItem(c.items, productId) })),
       // The price and round-off flags and the order type stay: they follow the settings.
       clearCart: () =>
@@ -82,8 +73,7 @@ export function CartProvider({ children }: { children: ReactNode }) {
           orderType: c.orderType,
         })),
       setCustomer: (customer: CartCustomer | null) => change(() => ({ customer })),
-      setDiscount: (discountAmount: number, discountType: DiscountType) =>
-        change(() => ({ discountAmount, discountType })),
+      setDiscount: (discountAmount: number, discountType: DiscountType) => change(() => ({ discountAmount, discountType })),
       setNotes: (notes: string) => change(() => ({ notes })),
       setIsInterstate: (isInterstate: boolean) => change(() => ({ isInterstate })),
       setPriceIncludesGst: (priceIncludesGst: boolean) => change(() => ({ priceIncludesGst })),

@@ -25,7 +25,6 @@ import { CustomerPicker } from './CustomerPicker';
 import { money, plain, totalsLines } from '../shell/documents/documentText';
 import { clampLineButton, nextLineButton, type LineButton } from './tillKeys';
 
-
 export interface CartPanelProps {
   onHold: () => void;
   onCharge: () => void;

@@ -15,7 +15,6 @@ import { formatAmount } from '../shell/format';
 import { exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
 import { NONE, nextHighlight } from './tillKeys';
 
-
 export interface CodeEntryProps {
   /** Adds units of the product (the screen applies the stock rule). */
   onAddProduct: (product: Product, quantity: number) => void;

@@ -85,10 +85,7 @@ function FigureLine({ label, value, strong }: { label: string; value: string; st
       <Typography color={strong ? 'success.main' : undefined} sx={{ fontWeight: strong ? 700 : undefined }}>
         {label}
       </Typography>
-      <Typography
-        color={strong ? 'success.main' : undefined}
-        sx={{ typography: 'mono', fontWeight: strong ? 700 : 500 }}
-      >
+      <Typography color={strong ? 'success.main' : undefined} sx={{ typography: 'mono', fontWeight: strong ? 700 : 500 }}>
         {value}
       </Typography>
     </Box>
@@ -145,7 +142,12 @@ export function DashboardPage() {
     { label: 'Customers', value: String(counts.customers), colour: '#6A1B9A', icon: <PeopleIcon /> },
     { label: 'Receivables', value: money(balances.receivables), colour: '#00838F', icon: <AccountBalanceWalletIcon /> },
     { label: 'Payables', value: money(balances.payables), colour: '#AD1457', icon: <PaymentsIcon /> },
-    { label: 'Total Returns', value: String(counts.salesReturns + counts.purchaseReturns), colour: '#F57F17', icon: <AssignmentReturnIcon /> },
+    {
+      label: 'Total Returns',
+      value: String(counts.salesReturns + counts.purchaseReturns),
+      colour: '#F57F17',
+      icon: <AssignmentReturnIcon />,
+    },
     { label: 'Active AMCs', value: String(counts.activeAmcs), colour: '#4527A0', icon: <VerifiedUserIcon /> },
   ];
   const categories = stock?.categories ?? [];
@@ -249,7 +251,11 @@ export function DashboardPage() {
           <Panel title="Inventory Value Summary" testId="inventory-value">
             <FigureLine label="Total Cost Value" value={money(costValue)} />
             <FigureLine label="Total Retail Value" value={money(retailValue)} />
-            <FigureLine label="Potential Margin" value={money(potentialMargin({ cost_value: costValue, retail_value: retailValue }))} strong />
+            <FigureLine
+              label="Potential Margin"
+              value={money(potentialMargin({ cost_value: costValue, retail_value: retailValue }))}
+              strong
+            />
           </Panel>
           <FigureTable
             title="Top Items Needing Restock"
@@ -261,7 +267,12 @@ export function DashboardPage() {
               <TableRow key={p.id}>
                 <TableCell>{p.name}</TableCell>
                 <TableCell>
-                  <Chip size="small" variant="outlined" color={restockChipColour(p.stock_quantity)} label={formatQuantity(p.stock_quantity)} />
+                  <Chip
+                    size="small"
+                    variant="outlined"
+                    color={restockChipColour(p.stock_quantity)}
+                    label={formatQuantity(p.stock_quantity)}
+                  />
                 </TableCell>
                 <TableCell>{formatQuantity(p.low_stock_threshold)}</TableCell>
               </TableRow>

@@ -148,10 +148,7 @@ export function HeldBillsDialog({
                 }
               >
                 <ListItemButton onClick={() => onResume(bill)}>
-                  <ListItemText
-                    primary={bill.label}
-                    secondary={heldBillCaption(bill)}
-                  />
+                  <ListItemText primary={bill.label} secondary={heldBillCaption(bill)} />
                 </ListItemButton>
               </ListItem>
             ))}

@@ -103,7 +103,14 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
               />
               {tender.change !== null && (
                 <Box
-                  sx={{ bgcolor: 'success.light', color: 'success.contrastText', borderRadius: 1, p: 1.5, display: 'flex', justifyContent: 'space-between' }}
+                  sx={{
+                    bgcolor: 'success.light',
+                    color: 'success.contrastText',
+                    borderRadius: 1,
+                    p: 1.5,
+                    display: 'flex',
+                    justifyContent: 'space-between',
+                  }}
                   data-testid="payment-change"
                 >
                   <Typography sx={{ fontWeight: 600 }}>Change</Typography>

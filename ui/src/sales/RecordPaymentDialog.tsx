@@ -24,15 +24,7 @@ import { focusUnlessTyping } from '../shell/focus';
 import { formatAmount, formatDateTime } from '../shell/format';
 import type { PaymentMethod } from './billingRules';
 import { PaymentMethodChoice } from './PaymentMethodChoice';
-import {
-  amountHelp,
-  amountTyped,
-  methodLabel,
-  NO_AMOUNT,
-  owedText,
-  referenceToSend,
-  type PaymentSummary,
-} from './paymentRules';
+import { amountHelp, amountTyped, methodLabel, NO_AMOUNT, owedText, referenceToSend, type PaymentSummary } from './paymentRules';
 
 export interface RecordPaymentDialogProps {
   open: boolean;

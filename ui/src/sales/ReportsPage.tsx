@@ -140,9 +140,7 @@ export function ReportsPage() {
         <Tab label="Party Ledger" />
       </Tabs>
 
-      {tab === 0 && (
-        <PeriodTable rows={periodRows} symbol={symbol} empty="No sales data for this period" testId="sales-by-day" />
-      )}
+      {tab === 0 && <PeriodTable rows={periodRows} symbol={symbol} empty="No sales data for this period" testId="sales-by-day" />}
 
       {tab === 1 && <TopProductsTable rows={topProducts} symbol={symbol} quantityHead="Quantity Sold" testId="top-products" />}
 

@@ -324,13 +324,7 @@ export function SalesHistoryPage() {
         </TableContainer>
       )}
 
-      <ReceiptDialog
-        open={receipt !== null}
-        onClose={() => setReceipt(null)}
-        data={receipt}
-        settings={settings}
-        gstEnabled={gstEnabled}
-      />
+      <ReceiptDialog open={receipt !== null} onClose={() => setReceipt(null)} data={receipt} settings={settings} gstEnabled={gstEnabled} />
       <InvoicePreviewDialog open={invoice !== null} onClose={() => setInvoice(null)} type="sales" salesData={invoice ?? undefined} />
       <SalesReturnDialog
         open={returnOpen}
@@ -341,7 +335,12 @@ export function SalesHistoryPage() {
         onComplete={(completion) => void returnDone(completion)}
         preselectedSaleId={preselected}
       />
-      <SalesReturnDetailDialog open={detail !== null} onClose={() => setDetail(null)} returnData={detail} onPrintCreditNote={printCreditNote} />
+      <SalesReturnDetailDialog
+        open={detail !== null}
+        onClose={() => setDetail(null)}
+        returnData={detail}
+        onPrintCreditNote={printCreditNote}
+      />
       <CreditNoteDialog open={creditNote !== null} onClose={() => setCreditNote(null)} data={creditNote} />
     </Box>
   );

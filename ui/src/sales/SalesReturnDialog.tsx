@@ -329,11 +329,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                       <TableCell>{line.hsn_code || '-'}</TableCell>
                       <TableCell align="right">{formatQuantity(line.quantity)}</TableCell>
                       <TableCell align="right">
-                        {line.already_returned > 0 ? (
-                          <Chip size="small" color="warning" label={String(line.already_returned)} />
-                        ) : (
-                          '0'
-                        )}
+                        {line.already_returned > 0 ? <Chip size="small" color="warning" label={String(line.already_returned)} /> : '0'}
                       </TableCell>
                       <TableCell align="right">
                         <TextField
@@ -440,7 +436,11 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
           </Button>
         )}
         {step < 3 ? (
-          <Button variant="contained" disabled={busy || !canGoNext(step, sale !== null, lines, reason)} onClick={() => setStep((s) => s + 1)}>
+          <Button
+            variant="contained"
+            disabled={busy || !canGoNext(step, sale !== null, lines, reason)}
+            onClick={() => setStep((s) => s + 1)}
+          >
             Next
           </Button>
         ) : (

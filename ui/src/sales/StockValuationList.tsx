@@ -29,14 +29,7 @@ export function StockValuationList({ symbol }: { symbol: string }) {
   const last = rows.items[rows.items.length - 1]?.index ?? 0;
   useEffect(() => list.show(first, last), [list.show, first, last]);
   const head = useMemo(
-    () => [
-      'Product',
-      'Qty',
-      `Cost Price (${symbol})`,
-      `Total Value (${symbol})`,
-      `Selling Price (${symbol})`,
-      `Retail Value (${symbol})`,
-    ],
+    () => ['Product', 'Qty', `Cost Price (${symbol})`, `Total Value (${symbol})`, `Selling Price (${symbol})`, `Retail Value (${symbol})`],
     [symbol],
   );
 

@@ -160,11 +160,7 @@ describe('discountEntry', () => {
 
 describe('held bills', () => {
   test('the counter keeps the bills that name no table', () => {
-    const rows = [
-      { id: 1, table_id: null },
-      { id: 2, table_id: 4 },
-      { id: 3 },
-    ];
+    const rows = [{ id: 1, table_id: null }, { id: 2, table_id: 4 }, { id: 3 }];
     expect(counterHeldBills(rows).map((b) => b.id)).toEqual([1, 3]);
     expect(counterHeldBills('nonsense')).toEqual([]);
   });
@@ -358,7 +354,14 @@ describe('the receipt and the invoice of a sale', () => {
 
   test('the receipt carries the cart, the payment and the shop', () => {
     const bill = snapshot();
-    const receipt = receiptData(bill, salePayload(bill, true, 'cash', 1, 55), 'INV-0007', { method: 'cash', amountTendered: 500, change: 111 }, settings, now);
+    const receipt = receiptData(
+      bill,
+      salePayload(bill, true, 'cash', 1, 55),
+      'INV-0007',
+      { method: 'cash', amountTendered: 500, change: 111 },
+      settings,
+      now,
+    );
     expect(receipt).toMatchObject({
       invoiceNumber: 'INV-0007',
       date: '05-Mar-25, 9:07 pm',

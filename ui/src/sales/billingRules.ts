@@ -8,7 +8,14 @@ import { formatDateTime, toDate } from '../shell/format';
 import { isInterstateSupply, stateCodeFromGstin, type HsnSummaryRow } from '../shell/gst';
 import { billTotals, lineFigures, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
 import { savedLineCount } from './cartState';
-import { printedLine, printedSums, type BillSums, type RoundOffLabel, type StoredSale, type StoredSaleLine } from '../shell/documents/documentText';
+import {
+  printedLine,
+  printedSums,
+  type BillSums,
+  type RoundOffLabel,
+  type StoredSale,
+  type StoredSaleLine,
+} from '../shell/documents/documentText';
 import type { CartCustomer } from './partyCustomer';
 import type { ReceiptData } from '../shell/documents/receipt';
 import type { HeldBill, Product as ProductRecord } from '../shell/records';

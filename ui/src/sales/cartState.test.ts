@@ -73,7 +73,7 @@ describe('saved cart', () => {
     ['{}', { items: [], discountAmount: 0, discountType: 'flat', notes: '' }],
     ['{"items":[],"discountAmount":3}', { items: [], discountAmount: 3, discountType: 'flat', notes: '' }],
     ['{"discountType":"","notes":null}', { items: [], discountAmount: 0, discountType: 'flat', notes: '' }],
-  ])('missing parts of %s take the empty cart\'s values', (text, want) => {
+  ])("missing parts of %s take the empty cart's values", (text, want) => {
     expect(parseCartState(text)).toEqual(want);
   });
 

@@ -110,9 +110,7 @@ export function parseCartState(text: string): SavedCart {
     throw new Error('the saved cart is not an object');
   }
   const saved = parsed as Record<string, unknown>;
-  const items = Array.isArray(saved.items)
-    ? saved.items.map(savedLine).filter((line): line is CartItem => line !== null)
-    : [];
+  const items = Array.isArray(saved.items) ? saved.items.map(savedLine).filter((line): line is CartItem => line !== null) : [];
   return {
     items,
     discountAmount: numberOr(saved.discountAmount, 0),

@@ -47,8 +47,22 @@ describe('party figures', () => {
   test.each([
     [
       'as answered',
-      { receivables: 150, payables: 60.5, top_customers: [{ name: 'Gita', total: 700 }, { name: 'Anand', total: 300 }] },
-      { receivables: 150, payables: 60.5, customers: [{ name: 'Gita', total: 700 }, { name: 'Anand', total: 300 }] },
+      {
+        receivables: 150,
+        payables: 60.5,
+        top_customers: [
+          { name: 'Gita', total: 700 },
+          { name: 'Anand', total: 300 },
+        ],
+      },
+      {
+        receivables: 150,
+        payables: 60.5,
+        customers: [
+          { name: 'Gita', total: 700 },
+          { name: 'Anand', total: 300 },
+        ],
+      },
     ],
     ['none yet', { receivables: 0, payables: 0, top_customers: [] }, { receivables: 0, payables: 0, customers: [] }],
     ['not an object', null, { receivables: 0, payables: 0, customers: [] }],
@@ -71,8 +85,14 @@ describe('sales trend', () => {
     average_order: 100,
   });
   test.each([
-    [[3, 9, 20], [3, 9, 20]],
-    [[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], [6, 7, 8, 9, 10, 11, 12]],
+    [
+      [3, 9, 20],
+      [3, 9, 20],
+    ],
+    [
+      [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12],
+      [6, 7, 8, 9, 10, 11, 12],
+    ],
     [[], []],
   ])('days with sales %j show %j', (days, shown) => {
     expect(salesTrend(days.map(day)).map((r) => r.order_count)).toEqual(shown);

@@ -148,7 +148,9 @@ describe('hsnSummaryOfSale', () => {
   });
 
   it('puts the whole rate on IGST for an interstate sale', () => {
-    const [row] = hsnSummaryOfSale(sale({ is_interstate: true, items: [item({ hsn_code: '6109', gst_rate: 12, igst_amount: 12, taxable_amount: 100 })] }));
+    const [row] = hsnSummaryOfSale(
+      sale({ is_interstate: true, items: [item({ hsn_code: '6109', gst_rate: 12, igst_amount: 12, taxable_amount: 100 })] }),
+    );
     expect([row.cgst_rate, row.sgst_rate, row.igst_rate, row.igst_amount, row.total_tax]).toEqual([0, 0, 12, 12, 12]);
   });
 });
@@ -163,7 +165,17 @@ describe('reprints of a stored sale', () => {
     tax_amount: 36.04,
     total: 236,
     items: [
-      item({ product_name: 'Tea', hsn_code: '0902', item_code: 'T1', quantity: 2, unit_price: 118.12, taxable_amount: 200.2, cgst_amount: 18.02, sgst_amount: 18.02, line_total: 236.24 }),
+      item({
+        product_name: 'Tea',
+        hsn_code: '0902',
+        item_code: 'T1',
+        quantity: 2,
+        unit_price: 118.12,
+        taxable_amount: 200.2,
+        cgst_amount: 18.02,
+        sgst_amount: 18.02,
+        line_total: 236.24,
+      }),
     ],
   });
 
@@ -197,9 +209,17 @@ describe('reprints of a stored sale', () => {
 
   it('builds the invoice on the local day of the sale, every line in "Nos"', () => {
     const invoice = invoiceOfSale(stored, settings, true, new Date(2030, 0, 1));
-    expect(invoice).toMatchObject({ date: '2025-03-06', placeOfSupply: 'Karnataka', roundOffAmount: -0.24, grandTotal: 236, gstEnabled: true });
+    expect(invoice).toMatchObject({
+      date: '2025-03-06',
+      placeOfSupply: 'Karnataka',
+      roundOffAmount: -0.24,
+      grandTotal: 236,
+      gstEnabled: true,
+    });
     expect(invoice.items[0]).toMatchObject({ unit: 'Nos', taxable_amount: 200.2, line_total: 236.24 });
-    expect(invoiceOfSale({ ...stored, created_at: '' }, { ...settings, business_state_code: '25' }, false, new Date(2030, 0, 1, 2))).toMatchObject({
+    expect(
+      invoiceOfSale({ ...stored, created_at: '' }, { ...settings, business_state_code: '25' }, false, new Date(2030, 0, 1, 2)),
+    ).toMatchObject({
       date: '2030-01-01',
       placeOfSupply: undefined,
     });
@@ -295,7 +315,14 @@ describe('the sales CSV', () => {
   it('writes the header bare and each sale quoted, local times, shortest numbers, no trailing line feed', () => {
     const text = salesCsv([
       row({}),
-      row({ invoice_number: 'INV/0002', customer_name: 'Rao, "Big" Stores', customer_gstin: '29ABCDE1234F1ZW', subtotal: 0.1 + 0.2, discount: 12.5, status: 'cancelled' }),
+      row({
+        invoice_number: 'INV/0002',
+        customer_name: 'Rao, "Big" Stores',
+        customer_gstin: '29ABCDE1234F1ZW',
+        subtotal: 0.1 + 0.2,
+        discount: 12.5,
+        status: 'cancelled',
+      }),
     ]);
     expect(text).toBe(
       header +
@@ -311,7 +338,11 @@ describe('the sales CSV', () => {
     ['@SUM', `"'@SUM"`],
     ['-Walk in', `"'-Walk in"`],
   ])('guards a customer named %j', (name, cell) => {
-    expect(salesCsv([row({ customer_name: name })]).split('\n')[1].split(',')[2]).toBe(cell);
+    expect(
+      salesCsv([row({ customer_name: name })])
+        .split('\n')[1]
+        .split(',')[2],
+    ).toBe(cell);
   });
 
   it('is the header alone for no sales', () => {

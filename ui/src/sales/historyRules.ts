@@ -60,7 +60,10 @@ export interface HistoryFigures {
   hasReturns: boolean;
 }
 
-export function historyFigures(sales: readonly Pick<SaleListRow, 'total' | 'status'>[], returns: readonly Pick<SalesReturnRow, 'total'>[]): HistoryFigures {
+export function historyFigures(
+  sales: readonly Pick<SaleListRow, 'total' | 'status'>[],
+  returns: readonly Pick<SalesReturnRow, 'total'>[],
+): HistoryFigures {
   let total = 0;
   for (const sale of sales) if (sale.status !== 'cancelled') total += sale.total;
   let returnsTotal = 0;

@@ -62,17 +62,27 @@ describe('the customers row of a party', () => {
     { name: 'same name, phone and GSTIN', rows: [customer(3)], party: party(), want: 3 },
     { name: 'the oldest of two matching rows', rows: [customer(9), customer(4)], party: party(), want: 4 },
     { name: 'another phone is another customer', rows: [customer(3, { phone: '9000000000' })], party: party(), want: null },
-    { name: 'a name that only contains the party\'s is not it', rows: [customer(3, { name: 'Rao Stores Annexe' })], party: party(), want: null },
+    {
+      name: "a name that only contains the party's is not it",
+      rows: [customer(3, { name: 'Rao Stores Annexe' })],
+      party: party(),
+      want: null,
+    },
     { name: 'the name compares case and all', rows: [customer(3, { name: 'RAO STORES' })], party: party(), want: null },
     { name: 'a row without a GSTIN for a party without one', rows: [customer(5, { gstin: null })], party: party({ gstin: '' }), want: 5 },
-    { name: 'an empty GSTIN stored as ""', rows: [customer(6, { gstin: '', phone: '' })], party: party({ gstin: '', mobile: '' }), want: 6 },
+    {
+      name: 'an empty GSTIN stored as ""',
+      rows: [customer(6, { gstin: '', phone: '' })],
+      party: party({ gstin: '', mobile: '' }),
+      want: 6,
+    },
     { name: 'a row with a GSTIN for a party without one', rows: [customer(7)], party: party({ gstin: '' }), want: null },
     { name: 'e-mail and address do not matter', rows: [customer(8, { email: 'x@y.z', address: 'elsewhere' })], party: party(), want: 8 },
   ])('$name', async ({ rows, party: p, want }) => {
     expect(await findCustomerForParty(p, fakeCommands(rows).commands)).toBe(want);
   });
 
-  test('the search is by the party\'s name', async () => {
+  test("the search is by the party's name", async () => {
     const fake = fakeCommands([customer(3)]);
     await findCustomerForParty(party(), fake.commands);
     expect(fake.searches).toEqual(['Rao Stores']);

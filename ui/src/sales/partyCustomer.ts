@@ -60,9 +60,7 @@ export function contactOfCartCustomer(customer: CartCustomer): PartyContact {
 /** Same name, phone and GSTIN; empty and absent are the same. */
 export function customerMatchesParty(customer: Pick<Customer, 'name' | 'phone' | 'gstin'>, party: PartyContact): boolean {
   return (
-    customer.name === party.name &&
-    orEmpty(customer.phone) === orEmpty(party.mobile) &&
-    orEmpty(customer.gstin) === orEmpty(party.gstin)
+    customer.name === party.name && orEmpty(customer.phone) === orEmpty(party.mobile) && orEmpty(customer.gstin) === orEmpty(party.gstin)
   );
 }
 

@@ -61,10 +61,10 @@ const salesReturn = (id: number, sale_id: number, changes: Partial<LedgerSalesRe
   ...changes,
 });
 
-const purchaseReturn = (id: number, changes: Partial<PurchaseReturn> = {}): Pick<
-  PurchaseReturn,
-  'id' | 'return_number' | 'party_name' | 'total' | 'created_at'
-> => ({
+const purchaseReturn = (
+  id: number,
+  changes: Partial<PurchaseReturn> = {},
+): Pick<PurchaseReturn, 'id' | 'return_number' | 'party_name' | 'total' | 'created_at'> => ({
   id,
   return_number: `DN-20250716-000${id}`,
   party_name: 'Acme Traders',
@@ -192,25 +192,60 @@ describe('party ledger', () => {
   });
 
   test.each([
-    ['every bill returned', 0, [[10.1, 0], [20.2, 0], [0, 10.1], [0, 20.2]], [10.1, 30.3, 20.2, 0]],
-    ['bills settled by a purchase of the same amount', 0, [[10.1, 0], [20.2, 0], [0, 30.3]], [10.1, 30.3, 0]],
-    ['an opening balance in paise', 0.1, [[0.2, 0], [0, 0.3]], [0.3, 0]],
+    [
+      'every bill returned',
+      0,
+      [
+        [10.1, 0],
+        [20.2, 0],
+        [0, 10.1],
+        [0, 20.2],
+      ],
+      [10.1, 30.3, 20.2, 0],
+    ],
+    [
+      'bills settled by a purchase of the same amount',
+      0,
+      [
+        [10.1, 0],
+        [20.2, 0],
+        [0, 30.3],
+      ],
+      [10.1, 30.3, 0],
+    ],
+    [
+      'an opening balance in paise',
+      0.1,
+      [
+        [0.2, 0],
+        [0, 0.3],
+      ],
+      [0.3, 0],
+    ],
   ])('the balance stays to the paisa: %s', (_, opening, amounts, balances) => {
-    const entries: LedgerEntry[] = amounts.map(([debit, credit], i) => ({ date: `2025-07-1${i}`, type: 'Sale', ref: `R${i}`, debit, credit }));
+    const entries: LedgerEntry[] = amounts.map(([debit, credit], i) => ({
+      date: `2025-07-1${i}`,
+      type: 'Sale',
+      ref: `R${i}`,
+      debit,
+      credit,
+    }));
     expect(runningBalance(opening, entries).map((r) => r.balance)).toEqual(balances);
   });
 
   test('only the party\u2019s own documents enter', () => {
-    const entries = inKolkata(() => ledgerEntries(
-      acme,
-      sources({
-        sales: [sale(1), sale(2, { customer_id: 8 }), sale(3, { customer_id: null })],
-        purchases: [purchase(4), purchase(5, { supplier_name: 'Acme Traders Ltd' }), purchase(6, { supplier_name: null })],
-        // A return of another customer's sale is not this party's.
-        salesReturns: [salesReturn(7, 1), salesReturn(8, 2)],
-        purchaseReturns: [purchaseReturn(9), purchaseReturn(10, { party_name: 'acme traders' }), purchaseReturn(11, { party_name: '' })],
-      }),
-    ));
+    const entries = inKolkata(() =>
+      ledgerEntries(
+        acme,
+        sources({
+          sales: [sale(1), sale(2, { customer_id: 8 }), sale(3, { customer_id: null })],
+          purchases: [purchase(4), purchase(5, { supplier_name: 'Acme Traders Ltd' }), purchase(6, { supplier_name: null })],
+          // A return of another customer's sale is not this party's.
+          salesReturns: [salesReturn(7, 1), salesReturn(8, 2)],
+          purchaseReturns: [purchaseReturn(9), purchaseReturn(10, { party_name: 'acme traders' }), purchaseReturn(11, { party_name: '' })],
+        }),
+      ),
+    );
     expect(brief(entries)).toEqual([
       ['Sale', 'INV/1', 250, 0],
       ['Purchase', 'PB-4', 0, 118],

@@ -71,12 +71,26 @@ type Prints = ReturnType<typeof printsOf>;
 type Document = Prints['live']['invoice'] | Prints['live']['receipt'];
 
 /** The totals block as printed: each line's label and text, then the grand total. */
-const printedBlock = (doc: Document, gst: boolean) => [...totalsLines(doc, gst, '₹'), { label: 'TOTAL', value: '₹' + formatAmount(doc.grandTotal) }];
+const printedBlock = (doc: Document, gst: boolean) => [
+  ...totalsLines(doc, gst, '₹'),
+  { label: 'TOTAL', value: '₹' + formatAmount(doc.grandTotal) },
+];
 
 /** The HSN table as printed. */
 const printedHsn = (rows: readonly HsnSummaryRow[]) =>
   rows.map((r) =>
-    [r.hsn_code, r.cgst_rate, r.sgst_rate, r.igst_rate, r.taxable_value, r.cgst_amount, r.sgst_amount, r.igst_amount, r.cess_amount, r.total_tax]
+    [
+      r.hsn_code,
+      r.cgst_rate,
+      r.sgst_rate,
+      r.igst_rate,
+      r.taxable_value,
+      r.cgst_amount,
+      r.sgst_amount,
+      r.igst_amount,
+      r.cess_amount,
+      r.total_tax,
+    ]
       .map((v) => (typeof v === 'number' ? formatAmount(v) : v))
       .join(' '),
   );
@@ -170,7 +184,10 @@ describe('a sale printed at the till and reprinted from the history', () => {
     },
     {
       name: 'MRP lines, a discount and rounding to the rupee',
-      items: [line({ product_id: 1, unit_price: 99.5, quantity: 3, gst_rate: 12 }), line({ product_id: 2, hsn_code: '', unit_price: 45, gst_rate: 5, discount: 2.5 })],
+      items: [
+        line({ product_id: 1, unit_price: 99.5, quantity: 3, gst_rate: 12 }),
+        line({ product_id: 2, hsn_code: '', unit_price: 45, gst_rate: 5, discount: 2.5 }),
+      ],
       discount: flat(10),
       flags: flags({ priceIncludesGst: true, isInterstate: true }),
       hsn: ['1905 0.00 0.00 12.00 266.52 0.00 0.00 31.98 0.00 31.98', 'N/A 0.00 0.00 5.00 40.48 0.00 0.00 2.02 0.00 2.02'],
@@ -199,7 +216,7 @@ function generator(seed: number) {
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
   const int = (lo: number, hi: number) => lo + Math.floor(next() * (hi - lo + 1));
-  const pick = <T,>(list: readonly T[]): T => list[int(0, list.length - 1)];
+  const pick = <T>(list: readonly T[]): T => list[int(0, list.length - 1)];
   return { next, int, pick };
 }
 

@@ -15,7 +15,14 @@ import {
 
 let nextId = 1;
 /** A sale line with CGST and SGST as the till works them out (each half rounded to the paisa). */
-function taxed(name: string, quantity: number, unitPrice: number, taxable: number, gstRate: number, changes: Partial<SaleDetailItem> = {}): SaleDetailItem {
+function taxed(
+  name: string,
+  quantity: number,
+  unitPrice: number,
+  taxable: number,
+  gstRate: number,
+  changes: Partial<SaleDetailItem> = {},
+): SaleDetailItem {
   const half = Math.round((taxable * gstRate) / 2) / 100;
   return {
     id: nextId++,
@@ -80,18 +87,25 @@ describe('selecting and moving on', () => {
   it.each<[string, ReturnLine[], number]>([
     ['both selected', [tea, bag], 2],
     ['one unticked', [tea, { ...bag, selected: false }], 1],
-    ['quantity 0 is not returned', [{ ...tea, return_qty: 0 }, { ...bag, selected: false }], 0],
+    [
+      'quantity 0 is not returned',
+      [
+        { ...tea, return_qty: 0 },
+        { ...bag, selected: false },
+      ],
+      0,
+    ],
   ])('%s', (_, lines, count) => {
     expect(selectedLines(lines)).toHaveLength(count);
     expect(canGoNext(1, true, lines, '')).toBe(count > 0);
   });
   it('needs a sale on the first step and a reason on the third', () => {
-    expect([canGoNext(0, false, [], ''), canGoNext(0, true, [], ''), canGoNext(2, true, [tea], ''), canGoNext(2, true, [tea], 'Damaged')]).toEqual([
-      false,
-      true,
-      false,
-      true,
-    ]);
+    expect([
+      canGoNext(0, false, [], ''),
+      canGoNext(0, true, [], ''),
+      canGoNext(2, true, [tea], ''),
+      canGoNext(2, true, [tea], 'Damaged'),
+    ]).toEqual([false, true, false, true]);
   });
 });
 
@@ -124,9 +138,25 @@ describe('returnTotals: the refund as it is booked', () => {
     tax: number;
   }
   const cases: Case[] = [
-    { what: 'one unit sold at 118.00 including 18 %', items: [taxed('Tea', 1, 118, 100, 18)], billDiscount: 0, index: 0, quantity: 1, taxable: 100, tax: 18 },
+    {
+      what: 'one unit sold at 118.00 including 18 %',
+      items: [taxed('Tea', 1, 118, 100, 18)],
+      billDiscount: 0,
+      index: 0,
+      quantity: 1,
+      taxable: 100,
+      tax: 18,
+    },
     { what: 'one of four', items: [taxed('Tea', 4, 118, 400, 18)], billDiscount: 0, index: 0, quantity: 1, taxable: 100, tax: 18 },
-    { what: 'a line discount', items: [taxed('Tea', 2, 100, 180, 5, { discount: 20 })], billDiscount: 0, index: 0, quantity: 1, taxable: 90, tax: 4.5 },
+    {
+      what: 'a line discount',
+      items: [taxed('Tea', 2, 100, 180, 5, { discount: 20 })],
+      billDiscount: 0,
+      index: 0,
+      quantity: 1,
+      taxable: 90,
+      tax: 4.5,
+    },
     {
       what: 'a bill discount, first line',
       items: [taxed('Tea', 1, 118, 100, 18), taxed('Bag', 1, 59, 50, 18)],
@@ -175,7 +205,12 @@ describe('returnTotals: the refund as it is booked', () => {
   describe.each(partialReturns.cases)('$what', ({ lines: sold, discount, returns, refunds, paid }) => {
     const returned = sold.map(() => 0);
     const shown = returns.map((pairs) => {
-      const items = sold.map((line, i) => ({ ...taxed(`Line ${i}`, line.quantity, line.unit_price, 0, 0), ...line, id: i + 1, returned_qty: returned[i] }));
+      const items = sold.map((line, i) => ({
+        ...taxed(`Line ${i}`, line.quantity, line.unit_price, 0, 0),
+        ...line,
+        id: i + 1,
+        returned_qty: returned[i],
+      }));
       const chosen = new Map(pairs.map(([i, quantity]) => [i + 1, quantity]));
       const lines = returnLinesOf({ items }).map((line) =>
         chosen.has(line.id) ? { ...line, return_qty: chosen.get(line.id) ?? 0 } : { ...line, selected: false },
@@ -216,7 +251,10 @@ describe('returnTotals: the refund as it is booked', () => {
 describe('returnItemsToSend', () => {
   it('sends the selected lines with a share of the stored tax, in the order of the lines', () => {
     const lines = returnLinesOf({ items: [taxed('Tea', 4, 118, 400, 18), taxed('Bag', 1, 59, 50, 18)] });
-    const items = returnItemsToSend([{ ...lines[0], return_qty: 1 }, { ...lines[1], selected: false }]);
+    const items = returnItemsToSend([
+      { ...lines[0], return_qty: 1 },
+      { ...lines[1], selected: false },
+    ]);
     expect(items).toEqual([
       { sale_item_id: lines[0].id, product_id: 1, product_name: 'Tea', quantity: 1, unit_price: 118, tax_amount: 18 },
     ]);

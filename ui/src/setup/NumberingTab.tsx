@@ -131,9 +131,7 @@ function SeriesCard({
               </TextField>
               <Tooltip title="Puts the financial year in the number, e.g. INV/26-27/0001">
                 <FormControlLabel
-                  control={
-                    <Switch checked={series.include_fy} onChange={(e) => onEdit('include_fy', e.target.checked)} />
-                  }
+                  control={<Switch checked={series.include_fy} onChange={(e) => onEdit('include_fy', e.target.checked)} />}
                   label="Financial year"
                 />
               </Tooltip>
@@ -156,12 +154,7 @@ function SeriesCard({
           </TextField>
           <Tooltip title="May be moved forward to skip numbers already issued, never back">
             <Box component="span">
-              <NumberField
-                label="Next number"
-                width={130}
-                value={series.next_number}
-                onChange={(n) => onEdit('next_number', n)}
-              />
+              <NumberField label="Next number" width={130} value={series.next_number} onChange={(n) => onEdit('next_number', n)} />
             </Box>
           </Tooltip>
           {spoken && (
@@ -233,8 +226,8 @@ export function NumberingTab() {
   return (
     <Box data-testid="numbering-tab">
       <Alert severity="info" sx={{ mb: 2 }}>
-        A tax invoice number may be at most 16 characters, using letters, digits, / and - only, and must run
-        consecutively through the financial year. The preview is what the next document will be called.
+        A tax invoice number may be at most 16 characters, using letters, digits, / and - only, and must run consecutively through the
+        financial year. The preview is what the next document will be called.
       </Alert>
       {error.docType === '' && error.text !== '' && <ErrorNote text={error.text} onClose={() => setError(NO_ERROR)} />}
       {list.map((series) => (

@@ -117,8 +117,7 @@ export function SetupWizard() {
   const [warning, setWarning] = useState('');
   const [busy, setBusy] = useState(false);
 
-  const set = <K extends keyof WizardForm>(key: K, value: WizardForm[K]) =>
-    setForm((current) => ({ ...current, [key]: value }));
+  const set = <K extends keyof WizardForm>(key: K, value: WizardForm[K]) => setForm((current) => ({ ...current, [key]: value }));
 
   useEffect(() => {
     let live = true;
@@ -513,10 +512,7 @@ function SwitchLine({
 }) {
   return (
     <Box sx={{ mb: 1 }}>
-      <FormControlLabel
-        control={<Switch checked={checked} onChange={(e) => onChange(e.target.checked)} />}
-        label={label}
-      />
+      <FormControlLabel control={<Switch checked={checked} onChange={(e) => onChange(e.target.checked)} />} label={label} />
       <Typography variant="caption" color="text.secondary" component="div" sx={{ ml: 6, mt: -1 }}>
         {caption}
       </Typography>

@@ -126,9 +126,7 @@ export function provisionRequest(form: WizardForm, usersExist: boolean): Provisi
       business_state_code: registered ? form.stateCode : '',
       business_mode: form.businessMode,
     },
-    admin: usersExist
-      ? null
-      : { username: form.adminUsername, full_name: form.adminFullName, password: form.adminPassword },
+    admin: usersExist ? null : { username: form.adminUsername, full_name: form.adminFullName, password: form.adminPassword },
   };
 }
 

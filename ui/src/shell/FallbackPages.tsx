@@ -40,11 +40,7 @@ function HomeButton() {
 export function NotFoundPage() {
   return (
     <Column>
-      <Typography
-        component="div"
-        color="text.secondary"
-        sx={{ fontWeight: 800, lineHeight: 1, fontSize: { xs: '6rem', md: '8rem' } }}
-      >
+      <Typography component="div" color="text.secondary" sx={{ fontWeight: 800, lineHeight: 1, fontSize: { xs: '6rem', md: '8rem' } }}>
         404
       </Typography>
       <Typography variant="h5" component="h1">
@@ -61,11 +57,7 @@ export function NotFoundPage() {
 export function ErrorPage() {
   return (
     <Column>
-      <Typography
-        component="div"
-        color="error"
-        sx={{ fontWeight: 800, lineHeight: 1, fontSize: { xs: '4rem', md: '6rem' } }}
-      >
+      <Typography component="div" color="error" sx={{ fontWeight: 800, lineHeight: 1, fontSize: { xs: '4rem', md: '6rem' } }}>
         Oops!
       </Typography>
       <Typography variant="h5" component="h1">

@@ -27,13 +27,7 @@ export function OutlinedField({ label, helperText, fullWidth, margin, endAdornme
   return (
     <FormControl variant="outlined" fullWidth={fullWidth} margin={margin}>
       <InputLabel htmlFor={id}>{label}</InputLabel>
-      <OutlinedInput
-        id={id}
-        label={label}
-        endAdornment={endAdornment}
-        aria-describedby={helperId}
-        {...input}
-      />
+      <OutlinedInput id={id} label={label} endAdornment={endAdornment} aria-describedby={helperId} {...input} />
       {helperText && <FormHelperText id={helperId}>{helperText}</FormHelperText>}
     </FormControl>
   );

@@ -83,10 +83,7 @@ export function Sidebar({ user, businessMode }: Pick<LayoutSession, 'user' | 'bu
         </IconButton>
       </Box>
       <Divider sx={{ flexShrink: 0 }} />
-      <List
-        data-testid="sidebar-list"
-        sx={{ px: 1, pt: 1, flex: 1, minHeight: 0, overflowX: 'hidden', overflowY: 'auto' }}
-      >
+      <List data-testid="sidebar-list" sx={{ px: 1, pt: 1, flex: 1, minHeight: 0, overflowX: 'hidden', overflowY: 'auto' }}>
         {entries.map(({ item, label }) => {
           const selected = isSelected(item, pathname);
           const Icon = item.icon;
@@ -114,10 +111,7 @@ export function Sidebar({ user, businessMode }: Pick<LayoutSession, 'user' | 'bu
                 <Icon />
               </ListItemIcon>
               {!collapsed && (
-                <ListItemText
-                  primary={label}
-                  slotProps={{ primary: { sx: { fontSize: '0.875rem', fontWeight: selected ? 600 : 400 } } }}
-                />
+                <ListItemText primary={label} slotProps={{ primary: { sx: { fontSize: '0.875rem', fontWeight: selected ? 600 : 400 } } }} />
               )}
             </ListItemButton>
           );

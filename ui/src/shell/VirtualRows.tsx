@@ -68,15 +68,7 @@ export function SpacerRow({ height, columns }: { height: number; columns: number
 }
 
 /** A row whose page is still on its way: as tall as a row, so the scroll bar holds still. */
-export function PendingRow({
-  index,
-  columns,
-  measure,
-}: {
-  index: number;
-  columns: number;
-  measure: (element: Element | null) => void;
-}) {
+export function PendingRow({ index, columns, measure }: { index: number; columns: number; measure: (element: Element | null) => void }) {
   return (
     <TableRow ref={measure} data-index={index} data-testid="pending-row">
       <td colSpan={columns} style={{ padding: '16px', color: 'rgba(128, 128, 128, 0.8)' }}>

@@ -10,10 +10,7 @@ describe('amountInWords', () => {
     [10000000, 'One Crore Rupees Only'],
     [-12, 'Minus Twelve Rupees Only'],
     [0, 'Zero Rupees Only'],
-    [
-      1234567890,
-      'One Hundred and Twenty Three Crore Forty Five Lakh Sixty Seven Thousand Eight Hundred and Ninety Rupees Only',
-    ],
+    [1234567890, 'One Hundred and Twenty Three Crore Forty Five Lakh Sixty Seven Thousand Eight Hundred and Ninety Rupees Only'],
     [20, 'Twenty Rupees Only'],
     [101, 'One Hundred and One Rupees Only'],
     [100000, 'One Lakh Rupees Only'],

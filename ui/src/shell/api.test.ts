@@ -33,8 +33,12 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['auth.getSession', ['tok'], 'auth_get_session', { token: 'tok' }],
   ['auth.logout', [], 'auth_logout', {}],
 
-  ['setup.provision', [{ business_name: 'Shop' }, { username: 'a' }], 'setup_provision',
-    { business: { business_name: 'Shop' }, admin: { username: 'a' } }],
+  [
+    'setup.provision',
+    [{ business_name: 'Shop' }, { username: 'a' }],
+    'setup_provision',
+    { business: { business_name: 'Shop' }, admin: { username: 'a' } },
+  ],
   ['setup.provision', [{ business_name: 'Shop' }], 'setup_provision', { business: { business_name: 'Shop' }, admin: null }],
   ['setup.loadSampleData', [], 'setup_load_sample_data', {}],
   ['setup.hasUsers', [], 'setup_has_users', {}],
@@ -68,16 +72,32 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['sales.create', [data], 'sales_create', { data }],
   ['sales.getById', [9], 'sales_get_by_id', { id: 9 }],
   ['sales.paymentSummary', [9], 'sales_payment_summary', { saleId: 9 }],
-  ['sales.getAll', ['2024-04-01', '2024-04-30', 'paid', 50], 'sales_get_all',
-    { from: '2024-04-01', to: '2024-04-30', status: 'paid', limit: 50 }],
+  [
+    'sales.getAll',
+    ['2024-04-01', '2024-04-30', 'paid', 50],
+    'sales_get_all',
+    { from: '2024-04-01', to: '2024-04-30', status: 'paid', limit: 50 },
+  ],
   ['sales.getAll', ['', '', '', 0], 'sales_get_all', { from: null, to: null, status: null, limit: null }],
   ['sales.getAll', [null, undefined, '', NaN], 'sales_get_all', { from: null, to: null, status: null, limit: null }],
-  ['sales.recordPayment', [9, 100.5, 'cash', 'R1', 'part', 2], 'sales_record_payment',
-    { saleId: 9, amount: 100.5, method: 'cash', reference: 'R1', notes: 'part', userId: 2 }],
-  ['sales.recordPayment', [9, 100, 'upi', '', '', 0], 'sales_record_payment',
-    { saleId: 9, amount: 100, method: 'upi', reference: '', notes: '', userId: 0 }],
-  ['sales.recordPayment', [9, 100, 'upi', null], 'sales_record_payment',
-    { saleId: 9, amount: 100, method: 'upi', reference: null, notes: null, userId: null }],
+  [
+    'sales.recordPayment',
+    [9, 100.5, 'cash', 'R1', 'part', 2],
+    'sales_record_payment',
+    { saleId: 9, amount: 100.5, method: 'cash', reference: 'R1', notes: 'part', userId: 2 },
+  ],
+  [
+    'sales.recordPayment',
+    [9, 100, 'upi', '', '', 0],
+    'sales_record_payment',
+    { saleId: 9, amount: 100, method: 'upi', reference: '', notes: '', userId: 0 },
+  ],
+  [
+    'sales.recordPayment',
+    [9, 100, 'upi', null],
+    'sales_record_payment',
+    { saleId: 9, amount: 100, method: 'upi', reference: null, notes: null, userId: null },
+  ],
 
   ['customers.count', [], 'customers_count', {}],
   ['customers.getAll', ['ravi'], 'customers_get_all', { search: 'ravi' }],
@@ -101,9 +121,24 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['inventory.getLevels', [], 'inventory_get_levels', { lowStockOnly: null }],
   ['inventory.getLevels', [null, 200, 0], 'inventory_get_levels', { lowStockOnly: null, limit: 200, offset: 0 }],
   ['inventory.getLevels', [true, 200, 400], 'inventory_get_levels', { lowStockOnly: true, limit: 200, offset: 400 }],
-  ['inventory.getLevels', [true, 200, 0, { search: 'dal', outOnly: true }], 'inventory_get_levels', { lowStockOnly: true, limit: 200, offset: 0, search: 'dal', outOnly: true }],
-  ['inventory.getLevels', [null, 200, 0, { search: '', outOnly: false }], 'inventory_get_levels', { lowStockOnly: null, limit: 200, offset: 0 }],
-  ['inventory.countLevels', [true, { search: 'dal', outOnly: true }], 'inventory_count_levels', { lowStockOnly: true, search: 'dal', outOnly: true }],
+  [
+    'inventory.getLevels',
+    [true, 200, 0, { search: 'dal', outOnly: true }],
+    'inventory_get_levels',
+    { lowStockOnly: true, limit: 200, offset: 0, search: 'dal', outOnly: true },
+  ],
+  [
+    'inventory.getLevels',
+    [null, 200, 0, { search: '', outOnly: false }],
+    'inventory_get_levels',
+    { lowStockOnly: null, limit: 200, offset: 0 },
+  ],
+  [
+    'inventory.countLevels',
+    [true, { search: 'dal', outOnly: true }],
+    'inventory_count_levels',
+    { lowStockOnly: true, search: 'dal', outOnly: true },
+  ],
   ['inventory.countLevels', [null, { search: null, outOnly: null }], 'inventory_count_levels', { lowStockOnly: null }],
   ['inventory.getLowStock', [200, 400, true], 'inventory_get_low_stock', { limit: 200, offset: 400, emptiestFirst: true }],
   ['inventory.getLowStock', [200, 0, false], 'inventory_get_low_stock', { limit: 200, offset: 0 }],
@@ -114,10 +149,18 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['inventory.getLowStock', [], 'inventory_get_low_stock', {}],
   ['inventory.getSummary', [true], 'inventory_get_summary', { lowStockOnly: true }],
   ['inventory.getSummary', [], 'inventory_get_summary', { lowStockOnly: null }],
-  ['inventory.getMovements', [3, '2024-04-01', '2024-04-30', 'sale', 20], 'inventory_get_movements',
-    { productId: 3, from: '2024-04-01', to: '2024-04-30', movementType: 'sale', limit: 20 }],
-  ['inventory.getMovements', [0, '', null, undefined, NaN], 'inventory_get_movements',
-    { productId: null, from: null, to: null, movementType: null, limit: null }],
+  [
+    'inventory.getMovements',
+    [3, '2024-04-01', '2024-04-30', 'sale', 20],
+    'inventory_get_movements',
+    { productId: 3, from: '2024-04-01', to: '2024-04-30', movementType: 'sale', limit: 20 },
+  ],
+  [
+    'inventory.getMovements',
+    [0, '', null, undefined, NaN],
+    'inventory_get_movements',
+    { productId: null, from: null, to: null, movementType: null, limit: null },
+  ],
 
   ['tables.getAll', [], 'tables_get_all', {}],
   ['tables.create', [data], 'tables_create', { data }],
@@ -125,19 +168,15 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['tables.delete', [1], 'tables_delete', { id: 1 }],
 
   ['reports.dailySummary', ['2024-04-01'], 'reports_daily_summary', { date: '2024-04-01' }],
-  ['reports.sales', ['2024-04-01', '2024-04-30', 'month'], 'reports_sales',
-    { from: '2024-04-01', to: '2024-04-30', groupBy: 'month' }],
+  ['reports.sales', ['2024-04-01', '2024-04-30', 'month'], 'reports_sales', { from: '2024-04-01', to: '2024-04-30', groupBy: 'month' }],
   ['reports.sales', ['', '', ''], 'reports_sales', { from: '', to: '', groupBy: null }],
-  ['reports.topProducts', ['2024-04-01', '2024-04-30', 5], 'reports_top_products',
-    { from: '2024-04-01', to: '2024-04-30', limit: 5 }],
-  ['reports.topProducts', ['2024-04-01', '2024-04-30', 0], 'reports_top_products',
-    { from: '2024-04-01', to: '2024-04-30', limit: null }],
+  ['reports.topProducts', ['2024-04-01', '2024-04-30', 5], 'reports_top_products', { from: '2024-04-01', to: '2024-04-30', limit: 5 }],
+  ['reports.topProducts', ['2024-04-01', '2024-04-30', 0], 'reports_top_products', { from: '2024-04-01', to: '2024-04-30', limit: null }],
 
   ['users.getAll', [], 'users_get_all', {}],
   ['users.create', [data], 'users_create', { data }],
   ['users.update', [5, { role: 'cashier' }], 'users_update', { id: 5, role: 'cashier' }],
-  ['users.update', [5, { id: 6, fullName: 'Asha', isActive: false }], 'users_update',
-    { id: 6, fullName: 'Asha', isActive: false }],
+  ['users.update', [5, { id: 6, fullName: 'Asha', isActive: false }], 'users_update', { id: 6, fullName: 'Asha', isActive: false }],
   ['users.delete', [5], 'users_delete', { id: 5 }],
 
   ['tableOrders.getOpen', [], 'table_orders_get_open', {}],
@@ -149,8 +188,12 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['tableOrders.save', [1, 2, items], 'table_orders_save', { tableId: 1, userId: 2, items }],
   ['tableOrders.save', [1, undefined, items], 'table_orders_save', { tableId: 1, items }],
   ['tableOrders.sendKot', [11], 'table_orders_send_kot', { orderId: 11 }],
-  ['tableOrders.kotReconciliation', ['2024-04-01', '2024-04-30'], 'table_orders_kot_reconciliation',
-    { from: '2024-04-01', to: '2024-04-30' }],
+  [
+    'tableOrders.kotReconciliation',
+    ['2024-04-01', '2024-04-30'],
+    'table_orders_kot_reconciliation',
+    { from: '2024-04-01', to: '2024-04-30' },
+  ],
   ['tableOrders.close', [11, 'paid', 9, 'done'], 'table_orders_close', { orderId: 11, status: 'paid', saleId: 9, reason: 'done' }],
   ['tableOrders.close', [11, 'cancelled', 0, ''], 'table_orders_close', { orderId: 11, status: 'cancelled', saleId: 0, reason: '' }],
   ['tableOrders.close', [11, 'cancelled'], 'table_orders_close', { orderId: 11, status: 'cancelled', saleId: null, reason: null }],
@@ -193,8 +236,7 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['purchaseReturns.getAll', [], 'purchase_returns_get_all', {}],
   ['purchaseReturns.count', [], 'purchase_returns_count', {}],
   ['purchaseReturns.getById', [14], 'purchase_returns_get_by_id', { id: 14 }],
-  ['purchaseReturns.create', [12, 2, 'damaged', items], 'purchase_returns_create',
-    { purchaseId: 12, userId: 2, reason: 'damaged', items }],
+  ['purchaseReturns.create', [12, 2, 'damaged', items], 'purchase_returns_create', { purchaseId: 12, userId: 2, reason: 'damaged', items }],
 
   ['salesReturns.create', [9, 2, null, items], 'sales_returns_create', { saleId: 9, userId: 2, reason: null, items }],
   ['salesReturns.getAll', [], 'sales_returns_get_all', {}],
@@ -260,9 +302,7 @@ describe('api', () => {
 
   it('has exactly the methods of the table, each calling its own command', () => {
     const { api } = recordingApi();
-    const methods = Object.entries(api).flatMap(([group, members]) =>
-      Object.keys(members).map((method) => `${group}.${method}`),
-    );
+    const methods = Object.entries(api).flatMap(([group, members]) => Object.keys(members).map((method) => `${group}.${method}`));
     const tabled = new Set(cases.map(([path]) => path));
     expect([...methods].sort()).toEqual([...tabled].sort());
     expect(Object.keys(api)).toHaveLength(29);
@@ -281,7 +321,7 @@ describe('api', () => {
     const ok = makeApi(async () => reply);
     await expect(ok.products.getById(1)).resolves.toBe(reply);
 
-    const refusal = "invalid args `id` for command `products_get_by_id`: command products_get_by_id missing required key id";
+    const refusal = 'invalid args `id` for command `products_get_by_id`: command products_get_by_id missing required key id';
     const failing = makeApi(() => Promise.reject(refusal));
     await expect(methodAt(failing, 'products.getById')()).rejects.toBe(refusal);
   });

@@ -79,8 +79,7 @@ export function makeApi(invoke: Invoke) {
       logout: () => call('auth_logout'),
     },
     setup: {
-      provision: (business: Rec, admin?: Rec | null) =>
-        call('setup_provision', { business, admin: absentGivesNull(admin) }),
+      provision: (business: Rec, admin?: Rec | null) => call('setup_provision', { business, admin: absentGivesNull(admin) }),
       loadSampleData: () => call('setup_load_sample_data'),
       hasUsers: () => call('setup_has_users'),
     },
@@ -121,14 +120,7 @@ export function makeApi(invoke: Invoke) {
           status: emptyGivesNull(status),
           limit: emptyGivesNull(limit),
         }),
-      recordPayment: (
-        saleId: Id,
-        amount: number,
-        method: string,
-        reference?: string | null,
-        notes?: string | null,
-        userId?: Id | null,
-      ) =>
+      recordPayment: (saleId: Id, amount: number, method: string, reference?: string | null, notes?: string | null, userId?: Id | null) =>
         call('sales_record_payment', {
           saleId,
           amount,
@@ -167,8 +159,7 @@ export function makeApi(invoke: Invoke) {
       /** `emptiestFirst`: the reorder order (out first, then the least of the threshold left). */
       getLowStock: (limit?: number, offset?: number, emptiestFirst?: boolean) =>
         call('inventory_get_low_stock', { limit, offset, emptiestFirst: emptiestFirst || undefined }),
-      getSummary: (lowStockOnly?: boolean | null) =>
-        call('inventory_get_summary', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
+      getSummary: (lowStockOnly?: boolean | null) => call('inventory_get_summary', { lowStockOnly: emptyGivesNull(lowStockOnly) }),
       getMovements: (
         productId?: Id | null,
         from?: string | null,
@@ -192,8 +183,7 @@ export function makeApi(invoke: Invoke) {
     },
     reports: {
       dailySummary: (date: string) => call('reports_daily_summary', { date }),
-      sales: (from: string, to: string, groupBy?: string | null) =>
-        call('reports_sales', { from, to, groupBy: emptyGivesNull(groupBy) }),
+      sales: (from: string, to: string, groupBy?: string | null) => call('reports_sales', { from, to, groupBy: emptyGivesNull(groupBy) }),
       topProducts: (from: string, to: string, limit?: number | null) =>
         call('reports_top_products', { from, to, limit: emptyGivesNull(limit) }),
     },
@@ -209,14 +199,11 @@ export function makeApi(invoke: Invoke) {
       list: (from: string, to: string) => call('table_orders_list', { from, to }),
       get: (orderId: Id) => call('table_orders_get', { orderId }),
       assignInvoice: (orderId: Id) => call('table_orders_assign_invoice', { orderId }),
-      setInvoice: (orderId: Id, invoiceNumber: string) =>
-        call('table_orders_set_invoice', { orderId, invoiceNumber }),
+      setInvoice: (orderId: Id, invoiceNumber: string) => call('table_orders_set_invoice', { orderId, invoiceNumber }),
       forTable: (tableId: Id) => call('table_orders_for_table', { tableId }),
-      save: (tableId: Id, userId: Maybe<Id>, items: Rec[]) =>
-        call('table_orders_save', { tableId, userId, items }),
+      save: (tableId: Id, userId: Maybe<Id>, items: Rec[]) => call('table_orders_save', { tableId, userId, items }),
       sendKot: (orderId: Id) => call('table_orders_send_kot', { orderId }),
-      kotReconciliation: (from: string, to: string) =>
-        call('table_orders_kot_reconciliation', { from, to }),
+      kotReconciliation: (from: string, to: string) => call('table_orders_kot_reconciliation', { from, to }),
       close: (orderId: Id, status: string, saleId?: Id | null, reason?: string | null) =>
         call('table_orders_close', {
           orderId,
@@ -224,8 +211,7 @@ export function makeApi(invoke: Invoke) {
           saleId: absentGivesNull(saleId),
           reason: absentGivesNull(reason),
         }),
-      voidItem: (itemId: Id, reason: string, userId?: Id | null) =>
-        call('table_order_items_void', { itemId, reason, userId }),
+      voidItem: (itemId: Id, reason: string, userId?: Id | null) => call('table_order_items_void', { itemId, reason, userId }),
     },
     restaurantReports: {
       summary: (from: string, to: string) => call('restaurant_report', { from, to }),
@@ -237,8 +223,7 @@ export function makeApi(invoke: Invoke) {
     recipes: {
       get: (productId: Id) => call('recipe_get', { productId }),
       save: (productId: Id, lines: Rec[]) => call('recipe_save', { productId, lines }),
-      shortDishes: (threshold?: number | null) =>
-        call('recipe_short_dishes', { threshold: absentGivesNull(threshold) }),
+      shortDishes: (threshold?: number | null) => call('recipe_short_dishes', { threshold: absentGivesNull(threshold) }),
     },
     heldBills: {
       getAll: () => call('held_bills_get_all'),
@@ -263,8 +248,7 @@ export function makeApi(invoke: Invoke) {
       update: (id: Id, data: Rec) => call('purchase_orders_update', { id, data }),
       updateStatus: (id: Id, status: string) => call('purchase_orders_update_status', { id, status }),
       delete: (id: Id) => call('purchase_orders_delete', { id }),
-      convertToPurchase: (id: Id, userId: Id) =>
-        call('purchase_orders_convert_to_purchase', { id, userId }),
+      convertToPurchase: (id: Id, userId: Id) => call('purchase_orders_convert_to_purchase', { id, userId }),
     },
     purchaseReturns: {
       getAll: () => call('purchase_returns_get_all'),
@@ -309,8 +293,7 @@ export function makeApi(invoke: Invoke) {
       delete: (id: Id) => call('tasks_delete', { id }),
     },
     chats: {
-      getUsers: (currentUserId?: Id | null) =>
-        call('chats_get_users', { currentUserId: absentGivesNull(currentUserId) }),
+      getUsers: (currentUserId?: Id | null) => call('chats_get_users', { currentUserId: absentGivesNull(currentUserId) }),
       getMessages: (userId: Id, currentUserId?: Id | null) =>
         call('chats_get_messages', { userId, currentUserId: absentGivesNull(currentUserId) }),
       sendMessage: (data: Rec) => call('chats_send_message', { data }),

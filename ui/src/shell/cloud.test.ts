@@ -159,9 +159,7 @@ describe('the cloud client', () => {
     ['a body that is not JSON', 502, '<html>bad gateway</html>', 'Request failed with status code 502'],
     ['a message of the wrong kind', 401, { message: 17 }, 'Request failed with status code 401'],
   ])('rejects an error status with %s', async (_, status, body, message) => {
-    const { fetch } = fakeFetch(() =>
-      typeof body === 'string' ? new Response(body, { status }) : json(status, body),
-    );
+    const { fetch } = fakeFetch(() => (typeof body === 'string' ? new Response(body, { status }) : json(status, body)));
     const client = createCloudClient({ baseUrl: () => 'http://cloud.test', fetch });
     const error = await client.get('/x').catch((e: unknown) => e);
     expect(error).toBeInstanceOf(CloudError);
@@ -278,7 +276,11 @@ describe('updateNotice', () => {
 describe('openDownloadPage', () => {
   it.each([
     ['the desktop window opens it in the system browser', async () => null, false],
-    ['a browser without the opener opens a new tab', async () => Promise.reject('plugin:opener|open_url is not available in the browser'), true],
+    [
+      'a browser without the opener opens a new tab',
+      async () => Promise.reject('plugin:opener|open_url is not available in the browser'),
+      true,
+    ],
     ['a refused address opens nothing', async () => Promise.reject('Not allowed to open url ftp://x'), false],
   ])('%s', async (_, answer, tab) => {
     setCloudBaseUrl('http://cloud.test/');

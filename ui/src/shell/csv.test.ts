@@ -23,7 +23,15 @@ describe('csvCell', () => {
 
 describe('csvText', () => {
   it('writes the header bare and the rows quoted, with no line feed after the last line', () => {
-    expect(csvText(['A', 'B'], [['1', 'x,y'], ['=2', '']])).toBe('A,B\n"1","x,y"\n"\'=2",""');
+    expect(
+      csvText(
+        ['A', 'B'],
+        [
+          ['1', 'x,y'],
+          ['=2', ''],
+        ],
+      ),
+    ).toBe('A,B\n"1","x,y"\n"\'=2",""');
   });
   it('is the header alone without rows', () => {
     expect(csvText(['A', 'B'], [])).toBe('A,B');

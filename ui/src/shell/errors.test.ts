@@ -20,7 +20,11 @@ describe('the error record', () => {
   });
 
   test('a value whose text form throws still gives a record', () => {
-    const hostile = { toString() { throw new Error('no'); } };
+    const hostile = {
+      toString() {
+        throw new Error('no');
+      },
+    };
     expect(errorRecord('error', hostile)).toBe('[error] [object Object]');
   });
 

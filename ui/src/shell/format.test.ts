@@ -63,7 +63,7 @@ describe('local calendar dates and stamps', () => {
     inZone(zone, () => expect(localStampText(text)).toBe(stamp));
   });
 
-  test('a moment\'s local calendar date', () => {
+  test("a moment's local calendar date", () => {
     inZone('Asia/Kolkata', () => {
       expect(localDateText(new Date(Date.UTC(2025, 2, 5, 18, 30)))).toBe('2025-03-06');
       expect(localDateText(new Date(Date.UTC(2025, 2, 5, 18, 29)))).toBe('2025-03-05');

@@ -15,8 +15,7 @@ export const NO_DATE = '—';
 
 // year-month-day, optionally followed by a blank or "T", hours:minutes,
 // optional seconds and fraction, and an optional zone ("Z" or ±hh:mm / ±hhmm).
-const DATE_TEXT =
-  /^(\d{4})-(\d{2})-(\d{2})(?:([ T])(\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?\s*(Z|[+-]\d{2}:?\d{2})?)?$/i;
+const DATE_TEXT = /^(\d{4})-(\d{2})-(\d{2})(?:([ T])(\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?\s*(Z|[+-]\d{2}:?\d{2})?)?$/i;
 
 function daysInMonth(year: number, month: number): number {
   return new Date(Date.UTC(year, month, 0)).getUTCDate();

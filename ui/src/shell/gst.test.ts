@@ -63,8 +63,16 @@ describe('splitGst', () => {
 
   test('fields come in their documented order', () => {
     expect(Object.keys(splitGst(10, 5, 0, false))).toEqual([
-      'taxableAmount', 'cgstRate', 'cgstAmount', 'sgstRate', 'sgstAmount',
-      'igstRate', 'igstAmount', 'cessRate', 'cessAmount', 'totalTax',
+      'taxableAmount',
+      'cgstRate',
+      'cgstAmount',
+      'sgstRate',
+      'sgstAmount',
+      'igstRate',
+      'igstAmount',
+      'cessRate',
+      'cessAmount',
+      'totalTax',
     ]);
   });
 
@@ -150,9 +158,9 @@ describe('validateGstin', () => {
   // One character changed anywhere after the state code, keeping the form (a letter for
   // a letter, a non-zero digit for a digit): only the check character can catch it.
   const changed = (ch: string) => (/[0-9]/.test(ch) ? String((Number(ch) % 9) + 1) : ch === 'Q' ? 'R' : 'Q');
-  const typos = bodies.map(withCheck).flatMap((gstin) =>
-    [2, 5, 7, 10, 11, 12, 14].map((at) => gstin.slice(0, at) + changed(gstin[at]) + gstin.slice(at + 1)),
-  );
+  const typos = bodies
+    .map(withCheck)
+    .flatMap((gstin) => [2, 5, 7, 10, 11, 12, 14].map((at) => gstin.slice(0, at) + changed(gstin[at]) + gstin.slice(at + 1)));
 
   test.each(typos)('%s, one character off, is caught by its check character', (typed) => {
     expect(checkCharacter(typed.slice(0, 14))).not.toBe(typed[14]);
@@ -188,7 +196,13 @@ describe('gstStateNames', () => {
 
 describe('summariseByHsn', () => {
   const line = (over: Partial<HsnLine>): HsnLine => ({
-    hsn_code: '1905', unit_price: 100, quantity: 1, discount: 0, gst_rate: 5, cess_rate: 0, ...over,
+    hsn_code: '1905',
+    unit_price: 100,
+    quantity: 1,
+    discount: 0,
+    gst_rate: 5,
+    cess_rate: 0,
+    ...over,
   });
 
   test('one code at two rates gives one row per rate, in first-seen order', () => {
@@ -213,12 +227,28 @@ describe('summariseByHsn', () => {
     );
     expect(rows).toEqual([
       {
-        hsn_code: '1905', taxable_value: 100, cgst_rate: 2.5, cgst_amount: 2.5, sgst_rate: 2.5, sgst_amount: 2.5,
-        igst_rate: 0, igst_amount: 0, cess_amount: 0, total_tax: 5,
+        hsn_code: '1905',
+        taxable_value: 100,
+        cgst_rate: 2.5,
+        cgst_amount: 2.5,
+        sgst_rate: 2.5,
+        sgst_amount: 2.5,
+        igst_rate: 0,
+        igst_amount: 0,
+        cess_amount: 0,
+        total_tax: 5,
       },
       {
-        hsn_code: 'N/A', taxable_value: 100, cgst_rate: 2.5, cgst_amount: 2.5, sgst_rate: 2.5, sgst_amount: 2.5,
-        igst_rate: 0, igst_amount: 0, cess_amount: 0, total_tax: 5,
+        hsn_code: 'N/A',
+        taxable_value: 100,
+        cgst_rate: 2.5,
+        cgst_amount: 2.5,
+        sgst_rate: 2.5,
+        sgst_amount: 2.5,
+        igst_rate: 0,
+        igst_amount: 0,
+        cess_amount: 0,
+        total_tax: 5,
       },
     ]);
   });
@@ -232,8 +262,16 @@ describe('summariseByHsn', () => {
     expect(rows).toHaveLength(1);
     expect(rows[0]).toMatchObject({ taxable_value: 1, igst_rate: 18, igst_amount: 0.18, cgst_amount: 0, cess_amount: 0.02 });
     expect(Object.keys(rows[0])).toEqual([
-      'hsn_code', 'taxable_value', 'cgst_rate', 'cgst_amount', 'sgst_rate', 'sgst_amount',
-      'igst_rate', 'igst_amount', 'cess_amount', 'total_tax',
+      'hsn_code',
+      'taxable_value',
+      'cgst_rate',
+      'cgst_amount',
+      'sgst_rate',
+      'sgst_amount',
+      'igst_rate',
+      'igst_amount',
+      'cess_amount',
+      'total_tax',
     ]);
   });
 

@@ -76,9 +76,9 @@ export function visibleNavItems(role: string | null | undefined, businessMode: s
     .filter((item) => !item.mode || (item.mode as readonly string[]).includes(businessMode))
     .map((item) => ({
       item,
-      label: (item.labelByMode && Object.hasOwn(item.labelByMode, businessMode)
-        ? item.labelByMode[businessMode as BusinessMode]
-        : undefined) ?? item.label,
+      label:
+        (item.labelByMode && Object.hasOwn(item.labelByMode, businessMode) ? item.labelByMode[businessMode as BusinessMode] : undefined) ??
+        item.label,
     }));
 }
 

@@ -56,7 +56,12 @@ describe('printInPopup', () => {
       ...f.host,
       open: (...args) => {
         const p = f.host.open(...args)!;
-        return { ...p, print: () => { throw new Error('no printer'); } };
+        return {
+          ...p,
+          print: () => {
+            throw new Error('no printer');
+          },
+        };
       },
     });
     f.timers[0].fn();

@@ -66,12 +66,13 @@ describe('role chip text', () => {
 describe('coloured chip text on a card', () => {
   // The category colours of the apps page, on the paper of each theme.
   const colours = ['#1565C0', '#2E7D32', '#E65100', '#7B1FA2', '#00838F'];
-  test.each(
-    [lightTheme, darkTheme].flatMap((theme) => colours.map((colour) => [theme.palette.mode, colour, theme] as const)),
-  )('%s theme, %s: at least 4.5:1', (_, colour, theme) => {
-    const ground = theme.palette.background.paper;
-    expect(getContrastRatio(readableColour(colour, ground), ground)).toBeGreaterThanOrEqual(MIN_TEXT_CONTRAST);
-  });
+  test.each([lightTheme, darkTheme].flatMap((theme) => colours.map((colour) => [theme.palette.mode, colour, theme] as const)))(
+    '%s theme, %s: at least 4.5:1',
+    (_, colour, theme) => {
+      const ground = theme.palette.background.paper;
+      expect(getContrastRatio(readableColour(colour, ground), ground)).toBeGreaterThanOrEqual(MIN_TEXT_CONTRAST);
+    },
+  );
 
   test('a readable colour stays as it is', () => {
     expect(readableColour('#1565C0', '#FFFFFF')).toBe('#1565C0');
@@ -88,14 +89,15 @@ describe('coloured chip text on a card', () => {
 
 describe('accents', () => {
   // The accents colour small chip text as well as large figures: 4.5:1 on both grounds.
-  test.each(
-    [lightTheme, darkTheme].flatMap((theme) => accentShades.map((shade) => [theme.palette.mode, shade, theme] as const)),
-  )('%s theme, accent %s reads on both grounds', (_, shade, theme) => {
-    const least = 4.5;
-    const colour = accentFor(theme, shade);
-    expect(getContrastRatio(colour, theme.palette.background.paper)).toBeGreaterThanOrEqual(least);
-    expect(getContrastRatio(colour, theme.palette.background.default)).toBeGreaterThanOrEqual(least);
-  });
+  test.each([lightTheme, darkTheme].flatMap((theme) => accentShades.map((shade) => [theme.palette.mode, shade, theme] as const)))(
+    '%s theme, accent %s reads on both grounds',
+    (_, shade, theme) => {
+      const least = 4.5;
+      const colour = accentFor(theme, shade);
+      expect(getContrastRatio(colour, theme.palette.background.paper)).toBeGreaterThanOrEqual(least);
+      expect(getContrastRatio(colour, theme.palette.background.default)).toBeGreaterThanOrEqual(least);
+    },
+  );
 
   test.each([
     ['a light shade stays in the light theme', lightTheme, '#6A1B9A', '#6A1B9A'],

@@ -49,8 +49,7 @@ function httpHost(answer: () => Promise<Response>) {
   return { host, requests };
 }
 
-const json = (status: number, text: string) =>
-  new Response(text, { status, headers: { 'Content-Type': 'application/json' } });
+const json = (status: number, text: string) => new Response(text, { status, headers: { 'Content-Type': 'application/json' } });
 
 describe('native bridge', () => {
   const cases: [string, () => Promise<unknown>, Outcome][] = [

@@ -124,9 +124,7 @@ export function ListTable({
         <TableHead>
           <HeadRow columns={columns} />
         </TableHead>
-        <TableBody>
-          {children.length === 0 ? <TableNotice columns={columns.length} loading={loading} text={empty} /> : children}
-        </TableBody>
+        <TableBody>{children.length === 0 ? <TableNotice columns={columns.length} loading={loading} text={empty} /> : children}</TableBody>
       </Table>
     </TableContainer>
   );

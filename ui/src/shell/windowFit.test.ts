@@ -6,40 +6,51 @@ describe('fittedWindowSize', () => {
   test.each([
     {
       name: '400x300 card, 16x39 frame, large monitor',
-      card: { width: 400, height: 300 }, frame: { width: 16, height: 39 }, monitor: bigMonitor,
+      card: { width: 400, height: 300 },
+      frame: { width: 16, height: 39 },
+      monitor: bigMonitor,
       want: { width: 464, height: 387 },
     },
     {
       name: 'fractional card sizes are rounded up first',
-      card: { width: 399.2, height: 299.01 }, frame: { width: 16, height: 39 }, monitor: bigMonitor,
+      card: { width: 399.2, height: 299.01 },
+      frame: { width: 16, height: 39 },
+      monitor: bigMonitor,
       want: { width: 464, height: 387 },
     },
     {
       name: 'tall card on a 1.5-scale monitor 2160 px high: capped at 1324',
-      card: { width: 400, height: 3000 }, frame: { width: 0, height: 0 },
+      card: { width: 400, height: 3000 },
+      frame: { width: 0, height: 0 },
       monitor: { size: { width: 3840, height: 2160 }, scaleFactor: 1.5 },
       want: { width: 448, height: 1324 },
     },
     {
       name: 'wide card capped at 92 % of the logical width',
-      card: { width: 2000, height: 300 }, frame: { width: 0, height: 0 },
+      card: { width: 2000, height: 300 },
+      frame: { width: 0, height: 0 },
       monitor: { size: { width: 1920, height: 1080 }, scaleFactor: 1 },
       want: { width: 1766, height: 348 },
     },
     {
       name: 'tiny card: at least 360x240',
-      card: { width: 10, height: 10 }, frame: { width: 0, height: 0 }, monitor: bigMonitor,
+      card: { width: 10, height: 10 },
+      frame: { width: 0, height: 0 },
+      monitor: bigMonitor,
       want: { width: 360, height: 240 },
     },
     {
       name: 'the minimum wins over a cap below it',
-      card: { width: 400, height: 300 }, frame: { width: 0, height: 0 },
+      card: { width: 400, height: 300 },
+      frame: { width: 0, height: 0 },
       monitor: { size: { width: 300, height: 200 }, scaleFactor: 1 },
       want: { width: 360, height: 240 },
     },
     {
       name: 'no monitor: no cap',
-      card: { width: 5000, height: 4000 }, frame: { width: 10.5, height: 30 }, monitor: null,
+      card: { width: 5000, height: 4000 },
+      frame: { width: 10.5, height: 30 },
+      monitor: null,
       want: { width: 5058.5, height: 4078 },
     },
   ])('$name', ({ card, frame, monitor, want }) => {
@@ -88,16 +99,27 @@ function fakeShell(win: FakeWindow) {
     calls.push(Object.keys(args).length ? `${op} ${args.width}x${args.height}` : op);
     if (op === win.failing) throw `${op} failed`;
     switch (op) {
-      case 'is_maximized': return win.maximized;
-      case 'unmaximize': win.maximized = false; return null;
-      case 'maximize': win.maximized = true; return null;
-      case 'scale_factor': return win.scale;
-      case 'inner_size': return { width: win.inner.width * win.scale, height: win.inner.height * win.scale };
+      case 'is_maximized':
+        return win.maximized;
+      case 'unmaximize':
+        win.maximized = false;
+        return null;
+      case 'maximize':
+        win.maximized = true;
+        return null;
+      case 'scale_factor':
+        return win.scale;
+      case 'inner_size':
+        return { width: win.inner.width * win.scale, height: win.inner.height * win.scale };
       case 'outer_size':
         return { width: (win.inner.width + win.frame.width) * win.scale, height: (win.inner.height + win.frame.height) * win.scale };
-      case 'current_monitor': return win.monitor ? { name: null, position: { x: 0, y: 0 }, ...win.monitor } : null;
-      case 'set_size': win.inner = { width: args.width as number, height: args.height as number }; return null;
-      default: return null;
+      case 'current_monitor':
+        return win.monitor ? { name: null, position: { x: 0, y: 0 }, ...win.monitor } : null;
+      case 'set_size':
+        win.inner = { width: args.width as number, height: args.height as number };
+        return null;
+      default:
+        return null;
     }
   };
   return { invoke, calls };
@@ -109,18 +131,32 @@ function manualTimers() {
   const due = new Map<number, { fn: () => void; ms: number }>();
   const slept: number[] = [];
   const timers: Timers = {
-    setTimeout: (fn, ms) => { due.set(next, { fn, ms }); return next++; },
-    clearTimeout: (h) => { due.delete(h as number); },
-    sleep: async (ms) => { slept.push(ms); },
+    setTimeout: (fn, ms) => {
+      due.set(next, { fn, ms });
+      return next++;
+    },
+    clearTimeout: (h) => {
+      due.delete(h as number);
+    },
+    sleep: async (ms) => {
+      slept.push(ms);
+    },
   };
   const runAll = (ms?: number) => {
-    for (const [h, t] of [...due]) if (ms === undefined || t.ms === ms) { due.delete(h); t.fn(); }
+    for (const [h, t] of [...due])
+      if (ms === undefined || t.ms === ms) {
+        due.delete(h);
+        t.fn();
+      }
   };
   return { timers, runAll, slept, pending: () => [...due.values()].map((t) => t.ms) };
 }
 
 const window0 = (): FakeWindow => ({
-  maximized: false, scale: 1, frame: { width: 16, height: 39 }, inner: { width: 620, height: 430 },
+  maximized: false,
+  scale: 1,
+  frame: { width: 16, height: 39 },
+  inner: { width: 620, height: 430 },
   monitor: { size: { width: 1920, height: 1080 }, scaleFactor: 1 },
 });
 
@@ -133,8 +169,17 @@ describe('fitting a card', () => {
     const fitter = control.cardFitter(() => ({ width: 400, height: 300 }));
     await fitter.fit();
     expect(shell.calls).toEqual([
-      'is_maximized', 'unmaximize', 'is_maximized', 'scale_factor', 'outer_size', 'inner_size', 'current_monitor',
-      'set_min_size 360x240', 'set_size 464x387', 'center', 'show',
+      'is_maximized',
+      'unmaximize',
+      'is_maximized',
+      'scale_factor',
+      'outer_size',
+      'inner_size',
+      'current_monitor',
+      'set_min_size 360x240',
+      'set_size 464x387',
+      'center',
+      'show',
     ]);
     expect(win.maximized).toBe(false);
     expect(t.slept).toEqual([50, 90]); // polled once, then the quiet time
@@ -165,7 +210,9 @@ describe('fitting a card', () => {
       return real(name, args);
     };
     const t = manualTimers();
-    await createWindowControl(invoke, t.timers).cardFitter(() => ({ width: 400, height: 300 })).fit();
+    await createWindowControl(invoke, t.timers)
+      .cardFitter(() => ({ width: 400, height: 300 }))
+      .fit();
     expect(shell.calls.filter((c) => c === 'is_maximized')).toHaveLength(4); // once, then three polls
     expect(shell.calls).toContain('set_size 464x387');
   });
@@ -176,7 +223,9 @@ describe('fitting a card', () => {
     const invoke = async (name: string, args: Record<string, unknown>) =>
       name === 'plugin:window|unmaximize' ? null : shell.invoke(name, args);
     const t = manualTimers();
-    await createWindowControl(invoke, t.timers).cardFitter(() => ({ width: 400, height: 300 })).fit();
+    await createWindowControl(invoke, t.timers)
+      .cardFitter(() => ({ width: 400, height: 300 }))
+      .fit();
     expect(t.slept.reduce((a, b) => a + b, 0)).toBe(2000 + 90);
     expect(shell.calls).toContain('set_size 464x387');
   });
@@ -246,7 +295,9 @@ describe('fitting a card', () => {
 
   test('a card that is gone is not fitted', async () => {
     const shell = fakeShell(window0());
-    await createWindowControl(shell.invoke, manualTimers().timers).cardFitter(() => null).fit();
+    await createWindowControl(shell.invoke, manualTimers().timers)
+      .cardFitter(() => null)
+      .fit();
     expect(shell.calls).toEqual([]);
   });
 });

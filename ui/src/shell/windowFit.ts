@@ -63,9 +63,7 @@ export function fittedWindowSize(card: Size, frame: Size, monitor: MonitorInfo |
 /** Whether `next` is worth applying after `last` (nothing applied yet: always). */
 export function worthApplying(last: Size | null, next: Size): boolean {
   if (!last) return true;
-  return (
-    Math.abs(next.width - last.width) >= CHANGE_THRESHOLD || Math.abs(next.height - last.height) >= CHANGE_THRESHOLD
-  );
+  return Math.abs(next.width - last.width) >= CHANGE_THRESHOLD || Math.abs(next.height - last.height) >= CHANGE_THRESHOLD;
 }
 
 function asSize(value: unknown): Size {

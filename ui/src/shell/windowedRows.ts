@@ -27,8 +27,7 @@ export function pagesInView(first: number, last: number, total: number, pageSize
 export function pagesToKeep(held: readonly number[], wanted: readonly number[], pageSize = PAGE_SIZE, maxRows = MAX_ROWS): number[] {
   const room = Math.max(1, Math.floor(maxRows / pageSize));
   const want = new Set(wanted);
-  const distance = (page: number) =>
-    wanted.length === 0 ? 0 : Math.min(...wanted.map((w) => Math.abs(w - page)));
+  const distance = (page: number) => (wanted.length === 0 ? 0 : Math.min(...wanted.map((w) => Math.abs(w - page))));
   const others = held.filter((page) => !want.has(page)).sort((a, b) => distance(a) - distance(b) || a - b);
   const kept = [...held.filter((page) => want.has(page)), ...others].slice(0, room);
   return kept.sort((a, b) => a - b);

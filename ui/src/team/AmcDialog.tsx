@@ -102,9 +102,7 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
     return parties.find((p) => String(p.id) === form.party_id) ?? { id: Number(form.party_id), name: form.party_name };
   }, [parties, form.party_id, form.party_name]);
 
-  const preview = showsPreview(draft)
-    ? yearlyBreakdown(Number(form.amount), escalation.rate, form.start_date, escalation.years)
-    : [];
+  const preview = showsPreview(draft) ? yearlyBreakdown(Number(form.amount), escalation.rate, form.start_date, escalation.years) : [];
 
   const save = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -237,11 +235,7 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
                   Yearly Breakdown Preview
                 </Typography>
                 <Box sx={{ maxHeight: 250, overflowY: 'auto' }} data-testid="amc-preview">
-                  <BreakdownTable
-                    rows={preview}
-                    total={preview[preview.length - 1].cumulative}
-                    currencySymbol={currencySymbol}
-                  />
+                  <BreakdownTable rows={preview} total={preview[preview.length - 1].cumulative} currencySymbol={currencySymbol} />
                 </Box>
               </Grid>
             )}

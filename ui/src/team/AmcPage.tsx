@@ -138,7 +138,20 @@ export function AmcPage() {
       toolbarGap={1.5}
       addLabel="Add AMC"
       onAdd={() => editor.openDialog(null)}
-      columns={[{ label: '', width: 40 }, 'Party Name', 'Product / Service', 'Contact', 'Start Date', 'End Date', [`Base Amount (${symbol})`, 'right'], [`Current Year (${symbol})`, 'right'], ['Escalation', 'center'], [`Total Value (${symbol})`, 'right'], ['Status', 'center'], ['Actions', 'center']]}
+      columns={[
+        { label: '', width: 40 },
+        'Party Name',
+        'Product / Service',
+        'Contact',
+        'Start Date',
+        'End Date',
+        [`Base Amount (${symbol})`, 'right'],
+        [`Current Year (${symbol})`, 'right'],
+        ['Escalation', 'center'],
+        [`Total Value (${symbol})`, 'right'],
+        ['Status', 'center'],
+        ['Actions', 'center'],
+      ]}
       table={{ sx: { '& th, & td': { px: 1 } } }}
       below={
         <Typography variant="caption" color="text.secondary" component="div" sx={{ mt: 1 }} data-testid="amc-caption">
@@ -180,20 +193,14 @@ export function AmcPage() {
               >
                 <TableCell>
                   {c.escalation_enabled && (
-                    <IconButton
-                      size="small"
-                      aria-label={expanded ? 'Hide breakdown' : 'Show breakdown'}
-                      onClick={() => toggleOpen(c.id)}
-                    >
+                    <IconButton size="small" aria-label={expanded ? 'Hide breakdown' : 'Show breakdown'} onClick={() => toggleOpen(c.id)}>
                       {expanded ? <KeyboardArrowUpIcon /> : <KeyboardArrowDownIcon />}
                     </IconButton>
                   )}
                 </TableCell>
                 <TableCell sx={{ fontWeight: 500 }}>{c.party_name}</TableCell>
                 <TableCell>{c.product_service_name}</TableCell>
-                <TableCell sx={{ typography: c.contact_number ? 'mono' : undefined }}>
-                  {c.contact_number || '—'}
-                </TableCell>
+                <TableCell sx={{ typography: c.contact_number ? 'mono' : undefined }}>{c.contact_number || '—'}</TableCell>
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>{c.start_date}</TableCell>
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>
                   {c.end_date}
@@ -207,9 +214,7 @@ export function AmcPage() {
                   {formatIndianAmount(c.amount)}
                 </TableCell>
                 <TableCell align="right" sx={money}>
-                  {c.escalation_enabled
-                    ? formatIndianAmount(currentYearAmount(c.amount, c.escalation_rate, c.start_date, now))
-                    : '—'}
+                  {c.escalation_enabled ? formatIndianAmount(currentYearAmount(c.amount, c.escalation_rate, c.start_date, now)) : '—'}
                 </TableCell>
                 <TableCell align="center">
                   {c.escalation_enabled ? (
@@ -222,12 +227,7 @@ export function AmcPage() {
                   {formatIndianAmount(contractValue(c))}
                 </TableCell>
                 <TableCell align="center">
-                  <Chip
-                    size="small"
-                    label={status}
-                    color={statusColors[status]}
-                    variant={status === 'active' ? 'filled' : 'outlined'}
-                  />
+                  <Chip size="small" label={status} color={statusColors[status]} variant={status === 'active' ? 'filled' : 'outlined'} />
                 </TableCell>
                 <RowActions onEdit={() => editor.openDialog(c)} onDelete={() => editor.askDelete(c)} />
               </TableRow>

@@ -20,14 +20,7 @@ import LocalShippingIcon from '@mui/icons-material/LocalShipping';
 import SignalWifiOffIcon from '@mui/icons-material/SignalWifiOff';
 import { api } from '../shell/api';
 import { readableColour } from '../shell/roles';
-import {
-  categoryText,
-  connectedSentence,
-  countApps,
-  visibleApps,
-  type AppIntegration,
-  type ConnectionFilter,
-} from './appsRules';
+import { categoryText, connectedSentence, countApps, visibleApps, type AppIntegration, type ConnectionFilter } from './appsRules';
 import { countCaption } from './dates';
 import { SearchField } from '../shell/SearchField';
 import { SingleChoice } from '../shell/widgets';
@@ -49,15 +42,7 @@ const categoryColors: Record<string, string> = {
   analytics: '#00838F',
 };
 
-function AppCard({
-  app,
-  busy,
-  onToggle,
-}: {
-  app: AppIntegration;
-  busy: boolean;
-  onToggle: (app: AppIntegration) => void;
-}) {
+function AppCard({ app, busy, onToggle }: { app: AppIntegration; busy: boolean; onToggle: (app: AppIntegration) => void }) {
   const Icon = categoryIcons[app.category] ?? AppsIcon;
   // The category's accent in this theme's own shade; as chip text, shifted further if it
   // still would not read on the card.
@@ -188,9 +173,7 @@ export function AppsPage() {
             {connectedSentence(counts.connected)}
           </Typography>
         </Box>
-        {offline && (
-          <Chip variant="outlined" color="warning" icon={<SignalWifiOffIcon />} label="Offline - Some features unavailable" />
-        )}
+        {offline && <Chip variant="outlined" color="warning" icon={<SignalWifiOffIcon />} label="Offline - Some features unavailable" />}
       </Box>
 
       <Box sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 1.5, mb: 2 }}>

@@ -7,15 +7,7 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import { formatIndianAmount, formatPeriod, type BreakdownRow } from './amcRules';
 
-export function BreakdownTable({
-  rows,
-  total,
-  currencySymbol,
-}: {
-  rows: readonly BreakdownRow[];
-  total: number;
-  currencySymbol: string;
-}) {
+export function BreakdownTable({ rows, total, currencySymbol }: { rows: readonly BreakdownRow[]; total: number; currencySymbol: string }) {
   const money = { typography: 'mono' };
   return (
     <Table size="small" stickyHeader data-testid="breakdown-table">

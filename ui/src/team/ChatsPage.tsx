@@ -20,15 +20,7 @@ import SendIcon from '@mui/icons-material/Send';
 import WifiOffIcon from '@mui/icons-material/WifiOff';
 import { useAuth } from '../accounts';
 import { api } from '../shell/api';
-import {
-  avatarLetter,
-  canSend,
-  filterPeople,
-  groupByDay,
-  messageTime,
-  type ChatMessage,
-  type ChatUser,
-} from './chatRules';
+import { avatarLetter, canSend, filterPeople, groupByDay, messageTime, type ChatMessage, type ChatUser } from './chatRules';
 import { SearchField } from '../shell/SearchField';
 
 /** The browser's network state, following its "online" and "offline" events. */
@@ -157,11 +149,15 @@ export function ChatsPage() {
       </Box>
 
       <Paper variant="outlined" sx={{ flexGrow: 1, minHeight: 0, display: 'flex', borderRadius: 2, overflow: 'hidden' }}>
-        <Box
-          sx={{ width: '30%', minWidth: 260, borderRight: 1, borderColor: 'divider', display: 'flex', flexDirection: 'column' }}
-        >
+        <Box sx={{ width: '30%', minWidth: 260, borderRight: 1, borderColor: 'divider', display: 'flex', flexDirection: 'column' }}>
           <Box sx={{ p: 1.5 }}>
-            <SearchField label="Search conversations..." value={search} onChange={setSearch} placeholder="Search conversations..." debounceMs={0} />
+            <SearchField
+              label="Search conversations..."
+              value={search}
+              onChange={setSearch}
+              placeholder="Search conversations..."
+              debounceMs={0}
+            />
           </Box>
           <Divider />
           <List disablePadding sx={{ overflowY: 'auto', flexGrow: 1 }} data-testid="chat-people">
@@ -185,11 +181,7 @@ export function ChatsPage() {
                     <PersonAvatar person={person} />
                     <Box sx={{ minWidth: 0, flexGrow: 1 }}>
                       <Box sx={{ display: 'flex', alignItems: 'baseline', gap: 1 }}>
-                        <Typography
-                          variant="body2"
-                          noWrap
-                          sx={{ fontWeight: person.unread_count > 0 ? 700 : 500, flexGrow: 1 }}
-                        >
+                        <Typography variant="body2" noWrap sx={{ fontWeight: person.unread_count > 0 ? 700 : 500, flexGrow: 1 }}>
                           {person.name}
                         </Typography>
                         {person.last_message_time !== '' && (
@@ -230,9 +222,7 @@ export function ChatsPage() {
 
         <Box sx={{ flexGrow: 1, minWidth: 0, display: 'flex', flexDirection: 'column' }}>
           {!selected ? (
-            <Box
-              sx={{ flexGrow: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', gap: 1 }}
-            >
+            <Box sx={{ flexGrow: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', gap: 1 }}>
               <Box
                 sx={{
                   width: 64,
@@ -296,10 +286,7 @@ export function ChatsPage() {
                       {group.messages.map((m) => {
                         const own = m.sender_id === ownId;
                         return (
-                          <Box
-                            key={m.id}
-                            sx={{ display: 'flex', justifyContent: own ? 'flex-end' : 'flex-start', mb: 1 }}
-                          >
+                          <Box key={m.id} sx={{ display: 'flex', justifyContent: own ? 'flex-end' : 'flex-start', mb: 1 }}>
                             <Box
                               data-testid={own ? 'own-message' : 'their-message'}
                               sx={{
@@ -330,10 +317,7 @@ export function ChatsPage() {
                               <Typography variant="body2" data-testid="message-text">
                                 {m.message}
                               </Typography>
-                              <Typography
-                                component="div"
-                                sx={{ fontSize: '0.65rem', opacity: 0.7, textAlign: own ? 'right' : 'left' }}
-                              >
+                              <Typography component="div" sx={{ fontSize: '0.65rem', opacity: 0.7, textAlign: own ? 'right' : 'left' }}>
                                 {messageTime(m.timestamp)}
                               </Typography>
                             </Box>

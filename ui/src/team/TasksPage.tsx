@@ -82,10 +82,7 @@ export function TasksPage() {
 
   const today = todayText();
   const counts = useMemo(() => countTasks(tasks, today), [tasks, today]);
-  const shown = useMemo(
-    () => filterTasks(tasks, statusFilter, priorityFilter, search),
-    [tasks, statusFilter, priorityFilter, search],
-  );
+  const shown = useMemo(() => filterTasks(tasks, statusFilter, priorityFilter, search), [tasks, statusFilter, priorityFilter, search]);
 
   const openAdd = () => {
     setForm(emptyTaskForm);
@@ -266,13 +263,7 @@ export function TasksPage() {
                   {task.title}
                 </Typography>
                 {task.description !== '' && (
-                  <Typography
-                    variant="caption"
-                    color="text.secondary"
-                    noWrap
-                    component="div"
-                    sx={{ maxWidth: 300 }}
-                  >
+                  <Typography variant="caption" color="text.secondary" noWrap component="div" sx={{ maxWidth: 300 }}>
                     {task.description}
                   </Typography>
                 )}
@@ -281,12 +272,7 @@ export function TasksPage() {
                 <Chip size="small" variant="outlined" label={task.priority} color={priorityColor(task.priority)} />
               </TableCell>
               <TableCell sx={cell}>
-                <Chip
-                  size="small"
-                  label={statusLabel(task.status)}
-                  color={statusColor(task.status)}
-                  variant={statusVariant(task.status)}
-                />
+                <Chip size="small" label={statusLabel(task.status)} color={statusColor(task.status)} variant={statusVariant(task.status)} />
               </TableCell>
               <TableCell sx={cell}>{task.assignee_name || '—'}</TableCell>
               <TableCell sx={cell}>

@@ -294,7 +294,10 @@ describe('the dialog', () => {
         notes: 'n',
       },
     });
-    const escalating = amcSaveRequest(filled({ end_date: '2027-04-01', amount: 'abc' }, { enabled: true, rate: 7.5, years: 3 }), '2024-01-01');
+    const escalating = amcSaveRequest(
+      filled({ end_date: '2027-04-01', amount: 'abc' }, { enabled: true, rate: 7.5, years: 3 }),
+      '2024-01-01',
+    );
     expect(escalating).toMatchObject({
       kind: 'send',
       data: { amount: 0, escalation_rate: 7.5, contract_years: 3, status: 'upcoming' },

@@ -182,19 +182,12 @@ export function summarise(contracts: readonly AmcContract[], today: string): Amc
 }
 
 /** The contracts the status filter and the search (party and product or service names) let through. */
-export function filterContracts(
-  contracts: readonly AmcContract[],
-  filter: StatusFilter,
-  search: string,
-  today: string,
-): AmcContract[] {
+export function filterContracts(contracts: readonly AmcContract[], filter: StatusFilter, search: string, today: string): AmcContract[] {
   const needle = search.toLowerCase();
   return contracts.filter(
     (c) =>
       (filter === 'all' || contractStatus(c, today) === filter) &&
-      (needle === '' ||
-        c.party_name.toLowerCase().includes(needle) ||
-        c.product_service_name.toLowerCase().includes(needle)),
+      (needle === '' || c.party_name.toLowerCase().includes(needle) || c.product_service_name.toLowerCase().includes(needle)),
   );
 }
 
@@ -306,8 +299,7 @@ export function setDate(draft: AmcDraft, field: 'start_date' | 'end_date', value
 /** A new duration; with a start date it also moves the end date. */
 export function setYears(draft: AmcDraft, text: string): AmcDraft {
   const years = yearsFromText(text);
-  const form =
-    draft.form.start_date === '' ? draft.form : { ...draft.form, end_date: endDateAfterYears(draft.form.start_date, years) };
+  const form = draft.form.start_date === '' ? draft.form : { ...draft.form, end_date: endDateAfterYears(draft.form.start_date, years) };
   return { form, escalation: { ...draft.escalation, years } };
 }
 

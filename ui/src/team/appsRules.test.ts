@@ -35,8 +35,16 @@ const names = (list: AppIntegration[]) => list.map((a) => a.name);
 describe('counts and the header', () => {
   it.each([
     [[], { all: 15, connected: 0, notConnected: 15 }, 'Connect third-party services to extend your POS capabilities. 0 apps connected.'],
-    [['tally'], { all: 15, connected: 1, notConnected: 14 }, 'Connect third-party services to extend your POS capabilities. 1 app connected.'],
-    [['tally', 'payu'], { all: 15, connected: 2, notConnected: 13 }, 'Connect third-party services to extend your POS capabilities. 2 apps connected.'],
+    [
+      ['tally'],
+      { all: 15, connected: 1, notConnected: 14 },
+      'Connect third-party services to extend your POS capabilities. 1 app connected.',
+    ],
+    [
+      ['tally', 'payu'],
+      { all: 15, connected: 2, notConnected: 13 },
+      'Connect third-party services to extend your POS capabilities. 2 apps connected.',
+    ],
   ])('connected %j', (connected, counts, sentence) => {
     expect(countApps(apps(connected))).toEqual(counts);
     expect(connectedSentence(counts.connected)).toBe(sentence);

@@ -64,12 +64,7 @@ export function countTasks(tasks: readonly Task[], today: string): TaskCounts {
 }
 
 /** The tasks that pass the three filters, in the order given; the search looks at titles only. */
-export function filterTasks(
-  tasks: readonly Task[],
-  status: StatusFilter,
-  priority: PriorityFilter,
-  search: string,
-): Task[] {
+export function filterTasks(tasks: readonly Task[], status: StatusFilter, priority: PriorityFilter, search: string): Task[] {
   const needle = search.toLowerCase();
   return tasks.filter(
     (t) =>

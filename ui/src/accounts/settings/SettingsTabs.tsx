@@ -154,12 +154,7 @@ export function AccountTab({ fields }: { fields: TabFields }) {
           rows={3}
           placeholder={'Goods once sold will not be taken back.\nSubject to local jurisdiction.'}
         />
-        <Field
-          fields={fields}
-          name="invoice_footer_note"
-          label="Invoice Footer Note"
-          placeholder="Thank you for your business!"
-        />
+        <Field fields={fields} name="invoice_footer_note" label="Invoice Footer Note" placeholder="Thank you for your business!" />
       </SectionCard>
     </Box>
   );
@@ -263,14 +258,7 @@ export function PrintingTab({ fields }: { fields: TabFields }) {
         )}
         <SectionCard title="Payments & Printers">
           <Box sx={{ display: 'flex', gap: 2 }}>
-            <Field
-              fields={fields}
-              name="service_charge_rate"
-              label="Service charge %"
-              type="number"
-              fallback="0"
-              helperText="0 for none"
-            />
+            <Field fields={fields} name="service_charge_rate" label="Service charge %" type="number" fallback="0" helperText="0 for none" />
             <Field
               fields={fields}
               name="service_charge_gst_rate"
@@ -378,9 +366,7 @@ export function AppearanceTab({ fields }: { fields: TabFields }) {
       </SectionCard>
       <SectionCard
         title="Business Mode"
-        action={
-          <Chip size="small" variant="outlined" color="warning" icon={<LockIcon />} label="Locked" />
-        }
+        action={<Chip size="small" variant="outlined" color="warning" icon={<LockIcon />} label="Locked" />}
       >
         <Box sx={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 1 }}>
           {modeTiles.map((tile) => {

@@ -1,13 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  SCREEN_KEYS,
-  gstinChange,
-  gstinHelper,
-  initialSwitches,
-  settingsToSave,
-  shownChoice,
-  shownValue,
-} from './settingsForm';
+import { SCREEN_KEYS, gstinChange, gstinHelper, initialSwitches, settingsToSave, shownChoice, shownValue } from './settingsForm';
 
 const switchesOff = { gst_enabled: false, low_stock_alerts: false, daily_summary_email: false, amc_expiry_reminders: false };
 

@@ -64,11 +64,9 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice, settings, g
     setQr(null);
     if (!open || !data) return;
     let current = true;
-    void upiQrDataUrl({ vpa: upiId, payeeName: data.businessName, amount: data.grandTotal, note: data.invoiceNumber }).then(
-      (url) => {
-        if (current) setQr(url);
-      },
-    );
+    void upiQrDataUrl({ vpa: upiId, payeeName: data.businessName, amount: data.grandTotal, note: data.invoiceNumber }).then((url) => {
+      if (current) setQr(url);
+    });
     return () => {
       current = false;
     };

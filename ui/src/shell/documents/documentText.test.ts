@@ -78,7 +78,12 @@ describe('totalsLines', () => {
     ['within the state', bill(), true, ['Subtotal', 'CGST', 'SGST']],
     ['between states, with cess', bill({ isInterstate: true, igstTotal: 18, cessTotal: 2 }), true, ['Subtotal', 'IGST', 'Cess']],
     ['GST off: no tax lines', bill({ cessTotal: 3 }), false, ['Subtotal']],
-    ['a discount and a round-off', bill({ discountValue: 10, roundOffAmount: -0.2 }), true, ['Subtotal', 'CGST', 'SGST', 'Discount', 'Round Off']],
+    [
+      'a discount and a round-off',
+      bill({ discountValue: 10, roundOffAmount: -0.2 }),
+      true,
+      ['Subtotal', 'CGST', 'SGST', 'Discount', 'Round Off'],
+    ],
     [
       'a restaurant bill: VAT, service charge and its GST',
       bill({ vatTotal: 20, serviceCharge: 10, serviceChargeGst: 1.8 }),
@@ -91,11 +96,7 @@ describe('totalsLines', () => {
   });
 
   test('the lines of a restaurant bill add up to its total', () => {
-    const lines = totalsLines(
-      bill({ subtotal: 400, discountValue: 40, serviceCharge: 36, serviceChargeGst: 6.48 }),
-      true,
-      '',
-    );
+    const lines = totalsLines(bill({ subtotal: 400, discountValue: 40, serviceCharge: 36, serviceChargeGst: 6.48 }), true, '');
     const sum = lines.reduce((total, line) => total + Number(line.value), 0);
     expect(sum).toBeCloseTo(420.48, 9);
   });
@@ -142,23 +143,42 @@ describe('the round-off line of a stored sale', () => {
 
   test.each<[string, StoredSale, number, string]>([
     ['parts that add up', stored({}), 0, 'Rounding difference'],
-    ['rounded up to the rupee', stored({ subtotal: 100.5, cgst_amount: 9.05, sgst_amount: 9.05, tax_amount: 18.1, total: 119 }, [{ unit_price: 100.5, taxable_amount: 100.5 }]), 0.4, 'Round Off'],
+    [
+      'rounded up to the rupee',
+      stored({ subtotal: 100.5, cgst_amount: 9.05, sgst_amount: 9.05, tax_amount: 18.1, total: 119 }, [
+        { unit_price: 100.5, taxable_amount: 100.5 },
+      ]),
+      0.4,
+      'Round Off',
+    ],
     ['rounded down after a discount', stored({ discount_amount: 10.4, total: 108 }), 0.4, 'Round Off'],
     [
       'an MRP bill a paisa over, whole before any rounding',
-      stored({ subtotal: 84.75, cgst_amount: 7.63, sgst_amount: 7.63, tax_amount: 15.26, total: 100 }, [{ taxable_amount: 84.75, cgst_amount: 7.63, sgst_amount: 7.63, line_total: 100.01 }]),
+      stored({ subtotal: 84.75, cgst_amount: 7.63, sgst_amount: 7.63, tax_amount: 15.26, total: 100 }, [
+        { taxable_amount: 84.75, cgst_amount: 7.63, sgst_amount: 7.63, line_total: 100.01 },
+      ]),
       -0.01,
       'Rounding difference',
     ],
     [
       'an MRP bill rounded to the rupee',
-      stored({ subtotal: 84.32, cgst_amount: 7.59, sgst_amount: 7.59, tax_amount: 15.18, total: 99 }, [{ unit_price: 99.5, taxable_amount: 84.32, cgst_amount: 7.59, sgst_amount: 7.59 }]),
+      stored({ subtotal: 84.32, cgst_amount: 7.59, sgst_amount: 7.59, tax_amount: 15.18, total: 99 }, [
+        { unit_price: 99.5, taxable_amount: 84.32, cgst_amount: 7.59, sgst_amount: 7.59 },
+      ]),
       -0.5,
       'Round Off',
     ],
     [
       'a settled table, its service charge and its GST on top',
-      stored({ order_type: 'dine_in', subtotal: 100, cgst_amount: 2.5, sgst_amount: 2.5, tax_amount: 5 + 1.8, service_charge: 10, total: 116.8 }),
+      stored({
+        order_type: 'dine_in',
+        subtotal: 100,
+        cgst_amount: 2.5,
+        sgst_amount: 2.5,
+        tax_amount: 5 + 1.8,
+        service_charge: 10,
+        total: 116.8,
+      }),
       0,
       'Rounding difference',
     ],
@@ -170,7 +190,10 @@ describe('the round-off line of a stored sale', () => {
 
   test('the totals block names the line as it is labelled', () => {
     const bill = { subtotal: 84.75, cgstTotal: 7.63, sgstTotal: 7.63, igstTotal: 0, cessTotal: 0, discountValue: 0, isInterstate: false };
-    expect(totalsLines({ ...bill, roundOffAmount: -0.01, roundOffLabel: 'Rounding difference' }, true, '₹').at(-1)).toEqual({ label: 'Rounding difference', value: '-₹0.01' });
+    expect(totalsLines({ ...bill, roundOffAmount: -0.01, roundOffLabel: 'Rounding difference' }, true, '₹').at(-1)).toEqual({
+      label: 'Rounding difference',
+      value: '-₹0.01',
+    });
     expect(totalsLines({ ...bill, roundOffAmount: 0.24 }, true, '₹').at(-1)).toEqual({ label: 'Round Off', value: '+₹0.24' });
   });
 });

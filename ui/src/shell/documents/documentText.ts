@@ -217,9 +217,7 @@ function storedExtras(
 ): { serviceCharge: number; serviceChargeGst: number; vatTotal: number } {
   const serviceCharge = sale.service_charge ?? 0;
   const vatTotal = sale.vat_amount ?? 0;
-  const beyondLines = round2(
-    sale.tax_amount - sale.cgst_amount - sale.sgst_amount - sale.igst_amount - sale.cess_amount - vatTotal,
-  );
+  const beyondLines = round2(sale.tax_amount - sale.cgst_amount - sale.sgst_amount - sale.igst_amount - sale.cess_amount - vatTotal);
   return { serviceCharge, serviceChargeGst: serviceCharge > 0 && beyondLines > 0 ? beyondLines : 0, vatTotal };
 }
 
