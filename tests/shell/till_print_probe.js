@@ -39,7 +39,10 @@ if (step === 'sale') {
   card.click();
   await waitFor(() => document.querySelector('[data-testid=cart-line]'), 10000);
   const charge = await waitFor(() => [...document.querySelectorAll('button')].find((b) => b.textContent.startsWith('Charge ')), 10000);
-  const charged = charge.textContent.trim();
+  // The words a reader hears: the key label beside them ("F12") is hidden from them.
+  const spoken = charge.cloneNode(true);
+  spoken.querySelectorAll('[aria-hidden="true"]').forEach((hidden) => hidden.remove());
+  const charged = spoken.textContent.trim();
   charge.click();
   const complete = await waitFor(() => button('Complete Sale'), 10000);
   complete.click();
