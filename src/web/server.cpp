@@ -119,6 +119,10 @@ class BridgeHttp final : public httplib::Server {
   explicit BridgeHttp(const ConnectionLimits& limits) : limits_(limits) {
     const std::size_t workers = limits.workers;
     new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    // Each reply says how long the connection is kept idle ("Keep-Alive: timeout=N"),
+    // rounded down, so that a client closes it before the server does instead of
+    // sending a request into a connection the server has just closed.
+    set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits.keep_alive_idle).count());
   }
 
   // The library listens with a queue of five; many clients connecting at once would

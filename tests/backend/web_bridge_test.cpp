@@ -364,5 +364,40 @@ TEST_F(WebBridgeLimitsTest, SlowRequestsAndIdleConnectionsAreClosed) {
   }
 }
 
+class WebBridgeIdleTest : public WebBridgeTest {
+ protected:
+  web::ConnectionLimits limits() const override {
+    return {std::chrono::milliseconds(5000), std::chrono::milliseconds(2500), 16};
+  }
+};
+
+// A client that keeps a connection for as long as the reply's "Keep-Alive: timeout=N"
+// says finds it still open: had the server said more than it keeps, the client's next
+// request would go into a connection the server had closed ("other side closed").
+TEST_F(WebBridgeIdleTest, TheIdleWaitSaidInTheReplyIsKept) {
+  RawClient raw(port_);
+  ASSERT_TRUE(raw.connected());
+  const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n\r\n";
+  const auto answered = [](std::size_t count) {
+    return [count](const std::string& got) {
+      std::size_t found = 0;
+      for (auto at = got.find("</html>"); at != std::string::npos; at = got.find("</html>", at + 1)) ++found;
+      return found >= count;
+    };
+  };
+  ASSERT_TRUE(raw.send(request));
+  ASSERT_FALSE(raw.read_until(answered(1), std::chrono::seconds(3)));
+  ASSERT_TRUE(answered(1)(raw.received())) << raw.received();
+
+  const std::string& got = raw.received();
+  const auto at = got.find("Keep-Alive: timeout=");
+  ASSERT_NE(at, std::string::npos) << "the reply does not say how long the connection is kept: " << got;
+  const int seconds = std::stoi(got.substr(at + std::string("Keep-Alive: timeout=").size()));
+  EXPECT_FALSE(raw.closed_within(std::chrono::seconds(seconds)))
+      << "the server closed the connection before the " << seconds << " s it said";
+  ASSERT_TRUE(raw.send(request));
+  EXPECT_FALSE(raw.read_until(answered(2), std::chrono::seconds(3))) << "the second request was not answered";
+}
+
 }  // namespace
 }  // namespace ostrivel::testing
