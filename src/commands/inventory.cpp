@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 
 #include "commands/products.hpp"
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
 #include "core/rows.hpp"
+#include "db/derived/stock_figures.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -63,132 +63,73 @@ const char* const kLevelSelect =
     "SELECT p.id, p.name, p.sku, p.stock_quantity, p.low_stock_threshold, p.unit, c.name, p.price, p.cost_price "
     "FROM products p LEFT JOIN categories c ON p.category_id = c.id ";
 
-// One category's sums, with what orders it: its first product by name, then by id.
-struct CategoryGroup {
-  CategoryStock stock;
-  std::string first_name;
-  std::int64_t first_id = 0;
-  bool empty = true;
-
-  void add_first(const char* name, std::size_t size, std::int64_t id) {
-    const int order = empty ? -1 : first_name.compare(0, std::string::npos, name, size);
-    if (empty || order > 0 || (order == 0 && id < first_id)) {
-      first_name.assign(name, size);
-      first_id = id;
-      empty = false;
-    }
-  }
-  void add(const CategoryGroup& other) {
-    stock.quantity += other.stock.quantity;
-    stock.cost_value += other.stock.cost_value;
-    stock.retail_value += other.stock.retail_value;
-    if (!other.empty) add_first(other.first_name.data(), other.first_name.size(), other.first_id);
-  }
-};
-
-// A product short of stock: the restock list holds the emptiest, equal stock in the
-// catalogue's order (name, then id).
-struct Shortage {
-  double stock = 0;
-  std::string name;
-  std::int64_t id = 0;
-};
-
-constexpr std::size_t kRestockRows = 10;
-
-// Keeps `list` the first kRestockRows shortages, in order; the name is copied only when
-// the product gets in.
-void add_shortage(std::vector<Shortage>& list, double stock, const char* name, std::size_t size, std::int64_t id) {
-  auto before = [&](const Shortage& s) {
-    if (stock != s.stock) return stock < s.stock;
-    const int order = s.name.compare(0, std::string::npos, name, size);
-    return order != 0 ? order > 0 : id < s.id;
-  };
-  if (list.size() == kRestockRows && !before(list.back())) return;
-  auto at = std::find_if(list.begin(), list.end(), before);
-  list.insert(at, Shortage{stock, std::string(name, size), id});
-  if (list.size() > kRestockRows) list.pop_back();
-}
-
-// Both halves of the summary in one pass over the counted products, folded here rather
-// than grouped in SQL: grouping by the category's name sorted every product first. The
-// products are summed by their category id and the groups that share a name (a blank
-// one, or none, is "Uncategorized") are joined after.
+// The summary from the stock figures by category id: the categories whose ids resolve to
+// one name (a blank one, or none, is "Uncategorized") are joined, and ordered by their
+// first product by name, then id.
 void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& summary) {
-  // The figures' columns are checked here rather than by SQL functions on every row: a
-  // product whose figures are not numbers is left out, as every list leaves it out.
-  SQLite::Statement scan(conn,
-                         "SELECT p.id, p.name, p.category_id, p.stock_quantity, p.low_stock_threshold, p.price, "
-                         "p.cost_price, p.track_inventory FROM products p WHERE p.is_active = 1");
-  std::unordered_map<std::int64_t, CategoryGroup> by_id;
-  CategoryGroup no_category;  // a category id that is not a number names no category
-  std::vector<Shortage> shortages;
-  LevelSummary& levels = summary.levels;
-  auto is_number = [](const SQLite::Column& column) { return column.isInteger() || column.isFloat(); };
-  while (scan.executeStep()) {
-    const auto stock = scan.getColumn(3), threshold = scan.getColumn(4), sale = scan.getColumn(5),
-               bought = scan.getColumn(6);
-    if (!is_number(stock) || !is_number(threshold) || !is_number(sale) || !is_number(bought)) continue;
-    const double s = stock.getDouble(), t = threshold.getDouble(), price = sale.getDouble(), cost = bought.getDouble();
-    // As SQL compares them: a text is never 0 and never 1.
-    const auto track = scan.getColumn(7);
-    const bool tracked = is_number(track) ? track.getDouble() != 0 : !track.isNull();
-    const bool listed = is_number(track) && track.getDouble() == 1;
-    const std::int64_t id = scan.getColumn(0).getInt64();
-    const auto name = scan.getColumn(1);
-    const auto category = scan.getColumn(2);
-    const char* name_text = name.getText();
-    const auto name_size = static_cast<std::size_t>(name.getBytes());
-
-    CategoryGroup& group = category.isInteger() ? by_id[category.getInt64()] : no_category;
-    group.add_first(name_text, name_size, id);
-    group.stock.quantity += s;
-    group.stock.cost_value += cost * s;
-    group.stock.retail_value += price * s;
-    if (tracked) {
-      if (s > t) ++summary.in_stock;
-      if (s > 0 && s <= t) ++summary.low_stock;
-      if (s <= 0) ++summary.out_of_stock;
-      if (s <= t) add_shortage(shortages, s, name_text, name_size, id);
-    }
-    // The level figures count what the level list (or the low-stock list) holds.
-    if (listed && (!low_stock_only || s <= t)) {
-      ++levels.total;
-      if (s > 0 && s > t) ++levels.healthy;
-      if (s <= t) {
-        ++levels.low;
-        levels.reorder_value += (t - s) * cost;
-      }
-      if (s <= 0) ++levels.out;
-      levels.cost_value += cost * s;
-      levels.retail_value += price * s;
-    }
-  }
-
-  std::map<std::string, CategoryGroup> by_name;
+  db::StockFigures figures = db::read_stock_figures(conn);
+  struct Group {
+    CategoryStock stock;
+    std::string first_name;
+    std::int64_t first_id = 0;
+    bool empty = true;
+  };
+  std::map<std::string, Group> by_name;
   SQLite::Statement category_name(conn,
                                   "SELECT COALESCE(NULLIF(name, ''), 'Uncategorized') FROM categories WHERE id = ?1");
-  for (const auto& [category_id, group] : by_id) {
-    category_name.reset();
-    category_name.bind(1, category_id);
-    by_name[category_name.executeStep() ? category_name.getColumn(0).getString() : "Uncategorized"].add(group);
+  LevelSummary& levels = summary.levels;
+  for (const auto& f : figures.categories) {
+    std::string key = "Uncategorized";
+    if (f.category_id) {
+      category_name.reset();
+      category_name.bind(1, *f.category_id);
+      if (category_name.executeStep()) key = category_name.getColumn(0).getString();
+    }
+    Group& group = by_name[key];
+    group.stock.quantity += f.quantity;
+    group.stock.cost_value += f.cost_value;
+    group.stock.retail_value += f.retail_value;
+    if (group.empty || f.first_name < group.first_name ||
+        (f.first_name == group.first_name && f.first_id < group.first_id)) {
+      group.first_name = f.first_name;
+      group.first_id = f.first_id;
+      group.empty = false;
+    }
+    summary.in_stock += f.in_stock;
+    summary.low_stock += f.low_stock;
+    summary.out_of_stock += f.out_of_stock;
+    // The level figures count what the level list (or the low-stock list) holds.
+    if (low_stock_only) {
+      levels.total += f.level_low;
+      levels.low += f.level_low;
+      levels.out += f.low_out;
+      levels.cost_value += f.low_cost;
+      levels.retail_value += f.low_retail;
+    } else {
+      levels.total += f.level_total;
+      levels.healthy += f.level_healthy;
+      levels.low += f.level_low;
+      levels.out += f.level_out;
+      levels.cost_value += f.level_cost;
+      levels.retail_value += f.level_retail;
+    }
+    levels.reorder_value += f.reorder_value;
   }
-  if (!no_category.empty) by_name["Uncategorized"].add(no_category);
 
-  std::vector<CategoryGroup> groups;
+  std::vector<Group> groups;
   for (auto& [key, group] : by_name) {
     group.stock.category = key;
     summary.cost_value += group.stock.cost_value;
     summary.retail_value += group.stock.retail_value;
     groups.push_back(std::move(group));
   }
-  std::sort(groups.begin(), groups.end(), [](const CategoryGroup& a, const CategoryGroup& b) {
+  std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
     return a.first_name != b.first_name ? a.first_name < b.first_name : a.first_id < b.first_id;
   });
   for (auto& group : groups) summary.categories.push_back(std::move(group.stock));
 
   SQLite::Statement level(conn, std::string(kLevelSelect) + "WHERE p.id = ?1");
-  for (const auto& shortage : shortages) {
+  for (const auto& shortage : figures.restock) {
     level.reset();
     level.bind(1, shortage.id);
     if (!level.executeStep()) continue;

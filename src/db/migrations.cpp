@@ -16,6 +16,7 @@
 #include "core/log.hpp"
 #include "db/derived/product_search.hpp"
 #include "db/derived/sale_days.hpp"
+#include "db/derived/stock_figures.hpp"
 
 namespace ostrivel::db {
 
@@ -851,6 +852,7 @@ void renew_sale_guards(SQLite::Database& conn) {
 
 const RecordedStep kRecordedSteps[] = {
     {"renew the product search triggers", renew_product_search},
+    {"file the stock figures by block", install_stock_figures},
 };
 
 // How many recorded steps the file has run.

@@ -226,7 +226,9 @@ const std::set<std::string> kAllTables = {
     "parties", "service_categories", "services", "amc_contracts", "purchase_orders", "purchase_order_items",
     "purchase_returns", "purchase_return_items", "tasks", "chat_messages", "app_integrations",
     // the sale lines filed by day
-    "sale_day_lines", "sale_days_stale"};
+    "sale_day_lines", "sale_days_stale",
+    // the stock figures filed by block
+    "stock_figures", "stock_shortages", "stock_figures_stale"};
 
 const std::set<std::string> kMigrationIndexes = {"idx_recipe_items_product",
                                                  "idx_sale_payments_sale",

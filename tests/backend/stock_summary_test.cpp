@@ -3,6 +3,7 @@
 // untracked, negative-stock, raw-material and unreadable products.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "catalogue_support.hpp"
 
@@ -78,7 +79,47 @@ void expect_same_sum(double summary, double page, const std::string& what) {
   EXPECT_NEAR(summary, page, 1e-9 * std::max(1.0, std::fabs(page))) << what;
 }
 
-class StockSummaryTest : public CatalogueTest {};
+class StockSummaryTest : public CatalogueTest {
+ protected:
+  // The summary, with and without lowStockOnly, equals the page arithmetic over the lists.
+  void expect_page_figures() {
+    const json products = ok("products_get_all");
+    const CatalogueFigures page = catalogue_figures(products);
+    for (const char* args :
+         {"{}", R"({"lowStockOnly":null})", R"({"lowStockOnly":false})", R"({"lowStockOnly":true})"}) {
+      SCOPED_TRACE(args);
+      const json summary = ok("inventory_get_summary", args);
+      EXPECT_EQ(summary["in_stock"], page.in_stock);
+      EXPECT_EQ(summary["low_stock"], page.low_stock);
+      EXPECT_EQ(summary["out_of_stock"], page.out_of_stock);
+      expect_same_sum(summary["cost_value"], page.cost, "cost value");
+      expect_same_sum(summary["retail_value"], page.retail, "retail value");
+      std::vector<json> restock;
+      for (const auto& level : summary["restock"]) restock.push_back(level["id"]);
+      EXPECT_EQ(restock, page.restock);
+      ASSERT_EQ(summary["categories"].size(), page.categories.size());
+      for (std::size_t i = 0; i < page.categories.size(); ++i) {
+        const json& c = summary["categories"][i];
+        EXPECT_EQ(c["category"], page.categories[i].name) << i;
+        expect_same_sum(c["quantity"], page.categories[i].quantity, page.categories[i].name);
+        expect_same_sum(c["cost_value"], page.categories[i].cost, page.categories[i].name);
+        expect_same_sum(c["retail_value"], page.categories[i].retail, page.categories[i].name);
+      }
+
+      const bool low_only = std::string(args).find("true") != std::string::npos;
+      const LevelFigures levels =
+          level_figures(ok("inventory_get_levels", low_only ? R"({"lowStockOnly":true})" : "{}"));
+      const json& l = summary["levels"];
+      EXPECT_EQ(l["total"], levels.total);
+      EXPECT_EQ(l["healthy"], levels.healthy);
+      EXPECT_EQ(l["low"], levels.low);
+      EXPECT_EQ(l["out"], levels.out);
+      expect_same_sum(l["cost_value"], levels.cost, "level cost value");
+      expect_same_sum(l["retail_value"], levels.retail, "level retail value");
+      expect_same_sum(l["reorder_value"], levels.reorder, "reorder value");
+    }
+  }
+};
 
 TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
   const auto dairy = add_category({{"name", "Dairy"}});
@@ -158,39 +199,12 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
   const auto unreadable = add_product({{"name", "Broken"}, {"stock_quantity", 3}});
   exec("UPDATE products SET cost_price = 'n/a' WHERE id = " + std::to_string(unreadable));
 
-  const json products = ok("products_get_all");
-  const CatalogueFigures page = catalogue_figures(products);
-  for (const char* args : {"{}", R"({"lowStockOnly":null})", R"({"lowStockOnly":false})", R"({"lowStockOnly":true})"}) {
-    SCOPED_TRACE(args);
-    const json summary = ok("inventory_get_summary", args);
-    EXPECT_EQ(summary["in_stock"], page.in_stock);
-    EXPECT_EQ(summary["low_stock"], page.low_stock);
-    EXPECT_EQ(summary["out_of_stock"], page.out_of_stock);
-    expect_same_sum(summary["cost_value"], page.cost, "cost value");
-    expect_same_sum(summary["retail_value"], page.retail, "retail value");
-    std::vector<json> restock;
-    for (const auto& level : summary["restock"]) restock.push_back(level["id"]);
-    EXPECT_EQ(restock, page.restock);
-    ASSERT_EQ(summary["categories"].size(), page.categories.size());
-    for (std::size_t i = 0; i < page.categories.size(); ++i) {
-      const json& c = summary["categories"][i];
-      EXPECT_EQ(c["category"], page.categories[i].name) << i;
-      expect_same_sum(c["quantity"], page.categories[i].quantity, page.categories[i].name);
-      expect_same_sum(c["cost_value"], page.categories[i].cost, page.categories[i].name);
-      expect_same_sum(c["retail_value"], page.categories[i].retail, page.categories[i].name);
-    }
+  expect_page_figures();
 
-    const bool low_only = std::string(args).find("true") != std::string::npos;
-    const LevelFigures levels = level_figures(ok("inventory_get_levels", low_only ? R"({"lowStockOnly":true})" : "{}"));
-    const json& l = summary["levels"];
-    EXPECT_EQ(l["total"], levels.total);
-    EXPECT_EQ(l["healthy"], levels.healthy);
-    EXPECT_EQ(l["low"], levels.low);
-    EXPECT_EQ(l["out"], levels.out);
-    expect_same_sum(l["cost_value"], levels.cost, "level cost value");
-    expect_same_sum(l["retail_value"], levels.retail, "level retail value");
-    expect_same_sum(l["reorder_value"], levels.reorder, "reorder value");
-  }
+  // Without the filed figures (a file whose filing step has not run) the summary adds up
+  // every product, to the same figures.
+  exec("DROP TABLE stock_figures");
+  expect_page_figures();
 
   // The fixture reaches every branch it is there for.
   const json summary = ok("inventory_get_summary");
@@ -201,6 +215,103 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
   std::vector<json> order;
   for (const auto& c : summary["categories"]) order.push_back(c["category"]);
   EXPECT_EQ(order, (std::vector<json>{"Grains", "Uncategorized", "Dairy", "Vegetables", "Leaf", "Bags"}));
+}
+
+// The figures are kept by block of product ids: after every kind of write, by the commands
+// or from outside, whatever its conflict clause, they are still what the page adds up.
+TEST_F(StockSummaryTest, TheFiguresFollowEveryWriteToTheProducts) {
+  const auto dairy = add_category({{"name", "Dairy"}});
+  const auto grains = add_category({{"name", "Grains"}});
+  const auto milk = add_product({{"name", "Milk"},
+                                 {"sku", "MLK"},
+                                 {"category_id", dairy},
+                                 {"stock_quantity", 12},
+                                 {"low_stock_threshold", 4},
+                                 {"price", 30},
+                                 {"cost_price", 26}});
+  const auto rice = add_product({{"name", "Rice"},
+                                 {"barcode", "8901"},
+                                 {"category_id", grains},
+                                 {"stock_quantity", 3},
+                                 {"low_stock_threshold", 5},
+                                 {"price", 60},
+                                 {"cost_price", 50}});
+  // Products in other blocks of ids, one below zero.
+  exec(
+      "INSERT INTO products (id, name, sku, category_id, price, cost_price, stock_quantity, low_stock_threshold) "
+      "VALUES (5000, 'Curd', 'CRD', " +
+      std::to_string(dairy) + ", 40, 32, 1, 3), (-7, 'Salt', NULL, NULL, 20, 15, 40, 5), (90000, 'Atta', 'ATT', " +
+      std::to_string(grains) + ", 45, 40, 0, 2)");
+  expect_page_figures();
+  // The fixture spans four blocks: ids 1 and 2, 5000, 90000 and the one below zero.
+  EXPECT_EQ(raw().execAndGet("SELECT COUNT(DISTINCT block) FROM stock_figures").getInt64(), 4);
+  const std::int64_t user = add_user("Stock Keeper");
+  const std::string milk_id = std::to_string(milk), rice_id = std::to_string(rice);
+  // A writer whose REPLACE deletes the rows it replaces without their delete triggers,
+  // as every writer does whose engine is built without recursive triggers.
+  auto replace_from_outside = [&](const std::string& sql) { exec("PRAGMA recursive_triggers = OFF; " + sql); };
+  struct Write {
+    const char* what;
+    std::function<void()> write;
+  };
+  const std::vector<Write> writes = {
+      {"a stock adjustment",
+       [&] {
+         ok("inventory_adjust", json{{"data",
+                                      {{"product_id", milk},
+                                       {"adjustment_type", "damage"},
+                                       {"quantity_change", -9.5},
+                                       {"reason", "spilt"},
+                                       {"user_id", user}}}}
+                                    .dump());
+       }},
+      {"a stock change from outside", [&] { exec("UPDATE products SET stock_quantity = -4 WHERE id = 5000"); }},
+      {"a price and a cost", [&] { exec("UPDATE products SET price = 65, cost_price = 52.5 WHERE id = " + rice_id); }},
+      {"a product moved to another category",
+       [&] { exec("UPDATE products SET category_id = " + std::to_string(grains) + " WHERE id = " + milk_id); }},
+      {"a name that puts its category after another",
+       [&] { exec("UPDATE products SET name = 'Zeera' WHERE id = 90000"); }},
+      {"a product put out of stock tracking", [&] { exec("UPDATE products SET track_inventory = 0 WHERE id = -7"); }},
+      {"a product no longer read as a number",
+       [&] { exec("UPDATE products SET cost_price = 'n/a' WHERE id = " + rice_id); }},
+      {"an id moved to another block", [&] { exec("UPDATE products SET id = 70000 WHERE id = 5000"); }},
+      {"a new product in a block of its own",
+       [&] {
+         exec(
+             "INSERT INTO products (id, name, sku, price, cost_price, stock_quantity) VALUES (300000, 'Ghee', 'GHE', "
+             "500, 450, 2)");
+       }},
+      {"INSERT OR REPLACE under a stored id",
+       [&] {
+         replace_from_outside(
+             "INSERT OR REPLACE INTO products (id, name, price, cost_price, stock_quantity) VALUES (70000, "
+             "'Paneer', 90, 70, 6)");
+       }},
+      {"REPLACE of a product in another block by its SKU",
+       [&] {
+         replace_from_outside(
+             "REPLACE INTO products (name, sku, price, cost_price, stock_quantity) VALUES ('Milk 2', 'MLK', 31, 27, "
+             "1)");
+       }},
+      {"UPDATE OR REPLACE onto another product's barcode",
+       [&] { replace_from_outside("UPDATE OR REPLACE products SET barcode = '8901' WHERE id = 300000"); }},
+      {"INSERT OR IGNORE of a stored SKU",
+       [&] {
+         exec("INSERT OR IGNORE INTO products (name, sku, price, stock_quantity) VALUES ('Other', 'ATT', 1, 99)");
+       }},
+      {"a product put away by the command",
+       [&] {
+         ok("products_delete", json{{"id", 90000}}.dump());
+       }},
+      {"a row deleted from outside", [&] { exec("DELETE FROM products WHERE id = -7"); }},
+      {"a category renamed",
+       [&] { exec("UPDATE categories SET name = 'Cereals' WHERE id = " + std::to_string(grains)); }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.what);
+    w.write();
+    expect_page_figures();
+  }
 }
 
 TEST_F(StockSummaryTest, AnEmptyCatalogueGivesZeros) {

@@ -10,6 +10,7 @@
 
 #include "core/rows.hpp"
 #include "db/derived/triggers.hpp"
+#include "db/derived/write_scope.hpp"
 
 namespace ostrivel::db {
 namespace {
@@ -74,38 +75,6 @@ std::vector<std::string> schema() {
     statements.push_back(std::string("CREATE TRIGGER IF NOT EXISTS ") + t.name + " " + t.body);
   return statements;
 }
-
-// Writes that stand or fall together: a transaction of their own, begun IMMEDIATE so that
-// another process's write is waited out, or a savepoint inside the caller's transaction.
-// Left without commit(), or when the commit fails, everything is rolled back.
-class WriteScope {
- public:
-  WriteScope(SQLite::Database& conn, std::string name)
-      : conn_(conn), name_(std::move(name)), own_(sqlite3_get_autocommit(conn.getHandle()) != 0) {
-    conn_.exec(own_ ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + name_);
-  }
-  WriteScope(const WriteScope&) = delete;
-  WriteScope& operator=(const WriteScope&) = delete;
-  ~WriteScope() {
-    if (done_) return;
-    if (own_) {
-      sqlite3_exec(conn_.getHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    } else {
-      const std::string undo = "ROLLBACK TO " + name_ + "; RELEASE " + name_;
-      sqlite3_exec(conn_.getHandle(), undo.c_str(), nullptr, nullptr, nullptr);
-    }
-  }
-  void commit() {
-    conn_.exec(own_ ? std::string("COMMIT") : "RELEASE " + name_);
-    done_ = true;
-  }
-
- private:
-  SQLite::Database& conn_;
-  std::string name_;
-  bool own_;
-  bool done_ = false;
-};
 
 // The first text after every text that begins with `day`; none when there is none.
 std::optional<std::string> after_day(std::string day) {
