@@ -69,6 +69,16 @@ async function waitForLines(count) {
 
 // ---- the scanner ---------------------------------------------------------------------
 
+/** Makes the code search and the barcode lookup answer `ms` later from now on (until openBilling). */
+async function slowLookups(ms) {
+  for (const name of ['products_search_by_code', 'products_get_by_barcode']) {
+    await page.route(`**/invoke/${name}`, async (route) => {
+      await new Promise((r) => setTimeout(r, ms));
+      await route.continue();
+    });
+  }
+}
+
 for (const [condition, replyDelayMs] of [
   ['answering at once', 0],
   // A loaded machine: the code search answers after the next scan has begun, the barcode
@@ -77,14 +87,7 @@ for (const [condition, replyDelayMs] of [
 ]) {
   test(`three scans in a row, the back end ${condition}, give three lines of one unit each`, { timeout: 60000 }, async () => {
     await openBilling();
-    if (replyDelayMs > 0) {
-      for (const name of ['products_search_by_code', 'products_get_by_barcode']) {
-        await page.route(`**/invoke/${name}`, async (route) => {
-          await new Promise((r) => setTimeout(r, replyDelayMs));
-          await route.continue();
-        });
-      }
-    }
+    if (replyDelayMs > 0) await slowLookups(replyDelayMs);
     await scan(PRODUCTS.rice.barcode, PRODUCTS.oil.barcode, PRODUCTS.soap.barcode);
     await waitForLines(3);
     assert.deepEqual(await linesNow(), [
@@ -107,6 +110,54 @@ for (const [condition, replyDelayMs] of [
       WAIT,
     );
     assert.equal(await text(page.getByTestId('cart-title')), 'Cart (4)');
+  });
+}
+
+// The first code typed the moment the screen opens, before any suggestion has come: a
+// barcode is a scan and goes into the bill at once; an item code goes on to "Qty"; a
+// prefix of several codes stays in the field. Typed into the focused field, and by a
+// typer that focuses the field itself first.
+const TYPERS = {
+  'the keyboard': (keys) => page.keyboard.type(keys, { delay: 10 }),
+  'a typer that focuses the field': (keys) => codeField().pressSequentially(keys, { delay: 10 }),
+};
+for (const [typer, replyDelayMs] of [
+  ['the keyboard', 0],
+  ['the keyboard', 150],
+  ['a typer that focuses the field', 0],
+  ['a typer that focuses the field', 150],
+]) {
+  const speed = replyDelayMs > 0 ? 'slowly' : 'at once';
+  test(`codes by ${typer} right after the screen opens, the back end answering ${speed}`, { timeout: 60000 }, async () => {
+    const type = TYPERS[typer];
+    const opened = async () => {
+      await openBilling();
+      if (replyDelayMs > 0) await slowLookups(replyDelayMs);
+    };
+
+    await opened();
+    await type(`${PRODUCTS.oil.barcode}\n`);
+    await waitForLines(1);
+    assert.deepEqual(await linesNow(), [[ids.oil, 1]], 'the scan adds one unit at once');
+    assert.equal(await codeField().inputValue(), '');
+    assert.equal(await focused(codeField()), true, 'the code field is ready for the next scan');
+
+    await opened();
+    await type(`${PRODUCTS.rice.item_code}\n`);
+    await page.waitForFunction((el) => el === document.activeElement, await qtyField().elementHandle(), WAIT);
+    assert.equal(await codeField().inputValue(), PRODUCTS.rice.item_code);
+    assert.equal(await text(page.getByTestId('code-selection')), `${PRODUCTS.rice.name} — ₹100.00`);
+    assert.equal(await cartLines().count(), 0, 'an item code waits for its quantity');
+
+    // Every barcode of the shop begins so; none is it.
+    const prefix = PRODUCTS.rice.barcode.slice(0, 7);
+    await opened();
+    const lookedUp = page.waitForResponse((response) => response.url().endsWith('/invoke/products_get_by_barcode'), WAIT);
+    await type(`${prefix}\n`);
+    await lookedUp;
+    await page.waitForFunction((want) => document.querySelector('[data-testid="code-entry"] input')?.value === want, prefix, WAIT);
+    assert.equal(await cartLines().count(), 0, 'a prefix of several codes adds nothing');
+    assert.equal(await focused(codeField()), true);
   });
 }
 
