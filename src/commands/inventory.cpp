@@ -196,7 +196,8 @@ std::string level_ids(const LevelChoice& choice, const SqlFilter& filter) {
 
 // By name, or the reorder view's emptiest first: what is out before the rest, then by
 // how much of the threshold is left (0 for a threshold of 0 or less). Equal keys keep the
-// order of their names and ids, so pages neither overlap nor skip.
+// order of their names and ids, so pages neither overlap nor skip. The reorder view's order
+// is also the index idx_products_emptiest, term for term: a change here is made there too.
 std::string levels_order(const LevelChoice& choice) {
   if (!choice.emptiest_first) return " ORDER BY p.name, p.id";
   return " ORDER BY (p.stock_quantity > 0), CASE WHEN p.low_stock_threshold <= 0 THEN 0.0 "

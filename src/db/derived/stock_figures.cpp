@@ -30,8 +30,7 @@ std::string mark(const std::string& id) {
 // without their delete triggers.
 std::string mark_products(const std::string& condition) {
   return "INSERT INTO stock_figures_stale (block) SELECT DISTINCT id" + kBlockOf + " FROM products WHERE (" +
-         condition + ") AND NOT EXISTS (SELECT 1 FROM stock_figures_stale WHERE block = products.id" + kBlockOf +
-         "); ";
+         condition + ") AND NOT EXISTS (SELECT 1 FROM stock_figures_stale WHERE block = products.id" + kBlockOf + "); ";
 }
 
 // A row NEW could replace: one of the same id or of one of the unique codes.
