@@ -1,7 +1,8 @@
 // Start-up timing, run by hand (not a test): how long from starting ostrivel-web until
 // the sign-in card stands in headless Chromium, on a shop whose setup is done.
 //
-//   cd tests/e2e && node ../../bench/startup_timing.mjs [runs]     (default 5 runs)
+//   cd tests/e2e && node ../../bench/startup_timing.mjs [runs] [build folder...]
+//   (default 5 runs, the build in $OSTRIVEL_BUILD or ../build)
 //
 // Each run starts a fresh browser first (not timed, empty cache), then times:
 //   serving   process start → the bridge prints its address
@@ -11,7 +12,13 @@
 // Then, in a second browser, a blank page (served over HTTP by a server of its own)
 // against the sign-in page in a new tab with an empty cache: navigation to the load event
 // (the page's script fetched and run) and to the button shown, each with its ratio.
+// Given several build folders, each run times each of them in turn (the order changing
+// from run to run) in that same second browser, against the same blank page.
 // Also prints the headers and sizes the bridge sends for the page's script.
+//
+// The button is watched from inside the page (a script the page runs before its own),
+// and counts as shown at the first frame after it is laid out with a size: waiting
+// through Playwright's locators would run its selector engine in the page being timed.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -20,10 +27,13 @@ import { join, resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { launchBrowser, provisionShop } from '../tests/e2e/harness.mjs';
 
-const buildDir = process.env.OSTRIVEL_BUILD ?? resolve(import.meta.dirname, '../build');
 const runs = Number(process.argv[2] ?? 5);
+const builds =
+  process.argv.length > 3
+    ? process.argv.slice(3).map((dir) => resolve(dir))
+    : [process.env.OSTRIVEL_BUILD ?? resolve(import.meta.dirname, '../build')];
 
-function startBridge(dataHome) {
+function startBridge(buildDir, dataHome) {
   const started = performance.now();
   const child = spawn(join(buildDir, 'ostrivel-web'), ['--port', '0'], {
     env: { ...process.env, XDG_DATA_HOME: dataHome },
@@ -47,10 +57,26 @@ function startBridge(dataHome) {
   return { started, ready, stop };
 }
 
+// Runs in the page before its own script: settles at the first frame after a "Sign In"
+// button stands laid out with a size.
+function watchForSignIn() {
+  window.__signInShown = new Promise((resolve) => {
+    const standing = () =>
+      [...document.querySelectorAll('button')].some((b) => b.textContent === 'Sign In' && b.getBoundingClientRect().width > 0);
+    const observer = new MutationObserver(() => {
+      if (!standing()) return;
+      observer.disconnect();
+      requestAnimationFrame(() => resolve());
+    });
+    observer.observe(document, { childList: true, subtree: true });
+  });
+}
+
 async function signInVisible(page, url) {
+  await page.addInitScript(watchForSignIn);
   await page.goto(new URL('#/login', url).href, { waitUntil: 'load' });
   const loaded = performance.now();
-  await page.getByRole('button', { name: 'Sign In' }).waitFor({ state: 'visible', timeout: 30000 });
+  await page.evaluate(() => window.__signInShown);
   return loaded;
 }
 
@@ -111,77 +137,90 @@ async function scriptReport(url) {
 const fmt = (ms) => `${ms.toFixed(0)} ms`;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const dataHome = mkdtempSync(join(tmpdir(), 'ostrivel-timing-'));
+const dataHomes = builds.map(() => mkdtempSync(join(tmpdir(), 'ostrivel-timing-')));
 const blankServer = await startBlankServer();
 try {
-  {
-    const bridge = startBridge(dataHome);
+  for (const [b, buildDir] of builds.entries()) {
+    const bridge = startBridge(buildDir, dataHomes[b]);
     const { url } = await bridge.ready;
     await provisionShop(url, {
       business: { business_name: 'Timing Store', business_mode: 'retail' },
       admin: { username: 'owner', full_name: 'Timing Owner', password: 'owner-pass-1' },
     });
-    console.log(await scriptReport(url));
+    console.log(`build ${buildDir}\n${await scriptReport(url)}`);
     await bridge.stop();
   }
 
-  const results = [];
+  const results = builds.map(() => []);
   for (let i = 0; i < runs; i++) {
+    // Each run starts with another build, so that none always has the browser's first tab.
+    const order = builds.map((_, b) => (b + i) % builds.length);
     const browser = await launchBrowser();
-    const bridge = startBridge(dataHome);
+    const bridges = [];
+    const timed = [];
     try {
-      const page = await browser.context.newPage();
-      if (i === 0) {
-        page.on('response', async (res) => {
-          if (!res.url().includes('/assets/')) return;
-          const asked = (await res.request().allHeaders())['accept-encoding'];
-          console.log(
-            `Chromium asked with Accept-Encoding: ${asked}; got Content-Encoding: ${res.headers()['content-encoding'] ?? '(none)'}`,
-          );
-        });
+      for (const b of order) {
+        const bridge = startBridge(builds[b], dataHomes[b]);
+        bridges.push(bridge);
+        const page = await browser.context.newPage();
+        if (i === 0) {
+          page.on('response', async (res) => {
+            if (!res.url().includes('/assets/')) return;
+            const asked = (await res.request().allHeaders())['accept-encoding'];
+            console.log(
+              `Chromium asked with Accept-Encoding: ${asked}; got Content-Encoding: ${res.headers()['content-encoding'] ?? '(none)'}`,
+            );
+          });
+        }
+        const { url, serving } = await bridge.ready;
+        const loaded = await signInVisible(page, url);
+        const signIn = performance.now() - bridge.started;
+        const again = await browser.context.newPage();
+        const revisitStart = performance.now();
+        await signInVisible(again, url);
+        const revisit = performance.now() - revisitStart;
+        timed[b] = { url, serving, page: loaded - bridge.started, signIn, revisit };
       }
-      const { url, serving } = await bridge.ready;
-      const loaded = await signInVisible(page, url);
-      const signIn = performance.now() - bridge.started;
-      const again = await browser.context.newPage();
-      const revisitStart = performance.now();
-      await signInVisible(again, url);
-      const revisit = performance.now() - revisitStart;
       // A second browser, warmed by one blank tab, so neither timing pays for its start.
       const fresh = await launchBrowser();
       let blank;
-      let cold;
       try {
         await blankTime(fresh.context, blankServer.url);
         blank = await blankTime(fresh.context, blankServer.url);
-        cold = await coldSignInTime(fresh.context, url);
+        for (const b of order) timed[b].cold = await coldSignInTime(fresh.context, timed[b].url);
       } finally {
         await fresh.close();
       }
-      results.push({ serving, page: loaded - bridge.started, signIn, revisit, blank, cold });
-      console.log(
-        `run ${i + 1}: serving ${fmt(serving)}, page ${fmt(loaded - bridge.started)}, ` +
-          `sign-in ${fmt(signIn)} (revisit with cache ${fmt(revisit)}); ` +
-          `blank page ${fmt(blank)}; sign-in in a new tab: loaded ${fmt(cold.load)} = ${(cold.load / blank).toFixed(2)}× ` +
-          `blank, button shown ${fmt(cold.shown)} = ${(cold.shown / blank).toFixed(2)}× blank`,
-      );
+      for (const b of order) {
+        const { serving, page, signIn, revisit, cold } = timed[b];
+        results[b].push({ serving, page, signIn, revisit, blank, cold });
+        console.log(
+          `run ${i + 1}${builds.length > 1 ? ` ${builds[b]}` : ''}: serving ${fmt(serving)}, page ${fmt(page)}, ` +
+            `sign-in ${fmt(signIn)} (revisit with cache ${fmt(revisit)}); ` +
+            `blank page ${fmt(blank)}; sign-in in a new tab: loaded ${fmt(cold.load)} = ${(cold.load / blank).toFixed(2)}× ` +
+            `blank, button shown ${fmt(cold.shown)} = ${(cold.shown / blank).toFixed(2)}× blank`,
+        );
+      }
     } finally {
-      await bridge.stop();
+      for (const bridge of bridges) await bridge.stop();
       await browser.close();
     }
   }
-  console.log(
-    `median of ${runs}: process start → sign-in page ${fmt(median(results.map((r) => r.signIn)))}` +
-      ` (serving ${fmt(median(results.map((r) => r.serving)))}, page load ${fmt(median(results.map((r) => r.page)))},` +
-      ` revisit ${fmt(median(results.map((r) => r.revisit)))})`,
-  );
-  console.log(
-    `median of ${runs}: blank page ${fmt(median(results.map((r) => r.blank)))}; sign-in in a new tab loaded ` +
-      `${fmt(median(results.map((r) => r.cold.load)))}, ratio ${median(results.map((r) => r.cold.load / r.blank)).toFixed(2)}×; ` +
-      `button shown ${fmt(median(results.map((r) => r.cold.shown)))}, ratio ` +
-      `${median(results.map((r) => r.cold.shown / r.blank)).toFixed(2)}×`,
-  );
+  for (const [b, rows] of results.entries()) {
+    if (builds.length > 1) console.log(`build ${builds[b]}:`);
+    console.log(
+      `median of ${runs}: process start → sign-in page ${fmt(median(rows.map((r) => r.signIn)))}` +
+        ` (serving ${fmt(median(rows.map((r) => r.serving)))}, page load ${fmt(median(rows.map((r) => r.page)))},` +
+        ` revisit ${fmt(median(rows.map((r) => r.revisit)))})`,
+    );
+    console.log(
+      `median of ${runs}: blank page ${fmt(median(rows.map((r) => r.blank)))}; sign-in in a new tab loaded ` +
+        `${fmt(median(rows.map((r) => r.cold.load)))}, ratio ${median(rows.map((r) => r.cold.load / r.blank)).toFixed(2)}×; ` +
+        `button shown ${fmt(median(rows.map((r) => r.cold.shown)))}, ratio ` +
+        `${median(rows.map((r) => r.cold.shown / r.blank)).toFixed(2)}×`,
+    );
+  }
 } finally {
   blankServer.stop();
-  rmSync(dataHome, { recursive: true, force: true });
+  for (const dataHome of dataHomes) rmSync(dataHome, { recursive: true, force: true });
 }

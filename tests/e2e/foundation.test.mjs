@@ -1,7 +1,7 @@
 // The stored page loads in a browser and reaches the back end through the bridge.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { callCommand, invokeFromPage, launchBrowser, startServer } from './harness.mjs';
+import { callCommand, invokeFromPage, launchBrowser, provisionShop, startServer } from './harness.mjs';
 
 let server;
 let browser;
@@ -104,5 +104,25 @@ test('a write through the bridge is read back, and refusals arrive as text', asy
     status: 400,
     body: 'invalid args `key` for command `settings_get`: command settings_get missing required key key',
   });
+  await page.close();
+});
+
+// Last: it completes the shop's setup, which the tests above must not find done.
+test('a shop that is set up opens on the sign-in card with the start-up script alone', async () => {
+  await provisionShop(server.url, {
+    business: { business_name: 'Foundation Store', business_mode: 'retail' },
+    admin: { username: 'owner', full_name: 'Foundation Owner', password: 'owner-pass-1' },
+  });
+  const page = await browser.context.newPage();
+  const scripts = [];
+  page.on('request', (r) => {
+    const path = new URL(r.url()).pathname;
+    if (path.endsWith('.js')) scripts.push(path);
+  });
+  await page.goto(new URL('#/login', server.url).href);
+  await page.getByRole('button', { name: 'Sign In' }).waitFor({ timeout: 15000 });
+  // Any other script would be fetched, and waited for, before the card could stand.
+  assert.equal(scripts.length, 1, `scripts before the card: ${scripts.join(', ')}`);
+  assert.match(scripts[0], /^\/assets\/index-[\w-]+\.js$/);
   await page.close();
 });

@@ -17,14 +17,23 @@ export interface AppSettingsContextValue {
 
 const AppSettingsContext = createContext<AppSettingsContextValue | null>(null);
 
-export function AppSettingsProvider({ children }: { children: ReactNode }) {
+interface AppSettingsProviderProps {
+  children: ReactNode;
+  /** A load already on its way (sent as the page starts); the first load takes its answer. */
+  firstLoad?: Promise<unknown>;
+}
+
+export function AppSettingsProvider({ children, firstLoad }: AppSettingsProviderProps) {
   const [settings, setSettings] = useState<SettingsMap>(() => ({ ...defaultAppSettings }));
   const [isLoading, setIsLoading] = useState(true);
   const mounted = useRef(true);
+  const pendingLoad = useRef(firstLoad);
 
   const refreshSettings = useCallback(async () => {
+    const pending = pendingLoad.current;
+    pendingLoad.current = undefined;
     try {
-      const reply = await api.settings.getAll();
+      const reply = await (pending ?? api.settings.getAll());
       if (mounted.current) setSettings((current) => mergeLoaded(current, reply));
     } catch (error) {
       console.error('Failed to load settings:', error);

@@ -1,7 +1,7 @@
 // The application root: settings, theme, sign-in, the hash router and the route
 // table with its two gates (contexts loading; setup not complete).
 
-import { lazy, Suspense, useEffect, useRef, type ComponentType, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, useRef, useState, type ComponentType, type ReactNode } from 'react';
 import { HashRouter, Route, Routes } from 'react-router-dom';
 import CssBaseline from '@mui/material/CssBaseline';
 import { ThemeProvider } from '@mui/material/styles';
@@ -95,6 +95,11 @@ export function RouteTable() {
   const { isLoading: authLoading } = useAuth();
   const { isLoading: settingsLoading, isSetupComplete } = useAppSettings();
   const started = useRef(false);
+  // Only the wizard reports a failed sample load, so the notice (and its script) is
+  // wanted only once the wizard has been shown in this page load. Loading it on every
+  // start would hold the sign-in card back until its script had come.
+  const [wizardShown, setWizardShown] = useState(false);
+  if (!wizardShown && !authLoading && !settingsLoading && !isSetupComplete) setWizardShown(true);
 
   useEffect(() => {
     if (started.current) return;
@@ -114,9 +119,11 @@ export function RouteTable() {
   return (
     <ScreenErrorBoundary>
       {/* A failed sample load, reported after the wizard has given way. */}
-      <Suspense fallback={null}>
-        <SampleDataNotice />
-      </Suspense>
+      {wizardShown && (
+        <Suspense fallback={null}>
+          <SampleDataNotice />
+        </Suspense>
+      )}
       <Routes>
         <Route path="/login" element={<LoginRoute />} />
         <Route
@@ -156,9 +163,10 @@ export function ThemedApp() {
   );
 }
 
-export function App() {
+/** The application; `settingsLoad` is the settings load the page sent as it started. */
+export function App({ settingsLoad }: { settingsLoad?: Promise<unknown> }) {
   return (
-    <AppSettingsProvider>
+    <AppSettingsProvider firstLoad={settingsLoad}>
       <ThemedApp />
     </AppSettingsProvider>
   );

@@ -2,7 +2,6 @@
 
 import { createTheme, type Theme, type ThemeOptions } from '@mui/material/styles';
 import type { CSSProperties } from 'react';
-import { fontFaceRules } from './fonts';
 
 // Codes, numbers and amounts line up in Roboto Mono: `sx={{ typography: 'mono' }}`
 // beside the other styles of an element, or `<Typography variant="mono">`.
@@ -68,8 +67,9 @@ const shared: ThemeOptions = {
 };
 
 /**
- * The page-wide rules of a theme: the fonts, and a focus ring that shows clearly on
- * every control reached by keyboard (text fields keep their own focused border).
+ * The page-wide rules of a theme: a focus ring that shows clearly on every control
+ * reached by keyboard (text fields keep their own focused border). The fonts are the
+ * page's own (main.tsx), the same under either theme.
  */
 function baseline(ring: string): NonNullable<ThemeOptions['components']> {
   return {
@@ -80,7 +80,6 @@ function baseline(ring: string): NonNullable<ThemeOptions['components']> {
     },
     MuiCssBaseline: {
       styleOverrides:
-        fontFaceRules +
         `:focus-visible { outline: 3px solid ${ring}; outline-offset: 2px; }` +
         ` input:focus-visible, textarea:focus-visible { outline: none; }` +
         // A word longer than its box (a name typed without blanks) breaks at the box's edge.
