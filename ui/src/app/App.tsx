@@ -30,7 +30,13 @@ function StartGate() {
   const { isLoading: settingsLoading, isSetupComplete } = useAppSettings();
   const { pathname } = useLocation();
   const loading = authLoading || settingsLoading;
-  const face = startFace({ loading, setupComplete: isSetupComplete, authenticated: isAuthenticated, pathname, guarded: isGuarded(pathname) });
+  const face = startFace({
+    loading,
+    setupComplete: isSetupComplete,
+    authenticated: isAuthenticated,
+    pathname,
+    guarded: isGuarded(pathname),
+  });
 
   // A failed sample load is reported only after the wizard has stood in this page load.
   const [wizardShown, setWizardShown] = useState(false);
