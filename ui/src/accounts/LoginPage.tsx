@@ -130,7 +130,7 @@ export function LoginPage() {
 
   return (
     <div className="si-page" style={signInColours(settings.theme_mode, onlineAvailable)}>
-      <div className="si-card" ref={cardRef}>
+      <div className="si-card" ref={cardRef} data-testid="sign-in-card">
         <div className="si-content">
           <div className="si-head">
             <Glyph name="pointOfSale" className="si-mark" />
