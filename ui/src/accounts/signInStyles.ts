@@ -6,37 +6,16 @@
 // (palette.ts), given to the rules as custom properties on the page's root.
 
 import type { CSSProperties } from 'react';
+import { darken, lighten, withAlpha } from '../shell/colours';
 import { darkColours, focusRings, isDarkMode, lightColours, textFontFamily } from '../shell/palette';
-
-type Rgb = [number, number, number];
-
-function rgbOf(hex: string): Rgb {
-  const n = Number.parseInt(hex.slice(1), 16);
-  return [(n >> 16) & 255, (n >> 8) & 255, n & 255];
-}
-
-const css = ([r, g, b]: Rgb, alpha = 1) => (alpha === 1 ? `rgb(${r}, ${g}, ${b})` : `rgba(${r}, ${g}, ${b}, ${alpha})`);
-
-/** `hex` moved `share` of the way to white (the alert's light ground), whole channels. */
-export function towardsWhite(hex: string, share: number): string {
-  return css(rgbOf(hex).map((c) => Math.trunc(c + (255 - c) * share)) as Rgb);
-}
-
-/** `hex` moved `share` of the way to black (the alert's dark ground), whole channels. */
-export function towardsBlack(hex: string, share: number): string {
-  return css(rgbOf(hex).map((c) => Math.trunc(c * (1 - share))) as Rgb);
-}
-
-/** `hex` with an opacity. */
-export function withAlpha(hex: string, alpha: number): string {
-  return css(rgbOf(hex), alpha);
-}
+import { readableColour } from '../shell/roles';
 
 /** The custom properties the rules read, for a theme mode and the cloud chip's state. */
 export function signInColours(themeMode: string | null | undefined, cloudAvailable: boolean): CSSProperties {
   const dark = isDarkMode(themeMode);
   const p = dark ? darkColours : lightColours;
-  const chip = cloudAvailable ? p.success.main : p.warning.main;
+  // The chip's colour as its text, shifted as far as it must be to read on the card.
+  const chip = readableColour(cloudAvailable ? p.success.main : p.warning.main, p.background.paper);
   const ink = dark ? '255, 255, 255' : '0, 0, 0';
   const vars: Record<string, string> = {
     '--si-font': textFontFamily,
@@ -56,8 +35,8 @@ export function signInColours(themeMode: string | null | undefined, cloudAvailab
     '--si-ring': dark ? focusRings.dark : focusRings.light,
     '--si-chip': chip,
     '--si-chip-border': withAlpha(chip, 0.7),
-    '--si-alert-text': dark ? towardsWhite(p.error.light, 0.6) : towardsBlack(p.error.light, 0.6),
-    '--si-alert-ground': dark ? towardsBlack(p.error.light, 0.9) : towardsWhite(p.error.light, 0.9),
+    '--si-alert-text': dark ? lighten(p.error.light, 0.6) : darken(p.error.light, 0.6),
+    '--si-alert-ground': dark ? darken(p.error.light, 0.9) : lighten(p.error.light, 0.9),
     '--si-alert-mark': p.error.main,
   };
   return vars as CSSProperties;
