@@ -5,7 +5,7 @@ import { contrastRatio, darken, lighten, withAlpha } from './colours';
 // The component library's colour functions are the oracle: the screens use them.
 const colours = ['#F57F17', '#ffffff', '#000', '#1E1E1E', '#E65100', '#42A5F5', 'rgb(198, 40, 40)', 'rgba(33, 33, 33, 0.5)', '#7B1FA2'];
 
-describe('colour arithmetic gives the component library\'s answers', () => {
+describe("colour arithmetic gives the component library's answers", () => {
   test.each(colours.flatMap((a) => colours.map((b) => [a, b])))('contrast of %s on %s', (a, b) => {
     expect(contrastRatio(a, b)).toBeCloseTo(getContrastRatio(a, b), 10);
   });
