@@ -150,11 +150,11 @@ async function openScreen(hash, { mode, theme }) {
 }
 
 /** The serious and critical violations axe-core finds on the page as it stands, one line each. */
-async function violations(where) {
-  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: AXE });
+async function violations(where, on = page) {
+  if (!(await on.evaluate(() => 'axe' in window))) await on.addScriptTag({ path: AXE });
   // Colours are read once they have settled: a button just enabled fades from its disabled
   // shade for a quarter of a second, and a shade caught halfway is no colour the page shows.
-  await page.evaluate(() =>
+  await on.evaluate(() =>
     Promise.all(
       document
         .getAnimations()
@@ -162,7 +162,7 @@ async function violations(where) {
         .map((a) => a.finished.catch(() => {})),
     ),
   );
-  const found = await page.evaluate(async (tags) => {
+  const found = await on.evaluate(async (tags) => {
     const result = await window.axe.run(document, { runOnly: tags });
     return result.violations.map((v) => ({ id: v.id, impact: v.impact, targets: v.nodes.map((n) => n.target.join(' ')) }));
   }, WCAG);
@@ -183,6 +183,27 @@ test('every screen in both themes has no serious or critical violation', async (
         }
       }
     }
+  }
+  assert.deepEqual(failures, []);
+});
+
+test('the sign-in card and its refusal in both themes have no serious or critical violation', async () => {
+  const failures = [];
+  try {
+    for (const theme of ['light', 'dark']) {
+      await setSetting('theme_mode', theme);
+      // A new tab keeps no session: it opens on the card.
+      const card = await browser.context.newPage();
+      await card.goto(new URL('#/login', server.url).href);
+      await card.getByRole('button', { name: 'Sign In' }).waitFor(WAIT);
+      failures.push(...(await violations(`sign-in ${theme}`, card)));
+      await card.getByRole('button', { name: 'Sign In' }).click();
+      await card.getByRole('alert').waitFor(WAIT);
+      failures.push(...(await violations(`sign-in refused ${theme}`, card)));
+      await card.close();
+    }
+  } finally {
+    await setSetting('theme_mode', shown.theme);
   }
   assert.deepEqual(failures, []);
 });

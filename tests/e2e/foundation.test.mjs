@@ -1,7 +1,7 @@
 // The stored page loads in a browser and reaches the back end through the bridge.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { callCommand, invokeFromPage, launchBrowser, provisionShop, startServer } from './harness.mjs';
+import { callCommand, invokeFromPage, launchBrowser, provisionShop, signInThroughPage, startServer } from './harness.mjs';
 
 let server;
 let browser;
@@ -114,15 +114,31 @@ test('a shop that is set up opens on the sign-in card with the start-up script a
     admin: { username: 'owner', full_name: 'Foundation Owner', password: 'owner-pass-1' },
   });
   const page = await browser.context.newPage();
-  const scripts = [];
-  page.on('request', (r) => {
-    const path = new URL(r.url()).pathname;
-    if (path.endsWith('.js')) scripts.push(path);
+  // Taken inside the page the moment the card's button stands: the scripts fetched or
+  // being fetched by then, and whether the screens' style engine has written any rules.
+  await page.addInitScript(() => {
+    window.__atCard = new Promise((resolve) => {
+      const observer = new MutationObserver(() => {
+        if (![...document.querySelectorAll('button')].some((b) => b.textContent === 'Sign In')) return;
+        observer.disconnect();
+        resolve({
+          scripts: performance
+            .getEntriesByType('resource')
+            .map((e) => new URL(e.name).pathname)
+            .filter((path) => path.endsWith('.js')),
+          styleEngineRules: document.querySelectorAll('style[data-emotion]').length,
+        });
+      });
+      observer.observe(document, { childList: true, subtree: true });
+    });
   });
   await page.goto(new URL('#/login', server.url).href);
-  await page.getByRole('button', { name: 'Sign In' }).waitFor({ timeout: 15000 });
+  const atCard = await page.evaluate(() => window.__atCard);
   // Any other script would be fetched, and waited for, before the card could stand.
-  assert.equal(scripts.length, 1, `scripts before the card: ${scripts.join(', ')}`);
-  assert.match(scripts[0], /^\/assets\/index-[\w-]+\.js$/);
+  assert.equal(atCard.scripts.length, 1, `scripts before the card: ${atCard.scripts.join(', ')}`);
+  assert.match(atCard.scripts[0], /^\/assets\/index-[\w-]+\.js$/);
+  assert.equal(atCard.styleEngineRules, 0, "the card stands before the screens' style engine runs");
+  // The screens come behind the card, and signing in reaches them.
+  await signInThroughPage(page, 'owner', 'owner-pass-1');
   await page.close();
 });

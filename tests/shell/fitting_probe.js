@@ -38,7 +38,7 @@ function expectedFit(card, state) {
   };
 }
 const cardBox = () => {
-  const card = document.querySelector('.MuiCard-root');
+  const card = document.querySelector('[data-testid=sign-in-card]');
   const button = document.querySelector('button[type=submit]');
   if (!card || !button || button.textContent !== 'Sign In') return null;
   const r = card.getBoundingClientRect();

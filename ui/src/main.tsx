@@ -4,7 +4,7 @@ import { createRoot } from 'react-dom/client';
 import { listenForUncaughtErrors, logFrontendError } from './shell/errors';
 import { api } from './shell/api';
 import { fontFaceRules } from './shell/fonts';
-import { App } from './app/routes';
+import { App } from './app/App';
 
 listenForUncaughtErrors(window);
 

@@ -1,21 +1,18 @@
-// The application root: settings, theme, sign-in, the hash router and the route
-// table with its two gates (contexts loading; setup not complete).
+// The screens: the theme, the route table behind the setup gate, and the themed
+// pieces the start gate (App.tsx) shows beside the sign-in card. This module and the
+// component library load after the sign-in card stands.
 
-import { lazy, Suspense, useEffect, useRef, useState, type ComponentType, type ReactNode } from 'react';
-import { HashRouter, Route, Routes } from 'react-router-dom';
+import { lazy, Suspense, type ComponentType, type ReactNode } from 'react';
+import { Route, Routes } from 'react-router-dom';
 import CssBaseline from '@mui/material/CssBaseline';
 import { ThemeProvider } from '@mui/material/styles';
-// Only what the sign-in page needs is imported here; every other screen, the signed-in
-// layout and the first-run wizard load with their route.
-import { AppSettingsProvider, useAppSettings } from '../accounts/AppSettingsContext';
-import { AuthProvider, useAuth } from '../accounts/AuthContext';
-import { LoginRoute } from '../accounts/LoginRoute';
+// Every screen, the signed-in layout and the first-run wizard load with their route.
+import { useAppSettings } from '../accounts/AppSettingsContext';
 import { ProtectedRoute } from '../accounts/ProtectedRoute';
 import { ScreenErrorBoundary } from '../shell/ErrorBoundary';
 import { ErrorPage, NotFoundPage } from '../shell/FallbackPages';
 import type { Role } from '../shell/navigation';
 import { themeFor } from '../shell/theme';
-import { showWindowAfterDelay } from '../shell/windowFit';
 import { layoutRoutes, type ScreenName } from './routeTable';
 
 // Screens that load with their route.
@@ -91,23 +88,9 @@ function guarded(screen: ReactNode, roles: readonly Role[] | undefined) {
   return roles ? <ProtectedRoute allowedRoles={roles}>{screen}</ProtectedRoute> : screen;
 }
 
-export function RouteTable() {
-  const { isLoading: authLoading } = useAuth();
-  const { isLoading: settingsLoading, isSetupComplete } = useAppSettings();
-  const started = useRef(false);
-  // Only the wizard reports a failed sample load, so the notice (and its script) is
-  // wanted only once the wizard has been shown in this page load. Loading it on every
-  // start would hold the sign-in card back until its script had come.
-  const [wizardShown, setWizardShown] = useState(false);
-  if (!wizardShown && !authLoading && !settingsLoading && !isSetupComplete) setWizardShown(true);
-
-  useEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    showWindowAfterDelay();
-  }, []);
-
-  if (authLoading || settingsLoading) return null;
+/** The route table; `wizardShown`: the first-run wizard has stood in this page load. */
+export function RouteTable({ wizardShown }: { wizardShown: boolean }) {
+  const { isSetupComplete } = useAppSettings();
   if (!isSetupComplete) {
     return (
       <Suspense fallback={null}>
@@ -118,14 +101,8 @@ export function RouteTable() {
 
   return (
     <ScreenErrorBoundary>
-      {/* A failed sample load, reported after the wizard has given way. */}
-      {wizardShown && (
-        <Suspense fallback={null}>
-          <SampleDataNotice />
-        </Suspense>
-      )}
+      <ScreensSampleDataNotice wizardShown={wizardShown} />
       <Routes>
-        <Route path="/login" element={<LoginRoute />} />
         <Route
           element={
             <Suspense fallback={null}>
@@ -149,25 +126,51 @@ export function RouteTable() {
   );
 }
 
-export function ThemedApp() {
+// Only the wizard reports a failed sample load, so the notice (and its script) is
+// wanted only once the wizard has been shown in this page load.
+function ScreensSampleDataNotice({ wizardShown }: { wizardShown: boolean }) {
+  if (!wizardShown) return null;
+  return (
+    <Suspense fallback={null}>
+      <SampleDataNotice />
+    </Suspense>
+  );
+}
+
+function Themed({ children }: { children: ReactNode }) {
   const { settings } = useAppSettings();
   return (
     <ThemeProvider theme={themeFor(settings.theme_mode)}>
       <CssBaseline />
-      <AuthProvider>
-        <HashRouter>
-          <RouteTable />
-        </HashRouter>
-      </AuthProvider>
+      {children}
     </ThemeProvider>
   );
 }
 
-/** The application; `settingsLoad` is the settings load the page sent as it started. */
-export function App({ settingsLoad }: { settingsLoad?: Promise<unknown> }) {
+/** The screens under the theme. */
+export function ThemedScreens({ wizardShown }: { wizardShown: boolean }) {
   return (
-    <AppSettingsProvider firstLoad={settingsLoad}>
-      <ThemedApp />
-    </AppSettingsProvider>
+    <Themed>
+      <RouteTable wizardShown={wizardShown} />
+    </Themed>
+  );
+}
+
+/** The error screen under the theme, for a failure of the sign-in card. */
+export function ThemedErrorPage() {
+  return (
+    <Themed>
+      <ErrorPage />
+    </Themed>
+  );
+}
+
+/** A failed sample load's notice over the sign-in card that follows the wizard. */
+export function ThemedSampleDataNotice() {
+  const { settings } = useAppSettings();
+  return (
+    <ThemeProvider theme={themeFor(settings.theme_mode)}>
+      <ScreensSampleDataNotice wizardShown />
+    </ThemeProvider>
   );
 }

@@ -1,6 +1,6 @@
 // An outlined text field put together from the input pieces alone. MUI's TextField
 // also carries its select mode (menu, popover, modal, focus trap) and two other
-// variants; the sign-in page is the first screen and shows none of them.
+// variants, which the wizard's password field does not use.
 import { useId, type ChangeEvent, type ReactNode, type Ref } from 'react';
 import FormControl from '@mui/material/FormControl';
 import FormHelperText from '@mui/material/FormHelperText';

@@ -1,6 +1,7 @@
 // Colours of the role chips, and chip texts that stay readable on their ground.
 
-import { darken, getContrastRatio, lighten, type Theme } from '@mui/material/styles';
+import type { Theme } from '@mui/material/styles';
+import { contrastRatio as getContrastRatio, darken, lighten } from './colours';
 
 export type RoleColor = 'primary' | 'secondary' | 'success';
 

@@ -2,6 +2,7 @@
 
 import { createTheme, type Theme, type ThemeOptions } from '@mui/material/styles';
 import type { CSSProperties } from 'react';
+import { darkColours, focusRings, isDarkMode, lightColours, textFontFamily } from './palette';
 
 // Codes, numbers and amounts line up in Roboto Mono: `sx={{ typography: 'mono' }}`
 // beside the other styles of an element, or `<Typography variant="mono">`.
@@ -22,7 +23,7 @@ declare module '@mui/material/Typography' {
 
 const shared: ThemeOptions = {
   typography: {
-    fontFamily: ['Roboto', 'Helvetica', 'Arial', 'sans-serif'].join(','),
+    fontFamily: textFontFamily,
     h4: { fontWeight: 600 },
     h5: { fontWeight: 600 },
     h6: { fontWeight: 600 },
@@ -118,34 +119,14 @@ export const accentShades: readonly string[] = Object.keys(darkAccents);
 
 export const lightTheme: Theme = createTheme({
   ...shared,
-  components: baseline('#0D47A1'),
-  palette: {
-    mode: 'light',
-    primary: { main: '#1565C0', light: '#1E88E5', dark: '#0D47A1', contrastText: '#ffffff' },
-    secondary: { main: '#FF8F00', light: '#FFA726', dark: '#E65100', contrastText: '#ffffff' },
-    success: { main: '#2E7D32', light: '#4CAF50', dark: '#1B5E20' },
-    error: { main: '#C62828', light: '#EF5350', dark: '#B71C1C' },
-    warning: { main: '#F57F17', light: '#FFB74D', dark: '#E65100' },
-    info: { main: '#0288D1', light: '#29B6F6', dark: '#01579B' },
-    background: { default: '#F5F5F5', paper: '#FFFFFF' },
-    text: { primary: '#212121', secondary: '#616161' },
-  },
+  components: baseline(focusRings.light),
+  palette: { mode: 'light', ...lightColours },
 });
 
 export const darkTheme: Theme = createTheme({
   ...shared,
-  components: baseline('#90CAF9'),
-  palette: {
-    mode: 'dark',
-    primary: { main: '#42A5F5', light: '#64B5F6', dark: '#1E88E5', contrastText: '#000000' },
-    secondary: { main: '#FFB74D', light: '#FFCC80', dark: '#FFA726', contrastText: '#000000' },
-    success: { main: '#66BB6A', light: '#81C784', dark: '#388E3C' },
-    error: { main: '#EF5350', light: '#E57373', dark: '#C62828' },
-    warning: { main: '#FFA726', light: '#FFB74D', dark: '#F57F17' },
-    info: { main: '#29B6F6', light: '#4FC3F7', dark: '#0288D1' },
-    background: { default: '#121212', paper: '#1E1E1E' },
-    text: { primary: '#E0E0E0', secondary: '#BDBDBD' },
-  },
+  components: baseline(focusRings.dark),
+  palette: { mode: 'dark', ...darkColours },
 });
 
 /**
@@ -156,7 +137,7 @@ export const nameCellSx = { overflowWrap: 'anywhere', minWidth: 140 } as const;
 
 /** The dark theme for exactly "dark", the light one for anything else. */
 export function themeFor(themeMode: string | null | undefined): Theme {
-  return themeMode === 'dark' ? darkTheme : lightTheme;
+  return isDarkMode(themeMode) ? darkTheme : lightTheme;
 }
 
 /** The theme mode a click on the theme button writes. */
