@@ -1,6 +1,8 @@
 // The product list's search narrowed by the trigram index: for every kind of text it
 // answers exactly what the plain scan over the five columns answers, whoever wrote the
 // products and however, and the index the triggers keep is the one a rebuild makes.
+#include <limits>
+
 #include "catalogue_support.hpp"
 #include "clock_and_log.hpp"
 #include "commands/products.hpp"
@@ -53,6 +55,19 @@ const std::vector<std::string> kTexts = {
     "100%",
     "_00_",
     "___",
+    // grams that most products hold beside rare ones, and grams repeated
+    "tea 000",
+    "TEA 0000",
+    "Assam Tea 8901",
+    "8901000000",
+    "000000",
+    "0000000000000",
+    "aaaa",
+    "tea tea",
+    "%000%tea",
+    "TE_ 000",
+    "0_00",
+    "890_000",
     // text that is not a wildcard for LIKE
     "\\",
     "'",
@@ -211,6 +226,61 @@ TEST_F(ProductSearchTest, PagesOfASearchJoinedAreThePlainScanAndTheCountItsLengt
         EXPECT_EQ(joined, whole) << text << " " << c.filters << " limit " << limit;
       }
     }
+  }
+}
+
+TEST_F(ProductSearchTest, ACatalogueWhoseGramsMostProductsHoldAnswersAsThePlainScan) {
+  // A shop's worth of made products: every barcode holds "000" and "890", the numbers in
+  // the names share their leading zeros, each word's products sit together in name order
+  // (the tea last), and those made last hold grams of their own (" 01"). By the text the
+  // candidates are read by id, filter the walk of the list, or the plain scan answers.
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+      "INSERT INTO products (name, sku, barcode, item_code, hsn_code, price, is_active) "
+      "SELECT printf('%s %05d', CASE i % 6 WHEN 0 THEN 'Tea' WHEN 1 THEN 'Atta' WHEN 2 THEN 'Dal' WHEN 3 THEN 'Ghee' "
+      "WHEN 4 THEN 'Rice' ELSE 'Soap' END, i), printf('SKU-%05d', i), printf('89%011d', i), printf('I%05d', i), "
+      "'2202', 10, i % 50 <> 0 FROM n");
+  const std::vector<std::string> texts = {
+      "tea 000", "Tea 00",   "tea 01", "TEA 011", "tea",      "ea 0",        "000",
+      "0000",    "00000000", "890",    "89000",   "sku-00",   "SKU-011",     "sku-0001",
+      "i0",      "i01",      "2202",   "a 00",    "aaaa",     "t_a 0",       "%00%tea",
+      "dal 00_", "soap 0",   "rice",   "ghee 01", "tea 0000", "89000000012", "Tea 00012 %01200"};
+  for (const auto& text : texts) {
+    const Ids whole = plain(text);
+    EXPECT_EQ(listed({{"search", text}}), whole) << text;
+    EXPECT_EQ(ok("products_count", json{{"filters", {{"search", text}}}}.dump()), json(whole.size())) << text;
+    EXPECT_EQ(listed({{"search", text}, {"active_only", false}}), plain(text, " ")) << text;
+    // The pages up to the 250th row joined are the plain scan's first rows.
+    for (std::int64_t limit : {3, 50, 200}) {
+      Ids joined;
+      std::size_t asked = 0;
+      for (; asked < std::min<std::size_t>(whole.size(), 250); asked += limit) {
+        const Ids page = listed({{"search", text}, {"limit", limit}, {"offset", asked}});
+        EXPECT_LE(page.size(), static_cast<std::size_t>(limit));
+        joined.insert(joined.end(), page.begin(), page.end());
+      }
+      EXPECT_EQ(joined, Ids(whole.begin(), whole.begin() + std::min(whole.size(), asked)))
+          << text << " limit " << limit;
+    }
+  }
+}
+
+TEST_F(ProductSearchTest, TheLargestIdsAndLimitsAnswerAsThePlainScan) {
+  // An outside writer's product at the top of the ids, and pages asked as far as a
+  // number goes: the search's arithmetic over them keeps to the plain scan's answer.
+  exec("INSERT INTO products (id, name, sku, price) VALUES (9223372036854775807, 'Top Tea 000', 'TOP-000', 1)");
+  for (const std::string text : {"tea", "tea 000", "000", "top"}) {
+    for (std::int64_t limit : {std::int64_t{1}, std::int64_t{3}, std::numeric_limits<std::int64_t>::max()}) {
+      Ids joined;
+      const Ids whole = plain(text);
+      for (std::size_t offset = 0; offset < whole.size();
+           offset += static_cast<std::size_t>(std::min<std::int64_t>(limit, 1000))) {
+        const Ids page = listed({{"search", text}, {"limit", limit}, {"offset", offset}});
+        joined.insert(joined.end(), page.begin(), page.end());
+      }
+      EXPECT_EQ(joined, whole) << text << " limit " << limit;
+    }
+    EXPECT_EQ(ok("products_count", json{{"filters", {{"search", text}}}}.dump()), json(plain(text).size())) << text;
   }
 }
 
