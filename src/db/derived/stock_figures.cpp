@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/log.hpp"
+#include "core/rows.hpp"
 #include "db/derived/triggers.hpp"
 #include "db/derived/write_scope.hpp"
 
@@ -224,39 +225,17 @@ void file_block(SQLite::Database& conn, std::int64_t block) {
                         "?15, ?16, ?17, ?18, ?19, ?20, ?21)");
   for (const auto& f : figures.categories) {
     row.reset();
-    row.bind(1, block);
-    if (f.category_id)
-      row.bind(2, *f.category_id);
-    else
-      row.bind(2, "");
-    row.bind(3, f.products);
-    row.bind(4, f.quantity);
-    row.bind(5, f.cost_value);
-    row.bind(6, f.retail_value);
-    row.bind(7, f.in_stock);
-    row.bind(8, f.low_stock);
-    row.bind(9, f.out_of_stock);
-    row.bind(10, f.level_total);
-    row.bind(11, f.level_healthy);
-    row.bind(12, f.level_low);
-    row.bind(13, f.level_out);
-    row.bind(14, f.low_out);
-    row.bind(15, f.level_cost);
-    row.bind(16, f.level_retail);
-    row.bind(17, f.reorder_value);
-    row.bind(18, f.low_cost);
-    row.bind(19, f.low_retail);
-    row.bind(20, f.first_name);
-    row.bind(21, f.first_id);
+    bind_each(row, block, f.category_id.value_or(0), f.products, f.quantity, f.cost_value, f.retail_value, f.in_stock,
+              f.low_stock, f.out_of_stock, f.level_total, f.level_healthy, f.level_low, f.level_out, f.low_out,
+              f.level_cost, f.level_retail, f.reorder_value, f.low_cost, f.low_retail, f.first_name, f.first_id);
+    // Products of no category are filed under the key "", apart from every category id.
+    if (!f.category_id) row.bind(2, "");
     row.exec();
   }
   SQLite::Statement shortage(conn, "INSERT INTO stock_shortages (block, stock, name, id) VALUES (?1, ?2, ?3, ?4)");
   for (const auto& s : figures.restock) {
     shortage.reset();
-    shortage.bind(1, block);
-    shortage.bind(2, s.stock);
-    shortage.bind(3, s.name);
-    shortage.bind(4, s.id);
+    bind_each(shortage, block, s.stock, s.name, s.id);
     shortage.exec();
   }
 }
