@@ -142,3 +142,82 @@ test('a shop that is set up opens on the sign-in card with the start-up script a
   await signInThroughPage(page, 'owner', 'owner-pass-1');
   await page.close();
 });
+
+/**
+ * A fresh tab at the sign-in card whose requests for React and the screens' code
+ * (the start-up script's one import, `start-….js`) wait until `release` is called, or
+ * fail while `failing` says so.
+ */
+async function cardWithScreensHeld() {
+  const page = await browser.context.newPage();
+  let release;
+  const released = new Promise((r) => (release = r));
+  const state = { asked: 0, failing: false };
+  await page.route(/\/assets\/start-[\w-]+\.js$/, async (route) => {
+    state.asked += 1;
+    if (state.failing) return route.abort('connectionrefused');
+    await released;
+    await route.continue();
+  });
+  await page.goto(new URL('#/login', server.url).href);
+  await page.getByTestId('sign-in-card').waitFor({ timeout: 15000 });
+  return { page, state, release };
+}
+
+test('a sign-in sent before the screens have loaded waits for them, then signs in', async () => {
+  const { page, state, release } = await cardWithScreensHeld();
+  await page.getByLabel('Username', { exact: true }).fill('owner');
+  await page.getByLabel('Password', { exact: true }).fill('owner-pass-1');
+  const signInSent = page.waitForRequest((r) => new URL(r.url()).pathname === '/invoke/auth_login', { timeout: 15000 });
+  await page.getByRole('button', { name: 'Sign In' }).click();
+  // The card waits for the sign-in context, busy, and asks for the screens at once.
+  await page.getByRole('progressbar').waitFor({ timeout: 5000 });
+  assert.equal(state.asked, 1);
+  assert.equal(await page.locator('.si-submit').isDisabled(), true);
+  release();
+  await signInSent;
+  await page.getByTestId('sidebar').waitFor({ timeout: 15000 });
+  assert.equal(await page.getByTestId('sign-in-card').count(), 0, 'the card is gone with the sign-in');
+  await page.close();
+});
+
+test('what was typed on the card, and the cursor, stay when the screens take it over', async () => {
+  const { page, release } = await cardWithScreensHeld();
+  const username = page.getByLabel('Username', { exact: true });
+  assert.equal(await username.evaluate((el) => el === document.activeElement), true, 'the cursor starts in the name');
+  await page.keyboard.type('owner');
+  await page.getByRole('button', { name: 'Show password' }).click();
+  await page.getByLabel('Password', { exact: true }).click();
+  await page.keyboard.type('owner-pass');
+  release();
+  // The screens have taken the card over once their sign-in route asked for the rest.
+  await page.waitForResponse((r) => /\/assets\/routes-[\w-]+\.js$/.test(r.url()), { timeout: 15000 });
+  assert.equal(await page.getByTestId('sign-in-card').count(), 1, 'one card');
+  assert.equal(await username.inputValue(), 'owner');
+  const password = page.getByLabel('Password', { exact: true });
+  assert.equal(await password.inputValue(), 'owner-pass');
+  assert.equal(await password.getAttribute('type'), 'text', 'the password is still shown');
+  assert.equal(await password.evaluate((el) => el === document.activeElement), true, 'the cursor is where it was');
+  await page.keyboard.type('-1');
+  await page.keyboard.press('Enter');
+  await page.getByTestId('sidebar').waitFor({ timeout: 15000 });
+  await page.close();
+});
+
+test("a sign-in whose screens' code cannot be loaded says so, and the next one loads it", async () => {
+  const { page, state, release } = await cardWithScreensHeld();
+  state.failing = true;
+  await page.getByLabel('Username', { exact: true }).fill('owner');
+  await page.getByLabel('Password', { exact: true }).fill('owner-pass-1');
+  await page.getByRole('button', { name: 'Sign In' }).click();
+  const alert = page.getByRole('alert');
+  await alert.waitFor({ timeout: 15000 });
+  assert.equal((await alert.textContent()).trim(), 'Login failed. Please try again.');
+  assert.equal(await page.getByLabel('Password', { exact: true }).inputValue(), '', 'the password starts again');
+  state.failing = false;
+  release();
+  await page.getByLabel('Password', { exact: true }).fill('owner-pass-1');
+  await page.getByRole('button', { name: 'Sign In' }).click();
+  await page.getByTestId('sidebar').waitFor({ timeout: 15000 });
+  await page.close();
+});

@@ -1,10 +1,15 @@
-// The page's start: hook the window's error events to the recorder, then render.
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { listenForUncaughtErrors, logFrontendError } from './shell/errors';
+// The page's start: hook the window's error events to the recorder and ask for the
+// settings; then, when the window opens on the sign-in card with nobody to restore,
+// stand the card alone (React and the screens load behind it), else start the screens.
+import { AUTH_MODE_KEY, TOKEN_KEY } from './accounts/authState';
+import { defaultAppSettings, mergeLoaded, settingsFlags } from './accounts/settingsState';
+import { standSignInCard } from './accounts/signInCard';
+import { layoutRoutes } from './app/routeTable';
+import { cardStandsFirst, matchesRoute } from './app/startFace';
 import { api } from './shell/api';
+import { listenForUncaughtErrors, logFrontendError } from './shell/errors';
 import { fontFaceRules } from './shell/fonts';
-import { App } from './app/App';
+import { showWindowAfterDelay } from './shell/windowFit';
 
 listenForUncaughtErrors(window);
 
@@ -15,18 +20,78 @@ faces.textContent = fontFaceRules;
 document.head.append(faces);
 
 // Every screen, sign-in first, waits for the settings: ask for them now, so that the
-// answer comes while React renders its first pass rather than after it.
+// answer comes while the page's code is read rather than after it.
 const settingsLoad = api.settings.getAll();
 // Its failure is handled where it is awaited, which may be after it arrives.
 settingsLoad.catch(() => undefined);
 
-try {
-  createRoot(document.getElementById('root')!).render(
-    <StrictMode>
-      <App settingsLoad={settingsLoad} />
-    </StrictMode>,
-  );
-} catch (error) {
-  logFrontendError('render', error);
-  throw error;
+// How long the card stands alone before React and the screens' code are fetched behind
+// it: long enough for the card to be drawn and take keys, far shorter than typing a
+// user name and a password.
+const APP_BEHIND_CARD_MS = 400;
+
+const root = document.getElementById('root')!;
+let started: Promise<void> | null = null;
+
+/** Loads React and the screens and renders them, once; a failed load may be tried again. */
+function startScreens(): Promise<void> {
+  started ??= import('./app/start')
+    .then(({ startApp }) => startApp(root, settingsLoad))
+    .catch((error: unknown) => {
+      started = null;
+      logFrontendError('error', error);
+      throw error;
+    });
+  return started;
 }
+
+/** The router's address: the part of the hash before any query. */
+function hashPath(): string {
+  const path = window.location.hash.slice(1).split(/[?#]/)[0];
+  return path.startsWith('/') ? path : `/${path}`;
+}
+
+function sessionKept(): boolean {
+  try {
+    return window.sessionStorage.getItem(TOKEN_KEY) !== null || window.localStorage.getItem(AUTH_MODE_KEY) === 'online';
+  } catch {
+    // Storage that cannot be read: the screens' own restore decides.
+    return true;
+  }
+}
+
+function standCardFirst(reply: unknown): boolean {
+  const settings = mergeLoaded(defaultAppSettings, reply);
+  const pathname = hashPath();
+  const first = cardStandsFirst({
+    setupComplete: settingsFlags(settings).isSetupComplete,
+    sessionKept: sessionKept(),
+    pathname,
+    guarded: matchesRoute(
+      layoutRoutes.map((r) => r.path),
+      pathname,
+    ),
+  });
+  if (!first) return false;
+  if (pathname !== '/login') window.history.replaceState(window.history.state, '', '#/login');
+  standSignInCard({ themeMode: settings.theme_mode, cloudAvailable: false }, null, startScreens);
+  showWindowAfterDelay();
+  return true;
+}
+
+settingsLoad
+  .then(
+    (reply) => {
+      let first = false;
+      try {
+        first = standCardFirst(reply);
+      } catch (error) {
+        // The screens' sign-in route draws the card again, or shows what failed.
+        logFrontendError('render', error);
+      }
+      if (!first) return startScreens();
+      setTimeout(() => void startScreens().catch(() => undefined), APP_BEHIND_CARD_MS);
+    },
+    () => startScreens(),
+  )
+  .catch(() => undefined);

@@ -5,13 +5,12 @@
 // contained button, an outlined chip, an error alert. The colours are the theme's
 // (palette.ts), given to the rules as custom properties on the page's root.
 
-import type { CSSProperties } from 'react';
 import { darken, lighten, withAlpha } from '../shell/colours';
 import { darkColours, focusRings, isDarkMode, lightColours, textFontFamily } from '../shell/palette';
 import { readableColour } from '../shell/roles';
 
 /** The custom properties the rules read, for a theme mode and the cloud chip's state. */
-export function signInColours(themeMode: string | null | undefined, cloudAvailable: boolean): CSSProperties {
+export function signInColours(themeMode: string | null | undefined, cloudAvailable: boolean): Record<string, string> {
   const dark = isDarkMode(themeMode);
   const p = dark ? darkColours : lightColours;
   // The chip's colour as its text, shifted as far as it must be to read on the card.
@@ -39,7 +38,7 @@ export function signInColours(themeMode: string | null | undefined, cloudAvailab
     '--si-alert-ground': dark ? darken(p.error.light, 0.9) : lighten(p.error.light, 0.9),
     '--si-alert-mark': p.error.main,
   };
-  return vars as CSSProperties;
+  return vars;
 }
 
 const ease = 'cubic-bezier(0, 0, 0.2, 1)';

@@ -8,6 +8,7 @@ import { HashRouter, matchPath, Navigate, useLocation } from 'react-router-dom';
 import { AppSettingsProvider, useAppSettings } from '../accounts/AppSettingsContext';
 import { AuthProvider, useAuth } from '../accounts/AuthContext';
 import { LoginPage } from '../accounts/LoginPage';
+import { leaveSignInCard } from '../accounts/signInCard';
 import { RenderErrorBoundary } from '../shell/RenderErrorBoundary';
 import { showWindowAfterDelay } from '../shell/windowFit';
 import { layoutRoutes } from './routeTable';
@@ -48,6 +49,11 @@ function StartGate() {
     started.current = true;
     showWindowAfterDelay();
   }, []);
+
+  // The card the start-up script stood goes with the first face that is not the card.
+  useEffect(() => {
+    if (face === 'screens' || face === 'toDashboard') leaveSignInCard();
+  }, [face]);
 
   useEffect(() => {
     if (face !== 'signIn') return;

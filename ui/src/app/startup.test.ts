@@ -1,6 +1,7 @@
-// The start-up script is everything main.tsx reaches through static imports; the
-// screens come later through import(). The sign-in card must stand before the
-// component library and its style engine are loaded, so none of them may be in it.
+// The start-up script is everything main.tsx reaches through static imports; React
+// and the screens come later through import(). The sign-in card must stand before
+// React, the router, the component library and its style engine are loaded, so none of
+// them may be in it.
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { describe, expect, test } from 'vitest';
@@ -46,14 +47,14 @@ function startUpScript() {
 describe('the start-up script', () => {
   const { files, packages } = startUpScript();
 
-  test('holds the sign-in card and the contexts it needs', () => {
+  test('holds the sign-in card and not the screens', () => {
     const held = [...files].map((f) => f.slice(src.length + 1));
-    expect(held).toEqual(expect.arrayContaining(['app/App.tsx', 'accounts/LoginPage.tsx', 'accounts/AuthContext.tsx']));
-    expect(held).not.toContain('app/routes.tsx');
+    expect(held).toEqual(expect.arrayContaining(['accounts/signInCard.ts', 'accounts/authState.ts']));
+    for (const later of ['app/App.tsx', 'app/start.tsx', 'app/routes.tsx', 'accounts/LoginPage.tsx', 'accounts/AuthContext.tsx'])
+      expect(held).not.toContain(later);
   });
 
-  test('takes in no part of the component library or its style engine', () => {
-    const library = [...packages].filter((p) => p.startsWith('@mui/') || p.startsWith('@emotion/'));
-    expect(library).toEqual([]);
+  test('takes in no package but the font files: no React, router, component library or style engine', () => {
+    expect([...packages].filter((p) => !p.startsWith('@fontsource/'))).toEqual([]);
   });
 });

@@ -28,7 +28,7 @@ import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { enterAdvances, screenStart } from '../shell/focus';
 import { PasswordField } from '../shell/PasswordField';
-import { useFitWindowToCard } from '../shell/windowFit';
+import { useFitWindowToCard } from '../shell/useFitWindowToCard';
 import { sampleDataNotice } from './sampleDataNotice';
 import {
   ADMIN_PASSWORD_RULE,

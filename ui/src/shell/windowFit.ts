@@ -6,7 +6,6 @@
 // the shell reports are physical pixels, sizes we send are logical pixels.
 // Any failing operation ends the step it belongs to; nothing is reported.
 
-import { useLayoutEffect, type RefObject } from 'react';
 import { invoke as bridgeInvoke, type Invoke } from './transport';
 
 export interface Size {
@@ -206,18 +205,14 @@ function measureElement(element: Element): Size | null {
   return { width: Math.ceil(box.width), height: Math.ceil(box.height) };
 }
 
-/** Fits the window around the card `cardRef` points at, and keeps it fitted. */
-export function useFitWindowToCard(cardRef: RefObject<HTMLElement | null>): void {
-  useLayoutEffect(() => {
-    const element = cardRef.current;
-    if (!element) return;
-    const fitter = control.cardFitter(() => measureElement(element));
-    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(() => fitter.request()) : null;
-    observer?.observe(element);
-    void fitter.fit();
-    return () => {
-      fitter.dispose();
-      observer?.disconnect();
-    };
-  }, [cardRef]);
+/** Fits the window around `element` and keeps it fitted; the returned call stops that. */
+export function fitWindowToCard(element: HTMLElement): () => void {
+  const fitter = control.cardFitter(() => measureElement(element));
+  const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(() => fitter.request()) : null;
+  observer?.observe(element);
+  void fitter.fit();
+  return () => {
+    fitter.dispose();
+    observer?.disconnect();
+  };
 }

@@ -20,11 +20,17 @@ export const glyphPaths = {
 
 export type GlyphName = keyof typeof glyphPaths;
 
+const SVG = 'http://www.w3.org/2000/svg';
+
 /** A glyph one em square in the text's colour, hidden from assistive technology. */
-export function Glyph({ name, className }: { name: GlyphName; className?: string }) {
-  return (
-    <svg className={className ? `glyph ${className}` : 'glyph'} viewBox="0 0 24 24" focusable="false" aria-hidden="true">
-      <path d={glyphPaths[name]} />
-    </svg>
-  );
+export function glyphElement(name: GlyphName, className?: string): SVGSVGElement {
+  const svg = document.createElementNS(SVG, 'svg');
+  svg.setAttribute('class', className ? `glyph ${className}` : 'glyph');
+  svg.setAttribute('viewBox', '0 0 24 24');
+  svg.setAttribute('focusable', 'false');
+  svg.setAttribute('aria-hidden', 'true');
+  const path = document.createElementNS(SVG, 'path');
+  path.setAttribute('d', glyphPaths[name]);
+  svg.append(path);
+  return svg;
 }
