@@ -12,6 +12,9 @@
 // Then, in a second browser, a blank page (served over HTTP by a server of its own)
 // against the sign-in page in a new tab with an empty cache: navigation to the load event
 // (the page's script fetched and run) and to the button shown, each with its ratio.
+// Both are also read on the pages' own clocks (from the start of each navigation: the
+// blank page's load event, the card's load event and the frame its button stands in),
+// without the test tool's round trips to the browser.
 // Given several build folders, each run times each of them in turn (the order changing
 // from run to run) in that same second browser, against the same blank page.
 // Also prints the headers and sizes the bridge sends for the page's script.
@@ -66,7 +69,7 @@ function watchForSignIn() {
     const observer = new MutationObserver(() => {
       if (!standing()) return;
       observer.disconnect();
-      requestAnimationFrame(() => resolve());
+      requestAnimationFrame(() => resolve(performance.now()));
     });
     observer.observe(document, { childList: true, subtree: true });
   });
@@ -76,9 +79,15 @@ async function signInVisible(page, url) {
   await page.addInitScript(watchForSignIn);
   await page.goto(new URL('#/login', url).href, { waitUntil: 'load' });
   const loaded = performance.now();
-  await page.evaluate(() => window.__signInShown);
-  return loaded;
+  const inPage = await page.evaluate(async () => ({
+    shown: await window.__signInShown,
+    load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+  }));
+  return { loaded, inPage };
 }
+
+/** The page's own clock, from the start of its navigation: the load event's end. */
+const loadEventEnd = (page) => page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
 
 /** Navigation to load of an empty page, served over HTTP by a small server of its own. */
 async function blankTime(context, blankUrl) {
@@ -86,8 +95,9 @@ async function blankTime(context, blankUrl) {
   const start = performance.now();
   await page.goto(blankUrl, { waitUntil: 'load', timeout: 30000 });
   const ms = performance.now() - start;
+  const inPage = await loadEventEnd(page);
   await page.close();
-  return ms;
+  return { ms, inPage };
 }
 
 /**
@@ -97,8 +107,8 @@ async function blankTime(context, blankUrl) {
 async function coldSignInTime(context, url) {
   const page = await context.newPage();
   const start = performance.now();
-  const loaded = await signInVisible(page, url);
-  const ms = { load: loaded - start, shown: performance.now() - start };
+  const { loaded, inPage } = await signInVisible(page, url);
+  const ms = { load: loaded - start, shown: performance.now() - start, inPage };
   await page.close();
   return ms;
 }
@@ -173,7 +183,7 @@ try {
           });
         }
         const { url, serving } = await bridge.ready;
-        const loaded = await signInVisible(page, url);
+        const { loaded } = await signInVisible(page, url);
         const signIn = performance.now() - bridge.started;
         const again = await browser.context.newPage();
         const revisitStart = performance.now();
@@ -183,22 +193,25 @@ try {
       }
       // A second browser, warmed by one blank tab, so neither timing pays for its start.
       const fresh = await launchBrowser();
-      let blank;
+      let blank, blankInPage;
       try {
         await blankTime(fresh.context, blankServer.url);
-        blank = await blankTime(fresh.context, blankServer.url);
+        ({ ms: blank, inPage: blankInPage } = await blankTime(fresh.context, blankServer.url));
         for (const b of order) timed[b].cold = await coldSignInTime(fresh.context, timed[b].url);
       } finally {
         await fresh.close();
       }
       for (const b of order) {
         const { serving, page, signIn, revisit, cold } = timed[b];
-        results[b].push({ serving, page, signIn, revisit, blank, cold });
+        results[b].push({ serving, page, signIn, revisit, blank, blankInPage, cold });
         console.log(
           `run ${i + 1}${builds.length > 1 ? ` ${builds[b]}` : ''}: serving ${fmt(serving)}, page ${fmt(page)}, ` +
             `sign-in ${fmt(signIn)} (revisit with cache ${fmt(revisit)}); ` +
             `blank page ${fmt(blank)}; sign-in in a new tab: loaded ${fmt(cold.load)} = ${(cold.load / blank).toFixed(2)}× ` +
-            `blank, button shown ${fmt(cold.shown)} = ${(cold.shown / blank).toFixed(2)}× blank`,
+            `blank, button shown ${fmt(cold.shown)} = ${(cold.shown / blank).toFixed(2)}× blank; ` +
+            `on the pages' own clocks: blank load ${fmt(blankInPage)}, sign-in load ${fmt(cold.inPage.load)} = ` +
+            `${(cold.inPage.load / blankInPage).toFixed(2)}×, button shown ${fmt(cold.inPage.shown)} = ` +
+            `${(cold.inPage.shown / blankInPage).toFixed(2)}×`,
         );
       }
     } finally {
@@ -218,6 +231,14 @@ try {
         `${fmt(median(rows.map((r) => r.cold.load)))}, ratio ${median(rows.map((r) => r.cold.load / r.blank)).toFixed(2)}×; ` +
         `button shown ${fmt(median(rows.map((r) => r.cold.shown)))}, ratio ` +
         `${median(rows.map((r) => r.cold.shown / r.blank)).toFixed(2)}×`,
+    );
+    console.log(
+      `median of ${runs}, on the pages' own clocks (from the start of each navigation, without the test ` +
+        `tool's round trips): blank page loaded ${fmt(median(rows.map((r) => r.blankInPage)))}; sign-in loaded ` +
+        `${fmt(median(rows.map((r) => r.cold.inPage.load)))}, ratio ` +
+        `${median(rows.map((r) => r.cold.inPage.load / r.blankInPage)).toFixed(2)}×; button shown ` +
+        `${fmt(median(rows.map((r) => r.cold.inPage.shown)))}, ratio ` +
+        `${median(rows.map((r) => r.cold.inPage.shown / r.blankInPage)).toFixed(2)}×`,
     );
   }
 } finally {

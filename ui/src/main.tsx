@@ -25,6 +25,17 @@ const settingsLoad = api.settings.getAll();
 // Its failure is handled where it is awaited, which may be after it arrives.
 settingsLoad.catch(() => undefined);
 
+// The card's three faces are fetched beside this script (index.html); loaded before the
+// card is first laid out, that layout does not look for the system's fonts first (each
+// family of the fallback list, once per size), which costs more than the card itself.
+// A face that is slow to come is not waited for long: the card then shows with the
+// fallback and changes to the face when it arrives.
+const FACES_WAIT_MS = 150;
+const cardFaces = Promise.race([
+  Promise.all(['400', '500', '700'].map((weight) => document.fonts.load(`${weight} 16px Roboto`))),
+  new Promise((resolve) => setTimeout(resolve, FACES_WAIT_MS)),
+]).catch(() => undefined);
+
 // How long the card stands alone before React and the screens' code are fetched behind
 // it: long enough for the card to be drawn and take keys, far shorter than typing a
 // user name and a password.
@@ -60,12 +71,16 @@ function sessionKept(): boolean {
   }
 }
 
+// Read while the settings are on their way: the first read of the window's storage
+// waits for the browser to hand it over.
+const kept = sessionKept();
+
 function standCardFirst(reply: unknown): boolean {
   const settings = mergeLoaded(defaultAppSettings, reply);
   const pathname = hashPath();
   const first = cardStandsFirst({
     setupComplete: settingsFlags(settings).isSetupComplete,
-    sessionKept: sessionKept(),
+    sessionKept: kept,
     pathname,
     guarded: matchesRoute(
       layoutRoutes.map((r) => r.path),
@@ -81,7 +96,8 @@ function standCardFirst(reply: unknown): boolean {
 
 settingsLoad
   .then(
-    (reply) => {
+    async (reply) => {
+      await cardFaces;
       let first = false;
       try {
         first = standCardFirst(reply);

@@ -186,7 +186,12 @@ class SignInCard {
     this.alert = null;
     if (!text) return;
     const message = element('div', { class: 'si-alert-message' }, text);
-    this.alert = element('div', { class: 'si-alert', role: 'alert' }, element('div', { class: 'si-alert-mark' }, glyphElement('errorOutline')), message);
+    this.alert = element(
+      'div',
+      { class: 'si-alert', role: 'alert' },
+      element('div', { class: 'si-alert-mark' }, glyphElement('errorOutline')),
+      message,
+    );
     this.content.insertBefore(this.alert, this.content.lastChild);
   }
 

@@ -99,7 +99,7 @@ export const signInRules = `
   white-space: nowrap; color: var(--si-action); }
 .si-eye { display: inline-flex; align-items: center; justify-content: center; box-sizing: border-box;
   margin: 0 -12px 0 0; padding: 8px; border: 0; border-radius: 50%; background: transparent; cursor: pointer;
-  color: var(--si-action); font-size: 1.5rem; transition: background-color 150ms ${standard}; }
+  color: var(--si-action); font-family: inherit; font-size: 1.5rem; transition: background-color 150ms ${standard}; }
 .si-eye:hover { background-color: var(--si-action-hover); }
 .si-submit { display: inline-flex; vertical-align: middle; align-items: center; justify-content: center; box-sizing: border-box; width: 100%;
   min-width: 64px; margin-top: 24px; padding: 8px 22px; border: 0; border-radius: 8px; cursor: pointer;
