@@ -2,11 +2,14 @@
 
 #include <SQLiteCpp/Transaction.h>
 #include <SQLiteCpp/VariadicBind.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -118,13 +121,31 @@ std::optional<Category> category_from_row(SQLite::Statement& query) {
 // How the search index serves a search: it hands its candidates to the list (`Candidates`:
 // the products are read by id, then sorted), or it filters a walk of the list in name
 // order (`Filter`: the list's index answers for every product outside the candidates
-// without reading its row), or it is not asked (`None`).
+// without reading its row; the walk is bounded, and past its bound the candidates are
+// read by id after all), or it is not asked (`None`).
 enum class IndexUse { None, Candidates, Filter };
 
 struct IndexMatch {
   IndexUse use = IndexUse::None;
   std::string match;  // the MATCH text: every gram of the search must be there
+  // `Filter`: how many entries of the list's order the walk may step over before the
+  // candidates are read by id instead.
+  std::int64_t walk_limit = 0;
 };
+
+// A `Filter` walk may step over this many times the entries its guess expects, and at
+// least kWalkFloor. The guess assumes the candidates spread evenly over the ids and over
+// the name order; where they cluster (a word's products made together and named alike)
+// the walk can meet them a whole catalogue later than guessed, while reading them by id
+// costs about ten entries each however they lie. Measured: the catalogue bench's words
+// walk 0.95 to 1.2 times their guess; "tea 000" among a million products named by word
+// and number walks 1,800 times it (900,000 entries).
+constexpr double kWalkMargin = 8;
+constexpr std::int64_t kWalkFloor = 2000;
+// How many engine instructions pass between two looks at a bounded walk's progress.
+constexpr int kWalkCheckEvery = 1000;
+
+auto logger() { return log::target(log::kProducts); }
 
 // The search index (a trigram table over the five searched columns) for `search`. Not
 // asked when the text has no gram, or when there is no usable index (a start that could
@@ -161,10 +182,17 @@ IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::o
     } else {
       const double id = std::max<double>(1, static_cast<double>(kth.getColumn(0).getInt64()));
       const double candidates = static_cast<double>(few) * products / id;
-      if (!wanted)
+      if (!wanted) {
         found.use = candidates < products / 3 ? IndexUse::Candidates : IndexUse::None;
-      else
-        found.use = candidates < products / 4 ? IndexUse::Filter : IndexUse::None;
+      } else if (candidates < products / 4) {
+        found.use = IndexUse::Filter;
+        // The walk meets `wanted` candidates after about wanted x N / C entries.
+        const double expected = static_cast<double>(*wanted) * products / std::max(1.0, candidates);
+        found.walk_limit = static_cast<std::int64_t>(
+            std::min(std::max(kWalkMargin * expected, static_cast<double>(kWalkFloor)), 1e18));
+      } else {
+        found.use = IndexUse::None;
+      }
     }
   } catch (const SQLite::Exception&) {
     found.use = IndexUse::None;
@@ -172,16 +200,21 @@ IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::o
   return found;
 }
 
-// The conditions of a filtered product list after "WHERE 1=1", with their values.
-// `wanted`: how many rows of the list's order the caller reads (none: all of them).
-SqlFilter product_conditions(SQLite::Database& conn, const std::optional<ProductFilters>& filters,
-                             std::optional<std::int64_t> wanted) {
+// How the search index serves a filtered product list. `wanted`: how many rows of the
+// list's order the caller reads (none: all of them, or a count).
+IndexMatch search_index(SQLite::Database& conn, const std::optional<ProductFilters>& filters,
+                        std::optional<std::int64_t> wanted) {
+  if (!filters || !filters->search) return {};
+  return index_match(conn, *filters->search, wanted);
+}
+
+// The conditions of a filtered product list after "WHERE 1=1", with their values, the
+// search index used as `index` tells.
+SqlFilter product_conditions(const std::optional<ProductFilters>& filters, const IndexMatch& index) {
   SqlFilter c;
   const std::optional<std::string>& search = filters ? filters->search : std::nullopt;
   // The index narrows the rows the exact match looks at; the LIKE still decides. A text
   // with no three characters between wildcards scans them all.
-  IndexMatch index;
-  if (search) index = index_match(conn, *search, wanted);
   std::optional<std::string> match;
   if (index.use != IndexUse::None) match = index.match;
   // The unary plus keeps the engine from reading the candidates by id: it walks the
@@ -204,6 +237,70 @@ SqlFilter product_conditions(SQLite::Database& conn, const std::optional<Product
            " OR p.hsn_code LIKE " + p + ")";
   });
   return c;
+}
+
+// Stops a statement whose walks have stepped over more than `limit` entries (the engine's
+// own count of the rows and index entries its full scans stepped), looked at every
+// kWalkCheckEvery instructions. The statement then fails as interrupted; `ran_out` tells
+// that it was this. `query` must be the statement prepared last on the connection (the
+// engine lists the newest first), and the only one stepped while this is in place; it is
+// removed with this object.
+class WalkLimit {
+ public:
+  WalkLimit(SQLite::Database& conn, SQLite::Statement& query, std::int64_t limit)
+      : conn_(conn.getHandle()), statement_(sqlite3_next_stmt(conn_, nullptr)), limit_(limit) {
+    const char* sql = statement_ ? sqlite3_sql(statement_) : nullptr;
+    if (!sql || query.getQuery() != sql) return;  // not the one: unbounded, as it was
+    sqlite3_progress_handler(conn_, kWalkCheckEvery, &WalkLimit::check, this);
+  }
+  ~WalkLimit() { sqlite3_progress_handler(conn_, 0, nullptr, nullptr); }
+  WalkLimit(const WalkLimit&) = delete;
+  WalkLimit& operator=(const WalkLimit&) = delete;
+
+  bool ran_out() const { return ran_out_; }
+
+ private:
+  static int check(void* self) {
+    auto& walk = *static_cast<WalkLimit*>(self);
+    if (sqlite3_stmt_status(walk.statement_, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) <= walk.limit_) return 0;
+    walk.ran_out_ = true;
+    return 1;
+  }
+
+  sqlite3* conn_;
+  sqlite3_stmt* statement_;
+  std::int64_t limit_;
+  bool ran_out_ = false;
+};
+
+// The products of `filters` in the list's order, the index used as `index` tells; none
+// when a `Filter` walk ran past its limit (nothing of what it read is kept).
+std::optional<std::vector<Product>> list_products(SQLite::Database& conn, const std::optional<ProductFilters>& filters,
+                                                  const ListPage& page, const IndexMatch& index) {
+  SqlFilter c = product_conditions(filters, index);
+  // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
+  // ids come first, from the list's index where it serves, so the rows before the page
+  // are stepped over in the index without reading them.
+  const std::string order = " ORDER BY p.name, p.id";
+  const std::string rows = page.sql(c);
+  const std::string sql = rows.empty()
+                              ? std::string(kProductSelect) + " WHERE 1=1" + c.conditions() + order
+                              : std::string(kProductSelect) + " WHERE p.id IN (SELECT p.id FROM products p WHERE 1=1" +
+                                    c.conditions() + order + rows + ")" + order;
+  SQLite::Statement query(conn, sql);
+  c.bind(query);
+  if (index.use != IndexUse::Filter) return read_list(query, product_from_row);
+  WalkLimit walk(conn, query, index.walk_limit);
+  auto found = read_list(query, product_from_row);
+  if (walk.ran_out()) return std::nullopt;
+  return found;
+}
+
+// limit + offset, as far as a number goes.
+std::int64_t rows_wanted(const ListPage& page) {
+  const std::int64_t limit = page.limit.value_or(0), offset = page.offset.value_or(0);
+  return offset > std::numeric_limits<std::int64_t>::max() - limit ? std::numeric_limits<std::int64_t>::max()
+                                                                   : limit + offset;
 }
 
 }  // namespace
@@ -239,26 +336,22 @@ Result<std::vector<Product>> products_get_all(DbState& db, std::optional<Product
   if (auto refusal = page.refusal("products_get_all", "filters")) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
     std::optional<std::int64_t> wanted;
-    if (page.limit) wanted = *page.limit + page.offset.value_or(0);
-    SqlFilter c = product_conditions(conn, filters, wanted);
-    // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
-    // ids come first, from the list's index where it serves, so the rows before the page
-    // are stepped over in the index without reading them.
-    const std::string order = " ORDER BY p.name, p.id";
-    const std::string rows = page.sql(c);
-    const std::string sql = rows.empty() ? std::string(kProductSelect) + " WHERE 1=1" + c.conditions() + order
-                                         : std::string(kProductSelect) +
-                                               " WHERE p.id IN (SELECT p.id FROM products p WHERE 1=1" +
-                                               c.conditions() + order + rows + ")" + order;
-    SQLite::Statement query(conn, sql);
-    c.bind(query);
-    return read_list(query, product_from_row);
+    if (page.limit) wanted = rows_wanted(page);
+    IndexMatch index = search_index(conn, filters, wanted);
+    if (auto found = list_products(conn, filters, page, index)) return std::move(*found);
+    // The walk in name order did not meet the page where its guess said: the candidates
+    // lie later in the order, or are fewer, than their ids told. Read by id and sorted,
+    // they cost about ten entries each wherever they lie.
+    logger()->debug("search {:?}: the walk in name order passed {} entries; the candidates are read by id",
+                    filters->search.value_or(""), index.walk_limit);
+    index.use = IndexUse::Candidates;
+    return std::move(list_products(conn, filters, page, index).value());
   });
 }
 
 Result<std::int64_t> products_count(DbState& db, std::optional<ProductFilters> filters) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
-    const SqlFilter c = product_conditions(conn, filters, std::nullopt);
+    const SqlFilter c = product_conditions(filters, search_index(conn, filters, std::nullopt));
     SQLite::Statement query(conn, "SELECT COUNT(*) FROM products p WHERE 1=1" + c.conditions());
     c.bind(query);
     query.executeStep();

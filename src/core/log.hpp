@@ -12,6 +12,7 @@ inline constexpr const char* kDb = "app_lib::db";
 inline constexpr const char* kSchema = "app_lib::db::schema";
 inline constexpr const char* kSeed = "app_lib::db::seed";
 inline constexpr const char* kSetup = "app_lib::commands::setup";
+inline constexpr const char* kProducts = "app_lib::commands::products";
 
 // The logger of a target, made on first use.
 std::shared_ptr<spdlog::logger> target(const std::string& name);

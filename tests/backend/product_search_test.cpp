@@ -1,6 +1,7 @@
 // The product list's search narrowed by the trigram index: for every kind of text it
 // answers exactly what the plain scan over the five columns answers, whoever wrote the
 // products and however, and the index the triggers keep is the one a rebuild makes.
+#include <algorithm>
 #include <limits>
 
 #include "catalogue_support.hpp"
@@ -282,6 +283,76 @@ TEST_F(ProductSearchTest, TheLargestIdsAndLimitsAnswerAsThePlainScan) {
     }
     EXPECT_EQ(ok("products_count", json{{"filters", {{"search", text}}}}.dump()), json(plain(text).size())) << text;
   }
+}
+
+TEST_F(ProductSearchTest, AWalkThatMissesItsGuessGivesWayToTheCandidatesReadById) {
+  // The tea was made first and is named last: its ids tell of many candidates spread over
+  // the catalogue, so a short page walks the list in name order with them as a filter, and
+  // the walk meets them only after every other name. The codes "QX-" are spread over both
+  // orders, where the walk meets the page as its guess says.
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+      "INSERT INTO products (name, sku, price, is_active) "
+      "SELECT CASE WHEN i <= 600 AND i % 5 = 0 THEN printf('Tea %04d', i) ELSE printf('%s %04d', CASE i % 3 "
+      "WHEN 0 THEN 'Atta' WHEN 1 THEN 'Dal' ELSE 'Rice' END, i) END, CASE WHEN i % 7 = 0 THEN printf('QX-%04d', i) "
+      "END, 10, i % 45 <> 0 FROM n");
+  CapturedLog search(log::kProducts);
+  auto gave_way = [&] {
+    const auto texts = search.texts(spdlog::level::debug);
+    search.clear();
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const std::string& t) { return t.find("read by id") != std::string::npos; });
+  };
+  struct Case {
+    std::string text;
+    std::int64_t limit, offset;
+    bool gives_way;  // the walk runs past its limit and the candidates answer
+  };
+  const std::vector<Case> cases = {
+      {"tea 0", 1, 0, true}, {"tea 0", 3, 0, true}, {"Tea 0", 3, 2, true}, {"tea 0", 10, 0, true},
+      {"TEA", 5, 5, true},   {"qx-0", 3, 0, false}, {"qx-0", 1, 4, false},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [filters, extra] : std::vector<std::pair<json, std::string>>{
+             {{{"search", c.text}}, ""}, {{{"search", c.text}, {"active_only", false}}, " "}}) {
+      const Ids whole = plain(c.text, extra);
+      ASSERT_GT(whole.size(), static_cast<std::size_t>(c.offset + c.limit)) << c.text;
+      json paged = filters;
+      paged["limit"] = c.limit;
+      paged["offset"] = c.offset;
+      search.clear();
+      EXPECT_EQ(listed(paged), Ids(whole.begin() + c.offset, whole.begin() + c.offset + c.limit))
+          << c.text << " " << paged.dump();
+      EXPECT_EQ(gave_way(), c.gives_way) << c.text << " " << paged.dump();
+    }
+  }
+  // Every page of every size joined is the plain scan, whichever way each was answered,
+  // and the count its length.
+  for (const std::string text : {"tea 0", "tea 05", "qx-0", "a 0"}) {
+    const Ids whole = plain(text);
+    EXPECT_EQ(ok("products_count", json{{"filters", {{"search", text}}}}.dump()), json(whole.size())) << text;
+    for (std::int64_t limit : {1, 4, 9, 50, 200}) {
+      Ids joined;
+      for (std::size_t offset = 0; offset < std::min<std::size_t>(whole.size(), 400); offset += limit) {
+        const Ids page = listed({{"search", text}, {"limit", limit}, {"offset", offset}});
+        EXPECT_LE(page.size(), static_cast<std::size_t>(limit));
+        joined.insert(joined.end(), page.begin(), page.end());
+      }
+      EXPECT_EQ(joined, Ids(whole.begin(), whole.begin() + std::min<std::size_t>(joined.size(), whole.size())))
+          << text << " limit " << limit;
+      EXPECT_GE(joined.size(), std::min<std::size_t>(whole.size(), 400)) << text << " limit " << limit;
+    }
+  }
+  // A walk that was stopped leaves nothing behind on the connection: the next long
+  // statements run to their end, and writes go through.
+  const Ids tea = plain("tea 0");
+  ASSERT_EQ(listed({{"search", "tea 0"}, {"limit", 2}}), Ids(tea.begin(), tea.begin() + 2));
+  ASSERT_TRUE(gave_way());
+  const auto all = scalar_int("SELECT COUNT(*) FROM products");
+  EXPECT_EQ(listed({{"active_only", false}}).size(), static_cast<std::size_t>(all));
+  EXPECT_EQ(ok("products_count", json{{"filters", {{"active_only", false}}}}.dump()), json(all));
+  const auto made = add_product({{"name", "Tea 9999 Fresh"}});
+  EXPECT_EQ(listed({{"search", "tea 9999 f"}}), (Ids{made}));
 }
 
 TEST_F(ProductSearchTest, WritesKeepTheIndexWhoeverMakesThem) {
