@@ -75,7 +75,8 @@ function sessionKept(): boolean {
 // waits for the browser to hand it over.
 const kept = sessionKept();
 
-function standCardFirst(reply: unknown): boolean {
+/** Whether the card stands first; if so, stands it once its faces are in. */
+async function standCardFirst(reply: unknown): Promise<boolean> {
   const settings = mergeLoaded(defaultAppSettings, reply);
   const pathname = hashPath();
   const first = cardStandsFirst({
@@ -88,6 +89,7 @@ function standCardFirst(reply: unknown): boolean {
     ),
   });
   if (!first) return false;
+  await cardFaces;
   if (pathname !== '/login') window.history.replaceState(window.history.state, '', '#/login');
   standSignInCard({ themeMode: settings.theme_mode, cloudAvailable: false }, null, startScreens);
   showWindowAfterDelay();
@@ -97,10 +99,9 @@ function standCardFirst(reply: unknown): boolean {
 settingsLoad
   .then(
     async (reply) => {
-      await cardFaces;
       let first = false;
       try {
-        first = standCardFirst(reply);
+        first = await standCardFirst(reply);
       } catch (error) {
         // The screens' sign-in route draws the card again, or shows what failed.
         logFrontendError('render', error);

@@ -9,7 +9,7 @@
 // that context stands. A sign-in asked for before then waits for it, and tells the
 // page to bring the context now rather than later.
 import { fitWindowToCard } from '../shell/windowFit';
-import { glyphElement, type GlyphName } from './signInGlyphs';
+import { glyphElement } from './signInGlyphs';
 import { signInColours, signInRules } from './signInStyles';
 import type { LoginResponse } from './types';
 
@@ -97,7 +97,7 @@ function insertRules(): void {
 }
 
 class SignInCard {
-  readonly layer: HTMLDivElement;
+  private readonly layer: HTMLDivElement;
   private readonly page: HTMLDivElement;
   private readonly content: HTMLDivElement;
   private readonly chip: HTMLDivElement;
@@ -178,7 +178,7 @@ class SignInCard {
     const shown = this.passwordShown;
     this.password.type = shown ? 'text' : 'password';
     this.eye.setAttribute('aria-label', shown ? 'Hide password' : 'Show password');
-    this.eye.replaceChildren(glyphElement((shown ? 'visibilityOff' : 'visibility') as GlyphName));
+    this.eye.replaceChildren(glyphElement(shown ? 'visibilityOff' : 'visibility'));
   }
 
   private showAlert(text: string | null): void {
