@@ -115,13 +115,23 @@ test('a shop that is set up opens on the sign-in card with the start-up script a
   });
   const page = await browser.context.newPage();
   // Taken inside the page the moment the card's button stands: the scripts fetched or
-  // being fetched by then, and whether the screens' style engine has written any rules.
+  // being fetched by then, whether the screens' style engine has written any rules, and
+  // the faces of the card's first family that nothing has asked for yet (each one left
+  // unloaded has the browser look up a system font for every size of the card's text
+  // as the card is first laid out).
   await page.addInitScript(() => {
     window.__atCard = new Promise((resolve) => {
       const observer = new MutationObserver(() => {
-        if (![...document.querySelectorAll('button')].some((b) => b.textContent === 'Sign In')) return;
+        const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Sign In');
+        if (!button) return;
         observer.disconnect();
+        const unquoted = (family) => family.trim().replace(/^['"]|['"]$/g, '');
+        const first = unquoted(getComputedStyle(button).fontFamily.split(',')[0]);
         resolve({
+          firstFamily: first,
+          facesNeverAsked: [...document.fonts]
+            .filter((face) => unquoted(face.family) === first && face.status === 'unloaded')
+            .map((face) => `${face.weight} ${face.unicodeRange}`),
           scripts: performance
             .getEntriesByType('resource')
             .map((e) => new URL(e.name).pathname)
@@ -138,6 +148,7 @@ test('a shop that is set up opens on the sign-in card with the start-up script a
   assert.equal(atCard.scripts.length, 1, `scripts before the card: ${atCard.scripts.join(', ')}`);
   assert.match(atCard.scripts[0], /^\/assets\/index-[\w-]+\.js$/);
   assert.equal(atCard.styleEngineRules, 0, "the card stands before the screens' style engine runs");
+  assert.deepEqual(atCard.facesNeverAsked, [], `every face of ${atCard.firstFamily} is asked for before the card stands`);
   // The screens come behind the card, and signing in reaches them.
   await signInThroughPage(page, 'owner', 'owner-pass-1');
   await page.close();

@@ -8,7 +8,7 @@ import { layoutRoutes } from './app/routeTable';
 import { cardStandsFirst, matchesRoute } from './app/startFace';
 import { api } from './shell/api';
 import { listenForUncaughtErrors, logFrontendError } from './shell/errors';
-import { fontFaceRules } from './shell/fonts';
+import { CARD_FAMILY, CARD_WEIGHTS, fontFaceRules } from './shell/fonts';
 import { showWindowAfterDelay } from './shell/windowFit';
 
 listenForUncaughtErrors(window);
@@ -26,13 +26,13 @@ const settingsLoad = api.settings.getAll();
 settingsLoad.catch(() => undefined);
 
 // The card's three faces are fetched beside this script (index.html); loaded before the
-// card is first laid out, that layout does not look for the system's fonts first (each
-// family of the fallback list, once per size), which costs more than the card itself.
+// card is first laid out, that layout does not look for the system's fonts first, which
+// costs more than the card itself.
 // A face that is slow to come is not waited for long: the card then shows with the
 // fallback and changes to the face when it arrives.
 const FACES_WAIT_MS = 150;
 const cardFaces = Promise.race([
-  Promise.all(['400', '500', '700'].map((weight) => document.fonts.load(`${weight} 16px Roboto`))),
+  Promise.all(CARD_WEIGHTS.map((weight) => document.fonts.load(`${weight} 16px '${CARD_FAMILY}'`))),
   new Promise((resolve) => setTimeout(resolve, FACES_WAIT_MS)),
 ]).catch(() => undefined);
 

@@ -6,6 +6,7 @@
 // (palette.ts), given to the rules as custom properties on the page's root.
 
 import { darken, lighten, withAlpha } from '../shell/colours';
+import { CARD_FAMILY } from '../shell/fonts';
 import { darkColours, focusRings, isDarkMode, lightColours, textFontFamily } from '../shell/palette';
 import { readableColour } from '../shell/roles';
 
@@ -17,7 +18,8 @@ export function signInColours(themeMode: string | null | undefined, cloudAvailab
   const chip = readableColour(cloudAvailable ? p.success.main : p.warning.main, p.background.paper);
   const ink = dark ? '255, 255, 255' : '0, 0, 0';
   const vars: Record<string, string> = {
-    '--si-font': textFontFamily,
+    // Roboto's Latin faces first, all loaded before the card is laid out (fonts.ts).
+    '--si-font': `'${CARD_FAMILY}',${textFontFamily}`,
     '--si-text': p.text.primary,
     '--si-label': p.text.secondary,
     '--si-paper': p.background.paper,

@@ -27,15 +27,12 @@ interface Ranges {
   'latin-ext': string;
 }
 
-/** One weight of a family: its Latin file and its Latin Extended file. */
-type Weight = [weight: number, latin: string, latinExt: string];
+/** One weight of a family: its Latin file, and its Latin Extended file if it has one. */
+type Weight = [weight: number, latin: string, latinExt?: string];
 
-function faces(family: string, ranges: Ranges, weights: Weight[]): string[] {
+function faces(family: string, ranges: Ranges, weights: readonly Weight[]): string[] {
   return weights.flatMap(([weight, latin, latinExt]) =>
-    [
-      [latin, ranges.latin],
-      [latinExt, ranges['latin-ext']],
-    ].map(
+    [[latin, ranges.latin], ...(latinExt ? [[latinExt, ranges['latin-ext']]] : [])].map(
       ([url, range]) =>
         `@font-face{font-family:'${family}';font-style:normal;font-display:swap;font-weight:${weight};` +
         `src:url(${url}) format('woff2');unicode-range:${range};}`,
@@ -43,8 +40,24 @@ function faces(family: string, ranges: Ranges, weights: Weight[]): string[] {
   );
 }
 
-/** The @font-face rules of Roboto and Roboto Mono, for the baseline styles. */
+/**
+ * The sign-in card's first family: Roboto's Latin files alone, in the card's three
+ * weights, so that once these are loaded every face of the family is. A family with a
+ * face still unloaded (Roboto's Latin Extended) has the browser look up a system font
+ * to stand in for it, once for every size and weight of text, at the first layout:
+ * about two thirds of the card's first layout. Text outside Latin falls to Roboto.
+ */
+export const CARD_FAMILY = 'Roboto Latin';
+export const CARD_WEIGHTS = [400, 500, 700] as const;
+const cardFiles: Record<(typeof CARD_WEIGHTS)[number], string> = { 400: roboto400, 500: roboto500, 700: roboto700 };
+
+/** The @font-face rules of the card's family, Roboto and Roboto Mono, for the baseline styles. */
 export const fontFaceRules: string = [
+  ...faces(
+    CARD_FAMILY,
+    robotoRanges,
+    CARD_WEIGHTS.map((weight) => [weight, cardFiles[weight]]),
+  ),
   ...faces('Roboto', robotoRanges, [
     [400, roboto400, roboto400Ext],
     [500, roboto500, roboto500Ext],
