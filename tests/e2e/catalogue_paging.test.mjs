@@ -28,9 +28,12 @@ before(async () => {
     if (!url.includes('/invoke/')) return;
     const command = decodeURIComponent(url.slice(url.indexOf('/invoke/') + 8));
     if (!['products_get_all', 'inventory_get_levels', 'inventory_get_low_stock'].includes(command)) return;
+    // The body is read after the page has drawn it, so a test's last reply can be read
+    // after the next test has begun: it belongs to the list it arrived in.
+    const into = replies;
     try {
       const body = await response.json();
-      replies.push({ command, args: response.request().postDataJSON(), rows: Array.isArray(body) ? body.length : -1 });
+      into.push({ command, args: response.request().postDataJSON(), rows: Array.isArray(body) ? body.length : -1 });
     } catch {
       // a reply the page has let go of
     }
