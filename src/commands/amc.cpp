@@ -65,11 +65,10 @@ void bind_contract(SQLite::Statement& statement, const CreateAmc& data) {
             data.contract_years.value_or(1));
 }
 
-// The refresh never turns a written contract or a list into a failure.
+// The refresh never turns a written contract or a list into a failure: the statuses then
+// stay as they were stored.
 void refresh_quietly(SQLite::Database& conn) {
-  try {
-    refresh_amc_statuses(conn);
-  } catch (const SQLite::Exception&) {}
+  ignoring_failure([&] { refresh_amc_statuses(conn); });
 }
 
 }  // namespace
@@ -129,7 +128,7 @@ Result<std::vector<AmcContract>> amc_get_all(DbState& db, std::optional<AmcFilte
   const AmcFilters f = filters.value_or(AmcFilters{});
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<AmcContract>> {
     refresh_quietly(conn);
-    return list_rows<AmcContract>(
+    return list_rows_or_empty<AmcContract>(
         conn, list_contracts_sql().c_str(),
         [&](SQLite::Statement& query) {
           SQLite::bind(query, "%" + f.search.value_or("") + "%", f.status.value_or(""), f.party_id.value_or(0));
@@ -157,7 +156,7 @@ Result<std::vector<AmcContract>> amc_get_expiring(DbState& db, std::optional<std
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<AmcContract>> {
     refresh_quietly(conn);
     const std::string today = local_today();
-    return list_rows<AmcContract>(
+    return list_rows_or_empty<AmcContract>(
         conn, expiring_contracts_sql().c_str(), [&](SQLite::Statement& query) { SQLite::bind(query, window, today); },
         contract_from_row);
   });

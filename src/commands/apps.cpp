@@ -37,17 +37,17 @@ constexpr std::array<CatalogueEntry, 15> kCatalogue = {{
 }};
 
 // Adds the entries that are missing, not connected; present ones keep their flag and texts.
+// An entry that cannot be added is passed over and the next one is still tried: the list
+// shows what the table holds.
 void seed_catalogue(SQLite::Database& conn) {
   for (const auto& entry : kCatalogue) {
-    try {
+    ignoring_failure([&] {
       SQLite::Statement insert(conn,
                                "INSERT OR IGNORE INTO app_integrations (id, name, description, icon, category, "
                                "is_connected) VALUES (?1, ?2, ?3, ?4, ?5, 0)");
       SQLite::bind(insert, entry.id, entry.name, entry.description, entry.category, entry.category);
       insert.exec();
-    } catch (const SQLite::Exception&) {
-      // The next entry is still tried.
-    }
+    });
   }
 }
 
@@ -68,7 +68,7 @@ std::string unknown_integration(const std::string& id) { return "Unknown integra
 Result<std::vector<AppIntegration>> apps_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<AppIntegration>> {
     seed_catalogue(conn);
-    return list_rows<AppIntegration>(
+    return list_rows_or_empty<AppIntegration>(
         conn,
         "SELECT id, name, COALESCE(description,''), COALESCE(icon,''), COALESCE(category,''), is_connected, "
         "connected_at FROM app_integrations ORDER BY category, name",

@@ -88,12 +88,9 @@ std::string utc_text(std::int64_t offset_seconds) {
 
 Result<LoginResponse> auth_login(DbState& db, std::string username, std::string password) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<LoginResponse> {
-    std::optional<StoredUser> found;
-    try {
-      found = find_active_user(conn, username);
-    } catch (const SQLite::Exception&) {
-      // A failing look-up is answered like an unknown name.
-    }
+    // A failing look-up is answered like an unknown name.
+    auto looked_up = ignoring_failure([&] { return find_active_user(conn, username); });
+    std::optional<StoredUser> found = looked_up ? std::move(*looked_up) : std::nullopt;
     if (!found) return refused_login(kUserNotFound);
     if (!passwords::verify(password, found->password_hash)) return refused_login(kInvalidPassword);
 
@@ -116,23 +113,21 @@ Result<std::optional<LoginResponse>> auth_get_session(DbState& db, std::string t
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<LoginResponse>> {
     // Live: the session is active, not yet expired at the current second, and its user
     // has not been deactivated since. Every failure reads as "no session".
-    try {
+    auto user = ignoring_failure([&]() -> std::optional<SessionUser> {
       SQLite::Statement query(conn,
                               "SELECT u.id, u.username, u.full_name, u.role, u.is_active "
                               "FROM sessions s JOIN users u ON s.user_id = u.id "
                               "WHERE s.token = ?1 AND s.is_active = 1 AND s.expires_at > ?2 AND u.is_active = 1");
       SQLite::bind(query, token, utc_text());
-      if (!query.executeStep()) return std::optional<LoginResponse>();
-      auto user = read_session_user(query);
-      if (!user) return std::optional<LoginResponse>();
-      LoginResponse reply;
-      reply.success = true;
-      reply.user = std::move(*user);
-      reply.token = token;
-      return std::optional<LoginResponse>(std::move(reply));
-    } catch (const SQLite::Exception&) {
-      return std::optional<LoginResponse>();
-    }
+      if (!query.executeStep()) return std::nullopt;
+      return read_session_user(query);
+    });
+    if (!user || !*user) return std::optional<LoginResponse>();
+    LoginResponse reply;
+    reply.success = true;
+    reply.user = std::move(**user);
+    reply.token = token;
+    return std::optional<LoginResponse>(std::move(reply));
   });
 }
 

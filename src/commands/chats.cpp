@@ -70,7 +70,7 @@ Result<std::vector<ChatUser>> chats_get_users(DbState& db, std::optional<std::in
   const std::int64_t caller = current_user_id.value_or(0);
   const std::string now = utc_text();
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ChatUser>> {
-    return list_rows<ChatUser>(
+    return list_rows_or_empty<ChatUser>(
         conn, chat_users_sql().c_str(), [&](SQLite::Statement& query) { SQLite::bind(query, caller, now); },
         [](RowReader& row) {
           ChatUser user;
@@ -91,7 +91,7 @@ Result<std::vector<ChatMessage>> chats_get_messages(DbState& db, std::int64_t us
                                                     std::optional<std::int64_t> current_user_id) {
   const std::int64_t caller = current_user_id.value_or(0);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ChatMessage>> {
-    return list_rows<ChatMessage>(
+    return list_rows_or_empty<ChatMessage>(
         conn, kConversation, [&](SQLite::Statement& query) { SQLite::bind(query, user_id, caller); },
         [](RowReader& row) {
           ChatMessage message;

@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "commands/sales.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -58,27 +57,20 @@ Result<std::vector<Customer>> customers_get_all(DbState& db, std::optional<std::
     sql += " ORDER BY name";
     SQLite::Statement query(conn, sql);
     if (search) query.bind(1, "%" + *search + "%");
-    std::vector<Customer> customers;
-    try {
-      while (query.executeStep()) {
-        RowReader row(query);
-        Customer c;
-        c.id = row.integer(0);
-        c.name = row.text(1);
-        c.phone = row.optional_text(2);
-        c.email = row.optional_text(3);
-        c.gstin = row.optional_text(4);
-        c.state_code = row.optional_text(5);
-        c.address = row.optional_text(6);
-        c.notes = row.optional_text(7);
-        c.total_purchases = row.number(8);
-        c.created_at = row.text(9);
-        if (row.ok()) customers.push_back(std::move(c));
-      }
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the list where it stands.
-    }
-    return customers;
+    return read_rows<Customer>(query, [](RowReader& row) {
+      Customer c;
+      c.id = row.integer(0);
+      c.name = row.text(1);
+      c.phone = row.optional_text(2);
+      c.email = row.optional_text(3);
+      c.gstin = row.optional_text(4);
+      c.state_code = row.optional_text(5);
+      c.address = row.optional_text(6);
+      c.notes = row.optional_text(7);
+      c.total_purchases = row.number(8);
+      c.created_at = row.text(9);
+      return c;
+    });
   });
 }
 

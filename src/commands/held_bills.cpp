@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "commands/sales.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -34,27 +33,20 @@ Result<std::vector<HeldBill>> held_bills_get_all(DbState& db) {
     SQLite::Statement query(conn,
                             "SELECT id, label, user_id, table_id, customer_id, items_json, discount_amount, "
                             "discount_type, notes, created_at FROM held_bills ORDER BY created_at DESC");
-    std::vector<HeldBill> bills;
-    try {
-      while (query.executeStep()) {
-        RowReader row(query);
-        HeldBill bill;
-        bill.id = row.integer(0);
-        bill.label = row.text(1);
-        bill.user_id = row.integer(2);
-        bill.table_id = row.optional_integer(3);
-        bill.customer_id = row.optional_integer(4);
-        bill.items_json = row.text(5);
-        bill.discount_amount = row.number(6);
-        bill.discount_type = row.optional_text(7);
-        bill.notes = row.optional_text(8);
-        bill.created_at = row.text(9);
-        if (row.ok()) bills.push_back(std::move(bill));
-      }
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the list where it stands.
-    }
-    return bills;
+    return read_rows<HeldBill>(query, [](RowReader& row) {
+      HeldBill bill;
+      bill.id = row.integer(0);
+      bill.label = row.text(1);
+      bill.user_id = row.integer(2);
+      bill.table_id = row.optional_integer(3);
+      bill.customer_id = row.optional_integer(4);
+      bill.items_json = row.text(5);
+      bill.discount_amount = row.number(6);
+      bill.discount_type = row.optional_text(7);
+      bill.notes = row.optional_text(8);
+      bill.created_at = row.text(9);
+      return bill;
+    });
   });
 }
 

@@ -25,8 +25,7 @@ void add_to_stock(SQLite::Database& conn, std::int64_t product_id, double change
   update.exec();
 }
 
-std::optional<StockLevel> level_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+StockLevel level_from_row(RowReader& row) {
   StockLevel level;
   level.id = row.integer(0);
   level.name = row.text(1);
@@ -37,12 +36,10 @@ std::optional<StockLevel> level_from_row(SQLite::Statement& query) {
   level.category_name = row.optional_text(6);
   level.price = row.number(7);
   level.cost_price = row.number(8);
-  if (!row.ok()) return std::nullopt;
   return level;
 }
 
-std::optional<InventoryMovement> movement_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+InventoryMovement movement_from_row(RowReader& row) {
   InventoryMovement m;
   m.id = row.integer(0);
   m.product_id = row.integer(1);
@@ -54,7 +51,6 @@ std::optional<InventoryMovement> movement_from_row(SQLite::Statement& query) {
   m.user_id = row.integer(7);
   m.user_name = row.text(8);
   m.created_at = row.text(9);
-  if (!row.ok()) return std::nullopt;
   return m;
 }
 
@@ -132,8 +128,7 @@ void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& 
   for (const auto& shortage : figures.restock) {
     level.reset();
     level.bind(1, shortage.id);
-    if (!level.executeStep()) continue;
-    if (auto row = level_from_row(level)) summary.restock.push_back(std::move(*row));
+    if (auto row = or_throw(read_first<StockLevel>(level, level_from_row))) summary.restock.push_back(std::move(*row));
   }
 }
 
@@ -217,7 +212,7 @@ Result<std::vector<StockLevel>> stock_levels(std::string_view command, DbState& 
                                            : "WHERE p.id IN (" + level_ids(choice, filter) + order + rows + ")";
     SQLite::Statement query(conn, std::string(kLevelSelect) + where + order);
     filter.bind(query);
-    return read_list(query, level_from_row);
+    return read_rows<StockLevel>(query, level_from_row);
   });
 }
 
@@ -309,7 +304,7 @@ Result<std::vector<InventoryMovement>> inventory_get_movements(DbState& db, std:
     const std::string rows_wanted = filter.parameter(limit.value_or(500));
     SQLite::Statement query(conn, sql + filter.conditions() + " ORDER BY im.created_at DESC LIMIT " + rows_wanted);
     filter.bind(query);
-    return read_list(query, movement_from_row);
+    return read_rows<InventoryMovement>(query, movement_from_row);
   });
 }
 

@@ -17,9 +17,8 @@ constexpr const char* kSeriesColumns =
     "SELECT doc_type, label, prefix, include_fy, separator, padding, next_number, reset_period, period_key "
     "FROM document_series";
 
-// The nine columns of the current row; none when one of them does not read as its kind.
-std::optional<DocumentSeriesRow> read_row(SQLite::Statement& query) {
-  RowReader reader(query);
+// The nine columns of the current row.
+DocumentSeriesRow read_row(RowReader& reader) {
   DocumentSeriesRow row;
   row.doc_type = reader.text(0);
   row.label = reader.text(1);
@@ -30,7 +29,6 @@ std::optional<DocumentSeriesRow> read_row(SQLite::Statement& query) {
   row.next_number = reader.integer(6);
   row.reset_period = reader.text(7);
   row.period_key = reader.text(8);
-  if (!reader.ok()) return std::nullopt;
   return row;
 }
 
@@ -124,14 +122,14 @@ bool number_in_use(SQLite::Database& conn, const std::string& doc_type, const st
 }  // namespace
 
 std::optional<DocumentSeriesRow> load_document_series(SQLite::Database& conn, const std::string& doc_type) {
-  try {
+  // A series that cannot be read counts as none: a draw then says that it is not
+  // configured, and a preview shows nothing.
+  auto series = ignoring_failure([&] {
     SQLite::Statement query(conn, std::string(kSeriesColumns) + " WHERE doc_type = ?1");
     query.bind(1, doc_type);
-    if (!query.executeStep()) return std::nullopt;
-    return read_row(query);
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+    return read_first<DocumentSeriesRow>(query, read_row);
+  });
+  return series ? *series : std::nullopt;
 }
 
 std::string financial_year_label(const clock::LocalDate& date) {
@@ -208,13 +206,13 @@ std::string preview_document_number(SQLite::Database& conn, const std::string& d
   // The number a draw would give: past those already held, as the draw moves.
   std::int64_t n = number_due(*series, today);
   std::string written = format_document_number(*series, n, today);
-  try {
+  // A preview that cannot look further shows the number it reached: the draw itself
+  // still moves past every number held.
+  ignoring_failure([&] {
     while (numbers_must_be_unique(doc_type) && number_in_use(conn, doc_type, written) &&
            !__builtin_add_overflow(n, std::int64_t{1}, &n))
       written = format_document_number(*series, n, today);
-  } catch (const SQLite::Exception&) {
-    // A preview that cannot look further shows the series' own next number.
-  }
+  });
   return written;
 }
 
@@ -222,14 +220,10 @@ Result<std::vector<DocumentSeries>> numbering_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<DocumentSeries>> {
     SQLite::Statement query(conn, std::string(kSeriesColumns) + " ORDER BY sort_order");
     const auto today = clock::today();
+    auto rows = read_rows<DocumentSeriesRow>(query, read_row);
+    if (!rows) return fail(rows.error());
     std::vector<DocumentSeries> list;
-    try {
-      while (query.executeStep()) {
-        if (auto row = read_row(query)) list.push_back(to_reply(*row, today));
-      }
-    } catch (const SQLite::Exception&) {
-      // A failure while stepping ends the list where it stands.
-    }
+    for (const auto& row : *rows) list.push_back(to_reply(row, today));
     return list;
   });
 }

@@ -87,8 +87,8 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
                             " FROM parties WHERE is_active = 1"
                             " AND (?1 = '%%' OR name LIKE ?1 OR mobile LIKE ?1 OR gstin LIKE ?1)"
                             " AND (?2 = '' OR type = ?2 OR type = 'both') ORDER BY name";
-    return list_rows<Party>(
-        conn, sql.c_str(),
+    return list_rows_or_empty<Party>(
+        conn, sql,
         [&](SQLite::Statement& query) {
           SQLite::bind(query, "%" + search.value_or("") + "%", party_type.value_or(""));
         },
@@ -98,18 +98,11 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
 
 Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<Party>> {
-    // Deleted parties are found too; a missing row and any failure both answer null.
-    try {
-      SQLite::Statement query(conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1");
-      query.bind(1, id);
-      if (!query.executeStep()) return std::optional<Party>();
-      RowReader row(query);
-      Party party = party_from_row(row);
-      if (!row.ok()) return std::optional<Party>();
-      return std::optional<Party>(std::move(party));
-    } catch (const SQLite::Exception&) {
-      return std::optional<Party>();
-    }
+    // Deleted parties are found too. A missing row, or a statement that cannot be
+    // prepared, answers null; a row that cannot be read answers the failure.
+    return first_row_or_none<Party>(
+        conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1",
+        [&](SQLite::Statement& query) { query.bind(1, id); }, party_from_row);
   });
 }
 
@@ -128,14 +121,14 @@ Result<PartyBalances> parties_get_balances(DbState& db) {
     SQLite::Statement top(conn,
                           "SELECT name, total_sales FROM parties WHERE is_active = 1 AND type IN ('customer', 'both') "
                           "AND total_sales > 0 ORDER BY total_sales DESC, name, id LIMIT 5");
-    balances.top_customers = read_list(top, [](SQLite::Statement& query) -> std::optional<TopCustomer> {
-      RowReader row(query);
+    auto top_customers = read_rows<TopCustomer>(top, [](RowReader& row) {
       TopCustomer customer;
       customer.name = row.text(0);
       customer.total = row.number(1);
-      if (!row.ok()) return std::nullopt;
       return customer;
     });
+    if (!top_customers) return fail(top_customers.error());
+    balances.top_customers = std::move(*top_customers);
     return balances;
   });
 }

@@ -38,8 +38,7 @@ const char* const kProductSelect =
     "p.track_inventory, p.is_active, p.is_bar, p.is_raw_material, p.tax_regime "
     "FROM products p LEFT JOIN categories c ON p.category_id = c.id";
 
-std::optional<Product> product_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+Product product_from_row(RowReader& row) {
   Product p;
   p.id = row.integer(0);
   p.item_code = row.optional_text(1);
@@ -61,7 +60,6 @@ std::optional<Product> product_from_row(SQLite::Statement& query) {
   p.is_bar = row.flag(17);
   p.is_raw_material = row.flag(18);
   p.tax_regime = row.text(19);
-  if (!row.ok()) return std::nullopt;
   return p;
 }
 
@@ -71,18 +69,14 @@ constexpr std::size_t kCodeSearchLimit = 10;
 // How many rows in item-code order the code search looks at before it asks the indexes.
 constexpr int kCodeSearchWalk = 1000;
 
-// The first product of kProductSelect + `where` with ?1 bound, or none: a missing row
-// and any failure alike.
+// The first product of kProductSelect + `where` with ?1 bound, or none when there is no
+// such row, or when the statement cannot be prepared (a look-up answers null then); a
+// row that cannot be read answers the failure.
 template <class T>
-std::optional<Product> first_product(SQLite::Database& conn, const char* where, const T& value) {
-  try {
-    SQLite::Statement query(conn, std::string(kProductSelect) + where);
-    query.bind(1, value);
-    if (!query.executeStep()) return std::nullopt;
-    return product_from_row(query);
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+Result<std::optional<Product>> first_product(SQLite::Database& conn, const char* where, const T& value) {
+  return first_row_or_none<Product>(
+      conn, std::string(kProductSelect) + where, [&](SQLite::Statement& query) { query.bind(1, value); },
+      product_from_row);
 }
 
 // The seventeen fields of a product as ?1 to ?17, absent ones as their defaults.
@@ -105,8 +99,7 @@ void write_by_id(SQLite::Database& conn, const char* sql, std::int64_t id) {
   statement.exec();
 }
 
-std::optional<Category> category_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+Category category_from_row(RowReader& row) {
   Category c;
   c.id = row.integer(0);
   c.name = row.text(1);
@@ -114,7 +107,6 @@ std::optional<Category> category_from_row(SQLite::Statement& query) {
   c.color = row.optional_text(3);
   c.sort_order = row.integer(4);
   c.is_active = row.flag(5);
-  if (!row.ok()) return std::nullopt;
   return c;
 }
 
@@ -161,7 +153,8 @@ IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::o
     for (char c : gram) found.match += c == '"' ? std::string("\"\"") : std::string(1, c);
     found.match += '"';
   }
-  try {
+  // The index only narrows: when it cannot be asked, the plain statement answers the same rows.
+  const bool asked = ignoring_failure([&] {
     SQLite::Statement last(conn, "SELECT COALESCE(MAX(id), 0) FROM products");
     last.executeStep();
     const auto products = static_cast<double>(last.getColumn(0).getInt64());
@@ -194,9 +187,8 @@ IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::o
         found.use = IndexUse::None;
       }
     }
-  } catch (const SQLite::Exception&) {
-    found.use = IndexUse::None;
-  }
+  });
+  if (!asked) found.use = IndexUse::None;
   return found;
 }
 
@@ -275,8 +267,9 @@ class WalkLimit {
 
 // The products of `filters` in the list's order, the index used as `index` tells; none
 // when a `Filter` walk ran past its limit (nothing of what it read is kept).
-std::optional<std::vector<Product>> list_products(SQLite::Database& conn, const std::optional<ProductFilters>& filters,
-                                                  const ListPage& page, const IndexMatch& index) {
+std::optional<Result<std::vector<Product>>> list_products(SQLite::Database& conn,
+                                                          const std::optional<ProductFilters>& filters,
+                                                          const ListPage& page, const IndexMatch& index) {
   SqlFilter c = product_conditions(filters, index);
   // Equal names keep the order of their ids, so pages neither overlap nor skip. A page's
   // ids come first, from the list's index where it serves, so the rows before the page
@@ -289,9 +282,9 @@ std::optional<std::vector<Product>> list_products(SQLite::Database& conn, const 
                                     c.conditions() + order + rows + ")" + order;
   SQLite::Statement query(conn, sql);
   c.bind(query);
-  if (index.use != IndexUse::Filter) return read_list(query, product_from_row);
+  if (index.use != IndexUse::Filter) return read_rows<Product>(query, product_from_row);
   WalkLimit walk(conn, query, index.walk_limit);
-  auto found = read_list(query, product_from_row);
+  auto found = read_rows<Product>(query, product_from_row);
   if (walk.ran_out()) return std::nullopt;
   return found;
 }
@@ -385,32 +378,26 @@ Result<std::vector<Product>> products_search_by_code(DbState& db, std::string co
     SQLite::bind(walk, pattern, kCodeSearchWalk);
     std::vector<std::int64_t> hits;
     int walked = 0;
-    bool ended = false;
-    try {
-      while (hits.size() < kCodeSearchLimit && walk.executeStep()) {
-        ++walked;
-        auto hit = walk.getColumn(1);
-        if (hit.isInteger() && hit.getInt64() != 0) hits.push_back(walk.getColumn(0).getInt64());
-      }
-    } catch (const SQLite::Exception&) {
-      ended = true;  // the list ends with what was found
+    while (hits.size() < kCodeSearchLimit && walk.executeStep()) {
+      ++walked;
+      auto hit = walk.getColumn(1);
+      if (hit.isInteger() && hit.getInt64() != 0) hits.push_back(walk.getColumn(0).getInt64());
     }
-    if (!ended && hits.size() < kCodeSearchLimit && walked == kCodeSearchWalk) {
+    if (hits.size() < kCodeSearchLimit && walked == kCodeSearchWalk) {
       SQLite::Statement query(conn, std::string(kProductSelect) + " WHERE " + matches + " ORDER BY p.item_code LIMIT " +
                                         std::to_string(kCodeSearchLimit));
       query.bind(1, pattern);
-      return read_list(query, product_from_row);
+      return read_rows<Product>(query, product_from_row);
     }
     SQLite::Statement one(conn, std::string(kProductSelect) + " WHERE p.id = ?1");
     std::vector<Product> found;
-    try {
-      for (auto id : hits) {
-        one.reset();
-        one.bind(1, id);
-        if (!one.executeStep()) continue;
-        if (auto product = product_from_row(one)) found.push_back(std::move(*product));
-      }
-    } catch (const SQLite::Exception&) {}
+    for (auto id : hits) {
+      one.reset();
+      one.bind(1, id);
+      auto product = read_first<Product>(one, product_from_row);
+      if (!product) return fail(product.error());
+      if (*product) found.push_back(std::move(**product));
+    }
     return found;
   });
 }
@@ -455,7 +442,7 @@ Result<std::vector<Category>> categories_get_all(DbState& db) {
     SQLite::Statement query(conn,
                             "SELECT id, name, description, color, sort_order, is_active FROM categories "
                             "WHERE is_active = 1 ORDER BY sort_order, name");
-    return read_list(query, category_from_row);
+    return read_rows<Category>(query, category_from_row);
   });
 }
 
@@ -465,12 +452,10 @@ Result<std::vector<CategoryCount>> categories_count_products(DbState& db) {
         conn,
         "SELECT category_id, COUNT(*) FROM products WHERE is_active = 1 AND category_id IS NOT NULL "
         "GROUP BY category_id ORDER BY category_id");
-    return read_list(query, [](SQLite::Statement& row_query) -> std::optional<CategoryCount> {
-      RowReader row(row_query);
+    return read_rows<CategoryCount>(query, [](RowReader& row) {
       CategoryCount count;
       count.category_id = row.integer(0);
       count.count = row.integer(1);
-      if (!row.ok()) return std::nullopt;
       return count;
     });
   });

@@ -11,6 +11,7 @@
 
 #include "core/command_table.hpp"
 #include "core/filters.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 
@@ -166,8 +167,9 @@ struct CreateCategory {
 // The twenty `Product` columns in field order, from products p joined with their category c.
 extern const char* const kProductSelect;
 
-// One row of a kProductSelect query; none when a column does not hold what the record needs.
-std::optional<Product> product_from_row(SQLite::Statement& query);
+// One row of a kProductSelect query (the reader tells when a column does not hold what
+// the record needs).
+Product product_from_row(RowReader& row);
 
 // One page of a list: " LIMIT ?n OFFSET ?n+1", its two values taken by the filter after
 // the conditions; nothing when neither is given. A limit under 1 or an offset under 0 is

@@ -49,21 +49,22 @@ std::optional<std::int64_t> read_sequence(std::string_view text) {
   return value;
 }
 
+// The sequence after the newest number of the day; 1 when there is none, or when it
+// cannot be read (the number's own unique index then refuses a repeat).
 std::int64_t next_sequence(SQLite::Database& conn, const char* sql, const std::string& base) {
   if (!sql) return 1;
-  try {
+  const auto newest = ignoring_failure([&] {
     SQLite::Statement query(conn, sql);
     query.bind(1, base + "%");
-    if (!query.executeStep() || query.getColumn(0).isNull()) return 1;
-    const std::string newest = query.getColumn(0).getString();
-    const auto dash = newest.rfind('-');
-    const auto sequence = read_sequence(dash == std::string::npos ? newest : std::string_view(newest).substr(dash + 1));
-    std::int64_t next = 0;
-    if (!sequence || __builtin_add_overflow(*sequence, std::int64_t{1}, &next)) return 1;
-    return next;
-  } catch (const SQLite::Exception&) {
-    return 1;
-  }
+    if (!query.executeStep() || query.getColumn(0).isNull()) return std::string();
+    return query.getColumn(0).getString();
+  });
+  if (!newest || newest->empty()) return 1;
+  const auto dash = newest->rfind('-');
+  const auto sequence = read_sequence(dash == std::string::npos ? *newest : std::string_view(*newest).substr(dash + 1));
+  std::int64_t next = 0;
+  if (!sequence || __builtin_add_overflow(*sequence, std::int64_t{1}, &next)) return 1;
+  return next;
 }
 
 }  // namespace
@@ -117,25 +118,12 @@ PurchaseOrder purchase_order_from_row(RowReader& row) {
   return order;
 }
 
-// The stored status of an order: none when it is missing or cannot be read. Throws the
-// engine's error.
+// The stored status of an order: none when it is missing. Throws the engine's error, or
+// the reader's when the status cannot be read.
 std::optional<std::string> stored_status(SQLite::Database& conn, std::int64_t id) {
   SQLite::Statement query(conn, "SELECT status FROM purchase_orders WHERE id = ?1");
   query.bind(1, id);
-  if (!query.executeStep()) return std::nullopt;
-  RowReader row(query);
-  std::string status = row.text(0);
-  if (!row.ok()) return std::nullopt;
-  return status;
-}
-
-// The status an edit or delete starts from; none when the order cannot be found or read.
-std::optional<std::string> status_for_change(SQLite::Database& conn, std::int64_t id) {
-  try {
-    return stored_status(conn, id);
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+  return or_throw(read_first<std::string>(query, [](RowReader& row) { return row.text(0); }));
 }
 
 // What the conversion takes from the order's header.
@@ -148,21 +136,16 @@ struct OrderToReceive {
   std::optional<std::string> notes;
 };
 
+// None when there is no such order. Throws the engine's error, or the reader's.
 std::optional<OrderToReceive> order_to_receive(SQLite::Database& conn, std::int64_t id) {
-  try {
-    SQLite::Statement query(conn,
-                            "SELECT status, party_id, subtotal, tax_amount, total, notes FROM purchase_orders "
-                            "WHERE id = ?1");
-    query.bind(1, id);
-    if (!query.executeStep()) return std::nullopt;
-    RowReader row(query);
-    OrderToReceive order{row.text(0),   row.optional_integer(1), row.number(2),
-                         row.number(3), row.number(4),           row.optional_text(5)};
-    if (!row.ok()) return std::nullopt;
-    return order;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+  SQLite::Statement query(conn,
+                          "SELECT status, party_id, subtotal, tax_amount, total, notes FROM purchase_orders "
+                          "WHERE id = ?1");
+  query.bind(1, id);
+  return or_throw(read_first<OrderToReceive>(query, [](RowReader& row) {
+    return OrderToReceive{row.text(0),   row.optional_integer(1), row.number(2),
+                          row.number(3), row.number(4),           row.optional_text(5)};
+  }));
 }
 
 // An order line as the purchase line it is received as.
@@ -173,16 +156,12 @@ PurchaseItem as_purchase_line(const PurchaseOrderItem& line) {
 
 }  // namespace
 
-std::vector<PurchaseOrderItem> load_po_items(SQLite::Database& conn, std::int64_t order_id) {
-  try {
-    SQLite::Statement query(conn,
-                            "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, "
-                            "gst_amount, line_total FROM purchase_order_items WHERE po_id = ?1 ORDER BY id");
-    query.bind(1, order_id);
-    return read_purchase_lines(query);
-  } catch (const SQLite::Exception&) {
-    return {};
-  }
+Result<std::vector<PurchaseOrderItem>> load_po_items(SQLite::Database& conn, std::int64_t order_id) {
+  return list_rows_or_empty<PurchaseOrderItem>(
+      conn,
+      "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, gst_amount, "
+      "line_total FROM purchase_order_items WHERE po_id = ?1 ORDER BY id",
+      [&](SQLite::Statement& query) { query.bind(1, order_id); }, purchase_line_from_row);
 }
 
 void insert_po_items(SQLite::Database& conn, std::int64_t order_id, const std::vector<PurchaseOrderItemIn>& items) {
@@ -216,7 +195,7 @@ Result<std::int64_t> purchase_orders_create(DbState& db, CreatePurchaseOrder dat
 
 Result<Null> purchase_orders_update(DbState& db, std::int64_t id, CreatePurchaseOrder data) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
-    const auto status = status_for_change(conn, id);
+    const auto status = stored_status(conn, id);
     if (!status) return fail(kOrderNotFound);
     if (*status == "received" || *status == "cancelled")
       return fail("A " + *status + " purchase order cannot be edited");
@@ -239,7 +218,7 @@ Result<Null> purchase_orders_update(DbState& db, std::int64_t id, CreatePurchase
 
 Result<Null> purchase_orders_delete(DbState& db, std::int64_t id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
-    const auto status = status_for_change(conn, id);
+    const auto status = stored_status(conn, id);
     if (!status) return fail(kOrderNotFound);
     if (*status == "received") return fail("A received purchase order cannot be deleted");
 
@@ -258,35 +237,33 @@ Result<Null> purchase_orders_delete(DbState& db, std::int64_t id) {
 
 Result<std::vector<PurchaseOrder>> purchase_orders_get_all(DbState& db, std::optional<std::string> status) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseOrder>> {
-    // This list never fails: a query that cannot run lists nothing.
-    try {
-      SQLite::Statement query(
-          conn, std::string(kOrderQuery) + " WHERE (?1 = '' OR po.status = ?1) ORDER BY po.created_at DESC");
-      query.bind(1, status.value_or(""));
-      auto orders = readable_rows<PurchaseOrder>(query, purchase_order_from_row);
-      for (auto& order : orders) order.items = load_po_items(conn, order.id);
-      return orders;
-    } catch (const SQLite::Exception&) {
-      return std::vector<PurchaseOrder>{};
+    // A query that cannot be prepared lists nothing; a row or a line that cannot be read
+    // answers the failure.
+    auto orders = list_rows_or_empty<PurchaseOrder>(
+        conn, std::string(kOrderQuery) + " WHERE (?1 = '' OR po.status = ?1) ORDER BY po.created_at DESC",
+        [&](SQLite::Statement& query) { query.bind(1, status.value_or("")); }, purchase_order_from_row);
+    if (!orders) return orders;
+    for (auto& order : *orders) {
+      auto items = load_po_items(conn, order.id);
+      if (!items) return fail(items.error());
+      order.items = std::move(*items);
     }
+    return orders;
   });
 }
 
 Result<std::optional<PurchaseOrder>> purchase_orders_get_by_id(DbState& db, std::int64_t id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<PurchaseOrder>> {
-    // A missing order and a failed read both answer null.
-    try {
-      SQLite::Statement query(conn, std::string(kOrderQuery) + " WHERE po.id = ?1");
-      query.bind(1, id);
-      if (!query.executeStep()) return std::optional<PurchaseOrder>();
-      RowReader row(query);
-      PurchaseOrder order = purchase_order_from_row(row);
-      if (!row.ok()) return std::optional<PurchaseOrder>();
-      order.items = load_po_items(conn, id);
-      return std::optional<PurchaseOrder>(std::move(order));
-    } catch (const SQLite::Exception&) {
-      return std::optional<PurchaseOrder>();
-    }
+    // A missing order, and a statement that cannot be prepared, answer null; a row or a
+    // line that cannot be read answers the failure.
+    auto order = first_row_or_none<PurchaseOrder>(
+        conn, std::string(kOrderQuery) + " WHERE po.id = ?1", [&](SQLite::Statement& query) { query.bind(1, id); },
+        purchase_order_from_row);
+    if (!order || !*order) return order;
+    auto items = load_po_items(conn, id);
+    if (!items) return fail(items.error());
+    (*order)->items = std::move(*items);
+    return order;
   });
 }
 
@@ -311,7 +288,8 @@ Result<std::int64_t> purchase_orders_convert_to_purchase(DbState& db, std::int64
     if (order->status == "cancelled") return fail("A cancelled purchase order cannot be received");
     if (order->status == "received") return fail("This purchase order has already been received");
     const auto lines = load_po_items(conn, id);
-    if (lines.empty()) return fail("This purchase order has no line items");
+    if (!lines) return fail(lines.error());
+    if (lines->empty()) return fail("This purchase order has no line items");
     const std::optional<std::int64_t> supplier_id =
         order->party_id ? supplier_for_party(conn, *order->party_id) : std::nullopt;
 
@@ -325,7 +303,7 @@ Result<std::int64_t> purchase_orders_convert_to_purchase(DbState& db, std::int64
     insert.exec();
     const std::int64_t purchase_id = conn.getLastInsertRowid();
     PurchaseReceiver receiver(conn, purchase_id, user_id);
-    for (const auto& line : lines) receiver.receive(as_purchase_line(line));
+    for (const auto& line : *lines) receiver.receive(as_purchase_line(line));
     SQLite::Statement mark(conn,
                            "UPDATE purchase_orders SET status = 'received', converted_purchase_id = ?1, "
                            "updated_at = datetime('now') WHERE id = ?2");

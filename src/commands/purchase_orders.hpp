@@ -130,8 +130,9 @@ struct PurchaseOrder {
   }
 };
 
-// The lines of an order in the order they were written; empty when they cannot be read.
-std::vector<PurchaseOrderItem> load_po_items(SQLite::Database& conn, std::int64_t order_id);
+// The lines of an order in the order they were written; empty when their statement cannot
+// be prepared, the failure when one cannot be read.
+Result<std::vector<PurchaseOrderItem>> load_po_items(SQLite::Database& conn, std::int64_t order_id);
 // Writes the lines of an order. Throws the engine's error of the first line that fails.
 void insert_po_items(SQLite::Database& conn, std::int64_t order_id, const std::vector<PurchaseOrderItemIn>& items);
 

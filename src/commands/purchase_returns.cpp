@@ -26,18 +26,13 @@ struct PurchaseToReturnFrom {
   std::optional<std::int64_t> supplier_id;
 };
 
+// None when there is no such purchase. Throws the engine's error, or the reader's.
 std::optional<PurchaseToReturnFrom> purchase_to_return_from(SQLite::Database& conn, std::int64_t purchase_id) {
-  try {
-    SQLite::Statement query(conn, "SELECT purchase_number, supplier_id FROM purchases WHERE id = ?1");
-    query.bind(1, purchase_id);
-    if (!query.executeStep()) return std::nullopt;
-    RowReader row(query);
-    PurchaseToReturnFrom purchase{row.text(0), row.optional_integer(1)};
-    if (!row.ok()) return std::nullopt;
-    return purchase;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+  SQLite::Statement query(conn, "SELECT purchase_number, supplier_id FROM purchases WHERE id = ?1");
+  query.bind(1, purchase_id);
+  return or_throw(read_first<PurchaseToReturnFrom>(query, [](RowReader& row) {
+    return PurchaseToReturnFrom{row.text(0), row.optional_integer(1)};
+  }));
 }
 
 double sum_of(SQLite::Statement& query, std::int64_t purchase_id, std::int64_t product_id) {
@@ -45,17 +40,12 @@ double sum_of(SQLite::Statement& query, std::int64_t purchase_id, std::int64_t p
   return query.executeStep() ? query.getColumn(0).getDouble() : 0.0;
 }
 
-// How much of the product the purchase received; a failed read counts as nothing, which
-// can only refuse a return.
+// How much of the product the purchase received. Throws the engine's error.
 double purchased_quantity(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t product_id) {
-  try {
-    SQLite::Statement query(conn,
-                            "SELECT COALESCE(SUM(quantity), 0) FROM purchase_items "
-                            "WHERE purchase_id = ?1 AND product_id = ?2");
-    return sum_of(query, purchase_id, product_id);
-  } catch (const SQLite::Exception&) {
-    return 0.0;
-  }
+  SQLite::Statement query(conn,
+                          "SELECT COALESCE(SUM(quantity), 0) FROM purchase_items "
+                          "WHERE purchase_id = ?1 AND product_id = ?2");
+  return sum_of(query, purchase_id, product_id);
 }
 
 // How much of the product earlier returns of the purchase sent back. Throws the engine's
@@ -147,17 +137,14 @@ PurchaseReturn purchase_return_from_row(RowReader& row) {
   return r;
 }
 
-// The lines of a return in the order they were written; empty when they cannot be read.
-std::vector<PurchaseReturnItem> load_purchase_return_items(SQLite::Database& conn, std::int64_t return_id) {
-  try {
-    SQLite::Statement query(conn,
-                            "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, "
-                            "gst_amount, line_total FROM purchase_return_items WHERE return_id = ?1 ORDER BY id");
-    query.bind(1, return_id);
-    return read_purchase_lines(query);
-  } catch (const SQLite::Exception&) {
-    return {};
-  }
+// The lines of a return in the order they were written; empty when their statement cannot
+// be prepared, the failure when one cannot be read.
+Result<std::vector<PurchaseReturnItem>> load_purchase_return_items(SQLite::Database& conn, std::int64_t return_id) {
+  return list_rows_or_empty<PurchaseReturnItem>(
+      conn,
+      "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, gst_amount, "
+      "line_total FROM purchase_return_items WHERE return_id = ?1 ORDER BY id",
+      [&](SQLite::Statement& query) { query.bind(1, return_id); }, purchase_line_from_row);
 }
 
 }  // namespace
@@ -169,39 +156,41 @@ std::string quantity_text(double value) {
 
 Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int64_t id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<PurchaseDetail>> {
-    // A missing purchase and a failed read both answer null.
-    try {
-      SQLite::Statement header(conn,
-                               "SELECT p.id, p.purchase_number, p.supplier_id, COALESCE(s.name, ''), p.user_id, "
-                               "p.subtotal, p.tax_amount, p.total, p.status, COALESCE(p.notes, ''), p.purchase_date "
-                               "FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE p.id = ?1");
-      header.bind(1, id);
-      if (!header.executeStep()) return std::optional<PurchaseDetail>();
-      RowReader row(header);
-      PurchaseDetail detail;
-      detail.id = row.integer(0);
-      detail.purchase_number = row.text(1);
-      detail.supplier_id = detail.party_id = row.optional_integer(2);
-      detail.supplier_name = detail.party_name = row.text(3);
-      detail.user_id = row.integer(4);
-      detail.subtotal = row.number(5);
-      detail.tax_amount = row.number(6);
-      detail.total = row.number(7);
-      detail.status = row.text(8);
-      detail.notes = row.text(9);
-      detail.purchase_date = row.text(10);
-      if (!row.ok()) return std::optional<PurchaseDetail>();
+    // A missing purchase, and a statement that cannot be prepared, answer null; a row or a
+    // line that cannot be read answers the failure.
+    auto by_id = [&](SQLite::Statement& query) { query.bind(1, id); };
+    auto found = first_row_or_none<PurchaseDetail>(
+        conn,
+        "SELECT p.id, p.purchase_number, p.supplier_id, COALESCE(s.name, ''), p.user_id, p.subtotal, p.tax_amount, "
+        "p.total, p.status, COALESCE(p.notes, ''), p.purchase_date "
+        "FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE p.id = ?1",
+        by_id, [](RowReader& row) {
+          PurchaseDetail detail;
+          detail.id = row.integer(0);
+          detail.purchase_number = row.text(1);
+          detail.supplier_id = detail.party_id = row.optional_integer(2);
+          detail.supplier_name = detail.party_name = row.text(3);
+          detail.user_id = row.integer(4);
+          detail.subtotal = row.number(5);
+          detail.tax_amount = row.number(6);
+          detail.total = row.number(7);
+          detail.status = row.text(8);
+          detail.notes = row.text(9);
+          detail.purchase_date = row.text(10);
+          return detail;
+        });
+    if (!found || !*found) return found;
 
-      SQLite::Statement lines(
-          conn,
-          "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, "
-          "gst_rate, tax_amount, line_total FROM purchase_items WHERE purchase_id = ?1 ORDER BY id");
-      lines.bind(1, id);
-      detail.items = read_purchase_lines(lines);
-      return std::optional<PurchaseDetail>(std::move(detail));
-    } catch (const SQLite::Exception&) {
-      return std::optional<PurchaseDetail>();
-    }
+    auto items = unless_unprepared(
+        conn,
+        "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, "
+        "gst_rate, tax_amount, line_total FROM purchase_items WHERE purchase_id = ?1 "
+        "ORDER BY id",
+        by_id, [](SQLite::Statement& lines) { return read_rows<PurchaseLine>(lines, purchase_line_from_row); });
+    if (!items) return std::optional<PurchaseDetail>();
+    if (!*items) return fail(items->error());
+    (*found)->items = std::move(**items);
+    return found;
   });
 }
 
@@ -245,32 +234,32 @@ Result<PurchaseReturnCreated> purchase_returns_create(DbState& db, std::int64_t 
 
 Result<std::vector<PurchaseReturn>> purchase_returns_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseReturn>> {
-    // This list never fails: a query that cannot run lists nothing.
-    try {
-      SQLite::Statement query(conn, std::string(kReturnQuery) + " ORDER BY pr.created_at DESC");
-      auto returns = readable_rows<PurchaseReturn>(query, purchase_return_from_row);
-      for (auto& r : returns) r.items = load_purchase_return_items(conn, r.id);
-      return returns;
-    } catch (const SQLite::Exception&) {
-      return std::vector<PurchaseReturn>{};
+    // A query that cannot be prepared lists nothing; a row or a line that cannot be read
+    // answers the failure.
+    auto returns = list_rows_or_empty<PurchaseReturn>(
+        conn, std::string(kReturnQuery) + " ORDER BY pr.created_at DESC", [](SQLite::Statement&) {},
+        purchase_return_from_row);
+    if (!returns) return returns;
+    for (auto& r : *returns) {
+      auto items = load_purchase_return_items(conn, r.id);
+      if (!items) return fail(items.error());
+      r.items = std::move(*items);
     }
+    return returns;
   });
 }
 
 Result<std::optional<PurchaseReturn>> purchase_returns_get_by_id(DbState& db, std::int64_t id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<PurchaseReturn>> {
-    try {
-      SQLite::Statement query(conn, std::string(kReturnQuery) + " WHERE pr.id = ?1");
-      query.bind(1, id);
-      if (!query.executeStep()) return std::optional<PurchaseReturn>();
-      RowReader row(query);
-      PurchaseReturn r = purchase_return_from_row(row);
-      if (!row.ok()) return std::optional<PurchaseReturn>();
-      r.items = load_purchase_return_items(conn, id);
-      return std::optional<PurchaseReturn>(std::move(r));
-    } catch (const SQLite::Exception&) {
-      return std::optional<PurchaseReturn>();
-    }
+    // A missing return, and a statement that cannot be prepared, answer null.
+    auto found = first_row_or_none<PurchaseReturn>(
+        conn, std::string(kReturnQuery) + " WHERE pr.id = ?1", [&](SQLite::Statement& query) { query.bind(1, id); },
+        purchase_return_from_row);
+    if (!found || !*found) return found;
+    auto items = load_purchase_return_items(conn, id);
+    if (!items) return fail(items.error());
+    (*found)->items = std::move(*items);
+    return found;
   });
 }
 

@@ -25,22 +25,16 @@ struct PartyDetails {
   std::optional<std::string> billing_address;
 };
 
-std::optional<PartyDetails> read_party(SQLite::Database& conn, std::int64_t party_id) {
-  try {
-    SQLite::Statement query(conn, "SELECT name, mobile, email, gstin, billing_address FROM parties WHERE id = ?1");
-    query.bind(1, party_id);
-    if (!query.executeStep()) return std::nullopt;
-    RowReader row(query);
-    PartyDetails party{row.text(0), row.optional_text(1), row.optional_text(2), row.optional_text(3),
-                       row.optional_text(4)};
-    if (!row.ok()) return std::nullopt;
-    return party;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+Result<std::optional<PartyDetails>> read_party(SQLite::Database& conn, std::int64_t party_id) {
+  SQLite::Statement query(conn, "SELECT name, mobile, email, gstin, billing_address FROM parties WHERE id = ?1");
+  query.bind(1, party_id);
+  return read_first<PartyDetails>(query, [](RowReader& row) {
+    return PartyDetails{row.text(0), row.optional_text(1), row.optional_text(2), row.optional_text(3),
+                        row.optional_text(4)};
+  });
 }
 
-std::optional<std::int64_t> supplier_named(SQLite::Database& conn, const std::string& name) {
+Result<std::optional<std::int64_t>> supplier_named(SQLite::Database& conn, const std::string& name) {
   return first_integer(conn, "SELECT id FROM suppliers WHERE name = ?1 LIMIT 1",
                        [&](SQLite::Statement& query) { query.bind(1, name); });
 }
@@ -80,15 +74,18 @@ constexpr const char* kPurchaseList =
 }  // namespace
 
 std::optional<std::int64_t> supplier_for_party(SQLite::Database& conn, std::int64_t party_id) {
-  auto party = read_party(conn, party_id);
-  if (!party) return std::nullopt;
-  if (auto found = supplier_named(conn, party->name)) return found;
-  try {
-    return insert_supplier(
-        conn, CreateSupplier{party->name, party->mobile, party->email, party->gstin, party->billing_address});
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+  // A step that fails leaves the document without a supplier, as a party that is gone does.
+  auto supplier = ignoring_failure([&]() -> Result<std::optional<std::int64_t>> {
+    auto party = read_party(conn, party_id);
+    if (!party) return fail(party.error());
+    if (!*party) return std::optional<std::int64_t>();
+    const PartyDetails& found = **party;
+    auto named = supplier_named(conn, found.name);
+    if (!named || *named) return named;
+    return std::optional<std::int64_t>(insert_supplier(
+        conn, CreateSupplier{found.name, found.mobile, found.email, found.gstin, found.billing_address}));
+  });
+  return supplier ? *supplier : std::nullopt;
 }
 
 PurchaseReceiver::PurchaseReceiver(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t user_id)
@@ -113,11 +110,9 @@ void PurchaseReceiver::receive(const PurchaseItem& line) {
   record_movement(conn_, line.product_id, "purchase", line.quantity, purchase_id_, std::nullopt, user_id_);
 }
 
-std::vector<PurchaseLine> read_purchase_lines(SQLite::Statement& query) {
-  return readable_rows<PurchaseLine>(query, [](RowReader& row) {
-    return PurchaseLine{row.integer(0), row.text(1),   row.text(2),   row.number(3),
-                        row.number(4),  row.number(5), row.number(6), row.number(7)};
-  });
+PurchaseLine purchase_line_from_row(RowReader& row) {
+  return PurchaseLine{row.integer(0), row.text(1),   row.text(2),   row.number(3),
+                      row.number(4),  row.number(5), row.number(6), row.number(7)};
 }
 
 Result<std::int64_t> purchases_create(DbState& db, CreatePurchase data) {
@@ -154,7 +149,7 @@ Result<std::vector<PurchaseListRow>> purchases_get_all(DbState& db, std::optiona
     });
     SQLite::Statement query(conn, kPurchaseList + filter.conditions() + " ORDER BY p.purchase_date DESC");
     filter.bind(query);
-    return readable_rows<PurchaseListRow>(query, [](RowReader& row) {
+    return read_rows<PurchaseListRow>(query, [](RowReader& row) {
       return PurchaseListRow{row.integer(0),       row.text(1),    row.optional_integer(2),
                              row.optional_text(3), row.integer(4), row.number(5),
                              row.number(6),        row.number(7),  row.text(8),
@@ -185,7 +180,7 @@ Result<std::vector<Supplier>> suppliers_get_all(DbState& db) {
     SQLite::Statement query(conn,
                             "SELECT id, name, phone, email, gstin, address, is_active FROM suppliers "
                             "WHERE is_active = 1 ORDER BY name");
-    return readable_rows<Supplier>(query, [](RowReader& row) {
+    return read_rows<Supplier>(query, [](RowReader& row) {
       return Supplier{row.integer(0),       row.text(1),          row.optional_text(2), row.optional_text(3),
                       row.optional_text(4), row.optional_text(5), row.flag(6)};
     });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/command_table.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::commands {
 
@@ -179,10 +180,9 @@ class PurchaseReceiver {
   SQLite::Statement set_cost_;
 };
 
-// The lines a query selects as product id, name, HSN code (never null), quantity, unit
-// price, GST rate, tax and line total: unreadable rows are left out, and a failure while
-// stepping ends the list.
-std::vector<PurchaseLine> read_purchase_lines(SQLite::Statement& query);
+// One line as a query selects it: product id, name, HSN code (never null), quantity, unit
+// price, GST rate, tax and line total.
+PurchaseLine purchase_line_from_row(RowReader& row);
 
 // ---- commands ---------------------------------------------------------------------------
 

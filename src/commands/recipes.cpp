@@ -15,8 +15,7 @@ namespace {
 
 // The fewest digits that read back as the same number, never with an exponent; a whole
 // number without a fraction.
-std::optional<RecipeLine> line_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+RecipeLine line_from_row(RowReader& row) {
   RecipeLine line;
   line.id = row.integer(0);
   line.ingredient_id = row.integer(1);
@@ -25,42 +24,33 @@ std::optional<RecipeLine> line_from_row(SQLite::Statement& query) {
   line.quantity = row.number(4);
   const double cost_price = row.number(5);
   line.in_stock = row.number(6);
-  if (!row.ok()) return std::nullopt;
   line.cost = line.quantity * cost_price;
   return line;
 }
 
-std::optional<ShortDish> short_dish_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+ShortDish short_dish_from_row(RowReader& row) {
   ShortDish dish;
   dish.product_id = row.integer(0);
   dish.product_name = row.text(1);
   dish.plates_possible = row.number(2);
   dish.limiting_ingredient = row.optional_text(3);
-  if (!row.ok()) return std::nullopt;
   return dish;
 }
 
 }  // namespace
 
-Recipe load_recipe(SQLite::Database& conn, std::int64_t dish_id) {
+Result<Recipe> load_recipe(SQLite::Database& conn, std::int64_t dish_id) {
   Recipe recipe;
   recipe.product_id = dish_id;
-  try {
-    SQLite::Statement query(conn,
-                            "SELECT r.id, r.ingredient_id, p.name, COALESCE(p.unit, 'unit'), r.quantity, "
-                            "COALESCE(p.cost_price, 0), COALESCE(p.stock_quantity, 0) "
-                            "FROM recipe_items r JOIN products p ON p.id = r.ingredient_id "
-                            "WHERE r.product_id = ?1 ORDER BY p.name");
-    query.bind(1, dish_id);
-    while (query.executeStep()) {
-      if (auto line = line_from_row(query)) recipe.lines.push_back(std::move(*line));
-    }
-  } catch (const SQLite::Exception&) {
-    Recipe empty;
-    empty.product_id = dish_id;
-    return empty;
-  }
+  auto lines = list_rows_or_empty<RecipeLine>(
+      conn,
+      "SELECT r.id, r.ingredient_id, p.name, COALESCE(p.unit, 'unit'), r.quantity, "
+      "COALESCE(p.cost_price, 0), COALESCE(p.stock_quantity, 0) "
+      "FROM recipe_items r JOIN products p ON p.id = r.ingredient_id "
+      "WHERE r.product_id = ?1 ORDER BY p.name",
+      [&](SQLite::Statement& query) { query.bind(1, dish_id); }, line_from_row);
+  if (!lines) return fail(lines.error());
+  recipe.lines = std::move(*lines);
   for (const auto& line : recipe.lines) {
     recipe.total_cost += line.cost;
     if (line.quantity <= 0) continue;
@@ -80,13 +70,11 @@ Result<bool> deduct_recipe_ingredients(SQLite::Database& conn, std::int64_t dish
   try {
     SQLite::Statement query(conn, "SELECT ingredient_id, quantity FROM recipe_items WHERE product_id = ?1");
     query.bind(1, dish_id);
-    // Every line or the whole sale: a failure while stepping is not a shorter recipe.
-    std::vector<Use> uses;
-    while (query.executeStep()) {
-      RowReader row(query);
-      Use use{row.integer(0), row.number(1)};
-      if (row.ok()) uses.push_back(use);
-    }
+    // Every line or the whole sale: a failure while stepping, or a line that cannot be
+    // read, is not a shorter recipe.
+    auto read = read_rows<Use>(query, [](RowReader& row) { return Use{row.integer(0), row.number(1)}; });
+    if (!read) return fail(read.error());
+    const std::vector<Use>& uses = *read;
     if (uses.empty()) return false;
 
     const std::string reason =
@@ -147,12 +135,7 @@ Result<std::vector<ShortDish>> recipe_short_dishes(DbState& db, std::optional<do
         "WHERE r.quantity > 0 AND d.is_active = 1 AND i.track_inventory = 1 "
         "GROUP BY d.id, d.name HAVING plates <= ?1 ORDER BY plates ASC");
     query.bind(1, threshold.value_or(5.0));
-    std::vector<ShortDish> dishes;
-    // A failure while stepping answers the engine's message.
-    while (query.executeStep()) {
-      if (auto dish = short_dish_from_row(query)) dishes.push_back(std::move(*dish));
-    }
-    return dishes;
+    return read_rows<ShortDish>(query, short_dish_from_row);
   });
 }
 

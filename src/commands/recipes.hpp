@@ -82,8 +82,9 @@ struct IncomingLine {
 
 // ---- for the sale (caller holds the lock) ------------------------------------------------
 
-// The dish's recipe; the empty recipe when it cannot be read.
-Recipe load_recipe(SQLite::Database& conn, std::int64_t dish_id);
+// The dish's recipe; the empty recipe when its statement cannot be prepared, the failure
+// when a line cannot be read.
+Result<Recipe> load_recipe(SQLite::Database& conn, std::int64_t dish_id);
 
 // Takes the ingredients of `sold_quantity` plates out of stock, each with a 'sale' ledger
 // row that refers to the sale. False when the product has no recipe lines: the caller

@@ -72,11 +72,8 @@ class PeriodWalk {
     bool past_cursor = false;  // the sales at the cursor itself are done
     while (auto at = next_sale(cursor, past_cursor, upper)) {
       auto [label, end] = period_of(*at);
-      if (!label) {  // a time that cannot be read as a date: left out
-        cursor = *at;
-        past_cursor = true;
-        continue;
-      }
+      // A time that cannot be read as a date has no period: the report cannot be whole.
+      if (!label) throw SQLite::Exception(unreadable_time(*at));
       PeriodSums& sums = periods[*label];
       if (!end || *end <= *at) {
         // A time written in another form than the stored one: counted at its own moment.
@@ -96,37 +93,37 @@ class PeriodWalk {
   }
 
  private:
+  // Each read throws the engine's error, or the reader's.
   std::optional<std::string> next_sale(const std::string& cursor, bool past_cursor, const std::string& upper) {
     next_.reset();
     SQLite::bind(next_, cursor, past_cursor ? 1 : 0, upper, kCancelled);
-    if (!next_.executeStep()) return std::nullopt;
-    RowReader row(next_);
-    auto at = row.optional_text(0);
-    if (!row.ok() || !at) return std::nullopt;
-    return at;
+    return or_throw(read_first<std::string>(next_, [](RowReader& row) { return row.text(0); }));
   }
 
-  std::pair<std::optional<std::string>, std::optional<std::string>> period_of(const std::string& at) {
+  using Period = std::pair<std::optional<std::string>, std::optional<std::string>>;
+  Period period_of(const std::string& at) {
     period_.reset();
     period_.bind(1, at);
-    if (!period_.executeStep()) return {};
-    RowReader row(period_);
-    auto label = row.optional_text(0);
-    auto end = row.optional_text(1);
-    if (!row.ok()) return {};
-    return {label, end};
+    auto period = or_throw(read_first<Period>(period_, [](RowReader& row) {
+      auto label = row.optional_text(0);
+      return Period{std::move(label), row.optional_text(1)};
+    }));
+    return period.value_or(Period{});
   }
 
   void add(SQLite::Statement& query, PeriodSums& sums, const std::string& from, const std::string& to) {
     query.reset();
     SQLite::bind(query, from, to, kCancelled);
-    if (!query.executeStep()) return;
-    RowReader row(query);
-    const std::int64_t count = row.integer(0);
-    const auto total = row.optional_number(1);
-    if (!row.ok()) return;
-    sums.count += count;
-    sums.total += total.value_or(0.0);
+    auto read = or_throw(read_first<PeriodSums>(query, [](RowReader& row) {
+      return PeriodSums{row.integer(0), row.optional_number(1).value_or(0.0)};
+    }));
+    if (!read) return;
+    sums.count += read->count;
+    sums.total += read->total;
+  }
+
+  static std::string unreadable_time(const std::string& at) {
+    return "A stored row cannot be read: column created_at holds " + at + " where a date belongs";
   }
 
   SQLite::Statement next_;
@@ -187,12 +184,16 @@ class ProductTally {
   std::vector<ProductSums> products_;
 };
 
-// The first name among the rows of `query` that reads as text; none when no row's does.
-std::optional<std::string> readable_name(SQLite::Statement& query) {
+// The first name among the rows of `query` that reads as text; none when no row's does,
+// and then the reader's refusal of the last row in `refusal` (empty when there was no
+// row). Throws the engine's error.
+std::optional<std::string> readable_name(SQLite::Statement& query, std::string& refusal) {
+  refusal.clear();
   while (query.executeStep()) {
     RowReader row(query);
     std::string name = row.text(0);
     if (row.ok()) return name;
+    refusal = row.failure();
   }
   return std::nullopt;
 }
@@ -204,12 +205,8 @@ Result<std::vector<SalesPeriodRow>> reports_sales(DbState& db, std::string from,
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SalesPeriodRow>> {
     const auto [lower, upper] = utc_bounds(conn, from, to);
     PeriodWalk walk(conn, grouping_for(group_by));
-    std::map<std::string, PeriodSums> periods;
-    try {
-      periods = walk.run(lower, upper);
-    } catch (const SQLite::Exception&) {
-      // A failure on the way ends the report with the periods summed so far.
-    }
+    // A failure on the way answers the engine's message: never a report of fewer sales.
+    const std::map<std::string, PeriodSums> periods = walk.run(lower, upper);
     std::vector<SalesPeriodRow> rows;
     for (const auto& [label, sums] : periods)
       if (sums.count > 0) rows.push_back({label, sums.count, sums.total, sums.total / static_cast<double>(sums.count)});
@@ -236,30 +233,32 @@ Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string
                       by_revenue);
     std::vector<TopProductRow> rows;
     rows.reserve(keep);
-    try {
-      for (std::size_t i = 0; i < keep; ++i) {
-        name_of.reset();
-        SQLite::bind(name_of, products[i].first_sale_id, products[i].product_id);
-        auto name = readable_name(name_of);
-        if (!name) {
-          // A line whose name cannot be read still counts, under a name of another of the
-          // product's lines in the range, as the plain statement over the range has it.
-          if (!any_name_of)
-            any_name_of.emplace(conn,
-                                "SELECT si.product_name FROM sale_items si JOIN sales s ON si.sale_id = s.id "
-                                "WHERE si.product_id = ?1 AND s.created_at >= ?2 AND s.created_at <= ?3 "
-                                "AND s.status != ?4");
-          any_name_of->reset();
-          any_name_of->bind(1, products[i].product_id);
-          any_name_of->bind(2, lower);
-          any_name_of->bind(3, upper);
-          any_name_of->bind(4, kCancelled);
-          name = readable_name(*any_name_of);
-        }
-        if (name) rows.push_back({std::move(*name), products[i].quantity, products[i].revenue});
+    // A failure on the way answers the engine's message: never a list of fewer products.
+    for (std::size_t i = 0; i < keep; ++i) {
+      name_of.reset();
+      SQLite::bind(name_of, products[i].first_sale_id, products[i].product_id);
+      std::string refusal;
+      auto name = readable_name(name_of, refusal);
+      if (!name) {
+        // A line whose name cannot be read still counts, under a name of another of the
+        // product's lines in the range, as the plain statement over the range has it.
+        if (!any_name_of)
+          any_name_of.emplace(conn,
+                              "SELECT si.product_name FROM sale_items si JOIN sales s ON si.sale_id = s.id "
+                              "WHERE si.product_id = ?1 AND s.created_at >= ?2 AND s.created_at <= ?3 "
+                              "AND s.status != ?4");
+        any_name_of->reset();
+        any_name_of->bind(1, products[i].product_id);
+        any_name_of->bind(2, lower);
+        any_name_of->bind(3, upper);
+        any_name_of->bind(4, kCancelled);
+        name = readable_name(*any_name_of, refusal);
       }
-    } catch (const SQLite::Exception&) {
-      // A failure on the way ends the list with the rows read so far.
+      // Lines none of whose names can be read fail the list; a product with no line in the
+      // range at all (a filed row no sale explains) is none of the plain statement's rows.
+      if (!name && !refusal.empty()) return fail(refusal);
+      if (!name) continue;
+      rows.push_back({std::move(*name), products[i].quantity, products[i].revenue});
     }
     return rows;
   });
@@ -268,8 +267,7 @@ Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string
 Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<DailySummary> {
     // Any failure gives the all-zero summary: the dashboard always has figures to show.
-    DailySummary summary;
-    try {
+    auto read = ignoring_failure([&] {
       SQLite::Statement query(
           conn,
           "SELECT COUNT(*), COALESCE(SUM(total), 0), COALESCE(AVG(total), 0), COALESCE(SUM(tax_amount), 0), "
@@ -280,13 +278,13 @@ Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
           "FROM sales WHERE created_at BETWEEN " +
               local_day_start(1, kDayAsText) + " AND " + local_day_end(2, kDayAsText) + " AND status != ?6");
       SQLite::bind(query, date + " 00:00:00", date, "cash", "card", "upi", kCancelled);
-      if (!query.executeStep()) return summary;
-      RowReader row(query);
-      DailySummary read{row.integer(0), row.number(1), row.number(2), row.number(3),
-                        row.number(4),  row.number(5), row.number(6), row.number(7)};
-      if (row.ok()) summary = read;
-    } catch (const SQLite::Exception&) {}
-    return summary;
+      return read_first<DailySummary>(query, [](RowReader& row) {
+        return DailySummary{row.integer(0), row.number(1), row.number(2), row.number(3),
+                            row.number(4),  row.number(5), row.number(6), row.number(7)};
+      });
+    });
+    if (!read || !*read) return DailySummary{};
+    return **read;
   });
 }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -111,6 +112,16 @@ struct DishTally {
   std::int64_t last_sale = -1;
 };
 
+// A row an aggregate cannot read fails its statement with the reader's text.
+void require(const ValueReader& row) {
+  if (!row.ok()) throw std::runtime_error(row.failure());
+}
+
+// The same for a result row, as the engine's error.
+void require(const RowReader& row) {
+  if (!row.ok()) throw SQLite::Exception(row.failure());
+}
+
 // What the completed sales of the range add up to, fed one row per line (or one row for a
 // sale without lines) by an aggregate inside the engine. A sale's rows come one after
 // another: the sale is the outer side of a left join.
@@ -121,17 +132,17 @@ class Takings {
   // Arguments: the sale's id, time, total and payment method, then the line's product,
   // name, quantity and total (null without a line).
   void add(sqlite3_value** values) {
-    ValueReader row(values);
+    static constexpr const char* kNames[] = {"id",         "created_at",   "total",    "payment_method",
+                                             "product_id", "product_name", "quantity", "line_total"};
+    ValueReader row(values, kNames);
     const std::int64_t sale_id = row.integer(0);
-    if (!row.ok()) return;
+    require(row);
     if (sale_id != current_) {
       current_ = sale_id;
       const std::string_view created_at = row.text(1);
       const double total = row.number(2);
       const std::string method(row.optional_text(3).value_or("unknown"));
-      // A sale that cannot be read is left out with its lines.
-      readable_ = row.ok();
-      if (!readable_) return;
+      require(row);
       ++r_.bills;
       r_.revenue += total;
       sale_totals[sale_id] = total;
@@ -148,13 +159,13 @@ class Takings {
       }
     }
     // A sale without lines still counts as a bill of its hour.
-    if (!readable_) return;
     const auto product_id = row.optional_integer(4);
+    require(row);
     if (!product_id) return;
     const std::string_view name = row.text(5);
     const double quantity = row.number(6);
     const double line_total = row.number(7);
-    if (!row.ok()) return;
+    require(row);
     r_.plates += quantity;
     if (hour_) {
       hour_->covers += quantity;
@@ -179,7 +190,6 @@ class Takings {
   RestaurantReport& r_;
   LocalHours local_hours_;
   std::optional<std::int64_t> current_;
-  bool readable_ = false;
   HourlyServiceRow* hour_ = nullptr;
 };
 
@@ -194,9 +204,9 @@ class ReportAggregate {
     conn_.createFunction(name_, arguments_, false, &tally, nullptr, &step, &final);
   }
   ~ReportAggregate() {
-    try {
-      conn_.createFunction(name_, arguments_, false, nullptr, nullptr, nullptr, nullptr);
-    } catch (const SQLite::Exception&) {}
+    // A destructor throws nothing: a function left registered goes with the connection,
+    // and the next report registers it afresh.
+    ignoring_failure([&] { conn_.createFunction(name_, arguments_, false, nullptr, nullptr, nullptr, nullptr); });
   }
   ReportAggregate(const ReportAggregate&) = delete;
   ReportAggregate& operator=(const ReportAggregate&) = delete;
@@ -242,12 +252,14 @@ void cost_dishes(SQLite::Database& conn, Takings& t, RestaurantReport& r) {
     if (bar.executeStep()) {
       RowReader row(bar);
       is_bar = row.optional_integer(0).value_or(0);
+      require(row);
     }
     recipe.reset();
     recipe.bind(1, product_id);
     recipe.executeStep();
     RowReader row(recipe);
     const double unit_cost = row.number(0);
+    require(row);
 
     DishPerformanceRow out{product_id, dish.name, is_bar != 0, dish.plates, dish.revenue, dish.plates * unit_cost,
                            dish.orders};
@@ -271,7 +283,8 @@ double credit_outstanding(SQLite::Database& conn, const std::string& from, const
   if (!query.executeStep()) return 0;
   RowReader row(query);
   const double owed = row.number(0);
-  return row.ok() ? owed : 0;
+  require(row);
+  return owed;
 }
 
 // The table orders opened in the range: the closed ones table by table, with the completed
@@ -292,10 +305,11 @@ class OrdersOfRange {
   // Arguments: the order's id, whether it is closed, its table, its sale, when it was
   // opened and closed.
   void add(sqlite3_value** values) {
-    ValueReader row(values);
+    static constexpr const char* kNames[] = {"id", "status", "table_id", "sale_id", "opened_at", "closed_at"};
+    ValueReader row(values, kNames);
     const std::int64_t order_id = row.integer(0);
     const bool closed = row.integer(1) != 0;
-    if (!row.ok()) return;
+    require(row);
     ids.insert(order_id);
     if (last < first) first = last = order_id;
     first = std::min(first, order_id);
@@ -305,7 +319,7 @@ class OrdersOfRange {
     const auto sale_id = row.optional_integer(3);
     const std::string_view opened_at = row.text(4);
     const auto closed_at = row.optional_text(5);
-    if (!row.ok()) return;
+    require(row);
     Tally& tally = by_table[table_id];
     ++tally.turns;
     if (sale_id) tally.sales.push_back(*sale_id);
@@ -348,7 +362,8 @@ void table_orders_of_range(SQLite::Database& conn, const std::string& from, cons
     const std::int64_t order_id = row.integer(0);
     const double value = row.number(1);
     const double quantity = row.number(2);
-    if (!row.ok() || !orders.ids.contains(order_id)) continue;
+    require(row);
+    if (!orders.ids.contains(order_id)) continue;
     r.voided_value += value;
     r.voided_plates += quantity;
   }
@@ -367,7 +382,8 @@ void table_orders_of_range(SQLite::Database& conn, const std::string& from, cons
       if (sale.executeStep()) {
         RowReader total(sale);
         const double value = total.number(0);
-        if (total.ok()) tally.revenue += value;
+        require(total);
+        tally.revenue += value;
       }
     }
     TableTurnoverRow out{std::to_string(table_id), 0, tally.turns, tally.revenue, 0, 0};
@@ -377,7 +393,7 @@ void table_orders_of_range(SQLite::Database& conn, const std::string& from, cons
       RowReader row(table);
       const std::string name = row.text(0);
       const std::int64_t capacity = row.integer(1);
-      if (!row.ok()) continue;
+      require(row);
       out.table_name = name;
       out.covers = capacity * tally.turns;
     }

@@ -4,7 +4,6 @@
 #include <SQLiteCpp/Transaction.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include <climits>
 #include <cstdio>
 
 #include "commands/inventory.hpp"
@@ -81,30 +80,20 @@ struct SaleTotal {
   double total = 0;
 };
 
-// The sale's number and total; none when there is no such sale or it cannot be read.
+// The sale's number and total; none when there is no such sale. Throws the engine's
+// error, or the reader's when the row cannot be read.
 std::optional<SaleTotal> sale_total(SQLite::Database& conn, std::int64_t sale_id) {
-  try {
-    SQLite::Statement query(conn, "SELECT invoice_number, total FROM sales WHERE id = ?1");
-    query.bind(1, sale_id);
-    if (!query.executeStep()) return std::nullopt;
-    RowReader row(query);
-    SaleTotal out{row.text(0), row.number(1)};
-    if (!row.ok()) return std::nullopt;
-    return out;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+  SQLite::Statement query(conn, "SELECT invoice_number, total FROM sales WHERE id = ?1");
+  query.bind(1, sale_id);
+  return or_throw(read_first<SaleTotal>(query, [](RowReader& row) { return SaleTotal{row.text(0), row.number(1)}; }));
 }
 
 // The sum of the sale's payments. Throws the engine's error.
 double paid_so_far(SQLite::Database& conn, std::int64_t sale_id) {
   SQLite::Statement query(conn, "SELECT COALESCE(SUM(amount), 0) FROM sale_payments WHERE sale_id = ?1");
   query.bind(1, sale_id);
-  if (!query.executeStep()) return 0.0;
-  RowReader row(query);
-  const double paid = row.number(0);
-  if (!row.ok()) throw SQLite::Exception("The payments of this bill cannot be read.");
-  return paid;
+  const auto paid = or_throw(read_first<double>(query, [](RowReader& row) { return row.number(0); }));
+  return paid.value_or(0.0);
 }
 
 std::string money2(double value) {
@@ -116,22 +105,19 @@ std::string money2(double value) {
 Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t sale_id) {
   auto sale = sale_total(conn, sale_id);
   if (!sale) return fail(kBillNotInLedger);
-  double paid = 0.0;
-  try {
-    paid = paid_so_far(conn, sale_id);
-  } catch (const SQLite::Exception&) {
-    paid = 0.0;  // the summary still shows the bill
-  }
+  const double paid = paid_so_far(conn, sale_id);
 
   SQLite::Statement query(conn,
                           "SELECT amount, created_at, id, method, notes, reference FROM sale_payments "
                           "WHERE sale_id = ?1 ORDER BY created_at, id");
   query.bind(1, sale_id);
   PaymentSummary summary;
-  summary.payments = readable_rows<SalePayment>(query, [](RowReader& row) {
+  auto payments = read_rows<SalePayment>(query, [](RowReader& row) {
     return SalePayment{row.number(0), row.text(1),          row.integer(2),
                        row.text(3),   row.optional_text(4), row.optional_text(5)};
   });
+  if (!payments) return fail(payments.error());
+  summary.payments = std::move(*payments);
   summary.sale_id = sale_id;
   summary.invoice_number = sale->invoice_number;
   summary.total = sale->total;
@@ -187,10 +173,8 @@ const char* const kDetailLines =
     "si.sgst_amount, si.tax_regime, si.taxable_amount, si.unit_price, si.vat_amount "
     "FROM sale_items si WHERE si.sale_id = ?1 ORDER BY si.id";
 
-// The header of one sale, in the columns of kDetailHeader; none when it cannot be read,
-// as also when its flag does not fit in 32 bits.
-std::optional<SaleDetail> sale_from_row(SQLite::Statement& query) {
-  RowReader row(query);
+// The header of one sale, in the columns of kDetailHeader (its flag must fit in 32 bits).
+SaleDetail sale_from_row(RowReader& row) {
   SaleDetail d;
   d.cess_amount = row.number(0);
   d.cgst_amount = row.number(1);
@@ -203,8 +187,7 @@ std::optional<SaleDetail> sale_from_row(SQLite::Statement& query) {
   d.id = row.integer(8);
   d.igst_amount = row.number(9);
   d.invoice_number = row.text(10);
-  const std::int64_t interstate = row.integer(11);
-  d.is_interstate = interstate != 0;
+  d.is_interstate = row.flag32(11);
   d.notes = row.optional_text(12);
   d.order_type = row.text(13);
   d.payment_method = row.text(14);
@@ -217,7 +200,6 @@ std::optional<SaleDetail> sale_from_row(SQLite::Statement& query) {
   d.total = row.number(21);
   d.user_name = row.optional_text(22);
   d.vat_amount = row.number(23);
-  if (!row.ok() || interstate < INT_MIN || interstate > INT_MAX) return std::nullopt;
   return d;
 }
 
@@ -229,21 +211,20 @@ SaleDetailItem item_from_row(RowReader& row) {
                         row.number(15),        row.text(16),    row.number(17), row.number(18),       row.number(19)};
 }
 
-std::optional<SaleDetail> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
-  try {
-    SQLite::Statement header(conn, kDetailHeader);
-    header.bind(1, id);
-    if (!header.executeStep()) return std::nullopt;
-    auto sale = sale_from_row(header);
-    if (!sale) return std::nullopt;
-
-    SQLite::Statement lines(conn, kDetailLines);
-    lines.bind(1, id);
-    sale->items = readable_rows<SaleDetailItem>(lines, item_from_row);
-    return sale;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+// The sale with its lines; none when there is no such sale, or when a statement cannot be
+// prepared (the detail answers null then). A row of either that cannot be read, or a
+// failed step, answers the failure: never a bill with fewer lines.
+Result<std::optional<SaleDetail>> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
+  auto by_id = [&](SQLite::Statement& query) { query.bind(1, id); };
+  auto sale = first_row_or_none<SaleDetail>(conn, kDetailHeader, by_id, sale_from_row);
+  if (!sale || !*sale) return sale;
+  auto items = unless_unprepared(conn, kDetailLines, by_id, [](SQLite::Statement& lines) {
+    return read_rows<SaleDetailItem>(lines, item_from_row);
+  });
+  if (!items) return std::optional<SaleDetail>();
+  if (!*items) return fail(items->error());
+  (*sale)->items = std::move(**items);
+  return sale;
 }
 
 SalesExportRow export_row(RowReader& row) {
@@ -338,7 +319,7 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
     const std::string rows_wanted = filter.parameter(limit.value_or(-1));
     SQLite::Statement query(conn, sql + filter.conditions() + " ORDER BY s.created_at DESC LIMIT " + rows_wanted);
     filter.bind(query);
-    return readable_rows<SaleListRow>(query, [](RowReader& row) {
+    return read_rows<SaleListRow>(query, [](RowReader& row) {
       return SaleListRow{row.integer(0),
                          row.text(1),
                          row.text(2),
@@ -379,7 +360,7 @@ Result<std::vector<SalesExportRow>> sales_export_data(DbState& db, std::string f
         "LEFT JOIN users u ON s.user_id = u.id WHERE " +
             in_local_days("s.created_at", 1, 2, kDayAsText) + " ORDER BY s.created_at");
     SQLite::bind(query, from, to);
-    return readable_rows<SalesExportRow>(query, export_row);
+    return read_rows<SalesExportRow>(query, export_row);
   });
 }
 

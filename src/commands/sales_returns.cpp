@@ -80,9 +80,8 @@ std::map<std::int64_t, SoldLine> sold_lines(SQLite::Database& conn, std::int64_t
       "COALESCE((SELECT SUM(ri.tax_amount) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
       "FROM sale_items si WHERE si.sale_id = ?1");
   query.bind(1, sale_id);
-  std::map<std::int64_t, SoldLine> lines;
-  while (query.executeStep()) {
-    RowReader row(query);
+  // A line that cannot be read fails the return: it is never taken for a line not sold.
+  auto read = or_throw(read_rows<SoldLine>(query, [](RowReader& row) {
     SoldLine line;
     line.id = row.integer(0);
     line.product_id = row.integer(1);
@@ -94,8 +93,10 @@ std::map<std::int64_t, SoldLine> sold_lines(SQLite::Database& conn, std::int64_t
     line.returned = row.number(11);
     line.refunded_net = row.number(12);
     line.refunded_tax = row.number(13);
-    if (row.ok()) lines.emplace(line.id, std::move(line));
-  }
+    return line;
+  }));
+  std::map<std::int64_t, SoldLine> lines;
+  for (auto& line : read) lines.emplace(line.id, std::move(line));
   return lines;
 }
 
@@ -197,7 +198,7 @@ void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const
   insert.exec();
 }
 
-// The lines of every return, by return.
+// The lines of every return, by return. Throws the engine's error, or the reader's.
 std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Database& conn) {
   SQLite::Statement query(conn,
                           "SELECT ri.return_id, si.hsn_code, ri.id, ri.line_total, ri.product_id, ri.product_name, "
@@ -205,11 +206,11 @@ std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Data
                           "LEFT JOIN sale_items si ON si.id = ri.sale_item_id ORDER BY ri.return_id, ri.id");
   using Line = std::pair<std::int64_t, SalesReturnItem>;
   std::map<std::int64_t, std::vector<SalesReturnItem>> by_return;
-  for (auto& [return_id, item] : readable_rows<Line>(query, [](RowReader& row) {
+  for (auto& [return_id, item] : or_throw(read_rows<Line>(query, [](RowReader& row) {
          return Line{row.integer(0),
                      SalesReturnItem{row.optional_text(1), row.integer(2), row.number(3), row.integer(4), row.text(5),
                                      row.number(6), row.integer(7), row.number(8), row.number(9)}};
-       }))
+       })))
     by_return[return_id].push_back(std::move(item));
   return by_return;
 }
@@ -277,14 +278,15 @@ Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db) {
         "LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
         "LEFT JOIN customers c ON s.customer_id = c.id ORDER BY r.created_at DESC");
     auto lines = returned_lines(conn);
-    auto rows = readable_rows<SalesReturn>(query, [](RowReader& row) {
+    auto rows = read_rows<SalesReturn>(query, [](RowReader& row) {
       return SalesReturn{row.text(0),          row.optional_text(1), row.optional_text(2),
                          row.integer(3),       row.text(4),          {},
                          row.optional_text(5), row.text(6),          row.integer(7),
                          row.text(8),          row.number(9),        row.number(10),
                          row.number(11),       row.optional_text(12)};
     });
-    for (auto& row : rows)
+    if (!rows) return rows;
+    for (auto& row : *rows)
       if (auto found = lines.find(row.id); found != lines.end()) row.items = std::move(found->second);
     return rows;
   });

@@ -92,7 +92,7 @@ Result<std::vector<Service>> services_get_all(DbState& db, std::optional<Service
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Service>> {
     // One fixed statement: an empty search, category 0 and an empty status filter nothing.
     // A category's name shows whether or not that category was deleted.
-    return list_rows<Service>(
+    return list_rows_or_empty<Service>(
         conn,
         "SELECT s.id, s.name, COALESCE(s.category_id, 0), COALESCE(c.name, ''), COALESCE(s.sac_code, ''), s.rate, "
         "s.unit, s.gst_rate, s.status, COALESCE(s.description, ''), s.is_active, s.created_at, s.updated_at "
@@ -149,7 +149,7 @@ Result<Null> service_categories_delete(DbState& db, std::int64_t id) {
 
 Result<std::vector<ServiceCategory>> service_categories_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ServiceCategory>> {
-    return list_rows<ServiceCategory>(
+    return list_rows_or_empty<ServiceCategory>(
         conn,
         "SELECT id, name, COALESCE(description, ''), COALESCE(color, ''), sort_order, is_active "
         "FROM service_categories WHERE is_active = 1 ORDER BY sort_order, name",

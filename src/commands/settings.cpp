@@ -16,17 +16,15 @@ int set_setting(SQLite::Database& conn, const std::string& key, const std::strin
 
 Result<std::optional<std::string>> settings_get(DbState& db, std::string key) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<std::string>> {
-    // A missing key and a failed read both answer null: this command has no error of its own.
-    try {
+    // A missing key and a failed read both answer null: this command has no error of its
+    // own (a value that cannot be read reads as absent).
+    auto value = ignoring_failure([&] {
       SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?1");
       query.bind(1, key);
-      if (query.executeStep()) {
-        RowReader row(query);
-        auto value = row.optional_text(0);
-        if (row.ok()) return value;
-      }
-    } catch (const SQLite::Exception&) {}
-    return std::optional<std::string>();
+      return read_first<std::optional<std::string>>(query, [](RowReader& row) { return row.optional_text(0); });
+    });
+    if (!value || !*value) return std::optional<std::string>();
+    return **value;
   });
 }
 
@@ -40,15 +38,14 @@ Result<Null> settings_set(DbState& db, std::string key, std::string value) {
 Result<TextMap> settings_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<TextMap> {
     SQLite::Statement query(conn, "SELECT key, value FROM settings");
+    // A failure while stepping answers the engine's message, and so does a row that cannot
+    // be read (a null, or text that is not UTF-8): never a partial map.
+    auto rows = read_rows<std::pair<std::string, std::string>>(query, [](RowReader& row) {
+      return std::pair<std::string, std::string>{row.text(0), row.text(1)};
+    });
+    if (!rows) return fail(rows.error());
     TextMap all;
-    // A failure while stepping answers the engine's message, never a partial map; a row
-    // that cannot be read (a null, or text that is not UTF-8) is left out.
-    while (query.executeStep()) {
-      RowReader row(query);
-      std::string key = row.text(0);
-      std::string value = row.text(1);
-      if (row.ok()) all[std::move(key)] = std::move(value);
-    }
+    for (auto& [key, value] : *rows) all[std::move(key)] = std::move(value);
     return all;
   });
 }

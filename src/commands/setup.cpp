@@ -10,6 +10,7 @@
 #include "commands/settings.hpp"
 #include "core/log.hpp"
 #include "core/passwords.hpp"
+#include "core/rows.hpp"
 #include "core/text.hpp"
 #include "db/seed.hpp"
 
@@ -24,13 +25,12 @@ std::int64_t active_users(SQLite::Database& conn) {
 
 // A failing query counts as no such user; the insert then tells the truth.
 bool user_exists(SQLite::Database& conn, const std::string& username) {
-  try {
-    SQLite::Statement query(conn, "SELECT COUNT(*) FROM users WHERE username = ?1");
-    query.bind(1, username);
-    return query.executeStep() && query.getColumn(0).getInt64() > 0;
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+  return ignoring_failure([&] {
+           SQLite::Statement query(conn, "SELECT COUNT(*) FROM users WHERE username = ?1");
+           query.bind(1, username);
+           return query.executeStep() && query.getColumn(0).getInt64() > 0;
+         })
+      .value_or(false);
 }
 
 struct Administrator {
@@ -103,11 +103,9 @@ Result<Null> setup_provision(DbState& db, BusinessDetails business, std::optiona
 Result<bool> setup_has_users(DbState& db) {
   auto guard = db.lock();
   if (!guard) return false;
-  try {
-    return active_users(guard->connection()) > 0;
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+  // The wizard only asks whether to offer the first administrator: a count that cannot be
+  // taken answers false, as a poisoned lock does.
+  return ignoring_failure([&] { return active_users(guard->connection()) > 0; }).value_or(false);
 }
 
 Result<Null> setup_load_sample_data(DbState& db) {

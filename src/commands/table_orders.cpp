@@ -62,18 +62,11 @@ TableOrder order_from_row(RowReader& row) {
 }
 
 // The order's lines for a command that must not go on without them: a statement that
-// cannot be prepared or a failure while stepping throws the engine's error; an unreadable
-// line is left out.
-std::vector<TableOrderItem> read_order_items(SQLite::Database& conn, std::int64_t order_id) {
+// cannot be prepared answers the engine's message too.
+Result<std::vector<TableOrderItem>> read_order_items(SQLite::Database& conn, std::int64_t order_id) {
   SQLite::Statement query(conn, kSelectLines);
   query.bind(1, order_id);
-  std::vector<TableOrderItem> items;
-  while (query.executeStep()) {
-    RowReader row(query);
-    TableOrderItem item = item_from_row(row);
-    if (row.ok()) items.push_back(std::move(item));
-  }
-  return items;
+  return read_rows<TableOrderItem>(query, item_from_row);
 }
 
 // A count over one order's lines; throws the engine's error.
@@ -113,45 +106,40 @@ std::int64_t count_invoice_number_uses(SQLite::Database& conn, const std::string
   return query.getColumn(0).getInt64();
 }
 
-// One text column of the order's row; none when no order has that id. Throws the
-// engine's error.
+// One text column of the order's row ("" for null); none when no order has that id.
+// Throws the engine's error, or the reader's when the column is not text.
 std::optional<std::string> order_text(SQLite::Database& conn, const char* sql, std::int64_t order_id) {
   SQLite::Statement query(conn, sql);
   query.bind(1, order_id);
-  if (!query.executeStep()) return std::nullopt;
-  RowReader row(query);
-  auto value = row.optional_text(0);
-  return row.ok() ? value.value_or("") : std::string();
+  auto value =
+      or_throw(read_first<std::string>(query, [](RowReader& row) { return row.optional_text(0).value_or(""); }));
+  return value;
 }
 
 Result<std::int64_t> order_table_id(SQLite::Database& conn, std::int64_t order_id) {
   SQLite::Statement query(conn, "SELECT table_id FROM table_orders WHERE id = ?1");
   query.bind(1, order_id);
-  if (!query.executeStep()) return fail(kNoRows);
-  RowReader row(query);
-  const std::int64_t table_id = row.integer(0);
-  if (!row.ok()) return fail(kNoRows);
-  return table_id;
+  auto table_id = read_first<std::int64_t>(query, [](RowReader& row) { return row.integer(0); });
+  if (!table_id) return fail(table_id.error());
+  if (!*table_id) return fail(kNoRows);
+  return **table_id;
 }
 
-// The table's open order; none when it has none or the lookup fails (the one-open-order
-// index then refuses a second one).
-std::optional<std::int64_t> open_order_of_table(SQLite::Database& conn, std::int64_t table_id) {
+// The table's open order; none when it has none.
+Result<std::optional<std::int64_t>> open_order_of_table(SQLite::Database& conn, std::int64_t table_id) {
   return first_integer(conn, "SELECT id FROM table_orders WHERE table_id = ?1 AND status = 'open'",
                        [&](SQLite::Statement& query) { query.bind(1, table_id); });
 }
 
-// The one order a query selects (the five order columns, ?1 bound to `key`), with its
-// lines read by `lines`; none when there is no such row or it cannot be read.
+// The one order `query` selects (the five order columns, its parameters bound), with its
+// lines read by `lines`; none when there is no such row.
 template <class Lines>
-std::optional<TableOrder> one_order(SQLite::Database& conn, const std::string& sql, std::int64_t key, Lines&& lines) {
-  SQLite::Statement query(conn, sql);
-  query.bind(1, key);
-  if (!query.executeStep()) return std::nullopt;
-  RowReader row(query);
-  TableOrder order = order_from_row(row);
-  if (!row.ok()) return std::nullopt;
-  order.items = lines(conn, order.id);
+Result<std::optional<TableOrder>> one_order(SQLite::Database& conn, SQLite::Statement& query, Lines&& lines) {
+  auto order = read_first<TableOrder>(query, order_from_row);
+  if (!order || !*order) return order;
+  auto items = lines(conn, (*order)->id);
+  if (!items) return fail(items.error());
+  (*order)->items = std::move(*items);
   return order;
 }
 
@@ -253,8 +241,8 @@ void bind_range(SQLite::Statement& query, const std::string& from, const std::st
 
 }  // namespace
 
-std::vector<TableOrderItem> load_order_items(SQLite::Database& conn, std::int64_t order_id) {
-  return list_rows<TableOrderItem>(
+Result<std::vector<TableOrderItem>> load_order_items(SQLite::Database& conn, std::int64_t order_id) {
+  return list_rows_or_empty<TableOrderItem>(
       conn, kSelectLines, [&](SQLite::Statement& query) { query.bind(1, order_id); }, item_from_row);
 }
 
@@ -265,7 +253,9 @@ Result<std::int64_t> table_orders_save(DbState& db, std::int64_t table_id, std::
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     // The header, the line replacement, the cancelling and the order number stand or fall together.
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
-    std::optional<std::int64_t> order_id = open_order_of_table(conn, table_id);
+    auto open_order = open_order_of_table(conn, table_id);
+    if (!open_order) return fail(open_order.error());
+    std::optional<std::int64_t> order_id = *open_order;
     if (!order_id) {
       auto number = next_document_counter(conn, kOrderSeries);
       if (!number) return fail(number.error());
@@ -326,7 +316,9 @@ Result<SentKot> table_orders_send_kot(DbState& db, std::int64_t order_id) {
     auto table_id = order_table_id(conn, order_id);
     if (!table_id) return fail(table_id.error());
     SentKot ticket{*number, *table_id, {}};
-    for (TableOrderItem& item : read_order_items(conn, order_id))
+    auto items = read_order_items(conn, order_id);
+    if (!items) return fail(items.error());
+    for (TableOrderItem& item : *items)
       if (item.kot_number == *number) ticket.items.push_back(std::move(item));
     transaction.commit();
     return ticket;
@@ -413,27 +405,35 @@ Result<Null> table_orders_close(DbState& db, std::int64_t order_id, std::string 
 Result<std::optional<TableOrder>> table_orders_get(DbState& db, std::int64_t order_id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<TableOrder>> {
     // A failed read answers the engine's error: the bill is settled from this answer.
-    return one_order(conn, std::string(kOrderColumns) + " WHERE id = ?1", order_id, read_order_items);
+    SQLite::Statement query(conn, std::string(kOrderColumns) + " WHERE id = ?1");
+    query.bind(1, order_id);
+    return one_order(conn, query, read_order_items);
   });
 }
 
 Result<std::optional<TableOrder>> table_orders_for_table(DbState& db, std::int64_t table_id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<TableOrder>> {
-    try {
-      return one_order(conn, std::string(kOrderColumns) + " WHERE table_id = ?1 AND status = 'open'", table_id,
-                       load_order_items);
-    } catch (const SQLite::Exception&) {
-      return std::optional<TableOrder>();
-    }
+    // A statement that cannot be prepared answers null, as for a table without an order.
+    auto order = unless_unprepared(
+        conn, std::string(kOrderColumns) + " WHERE table_id = ?1 AND status = 'open'",
+        [&](SQLite::Statement& query) { query.bind(1, table_id); },
+        [&](SQLite::Statement& query) { return one_order(conn, query, load_order_items); });
+    if (!order) return std::optional<TableOrder>();
+    return std::move(*order);
   });
 }
 
 Result<std::vector<TableOrder>> table_orders_get_open(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<TableOrder>> {
-    auto orders = list_rows<TableOrder>(
+    auto orders = list_rows_or_empty<TableOrder>(
         conn, (std::string(kOrderColumns) + " WHERE status = 'open'").c_str(), [](SQLite::Statement&) {},
         order_from_row);
-    for (TableOrder& order : orders) order.items = load_order_items(conn, order.id);
+    if (!orders) return orders;
+    for (TableOrder& order : *orders) {
+      auto items = load_order_items(conn, order.id);
+      if (!items) return fail(items.error());
+      order.items = std::move(*items);
+    }
     return orders;
   });
 }
@@ -442,7 +442,7 @@ Result<std::vector<TableOrderSummary>> table_orders_list(DbState& db, std::strin
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<TableOrderSummary>> {
     SQLite::Statement query(conn, list_sql());
     bind_range(query, from, to);
-    return readable_rows<TableOrderSummary>(query, summary_from_row);
+    return read_rows<TableOrderSummary>(query, summary_from_row);
   });
 }
 
@@ -451,7 +451,7 @@ Result<KotReconciliation> table_orders_kot_reconciliation(DbState& db, std::stri
     KotReconciliation reply;
     SQLite::Statement orders(conn, reconciliation_orders_sql());
     bind_range(orders, from, to);
-    reply.rows = readable_rows<KotReconciliationRow>(orders, [](RowReader& row) {
+    auto rows = read_rows<KotReconciliationRow>(orders, [](RowReader& row) {
       KotReconciliationRow r;
       r.order_id = row.integer(0);
       r.table_name = row.text(1);
@@ -468,13 +468,17 @@ Result<KotReconciliation> table_orders_kot_reconciliation(DbState& db, std::stri
       r.unaccounted_value = std::max(0.0, r.sent_value - r.voided_value - billed);
       return r;
     });
+    if (!rows) return fail(rows.error());
+    reply.rows = std::move(*rows);
 
     SQLite::Statement voids(conn, reconciliation_voids_sql());
     bind_range(voids, from, to);
-    reply.voids = readable_rows<VoidedLine>(voids, [](RowReader& row) {
+    auto voided = read_rows<VoidedLine>(voids, [](RowReader& row) {
       return VoidedLine{row.integer(0), row.text(1), row.text(2), row.number(3),
                         row.number(4),  row.text(5), row.text(6)};
     });
+    if (!voided) return fail(voided.error());
+    reply.voids = std::move(*voided);
 
     for (const KotReconciliationRow& r : reply.rows) {
       reply.sent_value += r.sent_value;

@@ -247,9 +247,9 @@ struct KotReconciliation {
 
 // ---- for the commands of this group (caller holds the lock) ------------------------------
 
-// Every line of the order in id order; never fails: a statement that cannot run gives
-// the empty list, an unreadable line is left out, a failure while stepping ends the list.
-std::vector<TableOrderItem> load_order_items(SQLite::Database& conn, std::int64_t order_id);
+// Every line of the order in id order: a statement that cannot be prepared gives the
+// empty list; a failure while stepping or an unreadable line answers the failure.
+Result<std::vector<TableOrderItem>> load_order_items(SQLite::Database& conn, std::int64_t order_id);
 
 // ---- commands ---------------------------------------------------------------------------
 

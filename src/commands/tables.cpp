@@ -13,7 +13,7 @@ Result<std::vector<RestaurantTable>> tables_get_all(DbState& db) {
     SQLite::Statement query(conn,
                             "SELECT id, name, capacity, status, position_x, position_y, floor, is_active "
                             "FROM tables_restaurant WHERE is_active = 1 ORDER BY floor, name");
-    return readable_rows<RestaurantTable>(query, [](RowReader& row) {
+    return read_rows<RestaurantTable>(query, [](RowReader& row) {
       return RestaurantTable{row.integer(0), row.text(1),    row.integer(2), row.text(3),
                              row.integer(4), row.integer(5), row.text(6),    row.flag(7)};
     });

@@ -43,7 +43,7 @@ Task task_from_row(RowReader& row) {
 Result<std::vector<Task>> tasks_get_all(DbState& db, std::optional<TaskFilters> filters) {
   const TaskFilters f = filters.value_or(TaskFilters{});
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Task>> {
-    return list_rows<Task>(
+    return list_rows_or_empty<Task>(
         conn, kListTasks,
         [&](SQLite::Statement& query) {
           SQLite::bind(query, "%" + f.search.value_or("") + "%", f.status.value_or(""), f.priority.value_or(""),

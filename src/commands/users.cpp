@@ -49,10 +49,7 @@ void update_column(SQLite::Database& conn, const char* sql, std::int64_t id, con
 Result<std::vector<User>> users_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<User>> {
     SQLite::Statement query(conn, "SELECT id, username, full_name, role, is_active, created_at FROM users ORDER BY id");
-    std::vector<User> users;
-    // A failure while stepping answers the engine's message, never a partial list.
-    while (query.executeStep()) {
-      RowReader row(query);
+    return read_rows<User>(query, [](RowReader& row) {
       User user;
       user.id = row.integer(0);
       user.username = row.text(1);
@@ -60,9 +57,8 @@ Result<std::vector<User>> users_get_all(DbState& db) {
       user.role = row.text(3);
       user.is_active = row.flag(4);
       user.created_at = row.text(5);
-      if (row.ok()) users.push_back(std::move(user));
-    }
-    return users;
+      return user;
+    });
   });
 }
 

@@ -2,109 +2,105 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+
 namespace ostrivel {
 
-bool is_valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t extra = 0;
-    std::uint32_t c = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      c = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= n) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-      return false;
-    i += extra + 1;
+namespace {
+
+const char* held(int type) {
+  switch (type) {
+    case SQLITE_NULL: return "no value";
+    case SQLITE_INTEGER: return "a whole number";
+    case SQLITE_FLOAT: return "a number with a fraction";
+    case SQLITE_TEXT: return "text";
+    default: return "a blob";
   }
-  return true;
 }
 
-bool RowReader::is_null(int column) { return query_.getColumn(column).isNull(); }
+constexpr const char* kWholeNumber = "a whole number";
+constexpr const char* kNumber = "a number";
+constexpr const char* kText = "text";
+// Not a type of the engine's: text whose bytes are not UTF-8.
+constexpr int kNotUtf8 = -1;
 
-std::int64_t RowReader::integer(int column) {
-  auto value = optional_integer(column);
-  if (!value) ok_ = false;
-  return value.value_or(0);
+}  // namespace
+
+std::string unreadable_column(std::string_view column, int found_type, const char* wanted) {
+  const std::string where = "A stored row cannot be read: column " + std::string(column);
+  if (found_type == kNotUtf8) return where + " holds text that is not UTF-8";
+  return where + " holds " + held(found_type) + " where " + wanted + " belongs";
 }
 
-double RowReader::number(int column) {
-  auto value = optional_number(column);
-  if (!value) ok_ = false;
-  return value.value_or(0.0);
-}
+// ---- RowReader ------------------------------------------------------------------------------
 
-std::string RowReader::text(int column) {
-  auto value = optional_text(column);
-  if (!value) ok_ = false;
-  return std::move(value).value_or(std::string());
-}
-
-bool RowReader::flag(int column) {
-  auto value = optional_flag(column);
-  if (!value) ok_ = false;
-  return value.value_or(false);
+void RowReader::refuse(int column, int found_type, const char* wanted) {
+  if (failure_) return;  // the first refusal is the one told
+  const char* name = query_.getColumnName(column);
+  failure_ = unreadable_column(name ? name : std::to_string(column + 1), found_type, wanted);
 }
 
 // Each read asks the column its type once.
-std::optional<std::int64_t> RowReader::optional_integer(int column) {
+std::optional<std::int64_t> RowReader::read_integer(int column, bool required) {
   const auto c = query_.getColumn(column);
   const int type = c.getType();
-  if (type == SQLITE_NULL) return std::nullopt;
+  if (type == SQLITE_NULL && !required) return std::nullopt;
   if (type != SQLITE_INTEGER) {
-    ok_ = false;
+    refuse(column, type, kWholeNumber);
     return std::nullopt;
   }
   return c.getInt64();
 }
 
-std::optional<double> RowReader::optional_number(int column) {
+std::optional<double> RowReader::read_number(int column, bool required) {
   const auto c = query_.getColumn(column);
   const int type = c.getType();
-  if (type == SQLITE_NULL) return std::nullopt;
+  if (type == SQLITE_NULL && !required) return std::nullopt;
   if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
-    ok_ = false;
+    refuse(column, type, kNumber);
     return std::nullopt;
   }
   return c.getDouble();
 }
 
-std::optional<std::string> RowReader::optional_text(int column) {
+std::optional<std::string> RowReader::read_text(int column, bool required) {
   const auto c = query_.getColumn(column);
   const int type = c.getType();
-  if (type == SQLITE_NULL) return std::nullopt;
+  if (type == SQLITE_NULL && !required) return std::nullopt;
   if (type != SQLITE_TEXT) {
-    ok_ = false;
+    refuse(column, type, kText);
     return std::nullopt;
   }
   const char* bytes = static_cast<const char*>(c.getBlob());
   std::string_view value(bytes ? bytes : "", static_cast<std::size_t>(c.getBytes()));
   if (!is_valid_utf8(value)) {
-    ok_ = false;
+    refuse(column, kNotUtf8, kText);
     return std::nullopt;
   }
   return std::string(value);
 }
+
+std::int64_t RowReader::integer(int column) { return read_integer(column, true).value_or(0); }
+double RowReader::number(int column) { return read_number(column, true).value_or(0.0); }
+std::string RowReader::text(int column) { return read_text(column, true).value_or(std::string()); }
+bool RowReader::flag(int column) { return integer(column) != 0; }
+
+bool RowReader::flag32(int column) {
+  const std::int64_t value = integer(column);
+  if (value < INT32_MIN || value > INT32_MAX) {
+    if (!failure_) {
+      const char* name = query_.getColumnName(column);
+      failure_ = "A stored row cannot be read: column " + std::string(name ? name : std::to_string(column + 1)) +
+                 " holds a whole number too large for a flag";
+    }
+    return false;
+  }
+  return value != 0;
+}
+
+std::optional<std::int64_t> RowReader::optional_integer(int column) { return read_integer(column, false); }
+std::optional<double> RowReader::optional_number(int column) { return read_number(column, false); }
+std::optional<std::string> RowReader::optional_text(int column) { return read_text(column, false); }
 
 std::optional<bool> RowReader::optional_flag(int column) {
   auto value = optional_integer(column);
@@ -112,61 +108,59 @@ std::optional<bool> RowReader::optional_flag(int column) {
   return *value != 0;
 }
 
-std::optional<std::int64_t> ValueReader::optional_integer(int index) {
+// ---- ValueReader ----------------------------------------------------------------------------
+
+void ValueReader::refuse(int index, int found_type, const char* wanted) {
+  if (failure_) return;
+  const std::string name = names_ ? std::string(names_[index]) : "argument " + std::to_string(index + 1);
+  failure_ = unreadable_column(name, found_type, wanted);
+}
+
+std::optional<std::int64_t> ValueReader::read_integer(int index, bool required) {
   sqlite3_value* value = values_[index];
   const int type = sqlite3_value_type(value);
-  if (type == SQLITE_NULL) return std::nullopt;
+  if (type == SQLITE_NULL && !required) return std::nullopt;
   if (type != SQLITE_INTEGER) {
-    ok_ = false;
+    refuse(index, type, kWholeNumber);
     return std::nullopt;
   }
   return sqlite3_value_int64(value);
 }
 
-std::optional<double> ValueReader::optional_number(int index) {
+std::optional<double> ValueReader::read_number(int index, bool required) {
   sqlite3_value* value = values_[index];
   const int type = sqlite3_value_type(value);
-  if (type == SQLITE_NULL) return std::nullopt;
+  if (type == SQLITE_NULL && !required) return std::nullopt;
   if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
-    ok_ = false;
+    refuse(index, type, kNumber);
     return std::nullopt;
   }
   return sqlite3_value_double(value);
 }
 
-std::optional<std::string_view> ValueReader::optional_text(int index) {
+std::optional<std::string_view> ValueReader::read_text(int index, bool required) {
   sqlite3_value* value = values_[index];
   const int type = sqlite3_value_type(value);
-  if (type == SQLITE_NULL) return std::nullopt;
+  if (type == SQLITE_NULL && !required) return std::nullopt;
   if (type != SQLITE_TEXT) {
-    ok_ = false;
+    refuse(index, type, kText);
     return std::nullopt;
   }
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
   std::string_view text(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
   if (!is_valid_utf8(text)) {
-    ok_ = false;
+    refuse(index, kNotUtf8, kText);
     return std::nullopt;
   }
   return text;
 }
 
-std::int64_t ValueReader::integer(int index) {
-  auto value = optional_integer(index);
-  if (!value) ok_ = false;
-  return value.value_or(0);
-}
+std::int64_t ValueReader::integer(int index) { return read_integer(index, true).value_or(0); }
+double ValueReader::number(int index) { return read_number(index, true).value_or(0.0); }
+std::string_view ValueReader::text(int index) { return read_text(index, true).value_or(std::string_view()); }
 
-double ValueReader::number(int index) {
-  auto value = optional_number(index);
-  if (!value) ok_ = false;
-  return value.value_or(0.0);
-}
-
-std::string_view ValueReader::text(int index) {
-  auto value = optional_text(index);
-  if (!value) ok_ = false;
-  return value.value_or(std::string_view());
-}
+std::optional<std::int64_t> ValueReader::optional_integer(int index) { return read_integer(index, false); }
+std::optional<double> ValueReader::optional_number(int index) { return read_number(index, false); }
+std::optional<std::string_view> ValueReader::optional_text(int index) { return read_text(index, false); }
 
 }  // namespace ostrivel

@@ -1,9 +1,13 @@
 #pragma once
 // Strict reading of result rows. A column that does not hold what the record expects
 // (null where a value is required, text where a number belongs, text that is not UTF-8)
-// makes the row unreadable: lists leave such a row out, one-row reads answer as for a
-// failed read. Whole numbers read as numbers; numbers with a fraction never read as
-// whole numbers.
+// makes the row unreadable, and the reader tells which column and why. Whole numbers
+// read as numbers; numbers with a fraction never read as whole numbers.
+//
+// A failed read is an error, never an empty or shortened list: the helpers below answer
+// the whole list, or the engine's message of a failed step, or the reader's refusal of a
+// row. A failure meant to be passed over goes through `ignoring_failure`, the one helper
+// that does so.
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -17,12 +21,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.hpp"
+#include "core/text.hpp"
+
 struct sqlite3_value;
 
 namespace ostrivel {
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool is_valid_utf8(std::string_view bytes);
+using text::is_valid_utf8;
 
 class RowReader {
  public:
@@ -32,6 +38,8 @@ class RowReader {
   double number(int column);
   std::string text(int column);
   bool flag(int column);
+  // A flag whose stored value must also fit in 32 bits.
+  bool flag32(int column);
 
   std::optional<std::int64_t> optional_integer(int column);
   std::optional<double> optional_number(int column);
@@ -39,20 +47,26 @@ class RowReader {
   std::optional<bool> optional_flag(int column);
 
   // False once any column read so far did not hold what was asked of it.
-  bool ok() const { return ok_; }
+  bool ok() const { return !failure_; }
+  // Why the row cannot be read (its first refused column, by name); empty while it can.
+  std::string failure() const { return failure_.value_or(std::string()); }
 
  private:
-  bool is_null(int column);
+  std::optional<std::int64_t> read_integer(int column, bool required);
+  std::optional<double> read_number(int column, bool required);
+  std::optional<std::string> read_text(int column, bool required);
+  void refuse(int column, int found_type, const char* wanted);
   SQLite::Statement& query_;
-  bool ok_ = true;
+  std::optional<std::string> failure_;
 };
 
 // The arguments the engine hands an application-defined SQL function (an aggregate that
 // adds up rows inside the engine), read by the same rules as result rows. Texts are read
-// in place: they stay valid while the function runs.
+// in place: they stay valid while the function runs. `names` names the arguments in the
+// reader's refusal (argument numbers without it).
 class ValueReader {
  public:
-  explicit ValueReader(sqlite3_value** values) : values_(values) {}
+  explicit ValueReader(sqlite3_value** values, const char* const* names = nullptr) : values_(values), names_(names) {}
 
   std::int64_t integer(int index);
   double number(int index);
@@ -62,70 +76,153 @@ class ValueReader {
   std::optional<double> optional_number(int index);
   std::optional<std::string_view> optional_text(int index);
 
-  bool ok() const { return ok_; }
+  bool ok() const { return !failure_; }
+  std::string failure() const { return failure_.value_or(std::string()); }
 
  private:
+  std::optional<std::int64_t> read_integer(int index, bool required);
+  std::optional<double> read_number(int index, bool required);
+  std::optional<std::string_view> read_text(int index, bool required);
+  void refuse(int index, int found_type, const char* wanted);
   sqlite3_value** values_;
-  bool ok_ = true;
+  const char* const* names_;
+  std::optional<std::string> failure_;
 };
 
-// Steps through a prepared query and keeps every row `map(statement)` can read (it
-// answers none for a row it cannot). A failure while stepping ends the list with the
-// rows read so far; a failure to prepare is the caller's, before this runs.
-template <class Map>
-auto read_list(SQLite::Statement& query, Map&& map) {
-  using Row = typename std::invoke_result_t<Map&, SQLite::Statement&>::value_type;
-  std::vector<Row> rows;
+// Why a column cannot be read as what `wanted` names, as an error text.
+std::string unreadable_column(std::string_view column, int found_type, const char* wanted);
+
+// Every row of a prepared query, each read into a T by `read(RowReader&)`: the whole
+// list, or the engine's message when a step fails, or the reader's refusal of a row.
+template <class T, class Read>
+Result<std::vector<T>> read_rows(SQLite::Statement& query, Read&& read) {
+  std::vector<T> rows;
   try {
     while (query.executeStep()) {
-      if (auto row = map(query)) rows.push_back(std::move(*row));
+      RowReader row(query);
+      T value = read(row);
+      if (!row.ok()) return fail(row.failure());
+      rows.push_back(std::move(value));
     }
-  } catch (const SQLite::Exception&) {}
+  } catch (const SQLite::Exception& e) {
+    return fail(e.what());
+  }
   return rows;
 }
 
-// The same, each row turned into a T by `read(RowReader&)`: a row with a column the
-// strict reader refuses is left out.
+// The first row of a prepared query read into a T, or none when there is no row; a
+// failed step or an unreadable row as read_rows answers them.
 template <class T, class Read>
-std::vector<T> readable_rows(SQLite::Statement& query, Read&& read) {
-  return read_list(query, [&](SQLite::Statement& row_query) -> std::optional<T> {
-    RowReader row(row_query);
-    T value = read(row);
-    if (!row.ok()) return std::nullopt;
-    return value;
-  });
-}
-
-// Lists that answer no error of their own: `sql` is prepared and bound with
-// `bind(statement)`, each row turned into a T by `read(RowReader&)`. A statement that
-// cannot be prepared, bound or run answers the empty list, a failure while stepping ends
-// the list with the rows read so far, and a row the strict reader refuses is left out.
-template <class T, class Bind, class Read>
-std::vector<T> list_rows(SQLite::Database& conn, const char* sql, Bind&& bind, Read&& read) {
+Result<std::optional<T>> read_first(SQLite::Statement& query, Read&& read) {
   try {
-    SQLite::Statement query(conn, sql);
-    bind(query);
-    return readable_rows<T>(query, read);
-  } catch (const SQLite::Exception&) {
-    return {};
-  }
-}
-
-// The whole number in the first column of a query's first row (`sql` bound with
-// `bind(statement)`); none when there is no row, it cannot be read, or the statement fails.
-template <class Bind>
-std::optional<std::int64_t> first_integer(SQLite::Database& conn, const char* sql, Bind&& bind) {
-  try {
-    SQLite::Statement query(conn, sql);
-    bind(query);
-    if (!query.executeStep()) return std::nullopt;
+    if (!query.executeStep()) return std::optional<T>();
     RowReader row(query);
-    const std::int64_t value = row.integer(0);
-    if (!row.ok()) return std::nullopt;
-    return value;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
+    T value = read(row);
+    if (!row.ok()) return fail(row.failure());
+    return std::optional<T>(std::move(value));
+  } catch (const SQLite::Exception& e) {
+    return fail(e.what());
   }
+}
+
+// The whole number in the first column of the first row of `sql` (bound with
+// `bind(statement)`), or none when there is no row (or it holds null); a statement that
+// fails or a column that is not a whole number answers the failure.
+template <class Bind>
+Result<std::optional<std::int64_t>> first_integer(SQLite::Database& conn, const char* sql, Bind&& bind) {
+  try {
+    SQLite::Statement query(conn, sql);
+    bind(query);
+    auto first = read_first<std::optional<std::int64_t>>(query, [](RowReader& row) { return row.optional_integer(0); });
+    if (!first) return fail(first.error());
+    if (!*first) return std::optional<std::int64_t>();
+    return **first;
+  } catch (const SQLite::Exception& e) {
+    return fail(e.what());
+  }
+}
+
+// A read's value, or its failure thrown as an engine error: for routines that let engine
+// errors through to the command's reply (DbState::with_connection answers them).
+template <class T>
+T or_throw(Result<T> result) {
+  if (!result) throw SQLite::Exception(result.error());
+  return std::move(result.value());
+}
+
+// The one way a failure is passed over on purpose: runs `step` and answers what it
+// answers, or none (false for a step that answers nothing) when the engine refused it or
+// it answered an error. Used only where what the program does says that a failure there
+// changes nothing the caller must be told.
+template <class Step>
+auto ignoring_failure(Step&& step) {
+  using R = std::invoke_result_t<Step&>;
+  if constexpr (std::is_void_v<R>) {
+    try {
+      step();
+      return true;
+    } catch (const SQLite::Exception&) {
+      return false;
+    }
+  } else if constexpr (requires(R r) {
+                         r.ok();
+                         r.value();
+                         r.error();
+                       }) {
+    using V = std::decay_t<decltype(std::declval<R&>().value())>;
+    try {
+      R result = step();
+      if (!result) return std::optional<V>();
+      return std::optional<V>(std::move(result.value()));
+    } catch (const SQLite::Exception&) {
+      return std::optional<V>();
+    }
+  } else {
+    try {
+      return std::optional<R>(step());
+    } catch (const SQLite::Exception&) {
+      return std::optional<R>();
+    }
+  }
+}
+
+// For a command whose own rule answers empty (an empty list, null) when its statement
+// cannot be prepared (a damaged schema): `read(statement)` on `sql` prepared and bound by
+// `bind`, or none when the statement cannot be prepared. A schema changed by another
+// connection shows only when the statement first runs, so a read that failed counts as
+// such when its statement then no longer prepares; any other failure is `read`'s answer.
+template <class Bind, class Read>
+auto unless_unprepared(SQLite::Database& conn, const std::string& sql, Bind&& bind, Read&& read)
+    -> std::optional<std::invoke_result_t<Read&, SQLite::Statement&>> {
+  auto prepare = [&] {
+    SQLite::Statement statement(conn, sql);
+    bind(statement);
+    return statement;
+  };
+  auto query = ignoring_failure(prepare);
+  if (!query) return std::nullopt;
+  auto answer = read(*query);
+  if (!answer && !ignoring_failure(prepare)) return std::nullopt;
+  return answer;
+}
+
+// A list that answers the empty list when its statement cannot be prepared, as its
+// command's own rule says; once the statement runs, a failed step or an unreadable row is
+// an error, never a shorter list.
+template <class T, class Bind, class Read>
+Result<std::vector<T>> list_rows_or_empty(SQLite::Database& conn, const std::string& sql, Bind&& bind, Read&& read) {
+  auto rows = unless_unprepared(conn, sql, bind, [&](SQLite::Statement& query) { return read_rows<T>(query, read); });
+  if (!rows) return std::vector<T>();
+  return std::move(*rows);
+}
+
+// One row read the same way: none when there is no row or when the statement cannot be
+// prepared.
+template <class T, class Bind, class Read>
+Result<std::optional<T>> first_row_or_none(SQLite::Database& conn, const std::string& sql, Bind&& bind, Read&& read) {
+  auto row = unless_unprepared(conn, sql, bind, [&](SQLite::Statement& query) { return read_first<T>(query, read); });
+  if (!row) return std::optional<T>();
+  return std::move(*row);
 }
 
 // Binds the value, or NULL when there is none.

@@ -8,6 +8,10 @@
 
 namespace ostrivel::text {
 
+// Whether the bytes are well-formed UTF-8: no overlong forms, no surrogates, nothing
+// above U+10FFFF, no sequence cut short. The one check of stored text and of paths.
+bool is_valid_utf8(std::string_view bytes);
+
 // Whether the code point is Unicode white space (line breaks included).
 inline bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||

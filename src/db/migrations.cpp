@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/log.hpp"
+#include "core/rows.hpp"
 #include "db/derived/product_search.hpp"
 #include "db/derived/sale_days.hpp"
 #include "db/derived/stock_figures.hpp"
@@ -399,14 +400,13 @@ bool is_plain_identifier(const char* name) {
 
 // A count; none when the query fails.
 std::optional<std::int64_t> count(SQLite::Database& conn, const char* sql, const std::vector<std::string>& binds = {}) {
-  try {
+  auto counted = ignoring_failure([&]() -> std::optional<std::int64_t> {
     SQLite::Statement query(conn, sql);
     for (std::size_t i = 0; i < binds.size(); ++i) query.bind(static_cast<int>(i + 1), binds[i]);
     if (!query.executeStep()) return std::nullopt;
     return query.getColumn(0).getInt64();
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;
-  }
+  });
+  return counted ? *counted : std::nullopt;
 }
 
 // A test holds when its query succeeds and counts above 0.
@@ -622,13 +622,14 @@ OrderLine line_of(const nlohmann::json& element) {
 
 std::vector<HeldTableBill> held_table_bills(SQLite::Database& conn) {
   std::vector<HeldTableBill> bills;
-  std::optional<SQLite::Statement> query;
-  try {
-    query.emplace(conn, "SELECT id, table_id, items_json, user_id FROM held_bills WHERE table_id IS NOT NULL");
-  } catch (const SQLite::Exception&) {
-    return bills;
-  }
-  try {
+  // A statement that cannot be prepared moves nothing, a failure while stepping moves what
+  // was read so far: the rest waits for a later start.
+  auto query = ignoring_failure([&] {
+    return SQLite::Statement(conn,
+                             "SELECT id, table_id, items_json, user_id FROM held_bills WHERE table_id IS NOT NULL");
+  });
+  if (!query) return bills;
+  ignoring_failure([&] {
     while (query->executeStep()) {
       auto id = query->getColumn(0);
       auto table = query->getColumn(1);
@@ -642,9 +643,7 @@ std::vector<HeldTableBill> held_table_bills(SQLite::Database& conn) {
       if (user.isInteger()) bill.user_id = user.getInt64();
       bills.push_back(std::move(bill));
     }
-  } catch (const SQLite::Exception&) {
-    // What was read so far is moved; the rest waits for a later start.
-  }
+  });
   return bills;
 }
 
@@ -692,14 +691,13 @@ std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBil
 
 // A failing count counts as 0: the move is tried, and the one-open-order index decides.
 std::int64_t open_orders_of_table(SQLite::Database& conn, std::int64_t table_id) {
-  try {
-    SQLite::Statement query(conn, "SELECT COUNT(*) FROM table_orders WHERE table_id = ?1 AND status = ?2");
-    query.bind(1, static_cast<std::int64_t>(table_id));
-    query.bind(2, "open");
-    return query.executeStep() ? query.getColumn(0).getInt64() : 0;
-  } catch (const SQLite::Exception&) {
-    return 0;
-  }
+  return ignoring_failure([&] {
+           SQLite::Statement query(conn, "SELECT COUNT(*) FROM table_orders WHERE table_id = ?1 AND status = ?2");
+           query.bind(1, static_cast<std::int64_t>(table_id));
+           query.bind(2, "open");
+           return query.executeStep() ? query.getColumn(0).getInt64() : std::int64_t{0};
+         })
+      .value_or(0);
 }
 
 void held_bills_to_table_orders(SQLite::Database& conn) {

@@ -8,34 +8,12 @@
 
 #include "core/identity.hpp"
 #include "core/log.hpp"
+#include "core/text.hpp"
 #include "db/schema.hpp"
 #include "db/seed.hpp"
 
 namespace ostrivel::db {
 namespace {
-
-bool is_valid_utf8(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t extra;
-    if (c < 0x80)
-      extra = 0;
-    else if ((c >> 5) == 0x6)
-      extra = 1;
-    else if ((c >> 4) == 0xE)
-      extra = 2;
-    else if ((c >> 3) == 0x1E)
-      extra = 3;
-    else
-      return false;
-    if (i + extra >= text.size() && extra > 0) return false;
-    for (std::size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 // The path as a quoted string with its backslashes doubled, for the log.
 std::string quoted(const std::string& text) {
@@ -77,7 +55,7 @@ Result<std::unique_ptr<SQLite::Database>> init_database(const std::filesystem::p
   const std::string text = path->string();
   log::target(log::kDb)->info("Database path: {}", quoted(text));
 
-  if (!is_valid_utf8(text) || text.find('\0') != std::string::npos)
+  if (!ostrivel::text::is_valid_utf8(text) || text.find('\0') != std::string::npos)
     return fail("Could not open database: the path is not valid Unicode text");
 
   std::unique_ptr<SQLite::Database> conn;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/log.hpp"
+#include "core/rows.hpp"
 
 namespace ostrivel::db {
 
@@ -47,14 +48,14 @@ void write_default_settings(SQLite::Database& conn) {
   auto logger = log::target(log::kSeed);
   logger->info("Preparing a new database with default settings");
   for (const auto& [key, value] : DEFAULT_SETTINGS) {
-    try {
+    // One that cannot be written is left missing until a later start succeeds; readers
+    // treat it as absent.
+    ignoring_failure([&] {
       SQLite::Statement insert(conn, "INSERT OR IGNORE INTO settings (key, value) VALUES (?1, ?2)");
       insert.bind(1, std::string(key));
       insert.bind(2, std::string(value));
       insert.exec();
-    } catch (const SQLite::Exception&) {
-      // Left missing until a later start succeeds; readers treat it as absent.
-    }
+    });
   }
   logger->info("Default settings written");
 }
@@ -161,22 +162,20 @@ void bind_text_or_null(SQLite::Statement& statement, int index, const char* valu
 
 // A failing count counts as 0.
 std::int64_t row_count(SQLite::Database& conn, const char* sql) {
-  try {
-    SQLite::Statement query(conn, sql);
-    return query.executeStep() ? query.getColumn(0).getInt64() : 0;
-  } catch (const SQLite::Exception&) {
-    return 0;
-  }
+  return ignoring_failure([&] {
+           SQLite::Statement query(conn, sql);
+           return query.executeStep() ? query.getColumn(0).getInt64() : std::int64_t{0};
+         })
+      .value_or(0);
 }
 
 bool already_loaded(SQLite::Database& conn) {
-  try {
-    SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?1");
-    query.bind(1, "sample_data_loaded");
-    return query.executeStep() && query.getColumn(0).isText() && query.getColumn(0).getString() == "true";
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+  return ignoring_failure([&] {
+           SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?1");
+           query.bind(1, "sample_data_loaded");
+           return query.executeStep() && query.getColumn(0).isText() && query.getColumn(0).getString() == "true";
+         })
+      .value_or(false);
 }
 
 void insert_catalogue(SQLite::Database& conn) {

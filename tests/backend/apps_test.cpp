@@ -67,11 +67,15 @@ TEST_F(AppsTest, ConnectingSetsTheFlagAndTimeWhichLaterListingsKeep) {
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM app_integrations WHERE is_connected = 1"), 0);
 }
 
-TEST_F(AppsTest, AMissingEntryIsAddedBackAndAnUnreadableRowLeftOut) {
+TEST_F(AppsTest, AMissingEntryIsAddedBackAndAnUnreadableRowIsAnError) {
   ok("apps_get_all");
   exec("DELETE FROM app_integrations WHERE id = 'stripe'");
   exec("UPDATE app_integrations SET description = NULL, is_connected = 1 WHERE id = 'payu'");
   exec("INSERT INTO app_integrations (id, name, is_connected) VALUES ('broken', 'Broken', 'yes')");
+  // A row that cannot be read fails the list rather than shortening it.
+  EXPECT_EQ(refused("apps_get_all"),
+            "A stored row cannot be read: column is_connected holds text where a whole number belongs");
+  exec("DELETE FROM app_integrations WHERE id = 'broken'");
   const auto list = ok("apps_get_all");
   ASSERT_EQ(list.size(), 15u);
   for (const auto& app : list) {

@@ -93,9 +93,10 @@ TEST_F(InventoryTest, LevelsListActiveTrackedProductsAndLowMeansAtOrBelowTheOwnT
                                    {"cost_price", 480.0}}));
   EXPECT_EQ(plain(reply[1])["category_name"], nullptr);
   EXPECT_EQ(plain(reply[1])["sku"], nullptr);
-  // A row that cannot be read is left out.
+  // A row that cannot be read fails the list rather than shortening it.
   exec("UPDATE products SET cost_price = 'n/a' WHERE id = " + std::to_string(bread));
-  EXPECT_EQ(column(ok("inventory_get_levels"), "id"), (Values{atta, ghee, curd}));
+  EXPECT_EQ(refused("inventory_get_levels"),
+            "A stored row cannot be read: column cost_price holds text where a number belongs");
 }
 
 TEST_F(InventoryTest, LevelPagesJoinedAreTheListAndTheCountsItsLength) {
@@ -399,8 +400,10 @@ TEST_F(InventoryTest, MovementsAreListedNewestFirstWithCurrentNames) {
        }) {
     EXPECT_EQ(column(movements(c.args), "id"), c.ids) << c.args.dump();
   }
+  // A row that cannot be read fails the list rather than shortening it.
   exec("UPDATE inventory_movements SET quantity_change = 'lots' WHERE id = 2");
-  EXPECT_EQ(column(movements(json::object()), "id"), (Values{3, 1}));
+  EXPECT_EQ(refused("inventory_get_movements"),
+            "A stored row cannot be read: column quantity_change holds text where a number belongs");
 }
 
 TEST_F(InventoryTest, TheLimitDefaultsTo500AndANegativeOneListsEverything) {

@@ -453,11 +453,10 @@ TEST_F(NumberingTest, ALongPreviewWarnsButStillIssues) {
   EXPECT_EQ(saved["too_long"], false);
 }
 
-TEST_F(NumberingTest, AnUnreadableRowIsLeftOutOfTheList) {
+TEST_F(NumberingTest, AnUnreadableRowFailsTheList) {
   configure("UPDATE document_series SET padding = 'wide' WHERE doc_type = 'purchase'");
-  auto all = ok("numbering_get_all");
-  ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[2]["doc_type"], "table_order");
+  EXPECT_EQ(refused("numbering_get_all"),
+            "A stored row cannot be read: column padding holds text where a whole number belongs");
   EXPECT_EQ(
       refused(
           "numbering_update",

@@ -288,14 +288,26 @@ TEST_F(PartiesTest, TheSearchLooksInNameMobileAndGstinWithLikeRules) {
   }
 }
 
-TEST_F(PartiesTest, RowsThatCannotBeReadAreLeftOutOrAnswerNull) {
+TEST_F(PartiesTest, ARowThatCannotBeReadFailsTheListAndTheRead) {
   const auto good = add_named("Asha");
-  auto conn = raw();
-  conn.exec("INSERT INTO parties (id, name, opening_balance) VALUES (50, 'Bad Balance', 'lots')");
-  conn.exec("INSERT INTO parties (id, name) VALUES (51, CAST(X'FF41' AS TEXT))");
-  conn.exec("INSERT INTO parties (id, name, mobile) VALUES (52, 'Blob Mobile', X'0102')");
+  struct Case {
+    const char* insert;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{"INSERT INTO parties (id, name, opening_balance) VALUES (50, 'Bad Balance', 'lots')",
+                "A stored row cannot be read: column opening_balance holds text where a number belongs"},
+           Case{"INSERT INTO parties (id, name) VALUES (50, CAST(X'FF41' AS TEXT))",
+                "A stored row cannot be read: column name holds text that is not UTF-8"},
+           Case{"INSERT INTO parties (id, name, mobile) VALUES (50, 'Blob Mobile', X'0102')",
+                "A stored row cannot be read: column COALESCE(mobile,'') holds a blob where text belongs"},
+       }) {
+    raw().exec(c.insert);
+    EXPECT_EQ(refused("parties_get_all"), c.error) << c.insert;
+    EXPECT_EQ(refused("parties_get_by_id", R"({"id":50})"), c.error) << c.insert;
+    raw().exec("DELETE FROM parties WHERE id = 50");
+  }
   EXPECT_EQ(names(json::object()), json::array({"Asha"}));
-  for (int id : {50, 51, 52}) EXPECT_TRUE(get(id).is_null()) << id;
   EXPECT_EQ(get(good)["name"], "Asha");
 }
 

@@ -418,12 +418,30 @@ TEST_F(ProductPagesTest, ABadPageIsRefusedByName) {
   }
 }
 
-TEST_F(ProductListTest, RowsThatCannotBeReadAreLeftOut) {
-  exec("UPDATE products SET price = 'free' WHERE name = 'Assam Tea'");
-  exec("UPDATE products SET is_bar = 1.5 WHERE name = 'Coffee 100%'");
-  exec("UPDATE products SET unit = CAST('pcs' AS BLOB) WHERE name = ''");
-  EXPECT_EQ(names("{}"), (Names{"basmati rice"}));
-  EXPECT_EQ(ok("products_get_by_id", R"({"id":1})"), nullptr);
+TEST_F(ProductListTest, ARowThatCannotBeReadFailsTheListAndTheLookUp) {
+  const Names all = names("{}");
+  struct Case {
+    const char* update;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{"UPDATE products SET price = 'free' WHERE name = 'Assam Tea'",
+                "A stored row cannot be read: column price holds text where a number belongs"},
+           Case{"UPDATE products SET is_bar = 1.5 WHERE name = 'Assam Tea'",
+                "A stored row cannot be read: column is_bar holds a number with a fraction where a whole number "
+                "belongs"},
+           Case{"UPDATE products SET unit = CAST('pcs' AS BLOB) WHERE name = 'Assam Tea'",
+                "A stored row cannot be read: column unit holds a blob where text belongs"},
+       }) {
+    exec("CREATE TABLE kept AS SELECT price, is_bar, unit FROM products WHERE id = 1");
+    exec(c.update);
+    EXPECT_EQ(refused("products_get_all"), c.error) << c.update;
+    EXPECT_EQ(refused("products_get_by_id", R"({"id":1})"), c.error) << c.update;
+    exec(
+        "UPDATE products SET (price, is_bar, unit) = (SELECT price, is_bar, unit FROM kept) WHERE id = 1; "
+        "DROP TABLE kept");
+  }
+  EXPECT_EQ(names("{}"), all);
 }
 
 TEST_F(ProductListTest, BarcodeLookupMatchesTheBarcodeOrItemCodeExactly) {

@@ -224,7 +224,7 @@ TEST_F(PurchaseReturnsTest, ThePurchaseDetailOfOddPurchases) {
     INSERT INTO purchases (id, purchase_number, supplier_id, user_id, notes) VALUES
       (20, 'WALK-IN', NULL, 1, 'cash'), (21, 'GONE', 77, 1, NULL);
     INSERT INTO purchase_items (purchase_id, product_id, product_name, quantity, unit_price, line_total) VALUES
-      (21, 1, 'Soap', 1, 2, 2), (21, 1, 'Soap', 3, 2, 6), (21, 1, CAST(x'ff' AS TEXT), 1, 1, 1), (21, 2, 'Rice', 1, 1, 1);
+      (21, 1, 'Soap', 1, 2, 2), (21, 1, 'Soap', 3, 2, 6), (21, 2, 'Rice', 1, 1, 1);
   )SQL");
   const json walk_in = ok("purchases_get_by_id", R"({"id":20})");
   EXPECT_TRUE(walk_in["supplier_id"].is_null());
@@ -234,7 +234,7 @@ TEST_F(PurchaseReturnsTest, ThePurchaseDetailOfOddPurchases) {
   EXPECT_EQ(walk_in["notes"], "cash");
   EXPECT_EQ(walk_in["items"], json::array());
 
-  // A supplier id that names no row; an unreadable line is left out, the others keep their order.
+  // A supplier id that names no row; the lines keep their order.
   const json gone = ok("purchases_get_by_id", R"({"id":21})");
   EXPECT_EQ(gone["supplier_id"], 77);
   EXPECT_EQ(gone["party_id"], 77);
@@ -244,6 +244,10 @@ TEST_F(PurchaseReturnsTest, ThePurchaseDetailOfOddPurchases) {
   for (const auto& item : gone["items"]) quantities.push_back(item["quantity"]);
   EXPECT_EQ(quantities, (std::vector<double>{1, 3, 1}));
   EXPECT_EQ(gone["items"][2]["product_name"], "Rice");
+  // A line that cannot be read fails the detail: never a purchase of fewer lines.
+  exec("UPDATE purchase_items SET product_name = CAST(x'ff' AS TEXT) WHERE purchase_id = 21 AND quantity = 3");
+  EXPECT_EQ(refused("purchases_get_by_id", R"({"id":21})"),
+            "A stored row cannot be read: column product_name holds text that is not UTF-8");
 
   EXPECT_TRUE(ok("purchases_get_by_id", R"({"id":999})").is_null());
 }

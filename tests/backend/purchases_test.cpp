@@ -273,10 +273,13 @@ TEST_F(PurchaseListTest, RowsCarryTheSupplierNameAndTheirKeysInOrder) {
   EXPECT_TRUE(list[0]["notes"].is_null());
 }
 
-TEST_F(PurchaseListTest, AnUnreadableRowIsLeftOut) {
-  exec("UPDATE purchases SET purchase_number = CAST(x'ff' AS TEXT) WHERE id = 3");  // not UTF-8
+TEST_F(PurchaseListTest, AnUnreadableRowFailsTheList) {
   exec("UPDATE purchases SET total = 'much' WHERE id = 5");
-  EXPECT_EQ(numbers("{}"), (std::vector<std::string>{"B", "A", "E"}));
+  EXPECT_EQ(refused("purchases_get_all"),
+            "A stored row cannot be read: column total holds text where a number belongs");
+  exec("UPDATE purchases SET purchase_number = CAST(x'ff' AS TEXT) WHERE id = 3");  // not UTF-8: the first told
+  EXPECT_EQ(refused("purchases_get_all"),
+            "A stored row cannot be read: column purchase_number holds text that is not UTF-8");
 }
 
 // ---- suppliers -----------------------------------------------------------------------------

@@ -126,9 +126,10 @@ TEST_F(RecipesTest, PlatesPossibleIsTheFloorOfTheScarcestLine) {
   exec("UPDATE recipe_items SET quantity = 0");
   EXPECT_EQ(recipe(dish)["plates_possible"], nullptr);
   EXPECT_EQ(recipe(dish)["lines"].size(), 1u);
-  // A line that cannot be read is left out.
+  // A line that cannot be read fails the read: never a recipe of fewer lines.
   exec("UPDATE recipe_items SET quantity = 'some'");
-  EXPECT_EQ(recipe(dish)["lines"], json::array());
+  EXPECT_EQ(refused("recipe_get", json{{"productId", dish}}.dump()),
+            "A stored row cannot be read: column quantity holds text where a number belongs");
 }
 
 TEST_F(RecipesTest, TheLineChecksComeBeforeTheLock) {
@@ -331,15 +332,17 @@ TEST_F(DeductionTest, AFailingStatementAnswersTheEngineSoTheSaleCanRollBack) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "FOREIGN KEY constraint failed");
   EXPECT_TRUE(ledger().empty());
-  // A line that cannot be read is skipped; the others are deducted.
+  // A line that cannot be read fails the deduction too: the recipe is never taken shorter.
   const auto user = add_user("Till");
   exec("UPDATE products SET stock_quantity = 10 WHERE id IN (" + std::to_string(dal) + ", " + std::to_string(rice) +
        ")");
   exec("UPDATE recipe_items SET quantity = 'lots' WHERE ingredient_id = " + std::to_string(dal));
-  EXPECT_TRUE(deduct(dish, 1, 6, user));
+  auto unreadable = try_deduct(dish, 1, 6, user);
+  ASSERT_FALSE(unreadable.ok());
+  EXPECT_EQ(unreadable.error(), "A stored row cannot be read: column quantity holds text where a number belongs");
   EXPECT_EQ(stock(dal), 10);
-  EXPECT_EQ(stock(rice), 8);
-  EXPECT_EQ(ledger().size(), 1u);
+  EXPECT_EQ(stock(rice), 10);
+  EXPECT_TRUE(ledger().empty());
 }
 
 }  // namespace

@@ -84,7 +84,10 @@ TEST_F(ReportsTest, TimesWrittenInAnotherFormDoNotStopTheWalk) {
           {"2025-01-06 06:00:00", 40},
           {"2025-01-07 04:00:00", 80}});
   exec_raw("UPDATE sales SET created_at = '2025-01-06T05:00:00' WHERE id = 2");  // read as a date all the same
-  exec_raw("UPDATE sales SET created_at = '2025-01-06 garbage' WHERE id = 3");  // not a date: left out
+  exec_raw("UPDATE sales SET created_at = '2025-01-06 garbage' WHERE id = 3");  // not a date: no period
+  EXPECT_EQ(refused("reports_sales", R"({"from":"2025-01-01","to":"2025-01-31"})"),
+            "A stored row cannot be read: column created_at holds 2025-01-06 garbage where a date belongs");
+  exec_raw("DELETE FROM sales WHERE id = 3");
   EXPECT_EQ(periods(R"({"from":"2025-01-01","to":"2025-01-31"})"),
             (std::vector<std::string>{"2025-01-06 2 30.0 15.0", "2025-01-07 1 80.0 80.0"}));
 }
@@ -162,7 +165,8 @@ class FiledDaysTest : public ReportsTest {
       out.push_back(name + " " + json(quantity).dump() + " " + json(revenue).dump());
     return out;
   }
-  Rows plain_statement(const Range& r) {
+  // None when a group's name cannot be read as text: the list then answers an error.
+  std::optional<Rows> plain_statement(const Range& r) {
     auto conn = raw();
     SQLite::Statement q(conn,
                         "SELECT MIN(si.product_name), SUM(si.quantity), SUM(si.line_total) FROM sale_items si "
@@ -172,9 +176,10 @@ class FiledDaysTest : public ReportsTest {
     q.bind(1, r.from);
     q.bind(2, std::string(r.to) + " 23:59:59");
     Rows rows;
-    while (q.executeStep())
-      if (q.getColumn(0).isText())  // a group whose name cannot be read as text is left out
-        rows.emplace_back(q.getColumn(2).getDouble(), q.getColumn(0).getString(), q.getColumn(1).getDouble());
+    while (q.executeStep()) {
+      if (!q.getColumn(0).isText()) return std::nullopt;
+      rows.emplace_back(q.getColumn(2).getDouble(), q.getColumn(0).getString(), q.getColumn(1).getDouble());
+    }
     return rows;
   }
   Rows reply(const Range& r, int limit) {
@@ -197,7 +202,15 @@ class FiledDaysTest : public ReportsTest {
                                    {"not a date", "2025-03-31"},
                                    {"2025-03-03", "2025-03-03 12:00"}};
     for (const auto& r : ranges) {
-      const auto expected = plain_statement(r);
+      const auto read = plain_statement(r);
+      if (!read) {
+        const json args = {{"from", r.from}, {"to", r.to}, {"limit", -1}};
+        EXPECT_EQ(refused("reports_top_products", args.dump()),
+                  "A stored row cannot be read: column product_name holds a blob where text belongs")
+            << after << ": " << r.from << " to " << r.to;
+        continue;
+      }
+      const Rows& expected = *read;
       EXPECT_EQ(canonical(reply(r, -1)), canonical(expected)) << after << ": " << r.from << " to " << r.to;
       // The limit keeps the highest revenues.
       std::vector<double> top, wanted;

@@ -92,10 +92,10 @@ TEST_F(SalesHistoryTest, ListRowsCarryTheirCustomerAndUser) {
   EXPECT_TRUE(rows[0]["table_id"].is_null());
 }
 
-TEST_F(SalesHistoryTest, AnUnreadableRowIsLeftOut) {
+TEST_F(SalesHistoryTest, AnUnreadableRowFailsTheList) {
   sales_at({"2025-06-15 04:00:00", "2025-06-15 05:00:00"});
   exec_raw("UPDATE sales SET subtotal = 'twenty' WHERE id = 1");
-  EXPECT_EQ(listed("{}"), (std::vector<std::string>{"2025-06-15 05:00:00"}));
+  EXPECT_EQ(refused("sales_get_all"), "A stored row cannot be read: column subtotal holds text where a number belongs");
 }
 
 TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
@@ -151,15 +151,18 @@ TEST_F(SalesHistoryTest, EachLineCarriesItsReturnedQuantity) {
   EXPECT_EQ(items[1]["item_code"], nullptr);
 }
 
-TEST_F(SalesHistoryTest, AMissingOrUnreadableSaleIsNull) {
+TEST_F(SalesHistoryTest, AMissingSaleIsNullAndAnUnreadableOneAnError) {
   EXPECT_TRUE(ok("sales_get_by_id", R"({"id":404})").is_null());
   const auto id = sell(bill(json::array(), 5));
-  EXPECT_EQ(ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}")["items"], json::array());
-  EXPECT_EQ(ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}")["is_interstate"], false);
+  const std::string args = R"({"id":)" + std::to_string(id) + "}";
+  EXPECT_EQ(ok("sales_get_by_id", args)["items"], json::array());
+  EXPECT_EQ(ok("sales_get_by_id", args)["is_interstate"], false);
   exec_raw("UPDATE sales SET is_interstate = 4294967296 WHERE id = " + std::to_string(id));  // not a 32-bit flag
-  EXPECT_TRUE(ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}").is_null());
+  EXPECT_EQ(refused("sales_get_by_id", args),
+            "A stored row cannot be read: column is_interstate holds a whole number too large for a flag");
   exec_raw("UPDATE sales SET is_interstate = 0, total = 'twenty' WHERE id = " + std::to_string(id));
-  EXPECT_TRUE(ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}").is_null());
+  EXPECT_EQ(refused("sales_get_by_id", args),
+            "A stored row cannot be read: column total holds text where a number belongs");
 }
 
 TEST_F(SalesHistoryTest, TheNextInvoiceIsPreviewedWithoutTakingIt) {

@@ -340,14 +340,32 @@ TEST_F(ServicesTest, ACategoryWhoseUseCannotBeCountedIsNotDeleted) {
   EXPECT_EQ(category_active(cat), 1);
 }
 
-TEST_F(ServicesTest, ListsLeaveOutUnreadableRowsAndAnswerEmptyWhenTheyCannotRun) {
+TEST_F(ServicesTest, ListsFailOnUnreadableRowsAndAnswerEmptyWhenTheyCannotBePrepared) {
   add_category({{"name", "Repairs"}});
   add_service({{"name", "AC Repair"}});
   auto conn = raw();
-  conn.exec("INSERT INTO services (name, rate) VALUES ('Bad Rate', 'a lot')");
-  conn.exec("INSERT INTO services (name, description) VALUES ('Blob Text', X'00FF')");
-  conn.exec("INSERT INTO service_categories (name, sort_order) VALUES ('Half', 1.5)");
-  conn.exec("INSERT INTO service_categories (name, color) VALUES (CAST(X'C328' AS TEXT), 'red')");
+  struct Case {
+    const char* command;
+    const char* insert;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{"services_get_all", "INSERT INTO services (id, name, rate) VALUES (50, 'Bad Rate', 'a lot')",
+                "A stored row cannot be read: column rate holds text where a number belongs"},
+           Case{"services_get_all", "INSERT INTO services (id, name, description) VALUES (50, 'Blob Text', X'00FF')",
+                "A stored row cannot be read: column COALESCE(s.description, '') holds a blob where text belongs"},
+           Case{"service_categories_get_all",
+                "INSERT INTO service_categories (id, name, sort_order) VALUES (50, 'Half', 1.5)",
+                "A stored row cannot be read: column sort_order holds a number with a fraction where a whole number "
+                "belongs"},
+           Case{"service_categories_get_all",
+                "INSERT INTO service_categories (id, name, color) VALUES (50, CAST(X'C328' AS TEXT), 'red')",
+                "A stored row cannot be read: column name holds text that is not UTF-8"},
+       }) {
+    conn.exec(c.insert);
+    EXPECT_EQ(refused(c.command), c.error) << c.insert;
+    conn.exec("DELETE FROM services WHERE id = 50; DELETE FROM service_categories WHERE id = 50");
+  }
   EXPECT_EQ(names(json::object()), json::array({"AC Repair"}));
   EXPECT_EQ(category_names(), json::array({"Repairs"}));
 

@@ -81,8 +81,16 @@ void expect_same_sum(double summary, double page, const std::string& what) {
 
 class StockSummaryTest : public CatalogueTest {
  protected:
-  // The summary, with and without lowStockOnly, equals the page arithmetic over the lists.
+  // The summary, with and without lowStockOnly, equals the page arithmetic over the lists,
+  // or fails as the lists do when a product cannot be read.
   void expect_page_figures() {
+    if (const auto list = call("products_get_all"); !list.ok) {
+      for (const char* args : {"{}", R"({"lowStockOnly":true})"}) {
+        EXPECT_EQ(refused("inventory_get_summary", args), list.value.get<std::string>()) << args;
+        EXPECT_EQ(refused("inventory_get_levels", args), list.value.get<std::string>()) << args;
+      }
+      return;
+    }
     const json products = ok("products_get_all");
     const CatalogueFigures page = catalogue_figures(products);
     for (const char* args :
@@ -198,6 +206,9 @@ TEST_F(StockSummaryTest, TheFiguresEqualThePageArithmeticOverTheFullLists) {
   exec("UPDATE products SET category_id = 999 WHERE id = " + std::to_string(stray));
   const auto unreadable = add_product({{"name", "Broken"}, {"stock_quantity", 3}});
   exec("UPDATE products SET cost_price = 'n/a' WHERE id = " + std::to_string(unreadable));
+  ASSERT_FALSE(call("products_get_all").ok);
+  expect_page_figures();
+  exec("DELETE FROM products WHERE id = " + std::to_string(unreadable));
 
   expect_page_figures();
 
@@ -274,6 +285,8 @@ TEST_F(StockSummaryTest, TheFiguresFollowEveryWriteToTheProducts) {
       {"a product put out of stock tracking", [&] { exec("UPDATE products SET track_inventory = 0 WHERE id = -7"); }},
       {"a product no longer read as a number",
        [&] { exec("UPDATE products SET cost_price = 'n/a' WHERE id = " + rice_id); }},
+      {"the same product read as a number again",
+       [&] { exec("UPDATE products SET cost_price = 50 WHERE id = " + rice_id); }},
       {"an id moved to another block", [&] { exec("UPDATE products SET id = 70000 WHERE id = 5000"); }},
       {"a new product in a block of its own",
        [&] {

@@ -1,6 +1,7 @@
 // Stored text that is not UTF-8 (an old file, an outside writer): the row readers treat
-// such a column as unreadable, so lists leave the row out and one-row reads answer as
-// for a failed read; and whatever a reply holds, both bridges write it as JSON.
+// such a column as unreadable, so lists answer the reader's text rather than a shorter
+// list, and the look-ups that answer none for any failure answer none; and whatever a
+// reply holds, both bridges write it as JSON.
 #include <httplib.h>
 
 #include <thread>
@@ -24,23 +25,19 @@ class StoredTextTest : public AppTest {
   }
 };
 
-TEST_F(StoredTextTest, ASettingThatIsNotUtf8IsLeftOutAndReadsAsAbsent) {
+TEST_F(StoredTextTest, ASettingThatIsNotUtf8FailsTheMapAndReadsAsAbsent) {
   store_bad_bytes("INSERT OR REPLACE INTO settings (key, value) VALUES ('business_name', ?1)");
-  auto all = ok("settings_get_all");
-  ASSERT_TRUE(all.is_object());
-  EXPECT_FALSE(all.contains("business_name"));
-  EXPECT_EQ(all["currency_symbol"], "\u20B9");  // the readable rows are all there
+  EXPECT_EQ(refused("settings_get_all"), "A stored row cannot be read: column value holds text that is not UTF-8");
   EXPECT_TRUE(ok("settings_get", R"({"key":"business_name"})").is_null());
+  EXPECT_EQ(ok("settings_get", R"({"key":"currency_symbol"})"), "\u20B9");
 }
 
-TEST_F(StoredTextTest, AUserWhoseNameIsNotUtf8IsLeftOutAndCannotSignIn) {
+TEST_F(StoredTextTest, AUserWhoseNameIsNotUtf8FailsTheListAndCannotSignIn) {
   ok("users_create", R"({"data":{"username":"good","password":"pw","full_name":"Good One","role":"admin"}})");
   ok("users_create", R"({"data":{"username":"bad","password":"pw","full_name":"x","role":"cashier"}})");
   store_bad_bytes("UPDATE users SET full_name = ?1 WHERE username = 'bad'");
 
-  auto users = ok("users_get_all");
-  ASSERT_EQ(users.size(), 1u);
-  EXPECT_EQ(users[0]["username"], "good");
+  EXPECT_EQ(refused("users_get_all"), "A stored row cannot be read: column full_name holds text that is not UTF-8");
 
   // The sign-in reads the user as a failed look-up and stores no session for it.
   auto reply = ok("auth_login", R"({"username":"bad","password":"pw"})");
@@ -72,8 +69,8 @@ TEST_F(StoredTextTest, BothBridgesWriteTheSameJsonWhateverTheReplyHolds) {
   const httplib::Headers origin{{"Origin", "http://127.0.0.1:" + std::to_string(port)}};
   auto res = client.Post("/invoke/settings_get_all", origin, "{}", "application/json");
   ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 200);
-  EXPECT_TRUE(json::parse(res->body).is_object());
+  EXPECT_EQ(res->status, 400);
+  EXPECT_EQ(json::parse(res->body), "A stored row cannot be read: column value holds text that is not UTF-8");
   // An unknown name made of such bytes is a 400 with a JSON string, never an empty 500.
   res = client.Post("/invoke/settings_%FF", origin, "{}", "application/json");
   ASSERT_TRUE(res);

@@ -58,18 +58,20 @@ TEST_F(TableOrderReadsTest, AnOrderIsReadWithEveryLineInIdOrder) {
   EXPECT_TRUE(ok("table_orders_get", order_args(99)).is_null());
 }
 
-TEST_F(TableOrderReadsTest, AnUnreadableLineIsLeftOutAndAnUnreadableOrderIsNone) {
+TEST_F(TableOrderReadsTest, AnUnreadableLineOrOrderFailsTheRead) {
   two_running_orders();
-  // A value of the wrong type where the record needs a number.
+  // A value of the wrong type where the record needs a number: never an order of fewer lines.
   exec("UPDATE table_order_items SET price = 'lots' WHERE id = 2");
-  for (const char* command : {"table_orders_get", "table_orders_for_table"}) {
-    const std::string args = std::string(command) == "table_orders_get" ? order_args(1) : R"({"tableId":1})";
-    EXPECT_EQ(ids_of(ok(command, args)["items"]), std::vector<std::int64_t>{1}) << command;
-  }
+  const char* const unreadable_price = "A stored row cannot be read: column price holds text where a number belongs";
+  EXPECT_EQ(refused("table_orders_get", order_args(1)), unreadable_price);
+  EXPECT_EQ(refused("table_orders_for_table", R"({"tableId":1})"), unreadable_price);
+  EXPECT_EQ(refused("table_orders_get_open"), unreadable_price);
+  exec("UPDATE table_order_items SET price = 1 WHERE id = 2");
   exec("UPDATE table_orders SET opened_at = X'FF' WHERE id = 1");
-  EXPECT_TRUE(ok("table_orders_get", order_args(1)).is_null());
-  EXPECT_TRUE(ok("table_orders_for_table", R"({"tableId":1})").is_null());
-  EXPECT_EQ(ids_of(ok("table_orders_get_open")), std::vector<std::int64_t>{2});
+  const char* const unreadable_time = "A stored row cannot be read: column opened_at holds a blob where text belongs";
+  EXPECT_EQ(refused("table_orders_get", order_args(1)), unreadable_time);
+  EXPECT_EQ(refused("table_orders_for_table", R"({"tableId":1})"), unreadable_time);
+  EXPECT_EQ(refused("table_orders_get_open"), unreadable_time);
 }
 
 TEST_F(TableOrderReadsTest, TheOpenOrdersAreReadWithTheirLines) {

@@ -110,9 +110,10 @@ TEST_F(TablesTest, ADeletedTableLeavesTheListAndKeepsItsRow) {
             (std::vector<std::string>{"1|T1|0", "2|T2|1"}));
 }
 
-TEST_F(TablesTest, AnUnreadableRowIsLeftOutOfTheList) {
+TEST_F(TablesTest, AnUnreadableRowFailsTheList) {
   exec("UPDATE tables_restaurant SET capacity = 'four' WHERE id = 1");
-  EXPECT_EQ(listed_names(ok("tables_get_all")), std::vector<std::string>{"Main/T2"});
+  EXPECT_EQ(refused("tables_get_all"),
+            "A stored row cannot be read: column capacity holds text where a whole number belongs");
 }
 
 TEST_F(TablesTest, APoisonedLockAnswersBusyAndWritesNothing) {

@@ -205,11 +205,11 @@ TEST_F(TasksTest, TasksComeInProgressFirstThenByPriorityThenByDueDate) {
                                                 "pending high undated", "pending medium", "pending low", "done high"}));
 }
 
-TEST_F(TasksTest, ARowThatCannotBeReadIsLeftOut) {
+TEST_F(TasksTest, ARowThatCannotBeReadFailsTheList) {
   create({{"title", "fine"}});
   const auto bad = create({{"title", "broken"}});
   exec("UPDATE tasks SET title = CAST(x'ff' AS TEXT) WHERE id = " + std::to_string(bad));
-  EXPECT_EQ(titles(), std::vector<std::string>{"fine"});
+  EXPECT_EQ(refused("tasks_get_all"), "A stored row cannot be read: column title holds text that is not UTF-8");
 }
 
 }  // namespace

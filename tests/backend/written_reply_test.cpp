@@ -158,7 +158,10 @@ class WrittenReplyTest : public CatalogueTest {
       insert.bind(11, 1);
       insert.exec();
     }
-    // A row whose name is not UTF-8 is left out by the reader in both forms.
+  }
+  // A row whose name is not UTF-8: the reader refuses it in both forms alike.
+  void store_unreadable_product() {
+    auto conn = raw();
     SQLite::Statement bad(conn, "INSERT INTO products (name, price) VALUES (?1, 1)");
     bad.bind(1, kInvalidUtf8[0]);
     bad.exec();
@@ -191,10 +194,15 @@ TEST_F(WrittenReplyTest, ProductListsAndLookupsAreWrittenByteForByteAsBefore) {
   }
   const auto [tree, written] = both("products_search_by_code", {{"code", "s-"}});
   EXPECT_EQ(written, tree);
+  store_unreadable_product();
+  const auto [refusal_tree, refusal_written] = both("products_get_all", json::object());
+  EXPECT_EQ(refusal_written, refusal_tree);
+  EXPECT_EQ(json::parse(refusal_written), "A stored row cannot be read: column name holds text that is not UTF-8");
 }
 
 TEST_F(WrittenReplyTest, EveryCommandAnswersTheSameTextInBothForms) {
   store_awkward_products();
+  store_unreadable_product();
   // Without arguments most commands refuse, the rest list or read what is there; both
   // forms run on the same rows. A name that is not UTF-8 comes back inside the error.
   for (const auto& entry : command_table().entries()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log.hpp"
+#include "core/rows.hpp"
 #include "db/derived/triggers.hpp"
 
 namespace ostrivel::db {
@@ -13,14 +14,14 @@ namespace {
 
 auto logger() { return log::target(log::kSchema); }
 
+// A look-up that fails counts as not there.
 bool exists(SQLite::Database& conn, const char* name) {
-  try {
-    SQLite::Statement query(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1");
-    query.bind(1, name);
-    return query.executeStep() && query.getColumn(0).getInt64() > 0;
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+  return ignoring_failure([&] {
+           SQLite::Statement query(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1");
+           query.bind(1, name);
+           return query.executeStep() && query.getColumn(0).getInt64() > 0;
+         })
+      .value_or(false);
 }
 
 // The five searched columns of one products row (`row` is NEW or OLD in a trigger) as the

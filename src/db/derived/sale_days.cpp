@@ -90,7 +90,8 @@ std::optional<std::string> after_day(std::string day) {
 }
 
 // The counted lines of the sales of a range of stored times, in the order of one scan of
-// the sales by time joined to their lines. Stepping failures are raised.
+// the sales by time joined to their lines. Stepping failures, and lines that cannot be
+// read, are raised.
 class LineScan {
  public:
   explicit LineScan(SQLite::Database& conn)
@@ -133,7 +134,8 @@ class LineScan {
     while (query.executeStep()) {
       RowReader row(query);
       SaleLine line{row.integer(0), row.integer(1), row.number(2), row.number(3)};
-      if (row.ok()) sink(line);
+      if (!row.ok()) throw SQLite::Exception(row.failure());
+      sink(line);
     }
   }
 
@@ -257,34 +259,32 @@ void read_sale_lines(SQLite::Database& conn, const std::string& lower, const std
   const std::string first_day = lower.substr(0, kDayBytes), last_day = upper.substr(0, kDayBytes);
   // Every time filed under a day strictly between the two ends lies inside the range, and
   // every time of the range is filed under one of those days or one of the ends.
+  // The filed days only speed the read up: when they cannot be filed or read, the sales
+  // themselves serve.
   std::optional<SQLite::Statement> filed;
-  try {
-    if (first_day < last_day && file_stale_days(conn, scan, &first_day, &last_day))
-      filed.emplace(conn, "SELECT lines FROM sale_day_lines WHERE day > ?1 AND day < ?2 ORDER BY day");
-  } catch (const SQLite::Exception&) {
-    filed.reset();  // no filed days to read: the sales themselves serve
+  if (first_day < last_day && file_stale_days(conn, scan, &first_day, &last_day)) {
+    if (auto query = ignoring_failure([&] {
+          return SQLite::Statement(conn, "SELECT lines FROM sale_day_lines WHERE day > ?1 AND day < ?2 ORDER BY day");
+        }))
+      filed.emplace(std::move(*query));
   }
-  try {
-    if (!filed) {
-      scan.through(lower, upper, sink);
-      return;
-    }
-    if (lower.size() >= kDayBytes)
-      scan.before(lower, after_day(first_day), sink);
-    else
-      scan.through(lower, lower, sink);  // a shorter bound is a day of its own
-    filed->bind(1, first_day);
-    filed->bind(2, last_day);
-    while (filed->executeStep()) {
-      const SQLite::Column lines = filed->getColumn(0);
-      if (!lines.isBlob()) continue;
-      const void* bytes = lines.getBlob();
-      unpack(static_cast<const char*>(bytes), static_cast<std::size_t>(lines.getBytes()), sink);
-    }
-    scan.through(last_day, upper, sink);
-  } catch (const SQLite::Exception&) {
-    // A failure while reading ends the lines there.
+  if (!filed) {
+    scan.through(lower, upper, sink);
+    return;
   }
+  if (lower.size() >= kDayBytes)
+    scan.before(lower, after_day(first_day), sink);
+  else
+    scan.through(lower, lower, sink);  // a shorter bound is a day of its own
+  filed->bind(1, first_day);
+  filed->bind(2, last_day);
+  while (filed->executeStep()) {
+    const SQLite::Column lines = filed->getColumn(0);
+    if (!lines.isBlob()) continue;  // filed afresh just before: never anything else
+    const void* bytes = lines.getBlob();
+    unpack(static_cast<const char*>(bytes), static_cast<std::size_t>(lines.getBytes()), sink);
+  }
+  scan.through(last_day, upper, sink);
 }
 
 }  // namespace ostrivel::db

@@ -35,9 +35,9 @@ std::optional<std::string> renew_sale_day_triggers(SQLite::Database& conn);
 // Hands `sink` every readable line of the counted sales whose stored time lies from `lower`
 // to `upper` (both included, compared as text), in the order of one scan of the sales by
 // time joined to their lines: the whole days inside the range come from their filed rows,
-// the two days at its ends from the sales themselves. Lines that cannot be read are left
-// out; a failure while reading ends the lines there. A failure to prepare a read is
-// raised; one while filing stale days falls back to reading the whole range from the sales.
+// the two days at its ends from the sales themselves. A line that cannot be read, and a
+// failure while reading, are raised (never fewer lines); a failure while filing stale days
+// falls back to reading the whole range from the sales.
 void read_sale_lines(SQLite::Database& conn, const std::string& lower, const std::string& upper,
                      const SaleLineSink& sink);
 

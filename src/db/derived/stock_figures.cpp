@@ -129,7 +129,7 @@ class Fold {
   template <class Bind>
   Fold(SQLite::Database& conn, const std::string& where, Bind bind) {
     // The figures' columns are checked here rather than by SQL functions on every row: a
-    // product whose figures are not numbers is left out, as every list leaves it out.
+    // product whose figures are not numbers fails the figures, as it fails every list.
     SQLite::Statement scan(conn,
                            "SELECT id, name, category_id, stock_quantity, low_stock_threshold, price, cost_price, "
                            "track_inventory FROM products WHERE is_active = 1" +
@@ -153,10 +153,9 @@ class Fold {
  private:
   void add_row(SQLite::Statement& scan) {
     auto is_number = [](const SQLite::Column& column) { return column.isInteger() || column.isFloat(); };
-    const auto stock = scan.getColumn(3), threshold = scan.getColumn(4), sale = scan.getColumn(5),
-               bought = scan.getColumn(6);
-    if (!is_number(stock) || !is_number(threshold) || !is_number(sale) || !is_number(bought)) return;
-    const double s = stock.getDouble(), t = threshold.getDouble(), price = sale.getDouble(), cost = bought.getDouble();
+    RowReader figures(scan);
+    const double s = figures.number(3), t = figures.number(4), price = figures.number(5), cost = figures.number(6);
+    if (!figures.ok()) throw SQLite::Exception(figures.failure());
     // As SQL compares them: a text is never 0 and never 1.
     const auto track = scan.getColumn(7);
     const bool tracked = is_number(track) ? track.getDouble() != 0 : !track.isNull();
