@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/rows.hpp"
+#include "db/mod.hpp"
 #include "support.hpp"
 #include "web/server.hpp"
 
@@ -101,9 +102,30 @@ TEST(Utf8Check, AcceptsWellFormedTextOnly) {
        "A",
        false},  // cut short before a letter
       {"\x80", false},  // lone continuation byte
+      // The shortest form of each length is the only one: the first and last of each, and
+      // the same code points written one byte longer.
+      {"\xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF", true},
+      {"\xC1\xBF", false},  // U+007F in two bytes
+      {"\xE0\x9F\xBF", false},  // U+07FF in three
+      {"\xF0\x8F\xBF\xBF", false},  // U+FFFF in four
+      {"\xF0\x80\x80\x80", false},  // U+0000 in four
+      {"\xE0\x80\x80", false},  // U+0000 in three
+      {"\xF8\x88\x80\x80\x80", false},  // five bytes
   };
   for (const auto& c : cases)
     EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << json(c.bytes).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The database's path is held to the same check: a folder name with an overlong form is
+// refused before the file is opened.
+TEST(Utf8Check, ADatabasePathThatIsNotUtf8IsRefused) {
+  TempDir dir;
+  for (const std::string folder : {"shop-\xC0\xAF", "shop-\xE0\x80\xAF", "shop-\xFF"}) {
+    auto conn = db::init_database(dir.path() / folder);
+    ASSERT_FALSE(conn.ok()) << folder;
+    EXPECT_EQ(conn.error(), "Could not open database: the path is not valid Unicode text");
+  }
+  EXPECT_TRUE(db::init_database(dir.path() / "shop-\u20B9").ok());
 }
 
 }  // namespace
