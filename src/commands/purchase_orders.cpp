@@ -150,8 +150,10 @@ std::optional<OrderToReceive> order_to_receive(SQLite::Database& conn, std::int6
 
 // An order line as the purchase line it is received as.
 PurchaseItem as_purchase_line(const PurchaseOrderItem& line) {
-  return PurchaseItem{line.product_id, line.product_name, line.hsn_code,   line.quantity,
-                      line.unit_price, line.gst_rate,     line.gst_amount, line.line_total};
+  return PurchaseItem{{line.product_id, line.product_name, line.hsn_code, line.quantity, line.unit_price},
+                      line.gst_rate,
+                      line.gst_amount,
+                      line.line_total};
 }
 
 }  // namespace

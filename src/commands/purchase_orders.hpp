@@ -41,23 +41,14 @@ inline std::string next_dated_number(SQLite::Database& conn, const DatedNumberTa
 inline constexpr const char* kOrderNotFound = "Purchase order not found";
 
 // One line of an order as the page sends it; amounts are stored as sent.
-struct PurchaseOrderItemIn {
+struct PurchaseOrderItemIn : PurchasingLineIn {
   static constexpr const char* record_name = "PurchaseOrderItemIn";
-  std::int64_t product_id = 0;
-  std::string product_name;
-  std::optional<std::string> hsn_code;
-  double quantity = 0;
-  double unit_price = 0;
   double gst_rate = 0;
   double gst_amount = 0;
   double line_total = 0;
   template <class S, class V>
   static void fields(S& s, V& v) {
-    v("product_id", s.product_id);
-    v("product_name", s.product_name);
-    v("hsn_code", s.hsn_code);
-    v("quantity", s.quantity);
-    v("unit_price", s.unit_price);
+    PurchasingLineIn::fields(s, v);
     v("gst_rate", s.gst_rate);
     v("gst_amount", s.gst_amount);
     v("line_total", s.line_total);

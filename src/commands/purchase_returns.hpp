@@ -55,22 +55,13 @@ struct PurchaseDetail {
 };
 
 // One line to send back. Without a tax amount the tax is worked out from the rate.
-struct PurchaseReturnItemIn {
+struct PurchaseReturnItemIn : PurchasingLineIn {
   static constexpr const char* record_name = "PurchaseReturnItemIn";
-  std::int64_t product_id = 0;
-  std::string product_name;
-  std::optional<std::string> hsn_code;
-  double quantity = 0;
-  double unit_price = 0;
   std::optional<double> gst_rate;
   std::optional<double> gst_amount;
   template <class S, class V>
   static void fields(S& s, V& v) {
-    v("product_id", s.product_id);
-    v("product_name", s.product_name);
-    v("hsn_code", s.hsn_code);
-    v("quantity", s.quantity);
-    v("unit_price", s.unit_price);
+    PurchasingLineIn::fields(s, v);
     v("gst_rate", s.gst_rate);
     v("gst_amount", s.gst_amount);
   }

@@ -15,17 +15,15 @@
 
 namespace ostrivel::commands {
 
-// One line of a bill as the page sends it; amounts are stored as sent.
-struct PurchaseItem {
-  static constexpr const char* record_name = "PurchaseItem";
+// What every line of a purchasing document the page sends begins with (a bill's, an
+// order's, a return's): the product, its name and HSN code as shown, the quantity and the
+// unit price. Each line record adds its tax fields after these.
+struct PurchasingLineIn {
   std::int64_t product_id = 0;
   std::string product_name;
   std::optional<std::string> hsn_code;
   double quantity = 0;
   double unit_price = 0;
-  double gst_rate = 0;
-  double tax_amount = 0;
-  double line_total = 0;
   template <class S, class V>
   static void fields(S& s, V& v) {
     v("product_id", s.product_id);
@@ -33,6 +31,18 @@ struct PurchaseItem {
     v("hsn_code", s.hsn_code);
     v("quantity", s.quantity);
     v("unit_price", s.unit_price);
+  }
+};
+
+// One line of a bill as the page sends it; amounts are stored as sent.
+struct PurchaseItem : PurchasingLineIn {
+  static constexpr const char* record_name = "PurchaseItem";
+  double gst_rate = 0;
+  double tax_amount = 0;
+  double line_total = 0;
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    PurchasingLineIn::fields(s, v);
     v("gst_rate", s.gst_rate);
     v("tax_amount", s.tax_amount);
     v("line_total", s.line_total);

@@ -1,11 +1,28 @@
 // Recording purchases (numbers, suppliers, stock and cost, movements, all or nothing), the
 // purchase list with its local-day filter, and the supplier commands.
+#include "commands/purchase_orders.hpp"
+#include "commands/purchase_returns.hpp"
 #include "purchasing_fixture.hpp"
 
 namespace ostrivel::testing {
 namespace {
 
 using PurchasesTest = PurchasingTest;
+
+// The three lines the purchasing screens send share their first five fields; each keeps
+// the names and the order the page sends (an array is read in this order too).
+TEST(PurchasingLineRecords, KeepTheirFieldsAndTheirOrder) {
+  using Names = std::vector<std::string>;
+  const Names first = {"product_id", "product_name", "hsn_code", "quantity", "unit_price"};
+  auto with = [&](Names more) {
+    Names all = first;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  EXPECT_EQ(field_names<commands::PurchaseItem>(), with({"gst_rate", "tax_amount", "line_total"}));
+  EXPECT_EQ(field_names<commands::PurchaseOrderItemIn>(), with({"gst_rate", "gst_amount", "line_total"}));
+  EXPECT_EQ(field_names<commands::PurchaseReturnItemIn>(), with({"gst_rate", "gst_amount"}));
+}
 
 const char* kTwoLines = R"([
   {"product_id":1,"product_name":"Soap","hsn_code":"3401","quantity":5,"unit_price":22,"gst_rate":18,"tax_amount":19.8,"line_total":129.8},
