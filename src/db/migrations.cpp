@@ -650,7 +650,8 @@ std::vector<HeldTableBill> held_table_bills(SQLite::Database& conn) {
 // The whole move in one transaction: the order, its lines and the delete of the bill
 // stand or fall together, so a bill is moved whole or not at all, and never twice.
 std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBill& bill, const nlohmann::json& items) {
-  try {
+  // A failure rolls the move back: the bill stays and is tried again at a later start.
+  return ignoring_failure([&] {
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement order(conn, "INSERT INTO table_orders (table_id, status, opened_by) VALUES (?1, ?2, ?3)");
     order.bind(1, static_cast<std::int64_t>(bill.table_id));
@@ -684,9 +685,7 @@ std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBil
     remove.exec();
     transaction.commit();
     return order_id;
-  } catch (const SQLite::Exception&) {
-    return std::nullopt;  // rolled back: the bill stays and is tried again at a later start
-  }
+  });
 }
 
 // A failing count counts as 0: the move is tried, and the one-open-order index decides.
