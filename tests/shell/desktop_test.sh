@@ -12,7 +12,8 @@
 #   3. a start with a data folder that cannot be created must fail with the fatal text
 #      and leave no database behind.
 # A small GTK module (probe_module.c, built here) is loaded into the program to run the
-# steps of probe.js inside the page. Every wait is bounded. Installs nothing.
+# steps of probe.js inside the page. Every wait follows the program's progress and is
+# bounded (waits.sh). Installs nothing.
 set -uo pipefail
 
 program="${1:-}"
@@ -67,17 +68,8 @@ abort() {  # a failure after which nothing else can be checked
   done
   finish
 }
-# wait_until <seconds> <command...>: polls every 0.2 s
-wait_until() {
-  local limit=$(($1 * 5))
-  shift
-  local i
-  for ((i = 0; i < limit; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# wait_until <seconds> <command...>: goes on while the processes under test make progress
+source "$here/waits.sh"
 program_running() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
 
 for tool in Xvfb xdotool import convert python3 cc pkg-config; do

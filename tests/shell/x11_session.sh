@@ -1,6 +1,6 @@
 # Shared by the window-fitting and printing tests: a private X display with a window
 # manager, a fresh user, the probe module that runs page steps inside the program,
-# and bounded waits. Sourced, not run; the sourcing script sets `name` first.
+# and waits that follow the program's progress. Sourced, not run; the sourcing script sets `name` first.
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 artifacts="$here/artifacts"
@@ -60,17 +60,8 @@ abort() {  # a failure after which nothing else can be checked
   done
   finish
 }
-# wait_until <seconds> <command...>: polls every 0.2 s
-wait_until() {
-  local limit=$(($1 * 5))
-  shift
-  local i
-  for ((i = 0; i < limit; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# wait_until <seconds> <command...>: goes on while the processes under test make progress
+source "$here/waits.sh"
 program_running() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
 # json_check <json> <python expression over j>
 json_check() { python3 -c 'import json,sys; j=json.loads(sys.argv[1]); sys.exit(0 if eval(sys.argv[2]) else 1)' "$1" "$2"; }
