@@ -15,8 +15,8 @@
 namespace ostrivel::db {
 
 // The figures of the active products of one category: `category_id` is the product's
-// category id when it is an integer, none for every other value (no category). Products
-// whose stock, threshold, price or cost is not a number are left out. A product's stock
+// category id when it is an integer, none for every other value (no category). A product
+// whose stock, threshold, price or cost is not a number fails the figures. A product's stock
 // is tracked when its flag is true as SQL reads it; it is listed among the stock levels
 // when the flag is exactly 1.
 struct CategoryFigures {
@@ -51,7 +51,7 @@ constexpr std::size_t kRestockRows = 10;
 
 // The figures: from the filed blocks, filing the stale ones first; from one pass over the
 // products when the filed blocks are missing or the stale ones cannot be filed. Raises
-// the engine's failure of that pass.
+// the engine's failure of that pass, or the reader's refusal of a product.
 StockFigures read_stock_figures(SQLite::Database& conn);
 
 // Creates the filed blocks, their stale marks and the triggers, with every block of the
