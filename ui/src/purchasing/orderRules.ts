@@ -4,7 +4,7 @@
 import { printDocument } from '../shell/print';
 import { emptyLine, lineFromStored, lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
 import { capitalised, stampLocalDate } from './purchaseRules';
-import type { PurchaseOrder } from '../shell/records';
+import type { CreatePurchaseOrder, PurchaseOrder } from '../shell/records';
 import { formatQuantity } from '../shell/format';
 
 export const purchaseOrderSteps = ['draft', 'sent', 'confirmed', 'received'] as const;
@@ -88,7 +88,7 @@ export function canSaveOrder(draft: OrderDraft, status: OrderSaveStatus): boolea
 }
 
 /** What a save sends, or null when it cannot be saved with that status. */
-export function orderRequest(draft: OrderDraft, userId: number, status: OrderSaveStatus) {
+export function orderRequest(draft: OrderDraft, userId: number, status: OrderSaveStatus): CreatePurchaseOrder | null {
   if (!canSaveOrder(draft, status)) return null;
   const { subtotal, tax, total } = lineTotals(draft.lines);
   return {

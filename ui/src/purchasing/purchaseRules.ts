@@ -5,7 +5,7 @@ import { purchaseLocalStamp } from '../shell/documents/purchaseDate';
 import { localDateText, localStampText } from '../shell/format';
 import { lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
 import type { ProductChoice, VendorParty } from './types';
-import type { PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn } from '../shell/records';
+import type { CreatePurchase, PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn } from '../shell/records';
 
 type Settings = Readonly<Record<string, string | undefined>>;
 
@@ -44,7 +44,7 @@ export interface PurchaseDraft {
 export const emptyPurchaseDraft: PurchaseDraft = Object.freeze({ vendor: '', lines: [], notes: '' }) as PurchaseDraft;
 
 /** What Save Purchase sends, or null when nobody is signed in or no line has a product. */
-export function purchaseRequest(draft: PurchaseDraft, userId: number | null | undefined) {
+export function purchaseRequest(draft: PurchaseDraft, userId: number | null | undefined): CreatePurchase | null {
   const lines = sentLines(draft.lines);
   if (userId == null || lines.length === 0) return null;
   const { subtotal, tax, total } = lineTotals(draft.lines);

@@ -279,7 +279,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   /** Saves the pending lines and, with tickets on, sends and prints the round. Answers the order id. */
   const saveRound = async (): Promise<number> => {
     const pending = pendingLines(effective);
-    const reply = await api.tableOrders.save(tableId as number, userId, pending as unknown as Record<string, unknown>[]);
+    const reply = await api.tableOrders.save(tableId as number, userId, pending);
     const savedId = reply;
     setOrderId(savedId);
     if (kotEnabled && pending.length > 0) {

@@ -146,7 +146,7 @@ describe('the sale and the receipt', () => {
     });
     expect(sale.amount_received).toBeCloseTo(420.48, 9);
     expect(sale.total).toBeCloseTo(420.48, 9);
-    const items = sale.items as Record<string, number | string | null>[];
+    const items = sale.items;
     expect(items.map((i) => [i.product_id, i.item_code, i.hsn_code, i.tax_regime])).toEqual([
       [101, 'D1', null, 'gst'],
       [102, null, null, 'gst'],

@@ -15,7 +15,7 @@ import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
-import type { Category } from '../shell/records';
+import type { Category, ProductFilters } from '../shell/records';
 import { useWindowedRows } from '../shell/useWindowedRows';
 import { gridColumns, stockLevel, type Product } from './billingRules';
 import { nextCard } from './tillKeys';
@@ -107,7 +107,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
 
   // Raw materials are left out in the back end: they only go into recipes.
   const source = useMemo(() => {
-    const filters: Record<string, unknown> = { active_only: true, is_raw_material: false };
+    const filters: ProductFilters = { active_only: true, is_raw_material: false };
     if (categoryId !== null) filters.category_id = categoryId;
     if (search !== '') filters.search = search;
     return {

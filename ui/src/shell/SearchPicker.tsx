@@ -7,7 +7,7 @@ import Autocomplete from '@mui/material/Autocomplete';
 import TextField from '@mui/material/TextField';
 import type { SxProps, Theme } from '@mui/material/styles';
 import { api } from './api';
-import type { Product } from './records';
+import type { Product, ProductFilters } from './records';
 import { rejectionText } from './errors';
 import { createDebouncedReport } from './searchDebounce';
 
@@ -17,7 +17,7 @@ export const PICKER_LIMIT = 50;
 const QUIET_MS = 250;
 
 /** The first products matching a text, in the catalogue's order, narrowed by `filters`. */
-export function productMatches(text: string, filters: Record<string, unknown> = {}): Promise<Product[]> {
+export function productMatches(text: string, filters: ProductFilters = {}): Promise<Product[]> {
   return api.products.getAll({ ...filters, search: text, limit: PICKER_LIMIT });
 }
 
