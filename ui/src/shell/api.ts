@@ -87,10 +87,7 @@ export function argsOf(members: object): Record<string, unknown> {
 }
 
 /** What narrows a stock-level list beyond the low-stock flag. */
-export interface LevelNarrowing {
-  search?: string | null;
-  outOnly?: boolean | null;
-}
+export type LevelNarrowing = Pick<Args<'inventory_count_levels'>, 'search' | 'outOnly'>;
 
 /** The narrowing's keys, each left out when it narrows nothing. */
 function narrowed(narrowing: LevelNarrowing | undefined): { search?: string; outOnly?: true } {
@@ -100,7 +97,8 @@ function narrowed(narrowing: LevelNarrowing | undefined): { search?: string; out
 // ---- the groups -------------------------------------------------------------
 
 export function makeApi(invoke: Invoke) {
-  // The transport answers whatever the back end wrote; the records say what that is.
+  // The transport answers whatever the back end wrote; the records say what that is,
+  // and what each command reads.
   const call = <C extends Command>(command: C, ...[members]: ArgsParameter<C>) =>
     invoke(command, argsOf(members ?? {})) as Promise<Replies[C]>;
 
