@@ -133,10 +133,8 @@ function LevelCards({ list, actions, currency }: { list: WindowedRows<StockLevel
   const rows = virtualizer.getVirtualItems();
   const firstRow = rows[0]?.index ?? 0;
   const lastRow = rows[rows.length - 1]?.index ?? 0;
-  useEffect(
-    () => list.show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
-    [list.show, list.total, firstRow, lastRow, columns],
-  );
+  const { show, total } = list;
+  useEffect(() => show(firstRow * columns, Math.min(total, (lastRow + 1) * columns) - 1), [show, total, firstRow, lastRow, columns]);
   if (list.total === 0) {
     return (
       <Typography color="textSecondary" sx={{ py: 4, textAlign: 'center' }} data-testid="empty-levels">
@@ -186,7 +184,8 @@ function LevelTable({ list, actions }: { list: WindowedRows<StockLevel>; actions
   const rows = useVirtualRows(list.total, 49);
   const first = rows.items[0]?.index ?? 0;
   const last = rows.items[rows.items.length - 1]?.index ?? 0;
-  useEffect(() => list.show(first, last), [list.show, first, last]);
+  const { show } = list;
+  useEffect(() => show(first, last), [show, first, last]);
   return (
     <VirtualTableContainer rows={rows} maxHeight={SCROLL_HEIGHT} testId="levels-scroll">
       <Table size="small" stickyHeader data-testid="levels-table">

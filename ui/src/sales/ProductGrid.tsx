@@ -117,7 +117,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
     };
   }, [search, categoryId]);
   const list = useWindowedRows<Product>(source);
-  const { loading } = list;
+  const { loading, show } = list;
 
   const scrollRef = useRef<HTMLDivElement | null>(null);
   const [width, setWidth] = useState(0);
@@ -148,7 +148,8 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
   const drawnFirst = firstRow * columns;
   const drawnLast = Math.min(list.total, (lastRow + 1) * columns) - 1;
   const stop = active >= drawnFirst && active <= drawnLast && active < list.total ? active : drawnFirst;
-  // A card moved to by the arrow keys takes the focus once it is drawn.
+  // A card moved to by the arrow keys takes the focus once it is drawn: at once when its
+  // row is drawn already, else after the scroll that draws it changes the drawn rows.
   const [focusWanted, setFocusWanted] = useState<number | null>(null);
   useEffect(() => setActive(0), [source.key]);
   useEffect(() => {
@@ -163,7 +164,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
     if (!card) return;
     card.focus();
     setFocusWanted(null);
-  });
+  }, [focusWanted, firstRow, lastRow, columns, list.total]);
   const onCardsKey = (event: KeyboardEvent<HTMLDivElement>) => {
     if (!(event.target instanceof HTMLElement) || !event.target.hasAttribute('data-card-index')) return;
     const from = Number(event.target.dataset.cardIndex);
@@ -175,8 +176,8 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
     setFocusWanted(next);
   };
   useEffect(
-    () => list.show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
-    [list.show, list.total, firstRow, lastRow, columns],
+    () => show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
+    [show, list.total, firstRow, lastRow, columns],
   );
 
   return (
