@@ -6,6 +6,7 @@ import {
   heldBillCaption,
   billBeforeDiscount,
   discountEntry,
+  enteredCodeOutcome,
   FLAT_OVER_BILL,
   isScanOf,
   exactCodeMatch,
@@ -82,6 +83,24 @@ describe('isScanOf', () => {
     [{ barcode: '' }, '', false],
   ])('%j with the code "%s": %s', (product, code, want) => {
     expect(isScanOf(product, code)).toBe(want);
+  });
+});
+
+describe('enteredCodeOutcome', () => {
+  const rice = { barcode: '8901234567890' };
+  test.each([
+    // Nothing found: named, whether or not the next scan has begun.
+    [null, '8909999999999', false, 'missed'],
+    [null, '8909999999999', true, 'missed'],
+    [null, 'ABC', false, 'missed'],
+    [rice, '8901234567890', false, 'add'],
+    [rice, '8901234567890', true, 'add'],
+    // An item code found: on to "Qty", unless keys came after it.
+    [rice, 'RCE1', false, 'choose'],
+    [rice, 'RCE1', true, 'add'],
+    [{ barcode: null }, 'RCE1', false, 'choose'],
+  ])('%j for "%s", typed since: %s: %s', (product, code, typedSince, want) => {
+    expect(enteredCodeOutcome(product, code, typedSince)).toBe(want);
   });
 });
 

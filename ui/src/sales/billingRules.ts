@@ -100,6 +100,21 @@ export function isScanOf(product: Pick<Product, 'barcode'>, code: string): boole
   return code !== '' && product.barcode === code;
 }
 
+/**
+ * What a code entered with Enter and looked up comes to: a code that finds nothing is
+ * named and left out of the field ("missed"), so the next scan starts clean; a scan, or
+ * any find once something was typed after the Enter (the scanner has moved on), adds one
+ * unit ("add"); an item code found with nothing typed since goes on to "Qty" ("choose").
+ */
+export function enteredCodeOutcome(
+  product: Pick<Product, 'barcode'> | null,
+  code: string,
+  typedSince: boolean,
+): 'missed' | 'add' | 'choose' {
+  if (!product) return 'missed';
+  return isScanOf(product, code) || typedSince ? 'add' : 'choose';
+}
+
 /** The product whose item code or barcode is exactly the text. */
 export function exactCodeMatch<T extends Pick<Product, 'item_code' | 'barcode'>>(products: readonly T[], code: string): T | null {
   return products.find((p) => p.item_code === code || p.barcode === code) ?? null;
