@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { commandValue, launchBrowser, provisionShop, signInThroughPage, startServer } from './harness.mjs';
+import { callsOf, chooseByKeys, commandValue, launchBrowser, provisionShop, signInThroughPage, startServer } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
@@ -23,6 +23,8 @@ let server;
 let browser;
 let page;
 let ids;
+// The page's calls of the parties list.
+let partyCalls;
 
 const two = (n) => String(n).padStart(2, '0');
 const today = () => {
@@ -65,9 +67,19 @@ async function printOf(action) {
   return page.evaluate((n) => window.printed[n], before);
 }
 
-async function choose(scope, label, option) {
-  await scope.getByRole('combobox', { name: label }).click();
-  await page.getByRole('option', { name: option, exact: true }).click();
+/**
+ * Chooses the vendor by keys alone, from the first matches of two letters: the page asks
+ * for those and never for every party.
+ */
+async function chooseVendor(dialog) {
+  const before = partyCalls.length;
+  const vendor = dialog.getByRole('combobox', { name: 'Vendor' });
+  await chooseByKeys(page, vendor, 'Ac', VENDOR.name);
+  assert.equal(await vendor.inputValue(), VENDOR.name);
+  assert.ok(partyCalls.length > before, 'the vendors are searched');
+  for (const args of partyCalls.slice(before)) assert.deepEqual(args, { search: 'Ac', partyType: 'vendor', limit: 50 });
+  // No call since the page first opened, its own loading included, lists every party.
+  for (const args of partyCalls) assert.ok(args.search, `a search in ${JSON.stringify(args)}`);
 }
 
 /** Picks a product on a bill line by typing part of its name. */
@@ -128,6 +140,7 @@ before(async () => {
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1366, height: 768 });
   await capturePrints(page);
+  partyCalls = callsOf(page, 'parties_get_all');
   await page.goto(server.url);
   await signInThroughPage(page, ADMIN.username, ADMIN.password);
 });
@@ -145,7 +158,7 @@ test('a purchase for a vendor party: its supplier, stock, cost prices and printe
   const save = dialog.getByRole('button', { name: 'Save Purchase' });
   assert.equal(await save.isDisabled(), true);
 
-  await choose(dialog, 'Vendor', VENDOR.name);
+  await chooseVendor(dialog);
   const lines = dialog.getByTestId('bill-line');
   // Choosing a product fills its cost price and rate.
   await pickProduct(lines.nth(0), 'soap', 'SP01 — Soap');
@@ -257,7 +270,7 @@ test('a purchase order is raised, confirmed, viewed, printed and converted once'
   // Sending needs a vendor; a draft does not.
   assert.equal(await send.isDisabled(), true);
   assert.equal(await dialog.getByRole('button', { name: 'Save as Draft' }).isDisabled(), false);
-  await choose(dialog, 'Vendor', VENDOR.name);
+  await chooseVendor(dialog);
   await dialog.getByLabel('Expected Delivery Date').fill('2031-01-15');
   await send.click();
   await dialog.waitFor({ state: 'detached', ...WAIT });
