@@ -20,7 +20,7 @@ export function VendorSelect({
 }) {
   return (
     <SearchPicker<VendorChoice>
-      sx={{ flex: 1, minWidth: 0 }}
+      sx={{ width: '100%' }}
       size="medium"
       value={value}
       onChange={onChange}
