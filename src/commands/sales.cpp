@@ -107,12 +107,6 @@ double paid_so_far(SQLite::Database& conn, std::int64_t sale_id) {
   return paid;
 }
 
-std::string money2(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return buffer;
-}
-
 Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t sale_id) {
   auto sale = sale_total(conn, sale_id);
   if (!sale) return fail(kBillNotInLedger);
@@ -153,7 +147,7 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     if (!sale) return fail(kBillNotInLedger);
     const double paid = paid_so_far(conn, sale_id);
     if (paid + amount > sale->total + kSettledWithin)
-      return fail("Only " + money2(owed(sale->total, paid)) + " is owed on this bill and " + money2(paid) +
+      return fail("Only " + text::amount(owed(sale->total, paid)) + " is owed on this bill and " + text::amount(paid) +
                   " has already been paid.");
 
     SQLite::Statement insert(conn,

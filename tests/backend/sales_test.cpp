@@ -344,6 +344,8 @@ TEST_F(SalesPaymentTest, PaymentsSettleWithinHalfAPaisa) {
       {60, 30, "", "partial", 10},
       {0, 25, "", "partial", 75},
       {150, 1, "Only 0.00 is owed on this bill and 150.00 has already been paid.", "completed", 0},
+      // Written as on screen: 0.125 exactly is a tie and goes up.
+      {99.875, 1, "Only 0.13 is owed on this bill and 99.88 has already been paid.", "partial", 0.125},
       {60, 0, "A payment has to be more than nothing.", "partial", 40},
       {60, -5, "A payment has to be more than nothing.", "partial", 40},
   };
