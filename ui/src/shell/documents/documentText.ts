@@ -189,9 +189,13 @@ export function printedLine(line: StoredSaleLine, sale: Pick<StoredSale, 'order_
   };
 }
 
-/** The HSN rows of a stored sale: by code and rate, its stored line amounts summed. Bar lines under VAT have none. */
-export function storedHsnRows(sale: Pick<StoredSale, 'is_interstate' | 'items'>): HsnSummaryRow[] {
-  const gstLines = sale.items.filter((line) => !((line.vat_amount ?? 0) > 0));
+/**
+ * The HSN rows of a stored sale: by code and rate, its stored line amounts summed. Bar
+ * lines under VAT have none, and a settled table's lines carry no code: its receipt has
+ * no "N/A" row, so a table's bill shows no HSN summary.
+ */
+export function storedHsnRows(sale: Pick<StoredSale, 'is_interstate' | 'items' | 'order_type'>): HsnSummaryRow[] {
+  const gstLines = sale.items.filter((line) => !((line.vat_amount ?? 0) > 0) && (sale.order_type !== 'dine_in' || Boolean(line.hsn_code)));
   return hsnRows(
     gstLines.map((line) => ({
       hsn_code: line.hsn_code,
