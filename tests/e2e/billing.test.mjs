@@ -203,7 +203,7 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
       id: undefined,
       invoice_number: invoiceNumber,
       customer_id: undefined,
-      customer_gstin: null,
+      customer_gstin: PARTY.gstin,
       is_interstate: 1,
       user_id: undefined,
       subtotal: 604.6,

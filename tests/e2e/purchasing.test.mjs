@@ -1,7 +1,8 @@
 // Purchasing through the page: a purchase recorded for a vendor party with its supplier,
 // stock, cost prices and printed bill; a refused save that shows its text; a purchase
 // order raised, confirmed, viewed, printed and converted, with a second conversion
-// refused; and a purchase return with its debit note and a refused one.
+// refused; and a purchase return with its debit note and refused ones, what is left of a
+// weighed line written as on screen.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -404,4 +405,28 @@ test('a purchase return with its debit note; a return of more than remains is re
   await again.getByRole('button', { name: 'Process Return' }).waitFor();
   assert.equal((await commandValue(server.url, 'purchase_returns_get_all', {})).length, 1);
   await again.getByRole('button', { name: 'Cancel' }).click();
+  await again.waitFor({ state: 'detached', ...WAIT });
+
+  // Of the 2 of rice, 1.15 went back: what is left is written as on screen, not 0.8500000000000001.
+  await commandValue(server.url, 'purchase_returns_create', {
+    purchaseId: first.id,
+    userId: 1,
+    reason: null,
+    items: [{ product_id: ids.rice, product_name: 'Rice', quantity: 1.15, unit_price: 50.5, gst_rate: 12 }],
+  });
+  await page.getByRole('button', { name: 'New Purchase Return' }).click();
+  const loose = page.getByRole('dialog');
+  await choosePurchase(loose, first.purchase_number, ' — ');
+  await loose.getByRole('button', { name: 'Next: Select Items' }).click();
+  const riceLine = loose.getByTestId('return-line').filter({ hasText: 'Rice' });
+  await riceLine.getByRole('checkbox').check();
+  await riceLine.getByLabel('Return Qty').fill('1');
+  await loose.getByRole('button', { name: 'Next: Add Reason' }).click();
+  await loose.getByRole('button', { name: 'Process Return' }).click();
+  await loose
+    .getByTestId('refusal')
+    .getByText('Cannot return 1 of Rice — only 0.85 remain on this purchase', { exact: true })
+    .waitFor(WAIT);
+  assert.equal((await commandValue(server.url, 'purchase_returns_get_all', {})).length, 2);
+  await loose.getByRole('button', { name: 'Cancel' }).click();
 });

@@ -288,6 +288,8 @@ describe('salePayload', () => {
     expect(Object.keys(payload)).toEqual([
       'order_type',
       'customer_id',
+      'customer_gstin',
+      'customer_state_code',
       'is_interstate',
       'user_id',
       'subtotal',
@@ -298,6 +300,7 @@ describe('salePayload', () => {
       'cess_amount',
       'discount_amount',
       'discount_type',
+      'round_off_amount',
       'total',
       'payment_method',
       'notes',
@@ -306,6 +309,8 @@ describe('salePayload', () => {
     expect(payload).toMatchObject({
       order_type: 'standard',
       customer_id: 55,
+      customer_gstin: '27AABCU9603R1ZN',
+      customer_state_code: '27',
       is_interstate: true,
       user_id: 1,
       subtotal: 342.86,
@@ -316,6 +321,7 @@ describe('salePayload', () => {
       cess_amount: 0,
       discount_amount: 10,
       discount_type: 'flat',
+      round_off_amount: 0,
       total: 389,
       payment_method: 'cash',
       notes: null,
