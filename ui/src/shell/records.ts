@@ -225,6 +225,7 @@ export interface CreateSale {
   status?: string | null;
   notes?: string | null;
   items: SaleItem[];
+  round_off_amount?: number | null;
 }
 
 export interface CreateService {
@@ -667,6 +668,7 @@ export interface SaleDetail {
   customer_gstin: string | null;
   customer_id: number | null;
   customer_name: string | null;
+  customer_state_code: string | null;
   discount_amount: number;
   discount_type: string | null;
   id: number;
@@ -678,6 +680,7 @@ export interface SaleDetail {
   order_type: string;
   payment_method: string;
   payment_status: string;
+  round_off_amount: number | null;
   service_charge: number;
   sgst_amount: number;
   status: string;
@@ -1211,7 +1214,7 @@ export interface CommandArgs {
   numbering_update: { update: SeriesUpdate };
   parties_create: { data: CreateParty };
   parties_delete: { id: number };
-  parties_get_all: { search?: string | null; partyType?: string | null };
+  parties_get_all: { search?: string | null; partyType?: string | null; limit?: number | null; offset?: number | null };
   parties_get_balances: Record<string, never>;
   parties_get_by_id: { id: number };
   parties_update: { id: number; data: CreateParty };
