@@ -195,6 +195,16 @@ const ColumnShape kAddedColumns[] = {
     {"table_order_items", "voided_at", "TEXT", 0, nullptr},
     {"table_order_items", "void_reason", "TEXT", 0, nullptr},
     {"table_order_items", "voided_by", "INTEGER", 0, nullptr},
+    {"return_items", "discount", "REAL", 0, nullptr},
+    {"return_items", "cgst_amount", "REAL", 1, "0"},
+    {"return_items", "sgst_amount", "REAL", 1, "0"},
+    {"return_items", "igst_amount", "REAL", 1, "0"},
+    {"return_items", "cess_amount", "REAL", 1, "0"},
+    {"return_items", "vat_amount", "REAL", 1, "0"},
+    {"return_items", "service_charge", "REAL", 1, "0"},
+    {"return_items", "service_charge_gst", "REAL", 1, "0"},
+    {"sales_returns", "service_charge", "REAL", 1, "0"},
+    {"sales_returns", "service_charge_gst", "REAL", 1, "0"},
 };
 
 void expect_added_columns(SQLite::Database& conn) {
