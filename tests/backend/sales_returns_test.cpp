@@ -515,8 +515,17 @@ TEST_F(SalesReturnTest, WhatCannotBeReturnedIsRefusedAndChangesNothing) {
   const std::string before = ledger();
   for (const auto& c : cases) {
     EXPECT_EQ(refused("sales_returns_create", return_args(c.sale, c.items)), c.error) << c.items.dump();
+    // The review's preview refuses it the same way.
+    EXPECT_EQ(refused("sales_returns_preview",
+                      R"({"saleId":)" + std::to_string(c.sale) + R"(,"items":)" + c.items.dump() + "}"),
+              c.error)
+        << c.items.dump();
     EXPECT_EQ(ledger(), before) << c.items.dump();
   }
+  // A preview that values the return writes nothing and spends no number.
+  ok("sales_returns_preview",
+     R"({"saleId":)" + std::to_string(sale) + R"(,"items":[)" + take(tea, kTea, 1).dump() + "]}");
+  EXPECT_EQ(ledger(), before);
   // An unknown user and a missing series refuse the whole note and spend no number.
   EXPECT_EQ(refused("sales_returns_create", R"({"saleId":)" + std::to_string(sale) + R"(,"userId":9,"items":[)" +
                                                 take(tea, kTea, 1).dump() + "]}"),
