@@ -111,10 +111,10 @@ Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64
   SaleHeader sale{row.text(0), row.text(1), std::max<Paise>(0, paise_of(row.number(2))),
                   std::max<Paise>(0, paise_of(row.number(3)))};
   // The service charge's GST is kept only inside the tax total: what it holds beyond the
-  // taxes of the goods.
-  Paise beyond_goods = paise_of(row.number(4));
-  for (int column = 5; column < 10; ++column) beyond_goods -= paise_of(row.number(column));
-  sale.service_charge_gst = sale.service_charge > 0 ? std::max<Paise>(0, beyond_goods) : 0;
+  // taxes of the goods, as the sale's prints read it.
+  double beyond_goods = row.number(4);
+  for (int column = 5; column < 10; ++column) beyond_goods -= row.number(column);
+  sale.service_charge_gst = sale.service_charge > 0 ? std::max<Paise>(0, paise_of(beyond_goods)) : 0;
   sale.refunded = paise_of(row.number(10));
   if (!row.ok()) return fail(kBillNotInLedger);
   return std::optional<SaleHeader>(std::move(sale));
