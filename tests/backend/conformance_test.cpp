@@ -130,6 +130,7 @@ const std::vector<Row> kContract = {
     {"sales_get_next_invoice", {}},
     {"sales_export_data", {"from:text", "to:text"}},
     {"sales_returns_create", {"saleId:integer", "userId:integer", "reason:text?", "items:list of objects"}},
+    {"sales_returns_preview", {"saleId:integer", "items:list of objects"}},
     {"sales_returns_get_all", {}},
     {"sales_returns_count", {}},
     {"held_bills_get_all", {}},

@@ -148,8 +148,11 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
   await cartLine(ids.dal).getByRole('button', { name: 'One more' }).click();
   assert.equal(await text(cartLine(ids.dal).getByTestId('line-quantity')), '2');
 
-  // A tracked product out of stock is refused without a word; an untracked one at 0 is sold.
-  await card(ids.ghee).click();
+  // A tracked product out of stock is refused without a word (its card says it is
+  // unavailable); an untracked one at 0 is sold.
+  assert.equal(await card(ids.ghee).getAttribute('aria-disabled'), 'true');
+  assert.equal(await card(ids.bag).getAttribute('aria-disabled'), null);
+  await card(ids.ghee).click({ force: true });
   await card(ids.bag).click();
   await cartLine(ids.bag).waitFor(WAIT);
   assert.equal(await cartLines().count(), 3);

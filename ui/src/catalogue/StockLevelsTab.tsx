@@ -29,7 +29,7 @@ import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
-import { nameCellSx } from '../shell/theme';
+import { accentFor, nameCellSx } from '../shell/theme';
 import { useWindowedRows, type WindowedRows } from '../shell/useWindowedRows';
 import { FigureCard, FigureRow } from './FigureCard';
 import { STOCK_STATUS, fillLevel, levelNarrowing, stockStatus, type LevelChoice, type SummaryFigures } from './inventoryRules';
@@ -94,7 +94,7 @@ function LevelCard({ level, actions, currency }: { level: StockLevel; actions: L
       </Box>
       <FillBar level={level} />
       <Box sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'baseline', gap: 0.5, minWidth: 0, overflowWrap: 'anywhere' }}>
-        <Typography sx={{ fontWeight: 700, color: status.hex, minWidth: 0 }} data-testid="level-quantity">
+        <Typography sx={{ fontWeight: 700, color: (theme) => accentFor(theme, status.hex), minWidth: 0 }} data-testid="level-quantity">
           {formatQuantity(level.stock_quantity)}
         </Typography>
         <Typography variant="caption" color="textSecondary">
@@ -218,7 +218,9 @@ function LevelTable({ list, actions }: { list: WindowedRows<StockLevel>; actions
                     <StatusChip level={level} />
                   </Box>
                 </TableCell>
-                <TableCell sx={{ color: status.hex, fontWeight: 600 }}>{`${formatQuantity(level.stock_quantity)} ${level.unit}`}</TableCell>
+                <TableCell
+                  sx={{ color: (theme) => accentFor(theme, status.hex), fontWeight: 600 }}
+                >{`${formatQuantity(level.stock_quantity)} ${level.unit}`}</TableCell>
                 <TableCell align="right">{formatAmount(level.cost_price)}</TableCell>
                 <TableCell align="right">{formatAmount(level.stock_quantity * level.cost_price)}</TableCell>
                 <TableCell>

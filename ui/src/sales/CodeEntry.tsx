@@ -15,6 +15,10 @@ import { formatAmount } from '../shell/format';
 import { enteredCodeOutcome, exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
 import { NONE, nextHighlight } from './tillKeys';
 
+// Room for a 13-digit barcode in the code field's monospaced face, with its padding: in a
+// narrow window the text beside the fields goes under them before the field shrinks.
+const CODE_FIELD_MIN_WIDTH = 180;
+
 export interface CodeEntryProps {
   /** Adds units of the product (the screen applies the stock rule). */
   onAddProduct: (product: Product, quantity: number) => void;
@@ -228,10 +232,19 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
   return (
     <Box
       // Fields line up at the top, so a message under one leaves the others in place.
-      sx={{ border: 1, borderColor: 'divider', borderRadius: 2, p: 1.5, display: 'flex', gap: 1.5, alignItems: 'flex-start' }}
+      sx={{
+        border: 1,
+        borderColor: 'divider',
+        borderRadius: 2,
+        p: 1.5,
+        display: 'flex',
+        flexWrap: 'wrap',
+        gap: 1.5,
+        alignItems: 'flex-start',
+      }}
       data-testid="code-entry"
     >
-      <Box sx={{ position: 'relative', flexGrow: 1 }}>
+      <Box sx={{ position: 'relative', flex: `1 1 ${CODE_FIELD_MIN_WIDTH}px`, minWidth: CODE_FIELD_MIN_WIDTH }}>
         <TextField
           label="Item Code / Barcode"
           placeholder="Type code and press Enter"

@@ -17,7 +17,7 @@ import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import type { Category, ProductFilters } from '../shell/records';
 import { useWindowedRows } from '../shell/useWindowedRows';
-import { gridColumns, stockLevel, type Product } from './billingRules';
+import { canAddProduct, gridColumns, stockLevel, type Product } from './billingRules';
 import { nextCard } from './tillKeys';
 
 const CARD_MIN_WIDTH = 170;
@@ -52,10 +52,13 @@ const ProductCard = memo(function ProductCard({
   onAdd: (product: Product) => void;
 }) {
   const level = stockLevel(product);
+  // A product out of stock is shown faded and cannot be added.
+  const unavailable = !canAddProduct(product);
   return (
     <Paper
       variant="outlined"
       role="button"
+      aria-disabled={unavailable || undefined}
       tabIndex={tabbable ? 0 : -1}
       onClick={() => onAdd(product)}
       onKeyDown={(event) => {
@@ -75,7 +78,7 @@ const ProductCard = memo(function ProductCard({
         flexDirection: 'column',
         justifyContent: 'space-between',
         minWidth: 0,
-        opacity: product.track_inventory && level === 'out' ? 0.5 : 1,
+        opacity: unavailable ? 0.5 : 1,
         '&:hover': { borderColor: 'primary.main' },
       }}
     >

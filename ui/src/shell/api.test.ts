@@ -242,6 +242,7 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['purchaseReturns.create', [12, 2, 'damaged', items], 'purchase_returns_create', { purchaseId: 12, userId: 2, reason: 'damaged', items }],
 
   ['salesReturns.create', [9, 2, null, items], 'sales_returns_create', { saleId: 9, userId: 2, reason: null, items }],
+  ['salesReturns.preview', [9, items], 'sales_returns_preview', { saleId: 9, items }],
   ['salesReturns.getAll', [], 'sales_returns_get_all', {}],
   ['salesReturns.count', [], 'sales_returns_count', {}],
 

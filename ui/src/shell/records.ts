@@ -800,6 +800,8 @@ export interface SalesReturn {
   reason: string | null;
   return_number: string;
   sale_id: number;
+  service_charge: number;
+  service_charge_gst: number;
   status: string;
   subtotal: number;
   tax_amount: number;
@@ -811,21 +813,45 @@ export interface SalesReturnCreated {
   id: number;
   invoice_number: string;
   return_number: string;
+  service_charge: number;
+  service_charge_gst: number;
   subtotal: number;
   tax_amount: number;
   total: number;
 }
 
 export interface SalesReturnItem {
+  cess_amount: number;
+  cgst_amount: number;
+  discount: number;
   hsn_code: string | null;
   id: number;
+  igst_amount: number;
   line_total: number;
   product_id: number;
   product_name: string;
   quantity: number;
   sale_item_id: number;
+  service_charge: number;
+  service_charge_gst: number;
+  sgst_amount: number;
   tax_amount: number;
   unit_price: number;
+  vat_amount: number;
+}
+
+export interface SalesReturnPreview {
+  cess_amount: number;
+  cgst_amount: number;
+  igst_amount: number;
+  items: SalesReturnItem[];
+  service_charge: number;
+  service_charge_gst: number;
+  sgst_amount: number;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+  vat_amount: number;
 }
 
 export interface SendMessage {
@@ -1130,6 +1156,7 @@ export interface Replies {
   sales_returns_count: number;
   sales_returns_create: SalesReturnCreated;
   sales_returns_get_all: SalesReturn[];
+  sales_returns_preview: SalesReturnPreview;
   service_categories_create: number;
   service_categories_delete: null;
   service_categories_get_all: ServiceCategory[];
