@@ -292,7 +292,7 @@ export function makeApi(invoke: Invoke) {
     salesReturns: {
       create: (saleId: Id, userId: Id, reason: Maybe<string>, items: Args<'sales_returns_create'>['items']) =>
         call('sales_returns_create', { saleId, userId, reason, items }),
-      preview: (saleId: Id, items: unknown[]) => call('sales_returns_preview', { saleId, items }),
+      preview: (saleId: Id, items: Args<'sales_returns_preview'>['items']) => call('sales_returns_preview', { saleId, items }),
       getAll: () => call('sales_returns_get_all'),
       count: () => call('sales_returns_count'),
     },

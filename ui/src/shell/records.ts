@@ -1284,6 +1284,7 @@ export interface CommandArgs {
   sales_returns_count: Record<string, never>;
   sales_returns_create: { saleId: number; userId: number; reason?: string | null; items: LooseArgs['sales_returns_create']['items'] };
   sales_returns_get_all: Record<string, never>;
+  sales_returns_preview: { saleId: number; items: LooseArgs['sales_returns_preview']['items'] };
   service_categories_create: { data: CreateServiceCategory };
   service_categories_delete: { id: number };
   service_categories_get_all: Record<string, never>;
@@ -1333,10 +1334,15 @@ export interface CommandArgs {
 // (and a record's field built so in `LooseFields`), until its record is declared. An
 // argument the body reads member by member is declared in `LooseArgs`, by command.
 
+/** A line of the bill and how much of it comes back; other members are not read. */
+export interface ReturnedSaleLine {
+  sale_item_id: number;
+  product_id: number;
+  quantity: number;
+}
+
 /** Arguments read member by member: each holds the members the body reads. */
 export interface LooseArgs {
-  sales_returns_create: {
-    /** A line of the bill and how much of it comes back; other members are not read. */
-    items: { sale_item_id: number; product_id: number; quantity: number }[];
-  };
+  sales_returns_create: { items: ReturnedSaleLine[] };
+  sales_returns_preview: { items: ReturnedSaleLine[] };
 }
