@@ -6,7 +6,7 @@
 // stretched, so that the crowd stays attached for the whole run; with its own deadlines
 // it closes such connections within seconds, which only makes it lighter.
 //
-//   build/bench_web_crowd_bench [calls per row]      (8 by default; about a minute)
+//   build/bench_web_crowd_bench [calls per row]      (8 by default; about 20 s)
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -146,11 +146,14 @@ int main(int argc, char** argv) {
     Crowd crowd(port, row.silent, row.trickling);
     std::vector<double> took;
     for (int i = 0; i < calls; ++i) {
+      // Spread over the row, so that the tricklers' bytes come in between the calls.
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
       httplib::Client client("127.0.0.1", port);
       client.set_connection_timeout(60);
       client.set_read_timeout(60);
       const auto start = Clock::now();
-      auto res = client.Post("/invoke/settings_get_all", httplib::Headers{{"Origin", origin}}, "{}", "application/json");
+      auto res =
+          client.Post("/invoke/settings_get_all", httplib::Headers{{"Origin", origin}}, "{}", "application/json");
       took.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       if (!res || res->status != 200) {
         std::fprintf(stderr, "%s: call %d was not answered\n", row.what, i + 1);

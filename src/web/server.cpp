@@ -241,7 +241,6 @@ struct Server::Impl {
     c->body_read = 0;
     if (method == "POST" && path.starts_with(kInvoke) && path.size() > kInvoke.size()) {
       c->command = path.substr(kInvoke.size());
-      c->body.reserve(declared);
     } else if (method != "GET" && method != "HEAD") {
       return refuse(c->http, MHD_HTTP_NOT_FOUND, "Not Found");
     }
@@ -253,7 +252,6 @@ struct Server::Impl {
   // be, and the loop is roused to send the reply.
   void hand_over(Connection* c) {
     c->stage = Connection::Stage::handling;
-    set_due(c, kNever);
     MHD_suspend_connection(c->http);
     workers->enqueue([this, c] {
       const ParsedArgs parsed = parse_args_text(c->body);
@@ -274,6 +272,9 @@ struct Server::Impl {
       case Connection::Stage::head: return begin(c, url, method);
       case Connection::Stage::body:
         if (*size == 0) {
+          // Read whole: from here on only the library's own timeout bounds a reply that
+          // the client does not read.
+          set_due(c, kNever);
           if (c->command.empty()) {
             c->stage = Connection::Stage::replying;
             return serve_asset(c->http, url);
@@ -413,14 +414,16 @@ bool Server::Impl::serve() {
     if (MHD_get_timeout(http, &library) == MHD_YES)
       timeout = timeout < 0 ? static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>(library, INT_MAX))
                             : static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>(library, timeout));
-    if (::poll(watched, 2, timeout) < 0 && errno != EINTR) return false;
+    if (::poll(watched, 2, timeout) < 0 && errno != EINTR) break;
     if (watched[1].revents & POLLIN) {
       std::uint64_t count = 0;
       [[maybe_unused]] const auto n = ::read(wake, &count, sizeof count);
     }
-    if (MHD_run(http) != MHD_YES) return false;
+    if (MHD_run(http) != MHD_YES) break;
   }
-  return true;
+  const bool stopped = stopping;
+  finish();
+  return stopped;
 }
 
 // Lets the workers finish what they hold (the library may not stop while a connection

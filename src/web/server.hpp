@@ -32,8 +32,8 @@ struct ConnectionLimits {
   // Whole requests handled at once. Commands run one at a time anyway; more workers let
   // the page's script and plug-in calls be answered while a command runs.
   std::size_t workers = 4;
-  // A larger body is refused (413) before it is read. The largest real call, a bill or a
-  // purchase of a few hundred lines, is well under a tenth of this.
+  // A larger body is refused (413) before it is read. The largest real calls, a bill or a
+  // held cart of 500 lines with every field filled, are about 250 KB.
   std::size_t body_bytes = 4u << 20;
   // The request line and headers with the connection's read and write buffers; a request
   // whose head does not fit is refused (431).
