@@ -22,12 +22,6 @@ constexpr const char* kCreditNoteSeries = "credit_note";
 // Money to the paisa: halves go up, as on the page.
 double to_paise(double amount) { return std::floor(amount * 100.0 + 0.5) / 100.0; }
 
-// A quantity as people read it: the shortest decimal, without floating-point noise.
-std::string quantity_text(double value) {
-  const double tidy = std::round(value * 1e9) / 1e9;
-  return text::plain_decimal(tidy == 0 ? 0.0 : tidy);
-}
-
 // ---- one element of `items`, read key by key; anything else gives the default ----------
 
 std::int64_t integer_member(const json& element, const char* key) {
@@ -161,7 +155,7 @@ Result<ReturnLine> value_element(const json& element, std::map<std::int64_t, Sol
   if (!(quantity > 0)) return fail("The quantity of " + sold.product_name + " to return has to be more than nothing.");
   const double left = sold.quantity - sold.returned;
   if (sold.quantity <= 0 || quantity > left + kQuantityTolerance)
-    return fail("Only " + quantity_text(left > 0 ? left : 0.0) + " of " + sold.product_name +
+    return fail("Only " + text::quantity(left > 0 ? left : 0.0) + " of " + sold.product_name +
                 " can still be returned on this bill.");
   sold.returned += quantity;
 

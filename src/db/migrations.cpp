@@ -874,12 +874,23 @@ std::optional<std::string> index_counts_and_shortages(SQLite::Database& conn) {
   }
 }
 
+// ---- what a sale was rounded by ---------------------------------------------------------
+
+// A sale keeps what its total was rounded to the rupee by, so its prints say "Round Off"
+// only for a bill that was rounded; a sale made before keeps none (NULL), and its prints
+// read the rounding from its figures as they did.
+std::optional<std::string> keep_sale_round_off(SQLite::Database& conn) {
+  if (!column_missing(conn, "sales", "round_off_amount")) return std::nullopt;  // a file whose record was set back
+  return run(conn, "ALTER TABLE sales ADD COLUMN round_off_amount REAL");
+}
+
 // ---- the recorded steps ---------------------------------------------------------------
 
 const RecordedStep kRecordedSteps[] = {
     {"renew the product search triggers", renew_product_search},
     {"file the stock figures by block", install_stock_figures},
     {"index the category counts and the reorder view", index_counts_and_shortages},
+    {"keep what each sale was rounded by", keep_sale_round_off},
 };
 
 // How many recorded steps the file has run.

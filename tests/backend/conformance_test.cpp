@@ -35,7 +35,7 @@ const std::vector<Row> kContract = {
     {"parties_create", {"data:CreateParty"}},
     {"parties_update", {"id:integer", "data:CreateParty"}},
     {"parties_delete", {"id:integer"}},
-    {"parties_get_all", {"search:text?", "partyType:text?"}},
+    {"parties_get_all", {"search:text?", "partyType:text?", "limit:integer?", "offset:integer?"}},
     {"parties_get_balances", {}},
     {"parties_get_by_id", {"id:integer"}},
     {"services_create", {"data:CreateService"}},

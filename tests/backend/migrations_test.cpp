@@ -188,6 +188,7 @@ const ColumnShape kAddedColumns[] = {
     {"sale_items", "vat_amount", "REAL", 1, "0"},
     {"sales", "vat_amount", "REAL", 1, "0"},
     {"sales", "service_charge", "REAL", 1, "0"},
+    {"sales", "round_off_amount", "REAL", 0, nullptr},
     {"table_orders", "order_no", "INTEGER", 0, nullptr},
     {"table_orders", "invoice_number", "TEXT", 0, nullptr},
     {"table_orders", "sale_id", "INTEGER", 0, nullptr},
@@ -1012,6 +1013,26 @@ TEST_F(RecordedStepsTest, AFailingStepLeavesTheRecordWhereItWasAndNothingOfItsel
 TEST_F(MigrationTest, AFreshFileRecordsEveryStep) {
   start();
   EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
+}
+
+// A file from before sales kept their round-off gains the column; its sales keep none,
+// and their detail says so (their prints then read the rounding from their figures).
+TEST_F(MigrationTest, SalesMadeBeforeTheRoundOffWasKeptReadNone) {
+  start();
+  const long long before_step = static_cast<long long>(db::recorded_steps().size()) - 1;
+  exec(
+      "ALTER TABLE sales DROP COLUMN round_off_amount;"
+      "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'asha', 'x', 'Asha', 'cashier');"
+      "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) "
+      "VALUES (1, 'INV-1', 1, 15, 16, 'cash');"
+      "PRAGMA user_version = " +
+      std::to_string(before_step));
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
+  EXPECT_EQ(scalar_int("PRAGMA user_version"), before_step + 1);
+  EXPECT_EQ(rows("SELECT id, quote(round_off_amount) FROM sales"), Rows{"1|NULL"});
+  EXPECT_TRUE(ok("sales_get_by_id", R"({"id":1})")["round_off_amount"].is_null());
 }
 
 // A file whose product search triggers are an older version's, with an index they let

@@ -244,6 +244,15 @@ TEST_F(SalesReturnTest, WhatIsLeftIsComparedWithinATolerance) {
             "Only 0 of Tea can still be returned on this bill.");
 }
 
+TEST_F(SalesReturnTest, WhatIsLeftOfALooseLineIsWrittenAsOnScreen) {
+  const auto sale = sell(bill(json::array({line(kTea, 2.0004, 20)}), 40.01));
+  const auto tea = first_line_of(sale);
+  ok("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1.15)})));
+  // 0.8504 is left (a scale that weighs to a tenth of a gram): at most three decimals, as on screen.
+  EXPECT_EQ(refused("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)}))),
+            "Only 0.85 of Tea can still be returned on this bill.");
+}
+
 TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
   json item = taxed(kTea, "Tea", 2, 118, 0, 200, 18);
   item["hsn_code"] = "0902";

@@ -218,7 +218,9 @@ describe('a settled table printed at settling and reprinted from the order list'
       { label: 'TOTAL', value: formatAmount(receipt.grandTotal) },
     ];
     expect(block(reprint)).toEqual(block(live));
-    expect(reprint.hsnSummary).toEqual(live.hsnSummary);
+    // Its lines carry no HSN code: neither print has an HSN summary (no "N/A" row).
+    expect(live.hsnSummary).toEqual([]);
+    expect(reprint.hsnSummary).toEqual([]);
     const paise = (text: string) => Math.round(Number(text.replace('₹', '')) * 100);
     const printed = block(live);
     const total = paise(printed.pop()!.value);

@@ -122,6 +122,8 @@ function settleSaleFigures(lines: readonly TableOrderItem[], bill: TableBill): S
     service_charge: bill.serviceCharge,
     is_interstate: false,
     discount_amount: bill.discount,
+    // A table's bill is never rounded to the rupee.
+    round_off_amount: 0,
     total: bill.grand,
     items: lines.map((line, index) => {
       const entry = bill.lines[index];

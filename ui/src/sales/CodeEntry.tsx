@@ -12,7 +12,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
-import { exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
+import { enteredCodeOutcome, exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
 import { NONE, nextHighlight } from './tillKeys';
 
 export interface CodeEntryProps {
@@ -134,8 +134,9 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
    * way for it, else the barcode lookup, decides. The field is emptied at once, so the
    * keys of a next scan typed meanwhile start a code of their own. A scanned barcode adds
    * one unit; any other find goes on to "Qty" when the field is still empty, else (the
-   * scanner has moved on) adds one unit too; a code not found comes back into the empty
-   * field with its suggestions, or is named under it.
+   * scanner has moved on) adds one unit too. A code not found is named under the field,
+   * which stays as it is: empty, or holding what was typed since, so the next scan starts
+   * clean and no key of it is lost.
    */
   const lookUpOnEnter = (text: string) => {
     const shown = { suggestions, suggestedFor };
@@ -145,17 +146,17 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     void enqueue(async () => {
       const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
       const product = searched ?? (await api.products.getByBarcode(text));
-      const untouched = edits.current === editsAtEnter;
-      if (product && (isScanOf(product, text) || !untouched)) {
-        onAddProduct(product, 1);
-      } else if (!untouched) {
+      const outcome = enteredCodeOutcome(product, text, edits.current !== editsAtEnter);
+      if (outcome === 'missed' || !product) {
         setMissed(text);
+      } else if (outcome === 'add') {
+        onAddProduct(product, 1);
       } else {
         setCode(text);
         latest.current = text;
         setSuggestions(shown.suggestions);
         setSuggestedFor(shown.suggestedFor);
-        if (product) choose(product);
+        choose(product);
       }
     });
   };
@@ -163,9 +164,11 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
   const listOpen = suggestions.length > 0 && !selected && code !== '';
 
   const onCodeKey = (event: KeyboardEvent<HTMLInputElement>) => {
+    // Escape starts the code afresh.
     if (event.key === 'Escape') {
+      event.preventDefault();
       setMissed('');
-      setHighlight(NONE);
+      clear();
       return;
     }
     if (listOpen && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
@@ -310,7 +313,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
           </Typography>
         ) : (
           <Typography variant="body2" color="text.secondary">
-            Enter code → Tab → Qty → Enter
+            Scan, or type a code and press Enter
           </Typography>
         )}
       </Box>

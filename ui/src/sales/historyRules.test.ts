@@ -211,7 +211,7 @@ describe('reprints of a stored sale', () => {
     const invoice = invoiceOfSale(stored, settings, true, new Date(2030, 0, 1));
     expect(invoice).toMatchObject({
       date: '2025-03-06',
-      placeOfSupply: 'Karnataka',
+      placeOfSupply: 'Karnataka (29)',
       roundOffAmount: -0.24,
       grandTotal: 236,
       gstEnabled: true,

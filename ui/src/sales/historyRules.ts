@@ -5,9 +5,8 @@
 import type { SettingsMap } from '../accounts';
 import { csvText } from '../shell/csv';
 import { formatDateTime, localDateText, localStampText, toDate } from '../shell/format';
-import { gstStateNames } from '../shell/gst';
-import type { ReceiptData, ReceiptLine, SalesInvoiceData } from './billingRules';
-import { printedLine, printedSums, type SaleDetail } from '../shell/documents/documentText';
+import { ownStateCode, type ReceiptData, type ReceiptLine, type SalesInvoiceData } from './billingRules';
+import { placeOfSupply, printedLine, printedSums, type SaleDetail } from '../shell/documents/documentText';
 import type {
   SaleListRow as SaleListRecord,
   SalesExportRow as SalesExportRecord,
@@ -152,7 +151,7 @@ export function invoiceOfSale(sale: SaleDetail, settings: SettingsMap, gstEnable
   return {
     invoiceNumber: sale.invoice_number,
     date: localDateText(made ?? now),
-    placeOfSupply: stateCode && Object.hasOwn(gstStateNames, stateCode) ? gstStateNames[stateCode] : undefined,
+    placeOfSupply: placeOfSupply(sale, ownStateCode(settings)),
     isInterstate: Boolean(sale.is_interstate),
     businessName: settings.business_name ?? '',
     businessAddress: settings.business_address,
@@ -162,6 +161,7 @@ export function invoiceOfSale(sale: SaleDetail, settings: SettingsMap, gstEnable
     businessStateCode: given(stateCode),
     customerName: given(sale.customer_name),
     customerGstin: given(sale.customer_gstin),
+    customerStateCode: given(sale.customer_state_code),
     items: sale.items.map((line) => ({
       product_name: line.product_name,
       item_code: given(line.item_code),

@@ -111,6 +111,8 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['parties.getAll', [], 'parties_get_all', { search: null, partyType: null }],
   ['parties.getBalances', [], 'parties_get_balances', {}],
   ['parties.getAll', [null, 'both'], 'parties_get_all', { search: null, partyType: 'both' }],
+  ['parties.getAll', ['ra', 'vendor', 50], 'parties_get_all', { search: 'ra', partyType: 'vendor', limit: 50 }],
+  ['parties.getAll', ['ra', null, 50, 100], 'parties_get_all', { search: 'ra', partyType: null, limit: 50, offset: 100 }],
   ['parties.getById', [4], 'parties_get_by_id', { id: 4 }],
   ['parties.create', [data], 'parties_create', { data }],
   ['parties.update', [4, data], 'parties_update', { id: 4, data }],

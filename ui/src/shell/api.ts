@@ -140,8 +140,9 @@ export function makeApi(invoke: Invoke) {
     parties: {
       /** What the active parties owe and are owed, and the five best customers. */
       getBalances: () => call('parties_get_balances'),
-      getAll: (search?: string | null, partyType?: string | null) =>
-        call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType) }),
+      /** With `limit` (and `offset`): one page of the list, for a picker's first matches. */
+      getAll: (search?: string | null, partyType?: string | null, limit?: number, offset?: number) =>
+        call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType), limit, offset }),
       getById: (id: Id) => call('parties_get_by_id', { id }),
       create: (data: Rec) => call('parties_create', { data }),
       update: (id: Id, data: Rec) => call('parties_update', { id, data }),

@@ -405,6 +405,7 @@ export interface SaleDetail {
   customer_gstin: string | null;
   customer_id: number | null;
   customer_name: string | null;
+  customer_state_code: string | null;
   discount_amount: number;
   discount_type: string | null;
   id: number;
@@ -416,6 +417,7 @@ export interface SaleDetail {
   order_type: string;
   payment_method: string;
   payment_status: string;
+  round_off_amount: number | null;
   service_charge: number;
   sgst_amount: number;
   status: string;
