@@ -1,5 +1,8 @@
 // The browser bridge: the same start-up as the desktop program (data folder, database,
 // schema, default settings), then the stored page and the commands over loopback HTTP.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +34,16 @@ int main(int argc, char** argv) {
   auto state = ostrivel::app_setup(*data_dir);
   if (!state) ostrivel::exit_on_startup_failure(state.error());
 
-  ostrivel::web::Server server(ostrivel::command_table(), **state);
+  // Every connection takes a file: the usual soft limit (1,024) would keep the bridge
+  // below its own cap on connections.
+  const ostrivel::web::ConnectionLimits limits;
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, std::max<rlim_t>(files.rlim_cur, limits.connections + 256));
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+
+  ostrivel::web::Server server(ostrivel::command_table(), **state, limits);
   const int bound = server.bind(port);
   if (bound < 0) {
     std::fprintf(stderr, "Could not listen on 127.0.0.1:%d\n", port);

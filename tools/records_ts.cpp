@@ -1,9 +1,12 @@
 // Writes the page's record types (ui/src/shell/records.ts) from the command table: one
-// TypeScript interface per declared record, in its field order with its JSON types, and
-// `Replies`, each command's reply by name. A reply the body builds member by member has
-// no record to read: it is taken from `LooseReplies` in the file's hand-written section
-// (a record's field built so, from `LooseFields`), which is carried over unchanged from
-// the file given as the second argument.
+// TypeScript interface per declared record, in its field order with its JSON types;
+// `Replies`, each command's reply by name; and `CommandArgs`, each command's argument
+// object by name, the records inside it declared like the replies' (a field the reader
+// takes as absent or null may be left out). A reply the body builds member by member
+// has no record to read: it is taken from `LooseReplies` in the file's hand-written
+// section (a record's field built so, from `LooseFields`; an argument read member by
+// member, from `LooseArgs`), which is carried over unchanged from the file given as the
+// second argument.
 //
 //   records_ts <output> [<current records.ts>]
 #include <cstdio>
@@ -23,9 +26,11 @@ using Kind = Shape::Kind;
 constexpr const char* kHandMarker = "// ---- written by hand";
 
 const char* const kHeader =
-    "// The back end's replies as the page receives them. Generated from the declared\n"
-    "// records by tools/records_ts.cpp; edit only the hand-written section at the end.\n"
-    "// Refresh after changing a record: cmake --build build --target refresh_records\n";
+    "// The back end's replies as the page receives them and the commands' arguments as\n"
+    "// the back end reads them. Generated from the declared records by tools/records_ts.cpp;\n"
+    "// edit only the hand-written section at the end.\n"
+    "// Refresh after changing a record or a command's arguments:\n"
+    "//   cmake --build build --target refresh_records\n";
 
 bool holds_loose_value(const Shape& shape) {
   if (shape.kind == Kind::any) return true;
@@ -47,10 +52,14 @@ bool same_shape(const Shape& a, const Shape& b) {
   return true;
 }
 
+// Which way a record travels: a reply's record keeps every key (null for none); an
+// argument's record may leave out a field its reader takes as absent or null.
+enum class Use { reply, argument };
+
 class Writer {
  public:
   // The TypeScript type of a shape; records met on the way are kept for their interfaces.
-  std::string type_of(const Shape& shape) {
+  std::string type_of(const Shape& shape, Use use) {
     switch (shape.kind) {
       case Kind::null: return "null";
       case Kind::text: return "string";
@@ -60,36 +69,39 @@ class Writer {
       case Kind::any: return "unknown";
       case Kind::text_map: return "Record<string, string>";
       case Kind::list: {
-        const std::string element = type_of(shape.element[0]);
+        const std::string element = type_of(shape.element[0], use);
         return element.find(' ') == std::string::npos ? element + "[]" : "(" + element + ")[]";
       }
-      case Kind::optional: return type_of(shape.element[0]) + " | null";
-      case Kind::record: keep(shape); return shape.name;
+      case Kind::optional: return type_of(shape.element[0], use) + " | null";
+      case Kind::record: keep(shape, use); return shape.name;
     }
     return "unknown";
   }
 
-  void keep(const Shape& record) {
-    auto [it, added] = records_.emplace(record.name, record);
-    if (!added) {
-      if (!same_shape(it->second, record)) {
-        std::cerr << "records_ts: two records are named " << record.name << "\n";
-        std::exit(1);
-      }
-      return;
+  void keep(const Shape& record, Use use) {
+    auto [it, added] = records_.emplace(record.name, Kept{record});
+    if (!added && !same_shape(it->second.shape, record)) {
+      std::cerr << "records_ts: two records are named " << record.name << "\n";
+      std::exit(1);
     }
-    for (const auto& [name, field] : record.fields) type_of(field);
+    bool& met = use == Use::reply ? it->second.in_reply : it->second.in_argument;
+    if (met) return;
+    met = true;
+    for (const auto& [name, field] : record.fields) type_of(field, use);
   }
 
-  // Every record met so far: keep() has already walked their fields.
+  // Every record met so far: keep() has already walked their fields. A record that is
+  // also part of a reply is declared in its reply form, which a caller can build too.
   std::string interfaces() {
     std::ostringstream out;
-    for (const auto& [name, record] : records_) {
+    for (const auto& [name, kept] : records_) {
       out << "\nexport interface " << name << " {\n";
-      for (const auto& [field, shape] : record.fields) {
-        const std::string type =
-            holds_loose_value(shape) ? "LooseFields['" + name + "']['" + field + "']" : type_of(shape);
-        out << "  " << field << ": " << type << ";\n";
+      for (const auto& [field, shape] : kept.shape.fields) {
+        const bool may_be_left_out = !kept.in_reply && shape.kind == Kind::optional;
+        out << "  " << field << (may_be_left_out ? "?: " : ": ")
+            << (holds_loose_value(shape) ? "LooseFields['" + name + "']['" + field + "']"
+                                         : type_of(shape, kept.in_reply ? Use::reply : Use::argument))
+            << ";\n";
       }
       out << "}\n";
     }
@@ -97,8 +109,26 @@ class Writer {
   }
 
  private:
-  std::map<std::string, Shape> records_;
+  struct Kept {
+    Shape shape;
+    bool in_reply = false;
+    bool in_argument = false;
+  };
+  std::map<std::string, Kept> records_;
 };
+
+// One command's argument object: each key with its type, an optional one marked so.
+std::string arguments_of(Writer& writer, const ostrivel::CommandTable::Entry& entry) {
+  if (entry.args.empty()) return "Record<string, never>";
+  std::string members;
+  for (const auto& arg : entry.args) {
+    const Shape shape = arg.shape();
+    const std::string type = holds_loose_value(shape) ? "LooseArgs['" + entry.name + "']['" + arg.key + "']"
+                                                      : writer.type_of(shape, Use::argument);
+    members += (members.empty() ? " " : "; ") + arg.key + (arg.optional ? "?: " : ": ") + type;
+  }
+  return "{" + members + " }";
+}
 
 std::string hand_section(const char* path) {
   std::ifstream in(path);
@@ -120,14 +150,20 @@ int main(int argc, char** argv) {
   }
   Writer writer;
   std::map<std::string, std::string> replies;
+  std::map<std::string, std::string> arguments;
   for (const auto& entry : ostrivel::command_table().entries()) {
     const Shape reply = entry.reply();
-    replies[entry.name] = holds_loose_value(reply) ? "LooseReplies['" + entry.name + "']" : writer.type_of(reply);
+    replies[entry.name] =
+        holds_loose_value(reply) ? "LooseReplies['" + entry.name + "']" : writer.type_of(reply, Use::reply);
+    arguments[entry.name] = arguments_of(writer, entry);
   }
   std::ostringstream out;
   out << kHeader << writer.interfaces();
   out << "\n/** Each command's reply, by the command's name. */\nexport interface Replies {\n";
   for (const auto& [name, type] : replies) out << "  " << name << ": " << type << ";\n";
+  out << "}\n";
+  out << "\n/** Each command's argument object, by the command's name. */\nexport interface CommandArgs {\n";
+  for (const auto& [name, type] : arguments) out << "  " << name << ": " << type << ";\n";
   out << "}\n";
   const std::string hand = argc == 3 ? hand_section(argv[2]) : std::string();
   if (!hand.empty()) out << "\n" << hand;

@@ -71,9 +71,10 @@ export default tseslint.config(
     plugins: { 'react-hooks': reactHooks },
     rules: {
       'react-hooks/rules-of-hooks': 'error',
-      // A few effects leave a dependency out on purpose (they run once per opening, or
-      // per reply); they show as warnings to read, not as failures.
-      'react-hooks/exhaustive-deps': 'warn',
+      // An effect names everything it reacts to; what it only reads as it stands then
+      // goes through useEffectEvent. One that truly must leave a dependency out says why
+      // beside it and turns the rule off for that line alone.
+      'react-hooks/exhaustive-deps': 'error',
       // A variable given its fallback before the `try` that sets it reads plainer than
       // the rule's rewrite.
       'no-useless-assignment': 'off',

@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "commands/products.hpp"
+#include "core/filters.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -80,19 +82,22 @@ Result<Null> parties_delete(DbState& db, std::int64_t id) {
 }
 
 Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::string> search,
-                                           std::optional<std::string> party_type) {
+                                           std::optional<std::string> party_type, std::optional<std::int64_t> limit,
+                                           std::optional<std::int64_t> offset) {
+  const ListPage page{limit, offset};
+  if (auto refusal = page.refusal("parties_get_all", std::nullopt)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Party>> {
-    // A party of type 'both' passes every type filter.
-    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS +
-                            " FROM parties WHERE is_active = 1"
-                            " AND (?1 = '%%' OR name LIKE ?1 OR mobile LIKE ?1 OR gstin LIKE ?1)"
-                            " AND (?2 = '' OR type = ?2 OR type = 'both') ORDER BY name";
+    SqlFilter filter;
+    const std::string pattern = filter.parameter("%" + search.value_or("") + "%");
+    const std::string type = filter.parameter(party_type.value_or(""));
+    // A party of type 'both' passes every type filter. Equal names keep the order of their
+    // ids, so pages neither overlap nor skip.
+    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE is_active = 1 AND (" +
+                            pattern + " = '%%' OR name LIKE " + pattern + " OR mobile LIKE " + pattern +
+                            " OR gstin LIKE " + pattern + ") AND (" + type + " = '' OR type = " + type +
+                            " OR type = 'both') ORDER BY name, id" + page.sql(filter);
     return list_rows_or_empty<Party>(
-        conn, sql,
-        [&](SQLite::Statement& query) {
-          SQLite::bind(query, "%" + search.value_or("") + "%", party_type.value_or(""));
-        },
-        party_from_row);
+        conn, sql, [&](SQLite::Statement& query) { filter.bind(query); }, party_from_row);
   });
 }
 
@@ -137,7 +142,7 @@ void register_parties_commands(CommandTable& table) {
   table.add("parties_create", parties_create, {"data"});
   table.add("parties_update", parties_update, {"id", "data"});
   table.add("parties_delete", parties_delete, {"id"});
-  table.add("parties_get_all", parties_get_all, {"search", "partyType"});
+  table.add("parties_get_all", parties_get_all, {"search", "partyType", "limit", "offset"});
   table.add("parties_get_balances", parties_get_balances);
   table.add("parties_get_by_id", parties_get_by_id, {"id"});
 }

@@ -84,8 +84,11 @@ struct Party {
 Result<std::int64_t> parties_create(DbState& db, CreateParty data);
 Result<Null> parties_update(DbState& db, std::int64_t id, CreateParty data);
 Result<Null> parties_delete(DbState& db, std::int64_t id);
+// The active parties by name, narrowed by a search and a type; with `limit` or `offset`
+// one page of them (a limit under 1 or an offset under 0 is refused).
 Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::string> search,
-                                           std::optional<std::string> party_type);
+                                           std::optional<std::string> party_type, std::optional<std::int64_t> limit,
+                                           std::optional<std::int64_t> offset);
 Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id);
 
 // A party that has bought from the shop, with what it bought.

@@ -69,8 +69,8 @@ std::optional<std::string> line_refusal(SQLite::Database& conn, std::int64_t pur
     if (line.quantity + returned > purchased + kQuantityTolerance) {
       // What is left within the tolerance of nothing is nothing (not -0.00000000000000005).
       const double remaining = std::abs(purchased - returned) <= kQuantityTolerance ? 0.0 : purchased - returned;
-      return "Cannot return " + quantity_text(line.quantity) + " of " + line.product_name + " \u2014 only " +
-             quantity_text(remaining) + " remain on this purchase";
+      return "Cannot return " + text::quantity(line.quantity) + " of " + line.product_name + " \u2014 only " +
+             text::quantity(remaining) + " remain on this purchase";
     }
     asked_before[line.product_id] += line.quantity;
   }
@@ -148,11 +148,6 @@ Result<std::vector<PurchaseReturnItem>> load_purchase_return_items(SQLite::Datab
 }
 
 }  // namespace
-
-std::string quantity_text(double value) {
-  if (value == 0) return "0";  // never "-0"
-  return text::plain_decimal(value);
-}
 
 Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int64_t id) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<PurchaseDetail>> {

@@ -125,10 +125,6 @@ struct PurchaseReturnCreated {
   }
 };
 
-// A quantity as the refusals write it: the shortest decimal that reads back as the same
-// number, never with an exponent, without a point for whole numbers (2, 2.5, 0.0001).
-std::string quantity_text(double value);
-
 Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int64_t id);
 Result<PurchaseReturnCreated> purchase_returns_create(DbState& db, std::int64_t purchase_id, std::int64_t user_id,
                                                       std::optional<std::string> reason,

@@ -43,14 +43,14 @@ std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const st
       "INSERT INTO sales (invoice_number, order_type, table_id, customer_id, customer_gstin, customer_state_code, "
       "is_interstate, user_id, shift_id, subtotal, cgst_amount, sgst_amount, igst_amount, cess_amount, vat_amount, "
       "service_charge, tax_amount, discount_amount, discount_type, total, payment_method, payment_status, status, "
-      "notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, "
-      "?22, ?23, ?24)");
+      "notes, round_off_amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
+      "?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25)");
   bind_each(insert, number, s.order_type.value_or("standard"), s.table_id, s.customer_id, s.customer_gstin,
             s.customer_state_code, s.is_interstate.value_or(false) ? 1 : 0, s.user_id, s.shift_id, s.subtotal,
             s.cgst_amount.value_or(0.0), s.sgst_amount.value_or(0.0), s.igst_amount.value_or(0.0),
             s.cess_amount.value_or(0.0), s.vat_amount.value_or(0.0), s.service_charge.value_or(0.0), s.tax_amount,
             s.discount_amount.value_or(0.0), s.discount_type, s.total, s.payment_method,
-            s.payment_status.value_or("completed"), status, s.notes);
+            s.payment_status.value_or("completed"), status, s.notes, s.round_off_amount);
   insert.exec();
   return conn.getLastInsertRowid();
 }
@@ -80,12 +80,15 @@ struct SaleTotal {
   double total = 0;
 };
 
-// The sale's number and total; none when there is no such sale. Throws the engine's
-// error, or the reader's when the row cannot be read.
+// The sale's number and total; none when there is no such sale, and when it cannot be
+// read: a bill whose total cannot be read is not in the ledger either.
 std::optional<SaleTotal> sale_total(SQLite::Database& conn, std::int64_t sale_id) {
-  SQLite::Statement query(conn, "SELECT invoice_number, total FROM sales WHERE id = ?1");
-  query.bind(1, sale_id);
-  return or_throw(read_first<SaleTotal>(query, [](RowReader& row) { return SaleTotal{row.text(0), row.number(1)}; }));
+  auto found = ignoring_failure([&] {
+    SQLite::Statement query(conn, "SELECT invoice_number, total FROM sales WHERE id = ?1");
+    query.bind(1, sale_id);
+    return read_first<SaleTotal>(query, [](RowReader& row) { return SaleTotal{row.text(0), row.number(1)}; });
+  });
+  return found ? *found : std::nullopt;
 }
 
 // The sum of the sale's payments. Throws the engine's error.
@@ -94,12 +97,6 @@ double paid_so_far(SQLite::Database& conn, std::int64_t sale_id) {
   query.bind(1, sale_id);
   const auto paid = or_throw(read_first<double>(query, [](RowReader& row) { return row.number(0); }));
   return paid.value_or(0.0);
-}
-
-std::string money2(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return buffer;
 }
 
 Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t sale_id) {
@@ -139,7 +136,7 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     if (!sale) return fail(kBillNotInLedger);
     const double paid = paid_so_far(conn, sale_id);
     if (paid + amount > sale->total + kSettledWithin)
-      return fail("Only " + money2(owed(sale->total, paid)) + " is owed on this bill and " + money2(paid) +
+      return fail("Only " + text::amount(owed(sale->total, paid)) + " is owed on this bill and " + text::amount(paid) +
                   " has already been paid.");
 
     SQLite::Statement insert(conn,
@@ -160,11 +157,13 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
 
 // The columns of a sale in detail, in the order of its record (the lines aside).
 const char* const kDetailHeader =
-    "SELECT s.cess_amount, s.cgst_amount, s.created_at, c.gstin, s.customer_id, c.name, s.discount_amount, "
-    "s.discount_type, s.id, s.igst_amount, s.invoice_number, s.is_interstate, s.notes, s.order_type, "
-    "s.payment_method, s.payment_status, s.service_charge, s.sgst_amount, s.status, s.subtotal, s.tax_amount, "
-    "s.total, u.full_name, s.vat_amount FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
-    "LEFT JOIN users u ON s.user_id = u.id WHERE s.id = ?1";
+    "SELECT s.cess_amount, s.cgst_amount, s.created_at, c.gstin, s.customer_id, c.name, "
+    "COALESCE(NULLIF(s.customer_state_code, ''), c.state_code), s.discount_amount, s.discount_type, s.id, "
+    "s.igst_amount, s.invoice_number, s.is_interstate, s.notes, s.order_type, s.payment_method, s.payment_status, "
+    "s.round_off_amount, s.service_charge, s.sgst_amount, s.status, s.subtotal, s.tax_amount, s.total, u.full_name, "
+    "s.vat_amount "
+    "FROM sales s LEFT JOIN customers c ON s.customer_id = c.id LEFT JOIN users u ON s.user_id = u.id "
+    "WHERE s.id = ?1";
 
 const char* const kDetailLines =
     "SELECT si.cess_amount, si.cess_rate, si.cgst_amount, si.discount, si.gst_rate, si.hsn_code, si.id, "
@@ -182,24 +181,26 @@ SaleDetail sale_from_row(RowReader& row) {
   d.customer_gstin = row.optional_text(3);
   d.customer_id = row.optional_integer(4);
   d.customer_name = row.optional_text(5);
-  d.discount_amount = row.number(6);
-  d.discount_type = row.optional_text(7);
-  d.id = row.integer(8);
-  d.igst_amount = row.number(9);
-  d.invoice_number = row.text(10);
-  d.is_interstate = row.flag32(11);
-  d.notes = row.optional_text(12);
-  d.order_type = row.text(13);
-  d.payment_method = row.text(14);
-  d.payment_status = row.text(15);
-  d.service_charge = row.number(16);
-  d.sgst_amount = row.number(17);
-  d.status = row.text(18);
-  d.subtotal = row.number(19);
-  d.tax_amount = row.number(20);
-  d.total = row.number(21);
-  d.user_name = row.optional_text(22);
-  d.vat_amount = row.number(23);
+  d.customer_state_code = row.optional_text(6);
+  d.discount_amount = row.number(7);
+  d.discount_type = row.optional_text(8);
+  d.id = row.integer(9);
+  d.igst_amount = row.number(10);
+  d.invoice_number = row.text(11);
+  d.is_interstate = row.flag32(12);
+  d.notes = row.optional_text(13);
+  d.order_type = row.text(14);
+  d.payment_method = row.text(15);
+  d.payment_status = row.text(16);
+  d.round_off_amount = row.optional_number(17);
+  d.service_charge = row.number(18);
+  d.sgst_amount = row.number(19);
+  d.status = row.text(20);
+  d.subtotal = row.number(21);
+  d.tax_amount = row.number(22);
+  d.total = row.number(23);
+  d.user_name = row.optional_text(24);
+  d.vat_amount = row.number(25);
   return d;
 }
 

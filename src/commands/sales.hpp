@@ -89,6 +89,9 @@ struct CreateSale {
   std::optional<std::string> status;
   std::optional<std::string> notes;
   std::vector<SaleItem> items;
+  // What the total was rounded to the rupee by (0: not rounded); none: not said, as by
+  // callers that came before it (last, so the array form of those keeps its places).
+  std::optional<double> round_off_amount;
   template <class S, class V>
   static void fields(S& s, V& v) {
     v("order_type", s.order_type);
@@ -117,6 +120,7 @@ struct CreateSale {
     v("status", s.status);
     v("notes", s.notes);
     v("items", s.items);
+    v("round_off_amount", s.round_off_amount);
   }
 };
 
@@ -271,6 +275,8 @@ struct SaleDetail {
   std::optional<std::string> customer_gstin;
   std::optional<std::int64_t> customer_id;
   std::optional<std::string> customer_name;
+  // The customer's state as the sale kept it, else (a sale kept none) as its customers row has it.
+  std::optional<std::string> customer_state_code;
   double discount_amount = 0;
   std::optional<std::string> discount_type;
   std::int64_t id = 0;
@@ -282,6 +288,7 @@ struct SaleDetail {
   std::string order_type;
   std::string payment_method;
   std::string payment_status;
+  std::optional<double> round_off_amount;  // none for a sale made before sales kept it
   double service_charge = 0;
   double sgst_amount = 0;
   std::string status;
@@ -298,6 +305,7 @@ struct SaleDetail {
     v("customer_gstin", s.customer_gstin);
     v("customer_id", s.customer_id);
     v("customer_name", s.customer_name);
+    v("customer_state_code", s.customer_state_code);
     v("discount_amount", s.discount_amount);
     v("discount_type", s.discount_type);
     v("id", s.id);
@@ -309,6 +317,7 @@ struct SaleDetail {
     v("order_type", s.order_type);
     v("payment_method", s.payment_method);
     v("payment_status", s.payment_status);
+    v("round_off_amount", s.round_off_amount);
     v("service_charge", s.service_charge);
     v("sgst_amount", s.sgst_amount);
     v("status", s.status);

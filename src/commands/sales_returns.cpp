@@ -4,9 +4,12 @@
 #include <SQLiteCpp/Transaction.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 
 #include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
@@ -18,15 +21,6 @@ namespace ostrivel::commands {
 namespace {
 
 constexpr const char* kCreditNoteSeries = "credit_note";
-
-// Money to the paisa: halves go up, as on the page.
-double to_paise(double amount) { return std::floor(amount * 100.0 + 0.5) / 100.0; }
-
-// A quantity as people read it: the shortest decimal, without floating-point noise.
-std::string quantity_text(double value) {
-  const double tidy = std::round(value * 1e9) / 1e9;
-  return text::plain_decimal(tidy == 0 ? 0.0 : tidy);
-}
 
 // ---- one element of `items`, read key by key; anything else gives the default ----------
 
@@ -47,169 +41,380 @@ double number_member(const json& element, const char* key) {
   return it != element.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
+// ---- the pieces of a refund ----------------------------------------------------------------
+
+// Money in whole paise, so that shares and sums add up exactly.
+using Paise = std::int64_t;
+Paise paise_of(double amount) { return static_cast<Paise>(std::floor(amount * 100.0 + 0.5)); }
+double money_of(Paise paise) { return static_cast<double>(paise) / 100.0; }
+
+// What a refund is made of: the taxable value, the taxes of the goods, and a settled
+// table's service charge with its GST.
+enum Piece : std::size_t { kTaxable, kCgst, kSgst, kIgst, kCess, kVat, kServiceCharge, kServiceChargeGst, kPieceCount };
+using Pieces = std::array<Paise, kPieceCount>;
+constexpr std::size_t kTaxes[] = {kCgst, kSgst, kIgst, kCess, kVat};
+
+Paise sum_of(const Pieces& pieces) { return std::accumulate(pieces.begin(), pieces.end(), Paise{0}); }
+Paise taxes_of(const Pieces& pieces) {
+  Paise sum = 0;
+  for (auto k : kTaxes) sum += pieces[k];
+  return sum;
+}
+
+// `amount` shared by `weights`, in their order, the shares adding up to the amount: a
+// share is the amount up to its running weight, rounded, less the same up to the weight
+// before. With no weight above nothing the shares are equal.
+std::vector<Paise> shares_of(Paise amount, std::vector<double> weights) {
+  double sum = 0;
+  for (double& weight : weights) {
+    if (!(weight > 0)) weight = 0;
+    sum += weight;
+  }
+  if (!(sum > 0)) {
+    std::fill(weights.begin(), weights.end(), 1.0);
+    sum = static_cast<double>(weights.size());
+  }
+  std::vector<Paise> shares;
+  double running = 0;
+  Paise given = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    running += weights[i];
+    const Paise upto =
+        i + 1 == weights.size() ? amount : static_cast<Paise>(std::floor(amount * (running / sum) + 0.5));
+    shares.push_back(upto - given);
+    given = upto;
+  }
+  return shares;
+}
+
 // ---- the sale returned against -----------------------------------------------------------
 
 struct SaleHeader {
   std::string invoice_number;
   std::string status;
-  double discount_amount = 0;
+  Paise total = 0;  // what was paid for the sale
+  Paise service_charge = 0;
+  Paise service_charge_gst = 0;
+  Paise refunded = 0;  // by the sale's earlier returns
 };
+
+// The sale's header, none when there is no such sale; a row that cannot be read is an error.
+Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64_t sale_id) {
+  SQLite::Statement query(conn,
+                          "SELECT invoice_number, status, total, service_charge, tax_amount, cgst_amount, sgst_amount, "
+                          "igst_amount, cess_amount, vat_amount, "
+                          "(SELECT COALESCE(SUM(r.total), 0) FROM sales_returns r WHERE r.sale_id = s.id) "
+                          "FROM sales s WHERE id = ?1");
+  query.bind(1, sale_id);
+  if (!query.executeStep()) return std::optional<SaleHeader>();
+  RowReader row(query);
+  SaleHeader sale{row.text(0), row.text(1), std::max<Paise>(0, paise_of(row.number(2))),
+                  std::max<Paise>(0, paise_of(row.number(3)))};
+  // The service charge's GST is kept only inside the tax total: what it holds beyond the
+  // taxes of the goods, as the sale's prints read it.
+  double beyond_goods = row.number(4);
+  for (int column = 5; column < 10; ++column) beyond_goods -= row.number(column);
+  sale.service_charge_gst = sale.service_charge > 0 ? std::max<Paise>(0, paise_of(beyond_goods)) : 0;
+  sale.refunded = paise_of(row.number(10));
+  if (!row.ok()) return fail(kBillNotInLedger);
+  return std::optional<SaleHeader>(std::move(sale));
+}
 
 struct SoldLine {
   std::int64_t id = 0;
   std::int64_t product_id = 0;
   std::string product_name;
+  std::optional<std::string> hsn_code;
   double quantity = 0;
-  double taxable_amount = 0;
-  double taxes[5] = {};  // CGST, SGST, IGST, cess, VAT
+  double rate = 0;  // the rate it was sold at, before tax
   double line_total = 0;
-  double discount = 0;  // the line's share of the bill discount, in paise
+  Pieces stored{};  // its taxable amount and taxes as the sale stored them
+  Pieces share{};  // the whole line's share of what was paid
   // By earlier returns, and by earlier elements of this one.
   double returned = 0;
-  double refunded_net = 0;  // before tax, net of the discounts
-  double refunded_tax = 0;
+  Pieces refunded{};
 };
 
-std::map<std::int64_t, SoldLine> sold_lines(SQLite::Database& conn, std::int64_t sale_id) {
+// The rate a line was sold at before tax: its unit price, or, for a line whose price held
+// its GST (its taxable amount and taxes, rather than its taxable amount alone, make up
+// price times quantity less discount), that price without the GST and cess in it.
+double rate_before_tax(double unit_price, double quantity, double discount, double gst_rate, double cess_rate,
+                       double taxable, double taxes) {
+  const double amount = unit_price * quantity - discount;
+  const bool tax_in_price = taxes > 0 && std::abs(taxable + taxes - amount) < std::abs(taxable - amount);
+  return money_of(paise_of(tax_in_price ? unit_price / (1 + (gst_rate + cess_rate) / 100) : unit_price));
+}
+
+// The sale's lines in their order, each with what its earlier returns took back and
+// refunded. A return booked before refunds kept their pieces (its `discount` is NULL)
+// counts its tax as split like the line's own taxes.
+Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sale_id) {
   SQLite::Statement query(
       conn,
-      "SELECT si.id, si.product_id, si.product_name, si.quantity, si.taxable_amount, si.cgst_amount, "
-      "si.sgst_amount, si.igst_amount, si.cess_amount, si.vat_amount, si.line_total, "
-      "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
-      "COALESCE((SELECT SUM(ri.line_total) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
-      "COALESCE((SELECT SUM(ri.tax_amount) FROM return_items ri WHERE ri.sale_item_id = si.id), 0) "
-      "FROM sale_items si WHERE si.sale_id = ?1");
+      "SELECT si.id, si.product_id, si.product_name, si.hsn_code, si.quantity, si.unit_price, si.discount, "
+      "si.gst_rate, si.cess_rate, si.taxable_amount, si.cgst_amount, si.sgst_amount, si.igst_amount, "
+      "si.cess_amount, si.vat_amount, si.line_total, COALESCE(SUM(ri.quantity), 0), "
+      "COALESCE(SUM(ri.line_total), 0), COALESCE(SUM(ri.cgst_amount), 0), COALESCE(SUM(ri.sgst_amount), 0), "
+      "COALESCE(SUM(ri.igst_amount), 0), COALESCE(SUM(ri.cess_amount), 0), COALESCE(SUM(ri.vat_amount), 0), "
+      "COALESCE(SUM(ri.service_charge), 0), COALESCE(SUM(ri.service_charge_gst), 0), "
+      "COALESCE(SUM(CASE WHEN ri.discount IS NULL THEN ri.tax_amount ELSE 0 END), 0) "
+      "FROM sale_items si LEFT JOIN return_items ri ON ri.sale_item_id = si.id WHERE si.sale_id = ?1 "
+      "GROUP BY si.id ORDER BY si.id");
   query.bind(1, sale_id);
-  // A line that cannot be read fails the return: it is never taken for a line not sold.
-  auto read = or_throw(read_rows<SoldLine>(query, [](RowReader& row) {
+  std::vector<SoldLine> lines;
+  while (query.executeStep()) {
+    RowReader row(query);
     SoldLine line;
     line.id = row.integer(0);
     line.product_id = row.integer(1);
     line.product_name = row.text(2);
-    line.quantity = row.number(3);
-    line.taxable_amount = row.number(4);
-    for (int t = 0; t < 5; ++t) line.taxes[t] = row.number(5 + t);
-    line.line_total = row.number(10);
-    line.returned = row.number(11);
-    line.refunded_net = row.number(12);
-    line.refunded_tax = row.number(13);
-    return line;
-  }));
-  std::map<std::int64_t, SoldLine> lines;
-  for (auto& line : read) lines.emplace(line.id, std::move(line));
+    line.hsn_code = row.optional_text(3);
+    line.quantity = row.number(4);
+    const double unit_price = row.number(5), discount = row.number(6), gst_rate = row.number(7),
+                 cess_rate = row.number(8), taxable = row.number(9);
+    double taxes = 0;
+    for (std::size_t t = 0; t < std::size(kTaxes); ++t) {
+      const double tax = row.number(10 + static_cast<int>(t));
+      taxes += tax;
+      line.stored[kTaxes[t]] = std::max<Paise>(0, paise_of(tax));
+    }
+    line.stored[kTaxable] = paise_of(taxable);
+    line.rate = rate_before_tax(unit_price, line.quantity, discount, gst_rate, cess_rate, taxable, taxes);
+    line.line_total = row.number(15);
+    line.returned = row.number(16);
+    line.refunded[kTaxable] = paise_of(row.number(17));
+    for (std::size_t t = 0; t < std::size(kTaxes); ++t)
+      line.refunded[kTaxes[t]] = paise_of(row.number(18 + static_cast<int>(t)));
+    line.refunded[kServiceCharge] = paise_of(row.number(23));
+    line.refunded[kServiceChargeGst] = paise_of(row.number(24));
+    const Paise older_tax = paise_of(row.number(25));
+    if (!row.ok()) return fail(kBillNotInLedger);
+    if (older_tax != 0) {
+      std::vector<double> weights;
+      for (auto k : kTaxes) weights.push_back(static_cast<double>(line.stored[k]));
+      const auto split = shares_of(older_tax, weights);
+      for (std::size_t t = 0; t < std::size(kTaxes); ++t) line.refunded[kTaxes[t]] += split[t];
+    }
+    lines.push_back(std::move(line));
+  }
   return lines;
 }
 
-// The bill discount spread over the lines by their totals, in line order, each share in
-// paise and the shares adding up to the discount: a line's share is the rounded discount
-// up to its running total less the same up to the line before.
-void share_bill_discount(std::map<std::int64_t, SoldLine>& lines, double discount) {
-  double sum_of_totals = 0;
-  for (const auto& [id, line] : lines) sum_of_totals += line.line_total;
-  if (!(sum_of_totals > 0)) return;
-  double running = 0, given = 0;
-  for (auto& [id, line] : lines) {
-    running += line.line_total;
-    const double upto = to_paise(discount * running / sum_of_totals);
-    line.discount = to_paise(upto - given);
-    given = upto;
+// Each line's share of what was paid for the sale, piece by piece. What was paid is the
+// sale's total; it is shared among the lines by their stored totals, and so are a table's
+// service charge and its GST. The till stores its lines before the bill discount and a
+// settled table after it, so either way the share carries the line's part of the discount,
+// of the round-off and of any paisa by which the lines miss the total, and a line shares
+// nothing twice. A line's taxes are its own; its taxable share is what is left.
+void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
+  std::vector<double> weights;
+  for (const auto& line : lines) weights.push_back(line.quantity > 0 ? line.line_total : 0.0);
+  const auto worth = shares_of(sale.total, weights);
+  const auto charge = shares_of(sale.service_charge, weights);
+  const auto charge_gst = shares_of(sale.service_charge_gst, weights);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Pieces& share = lines[i].share;
+    share = lines[i].stored;
+    share[kServiceCharge] = charge[i];
+    share[kServiceChargeGst] = charge_gst[i];
+    share[kTaxable] = worth[i] - (sum_of(share) - share[kTaxable]);
+    if (share[kTaxable] < 0) {
+      // A discount beyond the goods' value: the share holds no taxable value, and the
+      // rest of it in proportion to the line's taxes and service charge.
+      const auto fitted = shares_of(worth[i], std::vector<double>(share.begin() + 1, share.end()));
+      share[kTaxable] = 0;
+      std::copy(fitted.begin(), fitted.end(), share.begin() + 1);
+    }
   }
 }
 
 // ---- one returned line, valued from its sale line ----------------------------------------
 
-struct ReturnLine {
-  std::int64_t sale_item_id = 0;
-  std::int64_t product_id = 0;
-  std::string product_name;
+// A part of a sale line taken back, piece by piece.
+struct ReturnedPart {
+  const SoldLine* sold = nullptr;
   double quantity = 0;
-  double unit_price = 0;  // net of discounts, before tax: line_total / quantity
-  double tax_amount = 0;
-  double line_total = 0;  // before tax
+  Pieces pieces{};
 };
 
-// What `returned` of the sold line is worth, part by part: each part (the taxable amount,
-// the discount share, each tax) in proportion and rounded to the paisa; all of the line is
-// worth exactly its parts.
-struct Worth {
-  double net = 0;
-  double tax = 0;
-};
-Worth worth_of(const SoldLine& sold, double returned) {
-  const bool all = returned + kQuantityTolerance >= sold.quantity;
-  auto part = [&](double amount) { return to_paise(all ? amount : amount * returned / sold.quantity); };
-  Worth worth;
-  worth.net = part(sold.taxable_amount) - part(sold.discount);
-  for (double tax : sold.taxes) worth.tax += part(tax);
+// What everything returned of the line so far is worth, piece by piece: its share of each
+// piece of the line in proportion, rounded, or all of it once the line is all back.
+Pieces worth_so_far(const SoldLine& sold) {
+  const bool all = sold.returned + kQuantityTolerance >= sold.quantity;
+  Pieces worth{};
+  for (std::size_t k = 0; k < kPieceCount; ++k)
+    worth[k] =
+        all ? sold.share[k]
+            : static_cast<Paise>(std::floor(static_cast<double>(sold.share[k]) * sold.returned / sold.quantity + 0.5));
   return worth;
 }
 
 // Checks one element against what its sale line still has to return and values it: what
 // everything returned of the line so far, this element included, is worth, less what
 // earlier returns of the line already refunded. So the returns of a line, in any parts,
-// add up to exactly the line.
-Result<ReturnLine> value_element(const json& element, std::map<std::int64_t, SoldLine>& lines) {
+// add up to exactly the line's share.
+Result<ReturnedPart> value_element(const json& element, std::vector<SoldLine>& lines) {
   const std::int64_t sale_item_id = integer_member(element, "sale_item_id");
   const std::int64_t product_id = integer_member(element, "product_id");
   const double quantity = number_member(element, "quantity");
 
-  auto it = lines.find(sale_item_id);
+  auto it = std::find_if(lines.begin(), lines.end(), [&](const SoldLine& line) { return line.id == sale_item_id; });
   if (it == lines.end()) return fail("Line #" + std::to_string(sale_item_id) + " is not a line of this bill.");
-  SoldLine& sold = it->second;
+  SoldLine& sold = *it;
   if (product_id != sold.product_id)
     return fail("Line #" + std::to_string(sale_item_id) + " of this bill is " + sold.product_name + ", not product #" +
                 std::to_string(product_id) + ".");
   if (!(quantity > 0)) return fail("The quantity of " + sold.product_name + " to return has to be more than nothing.");
   const double left = sold.quantity - sold.returned;
   if (sold.quantity <= 0 || quantity > left + kQuantityTolerance)
-    return fail("Only " + quantity_text(left > 0 ? left : 0.0) + " of " + sold.product_name +
+    return fail("Only " + text::quantity(left > 0 ? left : 0.0) + " of " + sold.product_name +
                 " can still be returned on this bill.");
   sold.returned += quantity;
 
-  const Worth worth = worth_of(sold, sold.returned);
-  ReturnLine line;
-  line.sale_item_id = sale_item_id;
-  line.product_id = sold.product_id;
-  line.product_name = sold.product_name;
-  line.quantity = quantity;
-  line.line_total = to_paise(worth.net - sold.refunded_net);
-  line.tax_amount = to_paise(worth.tax - sold.refunded_tax);
-  line.unit_price = line.line_total / quantity;
-  sold.refunded_net += line.line_total;
-  sold.refunded_tax += line.tax_amount;
-  return line;
+  const Pieces worth = worth_so_far(sold);
+  ReturnedPart part{&sold, quantity, {}};
+  for (std::size_t k = 0; k < kPieceCount; ++k) {
+    // A return booked by an earlier rule may have refunded a piece beyond its share.
+    part.pieces[k] = std::max<Paise>(0, worth[k] - sold.refunded[k]);
+    sold.refunded[k] += part.pieces[k];
+  }
+  return part;
+}
+
+// The return that takes back the last of the bill refunds what is left of it: what was paid
+// less what the sale's earlier returns refunded, never below nothing. Its lines' shares
+// already come to that, unless an earlier return was valued by another rule.
+void close_the_bill(std::vector<ReturnedPart>& parts, const SaleHeader& sale) {
+  Paise booked = 0;
+  for (const auto& part : parts) booked += sum_of(part.pieces);
+  Paise gap = std::max<Paise>(0, sale.total - sale.refunded) - booked;
+  if (gap > 0) parts.back().pieces[kTaxable] += gap;
+  for (auto part = parts.rbegin(); gap < 0 && part != parts.rend(); ++part)
+    for (auto& piece : part->pieces) {
+      const Paise taken = std::min(piece, -gap);
+      piece -= taken;
+      gap += taken;
+    }
+}
+
+// The taxes and the service charge pieces into a record that carries them: a returned
+// line, or a whole return.
+template <class Record>
+void put_pieces(Record& record, const Pieces& pieces) {
+  record.cgst_amount = money_of(pieces[kCgst]);
+  record.sgst_amount = money_of(pieces[kSgst]);
+  record.igst_amount = money_of(pieces[kIgst]);
+  record.cess_amount = money_of(pieces[kCess]);
+  record.vat_amount = money_of(pieces[kVat]);
+  record.tax_amount = money_of(taxes_of(pieces));
+  record.service_charge = money_of(pieces[kServiceCharge]);
+  record.service_charge_gst = money_of(pieces[kServiceChargeGst]);
+}
+
+// The return of `items` against the sale as it would be booked: every line checked and
+// valued, and the sums. Nothing is written.
+Result<SalesReturnPreview> value_return(SQLite::Database& conn, std::int64_t sale_id, const JsonList& items,
+                                        SaleHeader& sale) {
+  auto header = sale_header(conn, sale_id);
+  if (!header) return fail(header.error());
+  if (!*header) return fail(kNoSuchSale);
+  sale = std::move(**header);
+  if (sale.status == "cancelled") return fail(kCancelledSale);
+  if (items.items.empty()) return fail(kNothingChosen);
+
+  auto lines = sold_lines(conn, sale_id);
+  if (!lines) return fail(lines.error());
+  share_what_was_paid(*lines, sale);
+
+  std::vector<ReturnedPart> parts;
+  for (const auto& element : items.items) {
+    auto part = value_element(element, *lines);
+    if (!part) return fail(part.error());
+    parts.push_back(std::move(part.value()));
+  }
+  const bool closes_the_bill = std::all_of(lines->begin(), lines->end(), [](const SoldLine& line) {
+    return line.quantity <= 0 || line.returned + kQuantityTolerance >= line.quantity;
+  });
+  if (closes_the_bill) close_the_bill(parts, sale);
+
+  SalesReturnPreview preview;
+  Pieces sums{};
+  for (const auto& part : parts) {
+    const SoldLine& sold = *part.sold;
+    SalesReturnItem item;
+    item.sale_item_id = sold.id;
+    item.product_id = sold.product_id;
+    item.product_name = sold.product_name;
+    item.hsn_code = sold.hsn_code;
+    item.quantity = part.quantity;
+    item.unit_price = sold.rate;
+    item.line_total = money_of(part.pieces[kTaxable]);
+    // The quantity at its rate less the discount is the taxable value, as printed.
+    item.discount = money_of(paise_of(part.quantity * sold.rate) - part.pieces[kTaxable]);
+    put_pieces(item, part.pieces);
+    preview.items.push_back(std::move(item));
+    for (std::size_t k = 0; k < kPieceCount; ++k) sums[k] += part.pieces[k];
+  }
+  preview.subtotal = money_of(sums[kTaxable]);
+  put_pieces(preview, sums);
+  preview.total = money_of(sum_of(sums));
+  return preview;
 }
 
 std::int64_t insert_return(SQLite::Database& conn, const std::string& number, std::int64_t sale_id,
-                           const SaleHeader& sale, std::int64_t user_id, double subtotal, double tax,
+                           const SaleHeader& sale, std::int64_t user_id, const SalesReturnPreview& booked,
                            const std::optional<std::string>& reason) {
   SQLite::Statement insert(conn,
                            "INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, "
-                           "tax_amount, total, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  bind_each(insert, number, sale_id, sale.invoice_number, user_id, subtotal, tax, to_paise(subtotal + tax), reason);
+                           "tax_amount, service_charge, service_charge_gst, total, reason) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  bind_each(insert, number, sale_id, sale.invoice_number, user_id, booked.subtotal, booked.tax_amount,
+            booked.service_charge, booked.service_charge_gst, booked.total, reason);
   insert.exec();
   return conn.getLastInsertRowid();
 }
 
-void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const ReturnLine& line) {
+void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const SalesReturnItem& line) {
   insert.reset();
   SQLite::bind(insert, return_id, line.sale_item_id, line.product_id, line.product_name, line.quantity, line.unit_price,
-               line.tax_amount, line.line_total);
+               line.discount, line.tax_amount, line.cgst_amount, line.sgst_amount, line.igst_amount, line.cess_amount,
+               line.vat_amount, line.service_charge, line.service_charge_gst, line.line_total);
   insert.exec();
 }
 
-// The lines of every return, by return. Throws the engine's error, or the reader's.
+// The lines of every return, by return. A line booked before refunds kept their pieces
+// (its `discount` is NULL) stored its refund over its quantity as its rate: it shows the
+// rate its sale line was sold at, and as its discount what that rate misses its amount by.
+// Throws the engine's error, or the reader's.
 std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Database& conn) {
-  SQLite::Statement query(conn,
-                          "SELECT ri.return_id, si.hsn_code, ri.id, ri.line_total, ri.product_id, ri.product_name, "
-                          "ri.quantity, ri.sale_item_id, ri.tax_amount, ri.unit_price FROM return_items ri "
-                          "LEFT JOIN sale_items si ON si.id = ri.sale_item_id ORDER BY ri.return_id, ri.id");
+  SQLite::Statement query(
+      conn,
+      "SELECT ri.return_id, ri.cess_amount, ri.cgst_amount, ri.discount, si.hsn_code, ri.id, ri.igst_amount, "
+      "ri.line_total, ri.product_id, ri.product_name, ri.quantity, ri.sale_item_id, ri.service_charge, "
+      "ri.service_charge_gst, ri.sgst_amount, ri.tax_amount, ri.unit_price, ri.vat_amount, si.id, si.unit_price, "
+      "si.quantity, si.discount, si.gst_rate, si.cess_rate, si.taxable_amount, "
+      "si.cgst_amount + si.sgst_amount + si.igst_amount + si.cess_amount + si.vat_amount FROM return_items ri "
+      "LEFT JOIN sale_items si ON si.id = ri.sale_item_id ORDER BY ri.return_id, ri.id");
   using Line = std::pair<std::int64_t, SalesReturnItem>;
   std::map<std::int64_t, std::vector<SalesReturnItem>> by_return;
   for (auto& [return_id, item] : or_throw(read_rows<Line>(query, [](RowReader& row) {
-         return Line{row.integer(0),
-                     SalesReturnItem{row.optional_text(1), row.integer(2), row.number(3), row.integer(4), row.text(5),
-                                     row.number(6), row.integer(7), row.number(8), row.number(9)}};
+         SalesReturnItem item{row.number(1),        row.number(2),   0.0,
+                              row.optional_text(4), row.integer(5),  row.number(6),
+                              row.number(7),        row.integer(8),  row.text(9),
+                              row.number(10),       row.integer(11), row.number(12),
+                              row.number(13),       row.number(14),  row.number(15),
+                              row.number(16),       row.number(17)};
+         if (auto discount = row.optional_number(3)) {
+           item.discount = *discount;
+         } else {
+           if (row.optional_integer(18))
+             item.unit_price = rate_before_tax(row.number(19), row.number(20), row.number(21), row.number(22),
+                                               row.number(23), row.number(24), row.number(25));
+           else
+             item.unit_price = money_of(paise_of(item.unit_price));
+           item.discount = money_of(paise_of(item.quantity * item.unit_price) - paise_of(item.line_total));
+         }
+         return Line{row.integer(0), std::move(item)};
        })))
     by_return[return_id].push_back(std::move(item));
   return by_return;
@@ -224,48 +429,35 @@ Result<SalesReturnCreated> sales_returns_create(DbState& db, std::int64_t sale_i
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
 
     SaleHeader sale;
-    {
-      SQLite::Statement query(conn, "SELECT invoice_number, status, discount_amount FROM sales WHERE id = ?1");
-      query.bind(1, sale_id);
-      if (!query.executeStep()) return fail(kNoSuchSale);
-      RowReader row(query);
-      sale = SaleHeader{row.text(0), row.text(1), row.number(2)};
-      if (!row.ok()) return fail(kBillNotInLedger);
-    }
-    if (sale.status == "cancelled") return fail(kCancelledSale);
-    if (items.items.empty()) return fail(kNothingChosen);
-
-    auto lines = sold_lines(conn, sale_id);
-    share_bill_discount(lines, sale.discount_amount);
-
-    std::vector<ReturnLine> valued;
-    double subtotal = 0;
-    double tax = 0;
-    for (const auto& element : items.items) {
-      auto line = value_element(element, lines);
-      if (!line) return fail(line.error());
-      subtotal += line->line_total;
-      tax += line->tax_amount;
-      valued.push_back(std::move(line.value()));
-    }
-    subtotal = to_paise(subtotal);
-    tax = to_paise(tax);
+    auto booked = value_return(conn, sale_id, items, sale);
+    if (!booked) return fail(booked.error());
 
     auto number = next_document_number(conn, kCreditNoteSeries);
     if (!number) return fail(number.error());
-    const std::int64_t return_id = insert_return(conn, *number, sale_id, sale, user_id, subtotal, tax, reason);
+    const std::int64_t return_id = insert_return(conn, *number, sale_id, sale, user_id, *booked, reason);
 
     SQLite::Statement insert(conn,
                              "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, "
-                             "unit_price, tax_amount, line_total) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    for (const auto& line : valued) {
+                             "unit_price, discount, tax_amount, cgst_amount, sgst_amount, igst_amount, cess_amount, "
+                             "vat_amount, service_charge, service_charge_gst, line_total) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+    for (const auto& line : booked->items) {
       insert_return_line(insert, return_id, line);
       change_tracked_stock(conn, line.product_id, line.quantity);
       record_movement(conn, line.product_id, "return", line.quantity, return_id, std::nullopt, user_id);
     }
     transaction.commit();
 
-    return SalesReturnCreated{return_id, sale.invoice_number, *number, subtotal, tax, to_paise(subtotal + tax)};
+    return SalesReturnCreated{
+        return_id,        sale.invoice_number, *number,      booked->service_charge, booked->service_charge_gst,
+        booked->subtotal, booked->tax_amount,  booked->total};
+  });
+}
+
+Result<SalesReturnPreview> sales_returns_preview(DbState& db, std::int64_t sale_id, JsonList items) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<SalesReturnPreview> {
+    SaleHeader sale;
+    return value_return(conn, sale_id, items, sale);
   });
 }
 
@@ -274,16 +466,17 @@ Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db) {
     SQLite::Statement query(
         conn,
         "SELECT r.created_at, c.gstin, c.name, r.id, r.invoice_number, r.reason, r.return_number, r.sale_id, "
-        "r.status, r.subtotal, r.tax_amount, r.total, u.full_name FROM sales_returns r "
-        "LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
+        "r.service_charge, r.service_charge_gst, r.status, r.subtotal, r.tax_amount, r.total, u.full_name "
+        "FROM sales_returns r LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
         "LEFT JOIN customers c ON s.customer_id = c.id ORDER BY r.created_at DESC");
     auto lines = returned_lines(conn);
     auto rows = read_rows<SalesReturn>(query, [](RowReader& row) {
       return SalesReturn{row.text(0),          row.optional_text(1), row.optional_text(2),
                          row.integer(3),       row.text(4),          {},
                          row.optional_text(5), row.text(6),          row.integer(7),
-                         row.text(8),          row.number(9),        row.number(10),
-                         row.number(11),       row.optional_text(12)};
+                         row.number(8),        row.number(9),        row.text(10),
+                         row.number(11),       row.number(12),       row.number(13),
+                         row.optional_text(14)};
     });
     if (!rows) return rows;
     for (auto& row : *rows)
@@ -300,6 +493,7 @@ Result<std::int64_t> sales_returns_count(DbState& db) {
 
 void register_sales_returns_commands(CommandTable& table) {
   table.add("sales_returns_create", sales_returns_create, {"saleId", "userId", "reason", "items"});
+  table.add("sales_returns_preview", sales_returns_preview, {"saleId", "items"});
   table.add("sales_returns_get_all", sales_returns_get_all);
   table.add("sales_returns_count", sales_returns_count);
 }

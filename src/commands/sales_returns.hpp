@@ -1,6 +1,6 @@
 #pragma once
 // Sales returns: goods taken back against one recorded sale, kept as a credit note with
-// its lines, each valued from the sale line it comes from and put back into stock.
+// its lines, each worth its share of what was paid for the sale, and put back into stock.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,13 +16,16 @@ inline constexpr const char* kNothingChosen = "Choose at least one line to retur
 // A returned quantity may exceed what is left by this much (floating-point noise).
 inline constexpr double kQuantityTolerance = 1e-9;
 
-// A credit note as recorded. Its keys, like those of the two records below, come out in
-// ascending byte order.
+// A credit note as recorded. Its keys, like those of the records below, come out in
+// ascending byte order. The total is the subtotal, the tax, and a table's service charge
+// with its GST.
 struct SalesReturnCreated {
   static constexpr const char* record_name = "SalesReturnCreated";
   std::int64_t id = 0;
   std::string invoice_number;
   std::string return_number;
+  double service_charge = 0;
+  double service_charge_gst = 0;
   double subtotal = 0;
   double tax_amount = 0;
   double total = 0;
@@ -31,35 +34,56 @@ struct SalesReturnCreated {
     v("id", s.id);
     v("invoice_number", s.invoice_number);
     v("return_number", s.return_number);
+    v("service_charge", s.service_charge);
+    v("service_charge_gst", s.service_charge_gst);
     v("subtotal", s.subtotal);
     v("tax_amount", s.tax_amount);
     v("total", s.total);
   }
 };
 
-// One returned line of a credit note.
+// One returned line of a credit note: its quantity at the rate it was sold at (before
+// tax), less its share of the discounts, is its taxable value (`line_total`); beside it
+// its taxes (`tax_amount` is their sum) and its share of a table's service charge and of
+// that charge's GST. Each figure is to the paisa.
 struct SalesReturnItem {
   static constexpr const char* record_name = "SalesReturnItem";
+  double cess_amount = 0;
+  double cgst_amount = 0;
+  double discount = 0;
   std::optional<std::string> hsn_code;
   std::int64_t id = 0;
+  double igst_amount = 0;
   double line_total = 0;
   std::int64_t product_id = 0;
   std::string product_name;
   double quantity = 0;
   std::int64_t sale_item_id = 0;
+  double service_charge = 0;
+  double service_charge_gst = 0;
+  double sgst_amount = 0;
   double tax_amount = 0;
   double unit_price = 0;
+  double vat_amount = 0;
   template <class S, class V>
   static void fields(S& s, V& v) {
+    v("cess_amount", s.cess_amount);
+    v("cgst_amount", s.cgst_amount);
+    v("discount", s.discount);
     v("hsn_code", s.hsn_code);
     v("id", s.id);
+    v("igst_amount", s.igst_amount);
     v("line_total", s.line_total);
     v("product_id", s.product_id);
     v("product_name", s.product_name);
     v("quantity", s.quantity);
     v("sale_item_id", s.sale_item_id);
+    v("service_charge", s.service_charge);
+    v("service_charge_gst", s.service_charge_gst);
+    v("sgst_amount", s.sgst_amount);
     v("tax_amount", s.tax_amount);
     v("unit_price", s.unit_price);
+    v("vat_amount", s.vat_amount);
   }
 };
 
@@ -75,6 +99,8 @@ struct SalesReturn {
   std::optional<std::string> reason;
   std::string return_number;
   std::int64_t sale_id = 0;
+  double service_charge = 0;
+  double service_charge_gst = 0;
   std::string status;
   double subtotal = 0;
   double tax_amount = 0;
@@ -91,6 +117,8 @@ struct SalesReturn {
     v("reason", s.reason);
     v("return_number", s.return_number);
     v("sale_id", s.sale_id);
+    v("service_charge", s.service_charge);
+    v("service_charge_gst", s.service_charge_gst);
     v("status", s.status);
     v("subtotal", s.subtotal);
     v("tax_amount", s.tax_amount);
@@ -99,8 +127,40 @@ struct SalesReturn {
   }
 };
 
+// What a return would refund, line by line and in sum, exactly as recording it books it;
+// nothing is written. The return dialog's review shows it.
+struct SalesReturnPreview {
+  static constexpr const char* record_name = "SalesReturnPreview";
+  double cess_amount = 0;
+  double cgst_amount = 0;
+  double igst_amount = 0;
+  std::vector<SalesReturnItem> items;
+  double service_charge = 0;
+  double service_charge_gst = 0;
+  double sgst_amount = 0;
+  double subtotal = 0;
+  double tax_amount = 0;
+  double total = 0;
+  double vat_amount = 0;
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("cess_amount", s.cess_amount);
+    v("cgst_amount", s.cgst_amount);
+    v("igst_amount", s.igst_amount);
+    v("items", s.items);
+    v("service_charge", s.service_charge);
+    v("service_charge_gst", s.service_charge_gst);
+    v("sgst_amount", s.sgst_amount);
+    v("subtotal", s.subtotal);
+    v("tax_amount", s.tax_amount);
+    v("total", s.total);
+    v("vat_amount", s.vat_amount);
+  }
+};
+
 Result<SalesReturnCreated> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_t user_id,
                                                 std::optional<std::string> reason, JsonList items);
+Result<SalesReturnPreview> sales_returns_preview(DbState& db, std::int64_t sale_id, JsonList items);
 Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db);
 // How many returns the whole list holds, for a screen that only shows the number.
 Result<std::int64_t> sales_returns_count(DbState& db);

@@ -37,6 +37,9 @@ CommandReply invoke_command_written(const CommandTable& table, DbState& db, std:
 }
 
 std::optional<std::string> args_text_refusal(std::string_view name, const ParsedArgs& parsed) {
+  if (parsed.too_deep)
+    return "The arguments of " + std::string(name) + " are nested deeper than " + std::to_string(kMaxArgsDepth) +
+           " levels";
   if (!parsed.valid || !parsed.value.is_object())
     return "The arguments of " + std::string(name) + " must be a JSON object";
   if (!parsed.duplicate_key.empty())

@@ -44,6 +44,7 @@ struct ArgSpec {
   std::string key;
   std::string kind;  // "text", "integer", "number", "flag", "text map", "list", or the record's name
   bool optional = false;
+  Shape (*shape)() = nullptr;  // the argument's JSON shape, for the page's declared types
 };
 
 template <class T>
@@ -116,8 +117,8 @@ class CommandTable {
     entry.name = name;
     entry.reply = &shape_of<R>;
     std::size_t i = 0;
-    ((entry.args.push_back(
-          ArgSpec{std::string(keys[i]), arg_kind<std::decay_t<A>>(), is_optional<std::decay_t<A>>::value}),
+    ((entry.args.push_back(ArgSpec{std::string(keys[i]), arg_kind<std::decay_t<A>>(),
+                                   is_optional<std::decay_t<A>>::value, &shape_of<std::decay_t<A>>}),
       ++i),
      ...);
     entry.handler = [name, body, keys](DbState& db, const json& args, ReplyForm form) -> CommandReply {

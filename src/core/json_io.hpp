@@ -392,8 +392,12 @@ std::string to_json_text(const T& value) {
 
 // The page's argument object, parsed. A key given twice inside one object of an
 // argument's value (a record's field sent twice) is reported: such a call is refused.
+// Text nested deeper than kMaxArgsDepth (the outer object is level 1) is refused while it
+// is read: no command takes arguments nearly as deep.
+inline constexpr std::size_t kMaxArgsDepth = 64;
 struct ParsedArgs {
-  bool valid = false;  // false when the text is not JSON
+  bool valid = false;  // false when the text is not JSON or is nested too deep
+  bool too_deep = false;
   json value;
   std::string duplicate_argument;  // the top-level key whose value repeats a key
   std::string duplicate_key;  // the repeated key; empty when none repeats

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the command groups.
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,5 +79,60 @@ inline std::string plain_decimal(double value) {
   if (written.ec != std::errc()) return std::to_string(value);
   return std::string(buffer, written.ptr);
 }
+
+// ---- numbers as the screens write them ---------------------------------------------------
+// Refusals and other texts people read write a number as the page does, so the error
+// under a field never shows what the field itself does not (0.8500000000000001).
+
+namespace detail {
+// `value` with exactly `places` decimals, rounded from its exact binary value; an exact
+// tie goes away from zero, as the page's toFixed has it (0.125 gives 0.13), and only a
+// negative value keeps a minus sign (-0.001 gives -0.00, -0 gives 0.00).
+inline std::string fixed_decimals(double value, int places) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  const double magnitude = std::abs(value);
+  char buffer[400];  // the fixed form of any double with a few decimals fits
+  // A tie at `places` decimals is a value whose 2 × 10^places multiple is odd: exactly when
+  // magnitude × 2^(places + 1) is an odd integer, 5^places being odd.
+  const double doubled = std::ldexp(magnitude, places + 1);
+  const bool tie = std::isfinite(doubled) && std::trunc(doubled) == doubled && std::fmod(doubled, 2.0) == 1.0;
+  // A tie has an exact form with one decimal more, ending in 5: written so and rounded up here.
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, tie ? places + 1 : places);
+  std::string digits(buffer, written.ptr);
+  if (tie) {
+    digits.pop_back();
+    if (!digits.empty() && digits.back() == '.') digits.pop_back();
+    std::size_t at = digits.size();
+    while (at > 0) {
+      char& d = digits[--at];
+      if (d == '.') continue;
+      if (d != '9') {
+        ++d;
+        break;
+      }
+      d = '0';
+      if (at == 0) digits.insert(digits.begin(), '1');
+    }
+  }
+  return (value < 0 ? "-" : "") + digits;
+}
+}  // namespace detail
+
+// A quantity as the screens write it: at most three decimals, trailing zeros dropped,
+// never "-0" or an exponent (0.8500000000000001 gives 0.85, 2.50 gives 2.5).
+inline std::string quantity(double value) {
+  if (!std::isfinite(value)) return detail::fixed_decimals(value, 0);
+  if (std::abs(value) >= 1e15) return detail::fixed_decimals(std::floor(value + 0.5), 0);  // whole already
+  std::string written = detail::fixed_decimals(value, 3);
+  while (written.back() == '0') written.pop_back();
+  if (written.back() == '.') written.pop_back();
+  return written == "-0" ? "0" : written;
+}
+
+// An amount of money as the screens write it: exactly two decimals, no grouping, no
+// symbol (1234.5 gives 1234.50).
+inline std::string amount(double value) { return detail::fixed_decimals(value, 2); }
 
 }  // namespace ostrivel::text

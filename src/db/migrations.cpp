@@ -871,12 +871,58 @@ std::optional<std::string> index_counts_and_shortages(SQLite::Database& conn) {
   }
 }
 
+// ---- what a sale was rounded by ---------------------------------------------------------
+
+// A sale keeps what its total was rounded to the rupee by, so its prints say "Round Off"
+// only for a bill that was rounded; a sale made before keeps none (NULL), and its prints
+// read the rounding from its figures as they did.
+std::optional<std::string> keep_sale_round_off(SQLite::Database& conn) {
+  if (!column_missing(conn, "sales", "round_off_amount")) return std::nullopt;  // a file whose record was set back
+  return run(conn, "ALTER TABLE sales ADD COLUMN round_off_amount REAL");
+}
+
+// ---- the pieces of a refund ------------------------------------------------------------
+
+// Each returned line keeps what it refunded piece by piece: the discount beside its rate,
+// its taxes one by one, and its share of a table's service charge and of that charge's
+// GST; each credit note keeps its service charge and that charge's GST. A line booked
+// before keeps a NULL discount: it stored its refund over its quantity as its rate.
+struct RefundColumn {
+  const char* table;
+  const char* column;
+  const char* alter_sql;
+};
+const RefundColumn kRefundColumns[] = {
+    {"return_items", "discount", "ALTER TABLE return_items ADD COLUMN discount REAL"},
+    {"return_items", "cgst_amount", "ALTER TABLE return_items ADD COLUMN cgst_amount REAL NOT NULL DEFAULT 0"},
+    {"return_items", "sgst_amount", "ALTER TABLE return_items ADD COLUMN sgst_amount REAL NOT NULL DEFAULT 0"},
+    {"return_items", "igst_amount", "ALTER TABLE return_items ADD COLUMN igst_amount REAL NOT NULL DEFAULT 0"},
+    {"return_items", "cess_amount", "ALTER TABLE return_items ADD COLUMN cess_amount REAL NOT NULL DEFAULT 0"},
+    {"return_items", "vat_amount", "ALTER TABLE return_items ADD COLUMN vat_amount REAL NOT NULL DEFAULT 0"},
+    {"return_items", "service_charge", "ALTER TABLE return_items ADD COLUMN service_charge REAL NOT NULL DEFAULT 0"},
+    {"return_items", "service_charge_gst",
+     "ALTER TABLE return_items ADD COLUMN service_charge_gst REAL NOT NULL DEFAULT 0"},
+    {"sales_returns", "service_charge", "ALTER TABLE sales_returns ADD COLUMN service_charge REAL NOT NULL DEFAULT 0"},
+    {"sales_returns", "service_charge_gst",
+     "ALTER TABLE sales_returns ADD COLUMN service_charge_gst REAL NOT NULL DEFAULT 0"},
+};
+
+std::optional<std::string> keep_refund_pieces(SQLite::Database& conn) {
+  for (const auto& c : kRefundColumns) {
+    if (!column_missing(conn, c.table, c.column)) continue;
+    if (auto error = run(conn, c.alter_sql)) return error;
+  }
+  return std::nullopt;
+}
+
 // ---- the recorded steps ---------------------------------------------------------------
 
 const RecordedStep kRecordedSteps[] = {
     {"renew the product search triggers", renew_product_search},
     {"file the stock figures by block", install_stock_figures},
     {"index the category counts and the reorder view", index_counts_and_shortages},
+    {"keep what each sale was rounded by", keep_sale_round_off},
+    {"keep the pieces of each refund", keep_refund_pieces},
 };
 
 // How many recorded steps the file has run.

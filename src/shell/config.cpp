@@ -140,6 +140,13 @@ std::optional<std::string> check_operation(std::string_view window_label, std::s
   return "Command " + std::string(operation) + " not allowed by ACL";
 }
 
+std::optional<std::string> app_identity(std::string_view operation) {
+  if (operation == "plugin:app|version") return kVersion;
+  if (operation == "plugin:app|name") return kProductName;
+  if (operation == "plugin:app|identifier") return kIdentifier;
+  return std::nullopt;
+}
+
 std::optional<std::string> check_open_url(std::string_view url) {
   if (url.starts_with("http://") || url.starts_with("https://")) return std::nullopt;
   return "Not allowed to open url " + std::string(url);

@@ -34,6 +34,11 @@ inline constexpr std::string_view kPluginPrefix = "plugin:";
 // The refusal text when `operation` may not run from the window `label`, none when it may.
 std::optional<std::string> check_operation(std::string_view window_label, std::string_view operation);
 
+// The answer to an operation that reads the application's identity ("plugin:app|version",
+// "plugin:app|name", "plugin:app|identifier"), the same in the window and the browser;
+// none for any other operation.
+std::optional<std::string> app_identity(std::string_view operation);
+
 // The link opener's scope: only http and https addresses. The refusal text, or none.
 std::optional<std::string> check_open_url(std::string_view url);
 

@@ -5,7 +5,13 @@
 //                             or 400 + the error text as a JSON string
 // Requests pipelined on one connection are answered in the order they came.
 // It listens on 127.0.0.1 only and refuses requests whose Host is not its own address
-// and port, or that come from another origin (DNS rebinding, cross-site requests).
+// and port, or that come from another origin (DNS rebinding, cross-site requests). Any
+// reply given before a request's body has been read (every refusal) closes the
+// connection, so nothing sent after a refused request is ever run.
+//
+// One thread watches every connection and reads requests as they come; only a request
+// that has arrived whole goes to a worker, so connections that are silent, idle or
+// trickling hold no worker.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -15,14 +21,26 @@
 
 namespace ostrivel::web {
 
-// What one client may hold of the bridge, so that a slow or idle one never keeps the
-// page waiting: a request must arrive whole within `request_deadline` of its first byte,
-// a kept-alive connection is closed after `keep_alive_idle` without a next request, and
-// `workers` connections are served at once (further ones wait to be accepted).
+// What one client may hold of the bridge, so that a slow, idle or hostile one never keeps
+// the page waiting.
 struct ConnectionLimits {
+  // A request must arrive whole (headers and body) within this of its request line.
   std::chrono::milliseconds request_deadline{5000};
+  // A connection with no request under way (new, or kept alive after a reply) is closed
+  // after this; replies say so ("Keep-Alive: timeout=N", whole seconds rounded down).
   std::chrono::milliseconds keep_alive_idle{2000};
-  std::size_t workers = 256;
+  // Whole requests handled at once. Commands run one at a time anyway; more workers let
+  // the page's script and plug-in calls be answered while a command runs.
+  std::size_t workers = 4;
+  // A larger body is refused (413) before it is read. The largest real calls, a bill or a
+  // held cart of 500 lines with every field filled, are about 250 KB.
+  std::size_t body_bytes = 4u << 20;
+  // The request line and headers with the connection's read and write buffers; a request
+  // whose head does not fit is refused (431).
+  std::size_t connection_memory = 32u << 10;
+  // Connections held at once (fewer when the process may open fewer files); one past
+  // them is closed at once. The deadlines above free a place within seconds.
+  std::size_t connections = 4096;
 };
 
 class Server {

@@ -109,6 +109,36 @@ TEST_F(MalformedArgsTest, ArgumentTextThatIsNotOneObjectIsRefusedForEveryCommand
   }
 }
 
+// Both bridges read arguments through one reader, which stops at the first container
+// nested past 64 levels (the argument object itself is the first): nothing deeper is
+// built, however deep the text goes.
+TEST_F(MalformedArgsTest, ArgumentsNestedPastTheLimitAreRefused) {
+  const std::string refusal = "The arguments of settings_get are nested deeper than 64 levels";
+  const struct {
+    std::size_t depth;  // levels inside the argument object
+    const char* open;
+    const char* close;
+    bool refused;
+  } cases[] = {
+      {63, "[", "]", false},      {63, "{\"k\":", "}", false}, {64, "[", "]", true},
+      {64, "{\"k\":", "}", true}, {100'000, "[", "]", true},   {100'000, "{\"k\":[", "]}", true},
+  };
+  for (const auto& k : cases) {
+    const std::string inside = std::string(k.open).back() == '[' ? "" : "1";
+    const std::string args = R"({"key":)" + nested(k.depth, k.open, k.close, inside) + "}";
+    const ParsedArgs parsed = parse_args_text(args);
+    EXPECT_EQ(parsed.too_deep, k.refused) << k.depth << " " << k.open;
+    const CommandReply reply = invoke_command_text(command_table(), db(), "settings_get", args);
+    EXPECT_FALSE(reply.ok);
+    if (k.refused)
+      EXPECT_EQ(reply.value, refusal) << k.depth << " " << k.open;
+    else
+      EXPECT_EQ(reply.value, "invalid args `key` for command `settings_get`: invalid type: " +
+                                 std::string(k.open[0] == '[' ? "sequence" : "map") + ", expected a string")
+          << k.depth << " " << k.open;
+  }
+}
+
 TEST_F(MalformedArgsTest, ARecordFieldGivenTwiceIsRefusedByName) {
   EXPECT_EQ(refused_text("users_create",
                          R"({"data":{"username":"a","username":"b","password":"pw","full_name":"A","role":"admin"}})"),

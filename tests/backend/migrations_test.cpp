@@ -2,6 +2,7 @@
 // earlier version left them) reach the current shape at start-up without losing a row,
 // a second start changes nothing, failing steps are logged and skipped, and only the
 // last batch ends the start.
+#include <algorithm>
 #include <set>
 
 #include <sqlite3.h>
@@ -188,6 +189,7 @@ const ColumnShape kAddedColumns[] = {
     {"sale_items", "vat_amount", "REAL", 1, "0"},
     {"sales", "vat_amount", "REAL", 1, "0"},
     {"sales", "service_charge", "REAL", 1, "0"},
+    {"sales", "round_off_amount", "REAL", 0, nullptr},
     {"table_orders", "order_no", "INTEGER", 0, nullptr},
     {"table_orders", "invoice_number", "TEXT", 0, nullptr},
     {"table_orders", "sale_id", "INTEGER", 0, nullptr},
@@ -195,6 +197,16 @@ const ColumnShape kAddedColumns[] = {
     {"table_order_items", "voided_at", "TEXT", 0, nullptr},
     {"table_order_items", "void_reason", "TEXT", 0, nullptr},
     {"table_order_items", "voided_by", "INTEGER", 0, nullptr},
+    {"return_items", "discount", "REAL", 0, nullptr},
+    {"return_items", "cgst_amount", "REAL", 1, "0"},
+    {"return_items", "sgst_amount", "REAL", 1, "0"},
+    {"return_items", "igst_amount", "REAL", 1, "0"},
+    {"return_items", "cess_amount", "REAL", 1, "0"},
+    {"return_items", "vat_amount", "REAL", 1, "0"},
+    {"return_items", "service_charge", "REAL", 1, "0"},
+    {"return_items", "service_charge_gst", "REAL", 1, "0"},
+    {"sales_returns", "service_charge", "REAL", 1, "0"},
+    {"sales_returns", "service_charge_gst", "REAL", 1, "0"},
 };
 
 void expect_added_columns(SQLite::Database& conn) {
@@ -1012,6 +1024,65 @@ TEST_F(RecordedStepsTest, AFailingStepLeavesTheRecordWhereItWasAndNothingOfItsel
 TEST_F(MigrationTest, AFreshFileRecordsEveryStep) {
   start();
   EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
+}
+
+// A file from before sales kept their round-off gains the column; its sales keep none,
+// and their detail says so (their prints then read the rounding from their figures).
+// The place of a recorded step in the list.
+long long step_named(const char* what) {
+  const auto steps = db::recorded_steps();
+  return std::find_if(steps.begin(), steps.end(), [&](const auto& step) { return std::string(step.what) == what; }) -
+         steps.begin();
+}
+
+TEST_F(MigrationTest, SalesMadeBeforeTheRoundOffWasKeptReadNone) {
+  start();
+  const long long before_step = step_named("keep what each sale was rounded by");
+  exec(
+      "ALTER TABLE sales DROP COLUMN round_off_amount;"
+      "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'asha', 'x', 'Asha', 'cashier');"
+      "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) "
+      "VALUES (1, 'INV-1', 1, 15, 16, 'cash');"
+      "PRAGMA user_version = " +
+      std::to_string(before_step));
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
+  EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
+  EXPECT_EQ(rows("SELECT id, quote(round_off_amount) FROM sales"), Rows{"1|NULL"});
+  EXPECT_TRUE(ok("sales_get_by_id", R"({"id":1})")["round_off_amount"].is_null());
+}
+
+// A file whose returns were booked before refunds kept their pieces gets the columns; its
+// lines keep no discount (NULL), which is how the list knows them, and nothing refunded.
+TEST_F(MigrationTest, ReturnsMadeBeforeTheirPiecesWereKeptReadNone) {
+  start();
+  const long long before_step = step_named("keep the pieces of each refund");
+  std::string drop;
+  for (const char* column : {"discount", "cgst_amount", "sgst_amount", "igst_amount", "cess_amount", "vat_amount",
+                             "service_charge", "service_charge_gst"})
+    drop += std::string("ALTER TABLE return_items DROP COLUMN ") + column + ";";
+  exec(drop +
+       "ALTER TABLE sales_returns DROP COLUMN service_charge; ALTER TABLE sales_returns DROP COLUMN service_charge_gst;"
+       "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'asha', 'x', 'Asha', 'cashier');"
+       "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) "
+       "VALUES (1, 'INV-1', 1, 20, 20, 'cash');"
+       "INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, total) "
+       "VALUES (1, 'CN-1', 1, 'INV-1', 1, 19.99, 19.99);"
+       "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, line_total) "
+       "VALUES (1, 0, 1, 'Tea', 2, 9.995, 19.99);"
+       "PRAGMA user_version = " +
+       std::to_string(before_step));
+  CapturedLog schema(log::kSchema);
+  start();
+  EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
+  EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
+  EXPECT_EQ(rows("SELECT quote(discount), cgst_amount + sgst_amount + igst_amount + cess_amount + vat_amount + "
+                 "service_charge + service_charge_gst FROM return_items"),
+            Rows{"NULL|0.0"});
+  EXPECT_EQ(rows("SELECT service_charge + service_charge_gst FROM sales_returns"), Rows{"0.0"});
+  auto conn = raw();
+  expect_added_columns(conn);
 }
 
 // A file whose product search triggers are an older version's, with an index they let

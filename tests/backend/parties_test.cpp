@@ -1,5 +1,5 @@
 // Parties: the record and its defaults, writes that overwrite every column, soft deletes,
-// the search and the type filter, and reads that never answer an error.
+// the search and the type filter, pages of the list, and reads that never answer an error.
 #include "support.hpp"
 
 namespace ostrivel::testing {
@@ -285,6 +285,53 @@ TEST_F(PartiesTest, TheSearchLooksInNameMobileAndGstinWithLikeRules) {
            Case{{{"search", "zzz"}}, json::array()},
        }) {
     EXPECT_EQ(names(c.args), c.expected) << c.args.dump();
+  }
+}
+
+TEST_F(PartiesTest, ALimitAndAnOffsetGiveOnePageOfTheListByNameThenId) {
+  // Two parties of one name: the one made first comes first.
+  const auto chitra = add_named("Chitra", "both");
+  const auto asha_vendor = add_named("Asha", "vendor");
+  const auto bharat = add_named("Bharat", "vendor");
+  const auto asha_customer = add_named("Asha", "customer");
+  const auto deepak = add_named("Deepak", "customer");
+  ok("parties_delete", json{{"id", add_named("Aaron")}}.dump());
+  auto ids = [&](const json& args) {
+    std::vector<std::int64_t> out;
+    for (const auto& party : ok("parties_get_all", args.dump())) out.push_back(party["id"].get<std::int64_t>());
+    return out;
+  };
+  using Ids = std::vector<std::int64_t>;
+  const Ids all = {asha_vendor, asha_customer, bharat, chitra, deepak};
+  struct Case {
+    json args;
+    Ids expected;
+  };
+  for (const Case& c : {
+           Case{json::object(), all},
+           Case{{{"limit", nullptr}, {"offset", nullptr}}, all},
+           Case{{{"limit", 2}}, {asha_vendor, asha_customer}},
+           Case{{{"limit", 2}, {"offset", 2}}, {bharat, chitra}},
+           Case{{{"limit", 2}, {"offset", 4}}, {deepak}},
+           Case{{{"offset", 3}}, {chitra, deepak}},
+           Case{{{"limit", 2}, {"offset", 5}}, {}},
+           Case{{{"limit", 100}}, all},
+           // The page is of what the search and the type leave.
+           Case{{{"search", "a"}, {"partyType", "vendor"}, {"limit", 2}}, {asha_vendor, bharat}},
+           Case{{{"search", "a"}, {"partyType", "customer"}, {"limit", 1}, {"offset", 1}}, {chitra}},
+       }) {
+    EXPECT_EQ(ids(c.args), c.expected) << c.args.dump();
+  }
+
+  for (const auto& [args, error] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"limit":0})",
+            "invalid args `limit` for command `parties_get_all`: invalid value: integer `0`, expected at least 1"},
+           {R"({"limit":2,"offset":-1})",
+            "invalid args `offset` for command `parties_get_all`: invalid value: integer `-1`, expected at least 0"},
+           {R"({"limit":"2"})",
+            "invalid args `limit` for command `parties_get_all`: invalid type: string \"2\", expected i64"},
+       }) {
+    EXPECT_EQ(refused("parties_get_all", args), error) << args;
   }
 }
 

@@ -95,7 +95,8 @@ TEST_F(PurchaseReturnsTest, NeverMoreThanRemainsOnThePurchase) {
       {R"([{"product_id":3,"product_name":"Oil","quantity":1,"unit_price":5}])",
        "Cannot return 1 of Oil \u2014 only 0 remain on this purchase"},
       {"[" + soap(4) + "]", ""},
-      {"[" + soap(0.0001) + "]", "Cannot return 0.0001 of Soap \u2014 only 0 remain on this purchase"},
+      // Written with three decimals at most, as the screens write quantities.
+      {"[" + soap(0.0001) + "]", "Cannot return 0 of Soap \u2014 only 0 remain on this purchase"},
   };
   for (const Case& c : cases) {
     const long long before = returns();
@@ -125,6 +126,20 @@ TEST_F(PurchaseReturnsTest, DecimalQuantitiesThatAddUpExactlyMayAllGoBack) {
   ok("purchase_returns_create", give_back("[" + rice(0.2) + "]"));
   EXPECT_EQ(refused("purchase_returns_create", give_back("[" + rice(0.001) + "]")),
             "Cannot return 0.001 of Rice \u2014 only 0 remain on this purchase");
+}
+
+TEST_F(PurchaseReturnsTest, WhatRemainsOfALooseLineIsWrittenAsOnScreen) {
+  exec("UPDATE purchase_items SET quantity = 2 WHERE product_id = 2");
+  ok("purchase_returns_create", give_back("[" + rice(1.15) + "]"));  // 2 − 1.15 is 0.8500000000000001
+  struct Case {
+    double asked;
+    const char* refusal;
+  };
+  for (const Case& c : {Case{1, "Cannot return 1 of Rice \u2014 only 0.85 remain on this purchase"},
+                        Case{0.8512, "Cannot return 0.851 of Rice \u2014 only 0.85 remain on this purchase"},
+                        Case{0.7 + 0.2, "Cannot return 0.9 of Rice \u2014 only 0.85 remain on this purchase"}})
+    EXPECT_EQ(refused("purchase_returns_create", give_back("[" + rice(c.asked) + "]")), c.refusal) << c.asked;
+  EXPECT_EQ(returns(), 1);
 }
 
 TEST_F(PurchaseReturnsTest, RefusedBeforeAnythingIsRead) {
@@ -250,19 +265,6 @@ TEST_F(PurchaseReturnsTest, ThePurchaseDetailOfOddPurchases) {
             "A stored row cannot be read: column product_name holds text that is not UTF-8");
 
   EXPECT_TRUE(ok("purchases_get_by_id", R"({"id":999})").is_null());
-}
-
-// ---- the numbers in the refusals ------------------------------------------------------------------
-
-TEST(QuantityText, ShortestDecimalWithoutExponent) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  for (const Case& c : {Case{2, "2"}, Case{2.5, "2.5"}, Case{7.75, "7.75"}, Case{0, "0"}, Case{-0.0, "0"},
-                        Case{-1, "-1"}, Case{0.1 + 0.2, "0.30000000000000004"}, Case{0.3 - 0.1, "0.19999999999999998"},
-                        Case{1e-7, "0.0000001"}, Case{1e21, "1000000000000000000000"}})
-    EXPECT_EQ(commands::quantity_text(c.value), c.text) << c.value;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ TEST(ReplyOrder, EveryReplyRecordIsWrittenInFieldOrder) {
   expect_written_in_field_order<commands::SalesReturnCreated>();
   expect_written_in_field_order<commands::SalesReturn>();
   expect_written_in_field_order<commands::SalesReturnItem>();
+  expect_written_in_field_order<commands::SalesReturnPreview>();
 }
 
 // These replies were objects built key by key, so the page, stored files and logs have
@@ -52,6 +53,7 @@ TEST(ReplyOrder, TheSaleDetailExportAndReturnRecordsKeepTheirKeysSorted) {
   expect_sorted_fields<commands::SalesReturnCreated>();
   expect_sorted_fields<commands::SalesReturn>();
   expect_sorted_fields<commands::SalesReturnItem>();
+  expect_sorted_fields<commands::SalesReturnPreview>();
 }
 
 TEST(ReplyOrder, AnObjectBuiltKeyByKeyIsSortedAndNestedRecordsKeepTheirOrder) {

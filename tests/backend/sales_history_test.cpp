@@ -121,13 +121,33 @@ TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
   auto detail = ok_ordered("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}");
   auto keys = keys_of(detail);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{
-                "cess_amount",     "cgst_amount",   "created_at", "customer_gstin", "customer_id",    "customer_name",
-                "discount_amount", "discount_type", "id",         "igst_amount",    "invoice_number", "is_interstate",
-                "items",           "notes",         "order_type", "payment_method", "payment_status", "service_charge",
-                "sgst_amount",     "status",        "subtotal",   "tax_amount",     "total",          "user_name",
-                "vat_amount"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"cess_amount",
+                                            "cgst_amount",
+                                            "created_at",
+                                            "customer_gstin",
+                                            "customer_id",
+                                            "customer_name",
+                                            "customer_state_code",
+                                            "discount_amount",
+                                            "discount_type",
+                                            "id",
+                                            "igst_amount",
+                                            "invoice_number",
+                                            "is_interstate",
+                                            "items",
+                                            "notes",
+                                            "order_type",
+                                            "payment_method",
+                                            "payment_status",
+                                            "round_off_amount",
+                                            "service_charge",
+                                            "sgst_amount",
+                                            "status",
+                                            "subtotal",
+                                            "tax_amount",
+                                            "total",
+                                            "user_name",
+                                            "vat_amount"}));
   EXPECT_EQ(detail["customer_gstin"], "29ABCDE1234F1Z5");  // the customer's own, not the typed copy
   EXPECT_EQ(detail["is_interstate"], true);
   EXPECT_EQ(detail["user_name"], "Asha Rao");
@@ -137,6 +157,38 @@ TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
                                       "hsn_code",    "id",         "igst_amount",    "item_code",  "line_total",
                                       "notes",       "product_id", "product_name",   "quantity",   "returned_qty",
                                       "sgst_amount", "tax_regime", "taxable_amount", "unit_price", "vat_amount"}));
+}
+
+// What an invoice reprinted from the detail names as the place of supply and labels its
+// round-off by: the customer's state as the sale kept it (a sale made before kept none and
+// reads its customer's row) and what the total was rounded by (null when not kept).
+TEST_F(SalesHistoryTest, TheDetailCarriesTheCustomersStateAndTheRoundOff) {
+  exec_raw("INSERT INTO customers (id, name, gstin, state_code) VALUES (2, 'Delhi Traders', '07AAACD1234E1Z2', '07')");
+  struct Case {
+    json customer_id;
+    json kept_state;
+    json round_off;
+    json state;  // in the detail
+    json round_off_read;
+  };
+  const Case cases[] = {
+      {2, "07", 0.4, "07", 0.4},
+      {2, nullptr, nullptr, "07", nullptr},  // made before the sale kept them
+      {2, "", 0, "07", 0},
+      {2, "27", -0.24, "27", -0.24},  // the sale's own, whatever the row says now
+      {kCustomer, nullptr, 0, nullptr, 0},  // a customer without a state
+      {nullptr, "29", 0, "29", 0},
+      {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    json data = bill(json::array({line(kTea, 1, 20)}), 20);
+    data["customer_id"] = c.customer_id;
+    data["customer_state_code"] = c.kept_state;
+    if (!c.round_off.is_null()) data["round_off_amount"] = c.round_off;
+    const auto detail = ok("sales_get_by_id", R"({"id":)" + std::to_string(sell(data)) + "}");
+    EXPECT_EQ(detail["customer_state_code"], c.state) << c.kept_state;
+    EXPECT_EQ(detail["round_off_amount"], c.round_off_read) << c.round_off;
+  }
 }
 
 TEST_F(SalesHistoryTest, EachLineCarriesItsReturnedQuantity) {

@@ -1,6 +1,10 @@
 // Sales returns: what a credit note may take back, how each returned line is valued
 // from its sale line, the stock it puts back, and the list of credit notes.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <initializer_list>
+#include <random>
 
 #include "commands/sales_returns.hpp"
 #include "sales_fixture.hpp"
@@ -31,6 +35,72 @@ class SalesReturnTest : public SalesTest {
   std::int64_t first_line_of(std::int64_t sale) {
     return scalar_int("SELECT MIN(id) FROM sale_items WHERE sale_id = " + std::to_string(sale));
   }
+  // What the lines come to: their totals less the bill discount, as the till totals them.
+  static double total_of(const json& lines, double bill_discount) {
+    double sum = 0;
+    for (const auto& l : lines) sum += l["line_total"].get<double>();
+    return std::round((sum - bill_discount) * 100) / 100;
+  }
+
+  // Records the return after asking for its preview; the reply. The return is booked as it
+  // was previewed, and it holds together: no piece below nothing, the header the sum of
+  // its lines, each line's taxes its tax, its quantity at its rate less its discount its
+  // taxable value, and the pieces adding up to the total.
+  json return_as_previewed(std::int64_t sale, const json& elements, const std::string& what) {
+    last_preview_ =
+        ok("sales_returns_preview", R"({"saleId":)" + std::to_string(sale) + R"(,"items":)" + elements.dump() + "}");
+    const json& preview = last_preview_;
+    const json reply = ok("sales_returns_create", return_args(sale, elements));
+    for (const char* key : {"subtotal", "tax_amount", "service_charge", "service_charge_gst", "total"})
+      EXPECT_EQ(reply[key], preview[key]) << what << ": " << key << " as previewed";
+    auto cents = [](double amount) { return std::llround(amount * 100); };
+    auto conn = raw();
+    SQLite::Statement lines(conn,
+                            "SELECT sale_item_id, product_id, quantity, unit_price, discount, line_total, cgst_amount, "
+                            "sgst_amount, igst_amount, cess_amount, vat_amount, tax_amount, service_charge, "
+                            "service_charge_gst FROM return_items WHERE return_id = ?1 ORDER BY id");
+    lines.bind(1, reply["id"].get<std::int64_t>());
+    const char* const columns[] = {"sale_item_id", "product_id",  "quantity",       "unit_price",        "discount",
+                                   "line_total",   "cgst_amount", "sgst_amount",    "igst_amount",       "cess_amount",
+                                   "vat_amount",   "tax_amount",  "service_charge", "service_charge_gst"};
+    long long sums[4] = {};  // taxable, tax, service charge, its GST
+    std::size_t n = 0;
+    for (; lines.executeStep(); ++n) {
+      if (n >= preview["items"].size()) break;
+      const json& shown = preview["items"][n];
+      for (int c = 0; c < 14; ++c)
+        EXPECT_EQ(lines.getColumn(c).getDouble(), shown[columns[c]].get<double>())
+            << what << ", line " << n + 1 << ": " << columns[c] << " as previewed";
+      for (int c = 5; c < 14; ++c)
+        EXPECT_GE(lines.getColumn(c).getDouble(), 0) << what << ", line " << n + 1 << ": " << columns[c];
+      const double quantity = lines.getColumn(2).getDouble(), rate = lines.getColumn(3).getDouble();
+      EXPECT_EQ(cents(quantity * rate) - cents(lines.getColumn(4).getDouble()), cents(lines.getColumn(5).getDouble()))
+          << what << ", line " << n + 1 << ": quantity x rate - discount";
+      long long taxes = 0;
+      for (int c = 6; c < 11; ++c) taxes += cents(lines.getColumn(c).getDouble());
+      EXPECT_EQ(taxes, cents(lines.getColumn(11).getDouble())) << what << ", line " << n + 1;
+      sums[0] += cents(lines.getColumn(5).getDouble());
+      sums[1] += taxes;
+      sums[2] += cents(lines.getColumn(12).getDouble());
+      sums[3] += cents(lines.getColumn(13).getDouble());
+    }
+    EXPECT_EQ(n, preview["items"].size()) << what;
+    EXPECT_EQ(sums[0], cents(reply["subtotal"])) << what;
+    EXPECT_EQ(sums[1], cents(reply["tax_amount"])) << what;
+    EXPECT_EQ(sums[2], cents(reply["service_charge"])) << what;
+    EXPECT_EQ(sums[3], cents(reply["service_charge_gst"])) << what;
+    EXPECT_EQ(sums[0] + sums[1] + sums[2] + sums[3], cents(reply["total"])) << what;
+    SQLite::Statement header(
+        conn,
+        "SELECT subtotal, tax_amount, service_charge, service_charge_gst, total FROM sales_returns WHERE id = ?1");
+    header.bind(1, reply["id"].get<std::int64_t>());
+    EXPECT_TRUE(header.executeStep()) << what;
+    int c = 0;
+    for (const char* key : {"subtotal", "tax_amount", "service_charge", "service_charge_gst", "total"})
+      EXPECT_EQ(header.getColumn(c++).getDouble(), reply[key].get<double>()) << what << ": the stored " << key;
+    return reply;
+  }
+  json last_preview_;  // the preview of the last return recorded
 };
 
 TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
@@ -40,34 +110,36 @@ TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
     double bill_discount;
     int line_index;  // which line is returned
     double quantity;
-    double unit_price, line_total, tax;  // the stored return line
+    // The stored return line: the rate sold at (before tax), the discount, the taxable
+    // value and the tax.
+    double unit_price, discount, line_total, tax;
   };
   const Case cases[] = {
-      {"price including GST", json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18)}), 0, 0, 1, 100, 100, 18},
-      {"one of four", json::array({taxed(kTea, "Tea", 4, 118, 0, 400, 18)}), 0, 0, 1, 100, 100, 18},
-      {"a line discount", json::array({taxed(kTea, "Tea", 2, 100, 20, 180, 5)}), 0, 0, 1, 90, 90, 4.5},
+      {"price including GST", json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18)}), 0, 0, 1, 100, 0, 100, 18},
+      {"one of four", json::array({taxed(kTea, "Tea", 4, 118, 0, 400, 18)}), 0, 0, 1, 100, 0, 100, 18},
+      {"a line discount", json::array({taxed(kTea, "Tea", 2, 100, 20, 180, 5)}), 0, 0, 1, 100, 10, 90, 4.5},
       {"a bill discount, first line",
-       json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18), taxed(kBag, "Bag", 1, 59, 0, 50, 18)}), 15, 0, 1, 90, 90,
-       18},
+       json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18), taxed(kBag, "Bag", 1, 59, 0, 50, 18)}), 15, 0, 1, 100, 10,
+       90, 18},
       {"a bill discount, second line",
-       json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18), taxed(kBag, "Bag", 1, 59, 0, 50, 18)}), 15, 1, 1, 45, 45,
+       json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18), taxed(kBag, "Bag", 1, 59, 0, 50, 18)}), 15, 1, 1, 50, 5, 45,
        9},
       {"half of a discounted line",
-       json::array({taxed(kTea, "Tea", 2, 118, 0, 200, 18), taxed(kBag, "Bag", 1, 59, 0, 50, 18)}), 29.5, 0, 1, 88.2,
-       88.2, 18},
+       json::array({taxed(kTea, "Tea", 2, 118, 0, 200, 18), taxed(kBag, "Bag", 1, 59, 0, 50, 18)}), 29.5, 0, 1, 100,
+       11.8, 88.2, 18},
       // Each tax to the paisa: a third of 2.50 CGST and of 2.50 SGST.
-      {"to the paisa", json::array({taxed(kTea, "Tea", 3, 33.34, 0, 100, 5)}), 0, 0, 1, 33.33, 33.33, 1.66},
+      {"to the paisa", json::array({taxed(kTea, "Tea", 3, 33.34, 0, 100, 5)}), 0, 0, 1, 33.34, 0.01, 33.33, 1.66},
   };
   for (const auto& c : cases) {
-    json data = bill(c.lines, 0);
+    json data = bill(c.lines, total_of(c.lines, c.bill_discount));
     data["discount_amount"] = c.bill_discount;
     const auto sale = sell(data);
     const auto line_id = first_line_of(sale) + c.line_index;
     const int product = c.lines[c.line_index]["product_id"];
     auto reply =
         ok_ordered("sales_returns_create", return_args(sale, json::array({take(line_id, product, c.quantity)})));
-    EXPECT_EQ(keys_of(reply),
-              (std::vector<std::string>{"id", "invoice_number", "return_number", "subtotal", "tax_amount", "total"}))
+    EXPECT_EQ(keys_of(reply), (std::vector<std::string>{"id", "invoice_number", "return_number", "service_charge",
+                                                        "service_charge_gst", "subtotal", "tax_amount", "total"}))
         << c.what;
     EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), c.line_total) << c.what;
     EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), c.tax) << c.what;
@@ -75,6 +147,7 @@ TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
     const std::string id = std::to_string(reply["id"].get<std::int64_t>());
     EXPECT_DOUBLE_EQ(scalar_real("SELECT unit_price FROM return_items WHERE return_id = " + id), c.unit_price)
         << c.what;
+    EXPECT_DOUBLE_EQ(scalar_real("SELECT discount FROM return_items WHERE return_id = " + id), c.discount) << c.what;
     EXPECT_DOUBLE_EQ(scalar_real("SELECT line_total FROM return_items WHERE return_id = " + id), c.line_total);
     EXPECT_DOUBLE_EQ(scalar_real("SELECT tax_amount FROM return_items WHERE return_id = " + id), c.tax);
     EXPECT_EQ(
@@ -88,10 +161,11 @@ TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
   }
 }
 
-// A sale returned in parts: each return is worth what all returned of its lines so far is
-// worth less what was refunded before, so the parts of a line add up to the line and a
-// whole bill, in any split, to what was paid. The page's review reads the same table.
-TEST_F(SalesReturnTest, PartsOfALineAddUpToTheLine) {
+// A sale returned in parts, from the till or a settled table: each line is worth its share
+// of what was paid, each return what all returned of its lines so far is worth less what
+// was refunded before, so a whole bill, in any split, refunds what was paid. Each return
+// is booked as its preview showed it. The page's review reads the same table.
+TEST_F(SalesReturnTest, PartsOfABillAddUpToWhatWasPaid) {
   std::ifstream file(std::string(OSTRIVEL_TEST_CASES) + "/partial_returns.json");
   ASSERT_TRUE(file) << "the shared table of partial returns";
   const json table = json::parse(file);
@@ -107,11 +181,12 @@ TEST_F(SalesReturnTest, PartsOfALineAddUpToTheLine) {
     }
     json data = bill(items, c["paid"].get<double>());
     data["discount_amount"] = c["discount"];
+    if (c.contains("sale")) data.update(c["sale"]);
     const auto sale = sell(data);
     const auto first = first_line_of(sale);
     std::vector<double> sold(items.size(), 0), returned(items.size(), 0);
     for (std::size_t i = 0; i < items.size(); ++i) sold[i] = items[i]["quantity"].get<double>();
-    double refunded = 0;
+    long long refunded = 0;
     for (std::size_t r = 0; r < c["returns"].size(); ++r) {
       json elements = json::array();
       for (const auto& pair : c["returns"][r]) {
@@ -119,22 +194,244 @@ TEST_F(SalesReturnTest, PartsOfALineAddUpToTheLine) {
         elements.push_back(take(first + static_cast<std::int64_t>(i), products[i], pair[1].get<double>()));
         returned[i] += pair[1].get<double>();
       }
-      const auto reply = ok("sales_returns_create", return_args(sale, elements));
+      const std::string part = what + ", return " + std::to_string(r + 1);
+      const auto reply = return_as_previewed(sale, elements, part);
       const auto& refund = c["refunds"][r];
-      EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), refund["subtotal"].get<double>())
-          << what << ", return " << r + 1;
-      EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), refund["tax"].get<double>()) << what << ", return " << r + 1;
-      EXPECT_DOUBLE_EQ(reply["total"].get<double>(), refund["total"].get<double>()) << what << ", return " << r + 1;
-      refunded += reply["total"].get<double>();
+      EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), refund["subtotal"].get<double>()) << part;
+      EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), refund["tax"].get<double>()) << part;
+      for (const char* tax : {"cgst", "sgst", "igst", "cess", "vat"})
+        EXPECT_DOUBLE_EQ(last_preview_[std::string(tax) + "_amount"].get<double>(), refund.value(tax, 0.0))
+            << part << ": " << tax;
+      EXPECT_DOUBLE_EQ(reply["service_charge"].get<double>(), refund.value("service_charge", 0.0)) << part;
+      EXPECT_DOUBLE_EQ(reply["service_charge_gst"].get<double>(), refund.value("service_charge_gst", 0.0)) << part;
+      EXPECT_DOUBLE_EQ(reply["total"].get<double>(), refund["total"].get<double>()) << part;
+      EXPECT_GE(reply["total"].get<double>(), 0) << part;
+      refunded += std::llround(reply["total"].get<double>() * 100);
     }
-    if (returned == sold) {
-      EXPECT_NEAR(refunded, c["paid"].get<double>(), 0.001) << what << ": the whole bill refunds what was paid";
-      EXPECT_NEAR(scalar_real("SELECT SUM(ri.line_total + ri.tax_amount) FROM return_items ri JOIN sale_items si "
-                              "ON si.id = ri.sale_item_id WHERE si.sale_id = " +
+    bool all_back = true;
+    for (std::size_t i = 0; i < sold.size(); ++i) all_back = all_back && std::abs(returned[i] - sold[i]) < 1e-9;
+    if (all_back) {
+      EXPECT_EQ(refunded, std::llround(c["paid"].get<double>() * 100))
+          << what << ": the whole bill refunds what was paid";
+      EXPECT_NEAR(scalar_real("SELECT SUM(ri.line_total + ri.tax_amount + ri.service_charge + ri.service_charge_gst) "
+                              "FROM return_items ri JOIN sale_items si ON si.id = ri.sale_item_id WHERE si.sale_id = " +
                               std::to_string(sale)),
                   c["paid"].get<double>(), 0.001)
           << what;
     }
+  }
+}
+
+// ---- random bills of both screens, as their pages work them out --------------------------
+
+// Money to the paisa, halves up, as the page rounds.
+double round2(double amount) { return std::floor(amount * 100 + 0.5) / 100; }
+
+class Dice {
+ public:
+  explicit Dice(unsigned seed) : engine_(seed) {}
+  int below(int n) { return static_cast<int>(engine_() % static_cast<unsigned>(n)); }
+  bool chance(int percent) { return below(100) < percent; }
+  double pick(std::initializer_list<double> choices) {
+    return *(choices.begin() + below(static_cast<int>(choices.size())));
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// Whole units, or a loose weight to the gram.
+double quantity_of(Dice& dice, int loose_percent) {
+  return dice.chance(loose_percent) ? (1 + dice.below(3000)) / 1000.0 : 1 + dice.below(6);
+}
+
+// A bill of the till as its page works it out: each line taxed on its amount, or on the
+// amount without the GST in it when prices include GST, each tax part rounded; the bill
+// discount (money, or a percentage of the subtotal) off the amount payable; the total
+// rounded to the rupee when the shop rounds. Lines are stored before the bill discount.
+json till_bill(Dice& dice) {
+  const bool gst = dice.chance(90), inclusive = dice.chance(50), interstate = dice.chance(25),
+             round_off = dice.chance(50);
+  json items = json::array();
+  double subtotal = 0, amounts = 0, sums[4] = {};  // CGST, SGST, IGST, cess
+  for (int i = 0, n = 1 + dice.below(5); i < n; ++i) {
+    const double price = (1 + dice.below(200000)) / 100.0, quantity = quantity_of(dice, 40);
+    const double discount = dice.chance(30) ? round2(price * quantity * dice.below(30) / 100) : 0;
+    const double rate = gst ? dice.pick({0, 3, 5, 12, 18, 28}) : 0;
+    const double cess_rate = gst && dice.chance(15) ? dice.pick({1, 12, 15}) : 0;
+    const double amount = price * quantity - discount;
+    amounts += amount;
+    double taxes[4] = {}, base = amount, total_tax = 0;
+    if (gst) {
+      if (inclusive) base = round2(amount / (1 + (rate + cess_rate) / 100));
+      const double cess = base * (cess_rate / 100);
+      if (interstate) {
+        taxes[2] = round2(base * (rate / 100));
+        total_tax = round2(base * (rate / 100) + cess);
+      } else {
+        const double half = base * (rate / 2 / 100);
+        taxes[0] = taxes[1] = round2(half);
+        total_tax = round2(half + half + cess);
+      }
+      taxes[3] = round2(cess);
+    }
+    subtotal += base;
+    for (int t = 0; t < 4; ++t) sums[t] += taxes[t];
+    items.push_back(json{{"product_id", i % 2 ? kBag : kTea},
+                         {"product_name", "Line " + std::to_string(i)},
+                         {"quantity", quantity},
+                         {"unit_price", price},
+                         {"discount", discount},
+                         {"gst_rate", rate},
+                         {"cess_rate", cess_rate},
+                         {"cgst_amount", taxes[0]},
+                         {"sgst_amount", taxes[1]},
+                         {"igst_amount", taxes[2]},
+                         {"cess_amount", taxes[3]},
+                         {"taxable_amount", round2(base)},
+                         {"line_total", round2(base + total_tax)}});
+  }
+  const double tax = sums[0] + sums[1] + sums[2] + sums[3];
+  double off = 0;
+  if (dice.chance(40))
+    off = dice.chance(50) ? subtotal * (1 + dice.below(30)) / 100 : round2(amounts * dice.below(25) / 100);
+  const double before = !gst ? subtotal - off : inclusive ? amounts - off : subtotal + tax - off;
+  double total = round2(std::max(0.0, before));
+  if (round_off && total > 0) total = std::floor(total + 0.5);
+  return json{{"user_id", kCashier},
+              {"is_interstate", interstate},
+              {"subtotal", round2(subtotal)},
+              {"tax_amount", round2(tax)},
+              {"cgst_amount", round2(sums[0])},
+              {"sgst_amount", round2(sums[1])},
+              {"igst_amount", round2(sums[2])},
+              {"cess_amount", round2(sums[3])},
+              {"discount_amount", round2(off)},
+              {"total", total},
+              {"payment_method", "cash"},
+              {"items", items}};
+}
+
+// A settled table as the restaurant's page works it out: a flat discount spread over the
+// lines by their amounts, GST on the rest (each part rounded) or VAT on a bar line (not
+// rounded), and a service charge with its own GST. Lines are stored after the discount,
+// whose whole the sale keeps too.
+json table_bill(Dice& dice) {
+  const bool gst = dice.chance(90), outside_gst = dice.chance(30);
+  struct Dish {
+    double price, quantity, rate;
+    bool vat;
+  };
+  std::vector<Dish> dishes;
+  double gross = 0, outside = 0;
+  for (int i = 0, n = 1 + dice.below(5); i < n; ++i) {
+    const bool vat = dice.chance(20);
+    dishes.push_back({(100 + dice.below(150000)) / 100.0, quantity_of(dice, 20),
+                      vat ? dice.pick({5, 10, 20}) : dice.pick({0, 5, 12, 18}), vat});
+    gross += dishes.back().price * dishes.back().quantity;
+    if (vat) outside += dishes.back().price * dishes.back().quantity;
+  }
+  const double discount = dice.chance(40) ? std::min(gross, round2(gross * dice.below(70) / 100)) : 0;
+  auto share = [&](double amount) { return gross == 0 ? 0 : (amount / gross) * discount; };
+  json items = json::array();
+  double cgst = 0, sgst = 0, vat = 0;
+  for (std::size_t i = 0; i < dishes.size(); ++i) {
+    const Dish& d = dishes[i];
+    const double amount = d.price * d.quantity, taxable = amount - share(amount);
+    double half = 0, line_vat = 0, tax = 0;
+    if (d.vat) {
+      line_vat = gst ? taxable * d.rate / 100 : 0;
+      tax = line_vat;
+    } else if (gst) {
+      const double unrounded = taxable * (d.rate / 2 / 100);
+      half = round2(unrounded);
+      tax = round2(unrounded + unrounded + 0);
+    }
+    cgst += half;
+    sgst += half;
+    vat += line_vat;
+    items.push_back(json{{"product_id", i % 2 ? kBag : kTea},
+                         {"product_name", "Dish " + std::to_string(i)},
+                         {"quantity", d.quantity},
+                         {"unit_price", d.price},
+                         {"gst_rate", d.rate},
+                         {"cess_rate", 0},
+                         {"cgst_amount", half},
+                         {"sgst_amount", half},
+                         {"igst_amount", 0},
+                         {"cess_amount", 0},
+                         {"vat_amount", line_vat},
+                         {"tax_regime", d.vat ? "vat" : "gst"},
+                         {"discount", d.price * d.quantity - taxable},
+                         {"taxable_amount", taxable},
+                         {"line_total", taxable + tax}});
+  }
+  const double taxable = gross - discount;
+  const double base = outside_gst ? taxable : taxable - (outside - share(outside));
+  const double rate = dice.chance(50) ? dice.pick({5, 7.5, 10}) : 0, charge_gst_rate = dice.pick({0, 5, 18});
+  const double charge = rate > 0 ? std::max(0.0, base * rate / 100) : 0;
+  const double charge_gst = gst && charge > 0 ? charge * charge_gst_rate / 100 : 0;
+  const double tax = cgst + sgst + vat + charge_gst;
+  return json{{"user_id", kCashier},
+              {"order_type", "dine_in"},
+              {"subtotal", gross},
+              {"tax_amount", tax},
+              {"cgst_amount", cgst},
+              {"sgst_amount", sgst},
+              {"igst_amount", 0},
+              {"cess_amount", 0},
+              {"vat_amount", vat},
+              {"service_charge", charge},
+              {"discount_amount", discount},
+              {"total", taxable + charge + tax},
+              {"payment_method", "cash"},
+              {"items", items}};
+}
+
+// Every line of a sale taken back in one to three parts (whole units, or shares of a loose
+// weight), the parts shuffled into returns of one to three.
+std::vector<json> returns_in_parts(Dice& dice, std::int64_t first_line, const json& items) {
+  std::vector<json> parts;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const double quantity = items[i]["quantity"];
+    const bool whole = quantity == std::floor(quantity);
+    const int count = std::min(1 + dice.below(3), whole ? static_cast<int>(quantity) : 3);
+    std::vector<double> sizes(count, whole ? 1.0 : quantity / count);
+    if (whole)
+      for (int unit = count; unit < quantity; ++unit) sizes[dice.below(count)] += 1;
+    else
+      sizes.back() = quantity - (count - 1) * (quantity / count);
+    for (double size : sizes)
+      parts.push_back(json{{"sale_item_id", first_line + static_cast<std::int64_t>(i)},
+                           {"product_id", items[i]["product_id"]},
+                           {"quantity", size}});
+  }
+  for (std::size_t i = parts.size(); i > 1; --i) std::swap(parts[i - 1], parts[dice.below(static_cast<int>(i))]);
+  std::vector<json> returns;
+  for (std::size_t at = 0; at < parts.size();) {
+    json elements = json::array();
+    for (int n = 1 + dice.below(3); n > 0 && at < parts.size(); --n) elements.push_back(parts[at++]);
+    returns.push_back(elements);
+  }
+  return returns;
+}
+
+// 500 random bills from the till and from settled tables, each returned whole in random
+// parts: every return is booked as previewed, holds together and is never below nothing,
+// and the returns of a bill refund exactly what was paid for it.
+TEST_F(SalesReturnTest, RandomBillsReturnedInPartsRefundWhatWasPaid) {
+  Dice dice(20250615);
+  for (int n = 0; n < 500; ++n) {
+    const json data = n % 2 ? table_bill(dice) : till_bill(dice);
+    const auto sale = sell(data);
+    const std::string what = "bill " + std::to_string(n) + " " + data.dump();
+    long long refunded = 0;
+    for (const auto& elements : returns_in_parts(dice, first_line_of(sale), data["items"])) {
+      const auto reply = return_as_previewed(sale, elements, what);
+      EXPECT_GE(reply["total"].get<double>(), 0) << what;
+      refunded += std::llround(reply["total"].get<double>() * 100);
+    }
+    ASSERT_EQ(refunded, std::llround(data["total"].get<double>() * 100)) << what;
   }
 }
 
@@ -218,8 +515,17 @@ TEST_F(SalesReturnTest, WhatCannotBeReturnedIsRefusedAndChangesNothing) {
   const std::string before = ledger();
   for (const auto& c : cases) {
     EXPECT_EQ(refused("sales_returns_create", return_args(c.sale, c.items)), c.error) << c.items.dump();
+    // The review's preview refuses it the same way.
+    EXPECT_EQ(refused("sales_returns_preview",
+                      R"({"saleId":)" + std::to_string(c.sale) + R"(,"items":)" + c.items.dump() + "}"),
+              c.error)
+        << c.items.dump();
     EXPECT_EQ(ledger(), before) << c.items.dump();
   }
+  // A preview that values the return writes nothing and spends no number.
+  ok("sales_returns_preview",
+     R"({"saleId":)" + std::to_string(sale) + R"(,"items":[)" + take(tea, kTea, 1).dump() + "]}");
+  EXPECT_EQ(ledger(), before);
   // An unknown user and a missing series refuse the whole note and spend no number.
   EXPECT_EQ(refused("sales_returns_create", R"({"saleId":)" + std::to_string(sale) + R"(,"userId":9,"items":[)" +
                                                 take(tea, kTea, 1).dump() + "]}"),
@@ -244,6 +550,15 @@ TEST_F(SalesReturnTest, WhatIsLeftIsComparedWithinATolerance) {
             "Only 0 of Tea can still be returned on this bill.");
 }
 
+TEST_F(SalesReturnTest, WhatIsLeftOfALooseLineIsWrittenAsOnScreen) {
+  const auto sale = sell(bill(json::array({line(kTea, 2.0004, 20)}), 40.01));
+  const auto tea = first_line_of(sale);
+  ok("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1.15)})));
+  // 0.8504 is left (a scale that weighs to a tenth of a gram): at most three decimals, as on screen.
+  EXPECT_EQ(refused("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)}))),
+            "Only 0.85 of Tea can still be returned on this bill.");
+}
+
 TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
   json item = taxed(kTea, "Tea", 2, 118, 0, 200, 18);
   item["hsn_code"] = "0902";
@@ -258,23 +573,54 @@ TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
 
   auto rows = ok_ordered("sales_returns_get_all");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(keys_of(rows[0]), (std::vector<std::string>{"created_at", "customer_gstin", "customer_name", "id",
-                                                        "invoice_number", "items", "reason", "return_number", "sale_id",
-                                                        "status", "subtotal", "tax_amount", "total", "user_name"}));
+  EXPECT_EQ(keys_of(rows[0]),
+            (std::vector<std::string>{"created_at", "customer_gstin", "customer_name", "id", "invoice_number", "items",
+                                      "reason", "return_number", "sale_id", "service_charge", "service_charge_gst",
+                                      "status", "subtotal", "tax_amount", "total", "user_name"}));
   EXPECT_EQ(rows[0]["return_number"], "CN/25-26/0002");  // newest first
   EXPECT_TRUE(rows[0]["customer_name"].is_null());
   EXPECT_TRUE(rows[0]["reason"].is_null());
   EXPECT_EQ(plain(rows[1]),
             json::parse(R"({"id":1,"return_number":"CN/25-26/0001","sale_id":1,"invoice_number":"INV/25-26/0001",)"
-                        R"("subtotal":100.0,"tax_amount":18.0,"total":118.0,"reason":"Defective","status":"completed",)"
+                        R"("subtotal":100.0,"tax_amount":18.0,"service_charge":0.0,"service_charge_gst":0.0,)"
+                        R"("total":118.0,"reason":"Defective","status":"completed",)"
                         R"("created_at":"2025-06-15 01:00:00","user_name":"Asha Rao","customer_name":"Island Stores",)"
                         R"("customer_gstin":"29ABCDE1234F1Z5","items":[{"id":1,"sale_item_id":1,"product_id":1,)"
-                        R"("product_name":"Tea","hsn_code":"0902","quantity":1.0,"unit_price":100.0,)"
-                        R"("tax_amount":18.0,"line_total":100.0}]})"));
-  EXPECT_EQ(keys_of(rows[1]["items"][0]),
-            (std::vector<std::string>{"hsn_code", "id", "line_total", "product_id", "product_name", "quantity",
-                                      "sale_item_id", "tax_amount", "unit_price"}));
+                        R"("product_name":"Tea","hsn_code":"0902","quantity":1.0,"unit_price":100.0,"discount":0.0,)"
+                        R"("cgst_amount":9.0,"sgst_amount":9.0,"igst_amount":0.0,"cess_amount":0.0,"vat_amount":0.0,)"
+                        R"("service_charge":0.0,"service_charge_gst":0.0,"tax_amount":18.0,"line_total":100.0}]})"));
+  EXPECT_EQ(
+      keys_of(rows[1]["items"][0]),
+      (std::vector<std::string>{"cess_amount", "cgst_amount", "discount", "hsn_code", "id", "igst_amount", "line_total",
+                                "product_id", "product_name", "quantity", "sale_item_id", "service_charge",
+                                "service_charge_gst", "sgst_amount", "tax_amount", "unit_price", "vat_amount"}));
   EXPECT_TRUE(rows[0]["items"][0]["hsn_code"].is_null());
+}
+
+// A line booked before returns kept their rate (its discount NULL) stored its refund over
+// its quantity as its rate. It prints the rate its sale line was sold at, before tax, and
+// as its discount what that misses its amount by; one without a sale line its stored rate
+// to the paisa.
+TEST_F(SalesReturnTest, AnOlderCreditNoteShowsTheRateSoldAt) {
+  json discounted = taxed(kTea, "Tea", 2, 10.5, 1.01, 19.99, 0);  // 2 × 10.50 less 1.01
+  json with_gst = taxed(kBag, "Bag", 1, 131.16, 0, 111.15, 18);  // the price holds 18 % GST
+  const auto sale = sell(bill(json::array({discounted, with_gst}), 19.99 + 131.16));
+  const auto tea = first_line_of(sale);
+  exec_raw(
+      "INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, "
+      "total) VALUES (7, 'CN-OLD', " +
+      std::to_string(sale) +
+      ", 'INV/25-26/0001', 1, 115.58, 20.01, 135.59); "
+      "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, "
+      "tax_amount, line_total) VALUES (7, " +
+      std::to_string(tea) + ", 1, 'Tea', 2, 9.995, 0, 19.99), (7, " + std::to_string(tea + 1) +
+      ", 2, 'Bag', 1, 95.59, 20.01, 95.59), (7, 0, 2, 'Bag', 2, 9.995, 0, 19.99)");
+  const auto rows = ok("sales_returns_get_all");
+  ASSERT_EQ(rows.size(), 1u);
+  json printed = json::array();
+  for (const auto& item : rows[0]["items"])
+    printed.push_back(json::array({item["quantity"], item["unit_price"], item["discount"], item["line_total"]}));
+  EXPECT_EQ(printed, json::parse("[[2.0, 10.5, 1.01, 19.99], [1.0, 111.15, 15.56, 95.59], [2.0, 9.99, -0.01, 19.99]]"));
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ TEST_F(SalesCreateTest, AMinimalBillTakesEveryDefault) {
                         "quote(customer_gstin) || '|' || quote(customer_state_code) || '|' || is_interstate || '|' || "
                         "quote(shift_id) || '|' || cgst_amount || '|' || sgst_amount || '|' || igst_amount || '|' || "
                         "cess_amount || '|' || vat_amount || '|' || service_charge || '|' || discount_amount || '|' || "
-                        "quote(discount_type) || '|' || payment_status || '|' || status || '|' || quote(notes) "
-                        "FROM sales WHERE id = " +
+                        "quote(discount_type) || '|' || payment_status || '|' || status || '|' || quote(notes) || "
+                        "'|' || quote(round_off_amount) FROM sales WHERE id = " +
                         std::to_string(id)),
-            "standard|NULL|NULL|NULL|NULL|0|NULL|0.0|0.0|0.0|0.0|0.0|0.0|0.0|NULL|completed|completed|NULL");
+            "standard|NULL|NULL|NULL|NULL|0|NULL|0.0|0.0|0.0|0.0|0.0|0.0|0.0|NULL|completed|completed|NULL|NULL");
   EXPECT_EQ(
       scalar_text("SELECT quote(item_code) || '|' || quote(hsn_code) || '|' || gst_rate || '|' || cess_rate || "
                   "'|' || cgst_amount || '|' || vat_amount || '|' || tax_regime || '|' || taxable_amount || '|' || "
@@ -59,15 +59,16 @@ TEST_F(SalesCreateTest, EveryFieldSentIsStoredAsSent) {
                {"payment_status", "partial"},
                {"status", "ready"},
                {"notes", "by the window"},
-               {"items", json::array({item})}};
+               {"items", json::array({item})},
+               {"round_off_amount", -0.4}};
   sell(data);
   EXPECT_EQ(
       scalar_text("SELECT invoice_number || '|' || order_type || '|' || table_id || '|' || customer_id || '|' || "
                   "customer_gstin || '|' || customer_state_code || '|' || is_interstate || '|' || subtotal || '|' || "
                   "tax_amount || '|' || cess_amount || '|' || vat_amount || '|' || service_charge || '|' || "
                   "discount_amount || '|' || discount_type || '|' || total || '|' || payment_method || '|' || "
-                  "payment_status || '|' || status || '|' || notes FROM sales"),
-      "A-1|takeaway|1|1|29X|29|1|100.0|18.0|1.0|0.5|3.0|2.0|flat|118.0|upi|partial|ready|by the window");
+                  "payment_status || '|' || status || '|' || notes || '|' || round_off_amount FROM sales"),
+      "A-1|takeaway|1|1|29X|29|1|100.0|18.0|1.0|0.5|3.0|2.0|flat|118.0|upi|partial|ready|by the window|-0.4");
   EXPECT_EQ(
       scalar_text("SELECT item_code || '|' || hsn_code || '|' || gst_rate || '|' || cess_rate || '|' || "
                   "cgst_amount || '|' || cess_amount || '|' || vat_amount || '|' || tax_regime || '|' || discount || "
@@ -92,7 +93,8 @@ TEST_F(SalesCreateTest, TheArrayFormsReadAsTheObjects) {
                                  nullptr,  40,
                                  nullptr,  "cash",
                                  nullptr,  nullptr,
-                                 nullptr,  json::array({item})});
+                                 nullptr,  json::array({item}),
+                                 nullptr});
   auto reply = ok("sales_create", args(data));
   EXPECT_EQ(reply["invoice_number"], "INV/25-26/0001");
   EXPECT_EQ(scalar_text("SELECT order_type || status || payment_status FROM sales"), "standardcompletedcompleted");
@@ -100,7 +102,7 @@ TEST_F(SalesCreateTest, TheArrayFormsReadAsTheObjects) {
   EXPECT_EQ(scalar_real("SELECT stock_quantity FROM products WHERE id = 1"), 48);
   // An array of the wrong length is refused before anything runs.
   EXPECT_EQ(refused("sales_create", args(json::array({1, 2}))),
-            "invalid args `data` for command `sales_create`: invalid length 2, expected struct CreateSale with 26 "
+            "invalid args `data` for command `sales_create`: invalid length 2, expected struct CreateSale with 27 "
             "elements");
 }
 
@@ -344,6 +346,8 @@ TEST_F(SalesPaymentTest, PaymentsSettleWithinHalfAPaisa) {
       {60, 30, "", "partial", 10},
       {0, 25, "", "partial", 75},
       {150, 1, "Only 0.00 is owed on this bill and 150.00 has already been paid.", "completed", 0},
+      // Written as on screen: 0.125 exactly is a tie and goes up.
+      {99.875, 1, "Only 0.13 is owed on this bill and 99.88 has already been paid.", "partial", 0.125},
       {60, 0, "A payment has to be more than nothing.", "partial", 40},
       {60, -5, "A payment has to be more than nothing.", "partial", 40},
   };

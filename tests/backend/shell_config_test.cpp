@@ -61,6 +61,15 @@ TEST(Grant, OnlyListedOperationsFromTheMainWindowRun) {
     EXPECT_EQ(shell::check_operation(c.label, c.op), std::string("Command ") + c.op + " not allowed by ACL");
 }
 
+// The window and the browser answer the application's identity from the same place.
+TEST(Grant, TheApplicationsIdentityIsAnsweredOnce) {
+  EXPECT_EQ(shell::app_identity("plugin:app|version"), "1.2.0");
+  EXPECT_EQ(shell::app_identity("plugin:app|name"), shell::kProductName);
+  EXPECT_EQ(shell::app_identity("plugin:app|identifier"), "com.zorvi.pos.windows");
+  for (const char* op : {"plugin:app|shell_version", "app|version", "plugin:window|title", "plugin:app|"})
+    EXPECT_EQ(shell::app_identity(op), std::nullopt) << op;
+}
+
 TEST(Grant, TheOpenerOpensOnlyWebAddresses) {
   EXPECT_EQ(shell::check_open_url("https://example.com/download"), std::nullopt);
   EXPECT_EQ(shell::check_open_url("http://example.com"), std::nullopt);

@@ -1,14 +1,18 @@
-// The loopback HTTP bridge: serving, commands, and the Host and Origin checks.
+// The loopback HTTP bridge: serving, commands, the Host and Origin checks, and what a
+// hostile or careless client may hold of it.
 #include <arpa/inet.h>
 #include <brotli/decode.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <future>
 #include <thread>
 
 #include "core/assets.hpp"
@@ -236,6 +240,25 @@ class RawClient {
   bool send(const std::string& bytes) {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
+  // Sends `total` bytes of filler until the server stops taking them (it closed, or
+  // took none for `limit`); how many it took.
+  std::size_t send_filler(std::size_t total, std::chrono::seconds limit) {
+    const timeval wait{static_cast<time_t>(limit.count()), 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    const std::string block(64 << 10, ' ');
+    std::size_t sent = 0;
+    while (sent < total) {
+      const ssize_t n = ::send(fd_, block.data(), std::min(block.size(), total - sent), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    return sent;
+  }
+  // Whether the server has closed the connection (or written to it) by now.
+  bool touched() const {
+    pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
 
   // Reads until `enough` holds of what came, the server closes, or `limit` passes;
   // whether the server closed the connection.
@@ -397,6 +420,181 @@ TEST_F(WebBridgeIdleTest, TheIdleWaitSaidInTheReplyIsKept) {
       << "the server closed the connection before the " << seconds << " s it said";
   ASSERT_TRUE(raw.send(request));
   EXPECT_FALSE(raw.read_until(answered(2), std::chrono::seconds(3))) << "the second request was not answered";
+}
+
+// ---- what a hostile page may send ----------------------------------------------------
+
+std::string http_post(int port, const std::string& name, const std::string& body, const std::string& headers = "") {
+  return "POST /invoke/" + name + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers +
+         "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::size_t replies_in(const std::string& got) {
+  std::size_t count = 0;
+  for (auto at = got.find("HTTP/1.1 "); at != std::string::npos; at = got.find("HTTP/1.1 ", at + 1)) ++count;
+  return count;
+}
+
+// A page on any site can post text to the bridge; a refused request whose body (or
+// whatever follows it in the same write) is itself a request for the bridge gets one
+// refusal, its connection closes, and nothing it carried runs.
+TEST_F(WebBridgeTest, NothingSentAfterARefusedRequestRuns) {
+  const std::string smuggled = http_post(port_, "settings_set", R"({"key":"theme_mode","value":"dark"})");
+  const std::string own = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  const struct {
+    const char* what;
+    std::string headers;  // the refused request's own
+  } refusals[] = {
+      {"foreign host", "Host: evil.example:" + std::to_string(port_) + "\r\n"},
+      {"foreign origin", own + "Origin: https://evil.example\r\n"},
+      {"cross-site fetch", own + "Sec-Fetch-Site: cross-site\r\n"},
+  };
+  for (const auto& k : refusals) {
+    for (const bool as_body : {true, false}) {
+      const std::string what = std::string(k.what) + (as_body ? ", as its body" : ", after it");
+      const std::string refused =
+          "POST /invoke/settings_get HTTP/1.1\r\n" + k.headers +
+          "Content-Type: text/plain\r\nContent-Length: " + std::to_string(as_body ? smuggled.size() : 0) + "\r\n\r\n";
+      RawClient raw(port_);
+      ASSERT_TRUE(raw.connected());
+      ASSERT_TRUE(raw.send(refused + smuggled)) << what;
+      EXPECT_TRUE(raw.closed_within(std::chrono::seconds(10))) << what << ": the connection stayed open";
+      EXPECT_TRUE(raw.received().starts_with("HTTP/1.1 403")) << what << ": " << raw.received();
+      EXPECT_EQ(replies_in(raw.received()), 1u) << what << ": " << raw.received();
+      EXPECT_EQ(scalar_text("SELECT value FROM settings WHERE key = 'theme_mode'"), "light") << what;
+    }
+  }
+}
+
+// A body over the limit is refused from its declared length, before it is read: the
+// client cannot even send it all. One of exactly the limit is read and answered.
+TEST_F(WebBridgeTest, AnOversizedBodyIsRefusedBeforeItIsSent) {
+  constexpr std::size_t kSize = 64u << 20;
+  RawClient raw(port_);
+  ASSERT_TRUE(raw.connected());
+  ASSERT_TRUE(raw.send("POST /invoke/settings_get HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                       "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(kSize) + "\r\n\r\n"));
+  auto sent = std::async(std::launch::async, [&] { return raw.send_filler(kSize, std::chrono::seconds(20)); });
+  EXPECT_TRUE(raw.closed_within(std::chrono::seconds(30))) << "the connection stayed open";
+  EXPECT_LT(sent.get(), kSize) << "the whole body was taken";
+  EXPECT_TRUE(raw.received().starts_with("HTTP/1.1 413")) << raw.received();
+
+  const std::size_t limit = web::ConnectionLimits{}.body_bytes;
+  std::string body = R"({"key":"theme_mode"})";
+  body.resize(limit, ' ');
+  auto res = client().Post("/invoke/settings_get", body, "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(json::parse(res->body), "light");
+}
+
+std::size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Whether `got` holds one whole reply, its body as long as its Content-Length says.
+bool holds_a_reply(const std::string& got) {
+  const auto head_end = got.find("\r\n\r\n");
+  const auto length_at = got.find("Content-Length: ");
+  if (head_end == std::string::npos || length_at == std::string::npos || length_at > head_end) return false;
+  return got.size() >= head_end + 4 + std::stoul(got.substr(length_at + 16));
+}
+
+// Bodies nested far deeper than any command's arguments are refused while they are read,
+// so forty of them at once leave the memory where it was.
+TEST_F(WebBridgeTest, DeeplyNestedBodiesAreRefusedAndLeaveNoMemoryBehind) {
+  constexpr std::size_t kDepth = 100'000;
+  const std::string body = R"({"key":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
+  const auto send_all = [&](std::size_t count) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (std::size_t i = 0; i < count; ++i) {
+      clients.push_back(std::make_unique<RawClient>(port_));
+      EXPECT_TRUE(clients.back()->send(http_post(port_, "settings_get", body)));
+    }
+    std::vector<std::string> replies;
+    for (auto& c : clients) {
+      c->read_until(holds_a_reply, std::chrono::seconds(30));
+      replies.push_back(c->received());
+    }
+    return replies;
+  };
+  send_all(4);  // the bridge's own first use of its workers and buffers
+  const std::size_t before = resident_bytes();
+  const auto replies = send_all(40);
+  const std::size_t after = resident_bytes();
+  for (const auto& reply : replies) {
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 400")) << reply.substr(0, 200);
+    EXPECT_NE(reply.find("\"The arguments of settings_get are nested deeper than 64 levels\""), std::string::npos)
+        << reply.substr(0, 400);
+  }
+  EXPECT_LE(after, before + (20u << 20)) << "resident memory grew from " << (before >> 20) << " MB to " << (after >> 20)
+                                         << " MB";
+}
+
+// With the deadlines stretched, so that a crowd of silent and trickling connections stays
+// attached for as long as the test runs.
+class WebBridgeCrowdTest : public WebBridgeTest {
+ protected:
+  static constexpr int kSilent = 1000, kTrickling = 300;
+  web::ConnectionLimits limits() const override {
+    web::ConnectionLimits l;
+    l.request_deadline = l.keep_alive_idle = std::chrono::minutes(2);
+    return l;
+  }
+  // The crowd and the bridge's side of it take a file each, more than the usual soft limit.
+  void SetUp() override {
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    const rlim_t needed = 2 * (kSilent + kTrickling) + 256;
+    if (files.rlim_cur < needed) {
+      if (files.rlim_max < needed) GTEST_SKIP() << "the process may not open " << needed << " files";
+      files.rlim_cur = needed;
+      ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    }
+    WebBridgeTest::SetUp();
+  }
+};
+
+// Connections that say nothing, or a byte now and then of a request's head or body, hold
+// no worker: a call made among them is answered while they are all still attached.
+TEST_F(WebBridgeCrowdTest, ACallIsAnsweredAmongSilentAndTricklingConnections) {
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  for (int i = 0; i < kSilent + kTrickling; ++i) {
+    crowd.push_back(std::make_unique<RawClient>(port_));
+    ASSERT_TRUE(crowd.back()->connected()) << "connection " << i;
+  }
+  // Half the tricklers are in their request's head, half in its body.
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  const std::string in_head = "GET / HTTP/1.1\r\n" + host;
+  const std::string in_body = "POST /invoke/settings_get HTTP/1.1\r\n" + host +
+                              "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n";
+  for (int i = 0; i < kTrickling; ++i) ASSERT_TRUE(crowd[kSilent + i]->send(i % 2 ? in_body : in_head));
+  std::atomic<bool> stop{false};
+  std::promise<void> first_round;
+  std::thread trickle([&] {
+    for (int round = 0; !stop; ++round) {
+      for (int i = 0; i < kTrickling; ++i) crowd[kSilent + i]->send(i % 2 ? " " : "X");
+      if (round == 0) first_round.set_value();
+      for (int k = 0; k < 10 && !stop; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  first_round.get_future().wait();
+
+  httplib::Client c("127.0.0.1", port_);
+  c.set_connection_timeout(30);  // only a guard against a hang
+  c.set_read_timeout(30);
+  auto res = c.Post("/invoke/settings_get_all", httplib::Headers{{"Origin", own_origin()}}, "{}", "application/json");
+  stop = true;
+  trickle.join();
+  ASSERT_TRUE(res) << "the call was not answered";
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(json::parse(res->body)["theme_mode"], "light");
+  int touched = 0;
+  for (const auto& member : crowd) touched += member->touched();
+  EXPECT_EQ(touched, 0) << "connections of the crowd were closed or answered";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Every screen and the main dialogs checked by axe-core in both themes (any serious or
-// critical violation fails), and the keyboard between jobs: the skip link, the focus a
-// screen opened from the side bar takes, the focus ring, a table taken and settled with
-// the amount typed at once, and the setup wizard by keyboard alone.
+// critical violation fails) with no console error and no request but to the program, every
+// screen scrolled to its last button at 1024 × 600, and the keyboard between jobs: the skip
+// link, the focus every screen opened from the side bar takes, the focus ring, a table
+// taken and settled with the amount typed at once, and the setup wizard by keyboard alone.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -50,6 +51,18 @@ let server;
 let browser;
 let page;
 const ids = {};
+const heard = { errors: [], requests: [] };
+
+/** From now on: what the page logged as errors, and what it asked but the program or a window operation. */
+function listen() {
+  heard.errors.length = 0;
+  heard.requests.length = 0;
+  return () => ({
+    errors: [...heard.errors],
+    elsewhere: heard.requests.filter((url) => new URL(url).origin !== new URL(server.url).origin),
+    windowOperations: heard.requests.filter((url) => decodeURIComponent(url).includes('/invoke/plugin:window|')),
+  });
+}
 
 const call = (name, args) => commandValue(server.url, name, args);
 const setSetting = (key, value) => call('settings_set', { key, value });
@@ -64,7 +77,26 @@ before(async () => {
   ids.product = await call('products_create', {
     data: { item_code: 'TEA', name: 'Masala Tea', price: 50, gst_rate: 0, stock_quantity: 3, low_stock_threshold: 5 },
   });
+  // Every stock state shows: plenty, low (the tea) and none.
+  await call('products_create', {
+    data: { item_code: 'RICE', name: 'Sona Rice', price: 60, gst_rate: 0, stock_quantity: 40, low_stock_threshold: 5 },
+  });
+  await call('products_create', {
+    data: { item_code: 'SALT', name: 'Rock Salt', price: 20, gst_rate: 0, stock_quantity: 0, low_stock_threshold: 5 },
+  });
   ids.party = shopRows(server, "INSERT INTO parties (name, mobile) VALUES ('Kiran Stores', '9800011111') RETURNING id")[0].id;
+  // Tasks in every status and priority, and contracts running, expiring soon, expired and to come.
+  shopRows(
+    server,
+    `INSERT INTO tasks (title, status, priority, created_by) VALUES
+       ('Count the shelves', 'pending', 'medium', 1), ('Call the supplier', 'in-progress', 'high', 1),
+       ('Clean the counter', 'completed', 'low', 1);
+     INSERT INTO amc_contracts (party_id, product_service_name, start_date, end_date, amount, status, escalation_enabled, escalation_rate) VALUES
+       (${ids.party}, 'Water purifier', date('now', '-300 days'), date('now', '+10 days'), 1200, 'active', 1, 5),
+       (${ids.party}, 'Air conditioner', date('now', '-30 days'), date('now', '+335 days'), 3000, 'active', 0, 0),
+       (${ids.party}, 'Inverter', date('now', '-400 days'), date('now', '-35 days'), 900, 'expired', 0, 0),
+       (${ids.party}, 'Weighing scale', date('now', '+10 days'), date('now', '+375 days'), 700, 'upcoming', 0, 0)`,
+  );
   ids.t1 = await call('tables_create', { data: { name: 'T1', capacity: 4, floor: 'Main' } });
   ids.t2 = await call('tables_create', { data: { name: 'T2', capacity: 2, floor: 'Main' } });
   const userId = shopRows(server, "SELECT id FROM users WHERE username = 'asha'")[0].id;
@@ -99,6 +131,12 @@ before(async () => {
     },
   });
   browser = await launchBrowser();
+  // What the page logs as an error and every address it asks, for the tests that look.
+  browser.context.on('console', (message) => {
+    if (message.type() === 'error') heard.errors.push(`${message.text()} (${message.location().url})`);
+  });
+  browser.context.on('weberror', (error) => heard.errors.push(String(error.error())));
+  browser.context.on('request', (request) => heard.requests.push(request.url()));
   // Any mouse event at all is counted (the keyboard flows assert none), and the
   // commands under way, so a screen is checked once its data is in.
   await browser.context.addInitScript(() => {
@@ -123,12 +161,13 @@ after(async () => {
 let shown = { mode: 'retail', theme: 'light' };
 
 /**
- * Opens `hash` in `mode` and `theme` (a reload only when they change), and waits
- * for its content and every command it sent.
+ * Opens `hash` in `mode` and `theme` (a reload only when they change, or when asked
+ * for a `fresh` page with nothing of the screen before), and waits for its content and
+ * every command it sent.
  */
-async function openScreen(hash, { mode, theme }) {
+async function openScreen(hash, { mode, theme, fresh = false }) {
   const path = hash.replace(':id', ids.product).replace(':party', ids.party);
-  if (mode !== shown.mode || theme !== shown.theme) {
+  if (fresh || mode !== shown.mode || theme !== shown.theme) {
     await setSetting('business_mode', mode);
     await setSetting('theme_mode', theme);
     shown = { mode, theme };
@@ -171,13 +210,16 @@ async function violations(where, on = page) {
     .map((v) => `${where}: ${v.id} (${v.impact}) on ${v.targets.slice(0, 3).join(', ')}`);
 }
 
-test('every screen in both themes has no serious or critical violation', async () => {
+test('every screen in both themes has no serious or critical violation, and logs no error', async () => {
   const failures = [];
+  const heardSince = listen();
   for (const [mode, routes] of Object.entries(ROUTES)) {
     for (const theme of ['light', 'dark']) {
       for (const route of routes) {
+        const before = heard.errors.length;
         await openScreen(route, { mode, theme });
         failures.push(...(await violations(`${mode} ${theme} ${route}`)));
+        failures.push(...heard.errors.slice(before).map((error) => `${mode} ${theme} ${route}: console error ${error}`));
         if (route === '/tables' || route === '/products/:id' || route === '/inventory') {
           await keepScreenshot(page, `${theme}-${route.split('/')[1]}.png`);
         }
@@ -185,10 +227,56 @@ test('every screen in both themes has no serious or critical violation', async (
     }
   }
   assert.deepEqual(failures, []);
+  // Served to a browser the page has no window to size, and no cloud server is configured.
+  const { errors, elsewhere, windowOperations } = heardSince();
+  assert.deepEqual(errors, [], 'no error while the screens were reloaded and opened');
+  assert.deepEqual(windowOperations, []);
+  assert.deepEqual(elsewhere, []);
+});
+
+test('at 1024 × 600 every screen scrolls to each of its buttons, which a pointer then meets', async () => {
+  const unreachable = [];
+  try {
+    await page.setViewportSize({ width: 1024, height: 600 });
+    for (const [mode, routes] of Object.entries(ROUTES)) {
+      for (const route of routes) {
+        // A screen still loading leaves the one before it in the page for a moment.
+        await openScreen(route, { mode, theme: shown.theme, fresh: true });
+        const missed = await page.evaluate(async () => {
+          const pointerMeets = (control) => {
+            const box = control.getBoundingClientRect();
+            const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+            return hit !== null && control.contains(hit);
+          };
+          const all = document.querySelectorAll(
+            'button:not([disabled]), [role="button"]:not([aria-disabled="true"]), a[href], [role="tab"]',
+          );
+          // The skip link stands above the page until the keyboard reaches it.
+          const controls = [...all].filter(
+            (control) => control.getClientRects().length > 0 && control.dataset.testid !== 'skip-to-content',
+          );
+          const out = [];
+          for (const control of controls) {
+            if (pointerMeets(control)) continue;
+            control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+            await new Promise((scrolled) => requestAnimationFrame(() => requestAnimationFrame(scrolled)));
+            if (!pointerMeets(control)) out.push((control.textContent || control.getAttribute('aria-label') || control.tagName).trim());
+          }
+          return { count: controls.length, out };
+        });
+        assert.ok(missed.count > 0, `${route} has buttons`);
+        unreachable.push(...missed.out.map((name) => `${mode} ${route}: ${name}`));
+      }
+    }
+  } finally {
+    await page.setViewportSize({ width: 1366, height: 768 });
+  }
+  assert.deepEqual(unreachable, []);
 });
 
 test('the sign-in card and its refusal in both themes have no serious or critical violation', async () => {
   const failures = [];
+  const heardSince = listen();
   try {
     for (const theme of ['light', 'dark']) {
       await setSetting('theme_mode', theme);
@@ -206,6 +294,8 @@ test('the sign-in card and its refusal in both themes have no serious or critica
     await setSetting('theme_mode', shown.theme);
   }
   assert.deepEqual(failures, []);
+  // The card asks for no fitting of a window a browser does not have.
+  assert.deepEqual(heardSince().windowOperations, []);
 });
 
 test('the main dialogs in both themes have no serious or critical violation', async () => {
@@ -334,6 +424,29 @@ test('Skip to content leads the page, a screen opened from the side bar takes th
     assert.ok(first, `${theme}: the focus is on the screen's first control`);
     assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse event');
   }
+});
+
+test('every screen opened from the side bar by Enter takes the focus', async () => {
+  const left = [];
+  for (const mode of ['retail', 'restaurant']) {
+    await openScreen('/', { mode, theme: 'light' });
+    const entries = page.getByTestId('sidebar-list').getByRole('button');
+    const names = (await entries.allTextContents()).map((name) => name.trim());
+    assert.ok(names.length >= 8, `${mode}: the side bar lists its screens (${names.join(', ')})`);
+    for (const name of names) {
+      const entry = page.getByTestId('sidebar').getByRole('button', { name, exact: true });
+      await entry.focus();
+      await entry.press('Enter');
+      const moved = await page
+        .waitForFunction(() => document.querySelector('main').contains(document.activeElement), null, WAIT)
+        .then(
+          () => true,
+          () => false,
+        );
+      if (!moved) left.push(`${mode}: ${name}`);
+    }
+  }
+  assert.deepEqual(left, [], 'screens that left the focus in the side bar');
 });
 
 test('a sales return by keyboard: each step starts in its first field and Enter goes on', async () => {

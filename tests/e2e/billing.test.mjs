@@ -148,8 +148,11 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
   await cartLine(ids.dal).getByRole('button', { name: 'One more' }).click();
   assert.equal(await text(cartLine(ids.dal).getByTestId('line-quantity')), '2');
 
-  // A tracked product out of stock is refused without a word; an untracked one at 0 is sold.
-  await card(ids.ghee).click();
+  // A tracked product out of stock is refused without a word (its card says it is
+  // unavailable); an untracked one at 0 is sold.
+  assert.equal(await card(ids.ghee).getAttribute('aria-disabled'), 'true');
+  assert.equal(await card(ids.bag).getAttribute('aria-disabled'), null);
+  await card(ids.ghee).click({ force: true });
   await card(ids.bag).click();
   await cartLine(ids.bag).waitFor(WAIT);
   assert.equal(await cartLines().count(), 3);
@@ -203,7 +206,7 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
       id: undefined,
       invoice_number: invoiceNumber,
       customer_id: undefined,
-      customer_gstin: null,
+      customer_gstin: PARTY.gstin,
       is_interstate: 1,
       user_id: undefined,
       subtotal: 604.6,
@@ -306,7 +309,8 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
   const dialog = page.getByRole('dialog');
   await dialog.getByTestId('receipt-qr').waitFor(WAIT);
   await capturePrints();
-  await dialog.getByRole('button', { name: 'Print Receipt' }).last().click();
+  assert.equal(await dialog.getByRole('button', { name: 'Print Receipt' }).count(), 1, 'one "Print Receipt"');
+  await dialog.getByRole('button', { name: 'Print Receipt' }).click();
   const receipt = await printed();
   assert.match(receipt, new RegExp(`<title>Receipt - ${invoiceNumber}</title>`));
   const receiptText = await page.evaluate((html) => new DOMParser().parseFromString(html, 'text/html').body.innerText, receipt);
@@ -442,15 +446,18 @@ test('a bill within the state: CGST and SGST at 9.0% each on the invoice', async
   assert.deepEqual(sale, { is_interstate: 0, cgst_amount: 13.5, sgst_amount: 13.5, total: 177, payment_method: 'card', customer_id: null });
 });
 
-test('a code that only the barcode lookup finds is selected on Enter', async () => {
+test('a code the barcode lookup does not find is named and cleared on Enter; a suggestion clicked goes on to "Qty"', async () => {
   await openBilling();
+  assert.equal(await text(page.getByTestId('code-selection')), 'Scan, or type a code and press Enter');
   await codeField().click();
   await codeField().pressSequentially('abc');
   await page.getByTestId('code-suggestions').getByText(PRODUCTS.riceBig.name).waitFor(WAIT);
   // Two suggestions, neither exact: Enter asks the barcode lookup, which knows nothing of "ABC".
   await codeField().press('Enter');
-  await page.waitForTimeout(300);
-  assert.equal(await text(page.getByTestId('code-selection')), 'Enter code → Tab → Qty → Enter');
+  await page.getByTestId('code-entry').getByText('No product found for ABC', { exact: true }).waitFor(WAIT);
+  assert.equal(await codeField().inputValue(), '');
+  assert.equal(await text(page.getByTestId('code-selection')), 'Scan, or type a code and press Enter');
+  await codeField().pressSequentially('abc');
   await page.getByTestId('code-suggestions').getByText(PRODUCTS.riceBig.name).click();
   assert.equal(await codeField().inputValue(), 'ABC10');
   await assertFocused(qtyField());

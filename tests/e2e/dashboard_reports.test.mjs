@@ -5,7 +5,17 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { commandValue, keepScreenshot, launchBrowser, provisionShop, shopDbFile, signedInPage, startServer } from './harness.mjs';
+import {
+  callsOf,
+  chooseByKeys,
+  commandValue,
+  keepScreenshot,
+  launchBrowser,
+  provisionShop,
+  shopDbFile,
+  signedInPage,
+  startServer,
+} from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
@@ -286,6 +296,7 @@ test('dashboard: the day, the counts, party totals, best sellers and the stock o
 });
 
 test('reports: the range cards, purchases and vendors, and a party ledger with its running balance', async () => {
+  const partyCalls = callsOf(page, 'parties_get_all');
   await page.goto(new URL('#/reports', server.url).href);
   await page.getByRole('heading', { name: 'Reports' }).waitFor(WAIT);
   const cards = page.getByTestId('card-total-sales').getByTestId('card-value');
@@ -308,8 +319,9 @@ test('reports: the range cards, purchases and vendors, and a party ledger with i
 
   await page.getByRole('tab', { name: 'Party Ledger' }).click();
   await page.getByText('Select a party to view their ledger').waitFor(WAIT);
-  await page.getByRole('combobox', { name: 'Select Party' }).click();
-  await page.getByRole('option', { name: 'Mehta Traders (both)', exact: true }).click();
+  // Chosen by keys from the first matches of two letters; the screen never lists every party.
+  await chooseByKeys(page, page.getByRole('combobox', { name: 'Select Party' }), 'Me', 'Mehta Traders (both)');
+  assert.deepEqual(partyCalls, [{ search: 'Me', partyType: null, limit: 50 }]);
   const ledger = page.getByTestId('ledger');
   await ledger.waitFor(WAIT);
   assert.equal(await page.getByTestId('opening-balance').innerText(), '₹100.00');

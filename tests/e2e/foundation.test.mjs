@@ -74,13 +74,11 @@ test('the page brings its own fonts, and every request stays with the program', 
     assert.equal(font.status, 200, font.path);
     assert.equal(font.type, 'font/woff2', font.path);
   }
-  // Besides the program itself, only the optional cloud server is asked (its default address).
-  const ours = [new URL(server.url).origin, 'http://localhost:3000'];
+  // Nothing but the program itself is asked: no cloud server is configured.
   assert.deepEqual(
-    requests.filter((url) => !ours.includes(new URL(url).origin)),
+    requests.filter((url) => new URL(url).origin !== new URL(server.url).origin),
     [],
   );
-  assert.ok(requests.filter((url) => new URL(url).origin === ours[1]).every((url) => new URL(url).pathname === '/health'));
   await page.close();
 });
 

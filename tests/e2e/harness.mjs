@@ -244,3 +244,29 @@ export async function signedInPage(browser, server, user) {
   await signInThroughPage(page, user.username, user.password);
   return page;
 }
+
+/**
+ * Chooses an option of a picker by keys alone: `typed` into the combobox (focused first),
+ * then ArrowDown until the field names the option called `name` as highlighted, then Enter.
+ */
+export async function chooseByKeys(page, combobox, typed, name, wait = { timeout: 15000 }) {
+  await combobox.focus();
+  await page.keyboard.type(typed);
+  const option = page.getByRole('option', { name, exact: true });
+  await option.waitFor(wait);
+  const id = await option.getAttribute('id');
+  for (let presses = 0; (await combobox.getAttribute('aria-activedescendant')) !== id; presses += 1) {
+    if (presses >= 50) throw new Error(`ArrowDown never reached the option ${name}`);
+    await page.keyboard.press('ArrowDown');
+  }
+  await page.keyboard.press('Enter');
+}
+
+/** The arguments of every call of `command` the page makes from now on, in order. */
+export function callsOf(page, command) {
+  const calls = [];
+  page.on('request', (request) => {
+    if (request.url().endsWith(`/invoke/${command}`)) calls.push(request.postDataJSON() ?? {});
+  });
+  return calls;
+}

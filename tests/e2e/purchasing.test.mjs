@@ -1,12 +1,13 @@
 // Purchasing through the page: a purchase recorded for a vendor party with its supplier,
 // stock, cost prices and printed bill; a refused save that shows its text; a purchase
 // order raised, confirmed, viewed, printed and converted, with a second conversion
-// refused; and a purchase return with its debit note and a refused one.
+// refused; and a purchase return with its debit note and refused ones, what is left of a
+// weighed line written as on screen.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { commandValue, launchBrowser, provisionShop, signInThroughPage, startServer } from './harness.mjs';
+import { callsOf, chooseByKeys, commandValue, launchBrowser, provisionShop, signInThroughPage, startServer } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
@@ -23,6 +24,8 @@ let server;
 let browser;
 let page;
 let ids;
+// The page's calls of the parties list.
+let partyCalls;
 
 const two = (n) => String(n).padStart(2, '0');
 const today = () => {
@@ -65,9 +68,19 @@ async function printOf(action) {
   return page.evaluate((n) => window.printed[n], before);
 }
 
-async function choose(scope, label, option) {
-  await scope.getByRole('combobox', { name: label }).click();
-  await page.getByRole('option', { name: option, exact: true }).click();
+/**
+ * Chooses the vendor by keys alone, from the first matches of two letters: the page asks
+ * for those and never for every party.
+ */
+async function chooseVendor(dialog) {
+  const before = partyCalls.length;
+  const vendor = dialog.getByRole('combobox', { name: 'Vendor' });
+  await chooseByKeys(page, vendor, 'Ac', VENDOR.name);
+  assert.equal(await vendor.inputValue(), VENDOR.name);
+  assert.ok(partyCalls.length > before, 'the vendors are searched');
+  for (const args of partyCalls.slice(before)) assert.deepEqual(args, { search: 'Ac', partyType: 'vendor', limit: 50 });
+  // No call since the page first opened, its own loading included, lists every party.
+  for (const args of partyCalls) assert.ok(args.search, `a search in ${JSON.stringify(args)}`);
 }
 
 /** Picks a product on a bill line by typing part of its name. */
@@ -128,6 +141,7 @@ before(async () => {
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1366, height: 768 });
   await capturePrints(page);
+  partyCalls = callsOf(page, 'parties_get_all');
   await page.goto(server.url);
   await signInThroughPage(page, ADMIN.username, ADMIN.password);
 });
@@ -145,7 +159,7 @@ test('a purchase for a vendor party: its supplier, stock, cost prices and printe
   const save = dialog.getByRole('button', { name: 'Save Purchase' });
   assert.equal(await save.isDisabled(), true);
 
-  await choose(dialog, 'Vendor', VENDOR.name);
+  await chooseVendor(dialog);
   const lines = dialog.getByTestId('bill-line');
   // Choosing a product fills its cost price and rate.
   await pickProduct(lines.nth(0), 'soap', 'SP01 — Soap');
@@ -257,7 +271,7 @@ test('a purchase order is raised, confirmed, viewed, printed and converted once'
   // Sending needs a vendor; a draft does not.
   assert.equal(await send.isDisabled(), true);
   assert.equal(await dialog.getByRole('button', { name: 'Save as Draft' }).isDisabled(), false);
-  await choose(dialog, 'Vendor', VENDOR.name);
+  await chooseVendor(dialog);
   await dialog.getByLabel('Expected Delivery Date').fill('2031-01-15');
   await send.click();
   await dialog.waitFor({ state: 'detached', ...WAIT });
@@ -391,4 +405,28 @@ test('a purchase return with its debit note; a return of more than remains is re
   await again.getByRole('button', { name: 'Process Return' }).waitFor();
   assert.equal((await commandValue(server.url, 'purchase_returns_get_all', {})).length, 1);
   await again.getByRole('button', { name: 'Cancel' }).click();
+  await again.waitFor({ state: 'detached', ...WAIT });
+
+  // Of the 2 of rice, 1.15 went back: what is left is written as on screen, not 0.8500000000000001.
+  await commandValue(server.url, 'purchase_returns_create', {
+    purchaseId: first.id,
+    userId: 1,
+    reason: null,
+    items: [{ product_id: ids.rice, product_name: 'Rice', quantity: 1.15, unit_price: 50.5, gst_rate: 12 }],
+  });
+  await page.getByRole('button', { name: 'New Purchase Return' }).click();
+  const loose = page.getByRole('dialog');
+  await choosePurchase(loose, first.purchase_number, ' — ');
+  await loose.getByRole('button', { name: 'Next: Select Items' }).click();
+  const riceLine = loose.getByTestId('return-line').filter({ hasText: 'Rice' });
+  await riceLine.getByRole('checkbox').check();
+  await riceLine.getByLabel('Return Qty').fill('1');
+  await loose.getByRole('button', { name: 'Next: Add Reason' }).click();
+  await loose.getByRole('button', { name: 'Process Return' }).click();
+  await loose
+    .getByTestId('refusal')
+    .getByText('Cannot return 1 of Rice — only 0.85 remain on this purchase', { exact: true })
+    .waitFor(WAIT);
+  assert.equal((await commandValue(server.url, 'purchase_returns_get_all', {})).length, 2);
+  await loose.getByRole('button', { name: 'Cancel' }).click();
 });

@@ -182,6 +182,9 @@ test('settling with a discount and the service charge, paid in full in cash', as
   assert.match(totals, /Service charge ₹36\.00/);
   assert.match(totals, /GST on service charge ₹6\.48/);
   assert.equal(await text(page.getByTestId('receipt-total')), 'TOTAL ₹420.48');
+  // Its dishes carry no HSN code: no HSN summary, not even an "N/A" row.
+  assert.equal(await receipt.getByTestId('receipt-hsn').count(), 0);
+  assert.equal(await receipt.getByText('TAX SUMMARY (HSN-wise)').count(), 0);
   // A settled table's receipt closes; it starts no sale and prints from one button.
   const receiptDialog = page.getByRole('dialog').filter({ has: receipt });
   assert.equal(await receiptDialog.getByRole('button', { name: 'New Sale' }).count(), 0);

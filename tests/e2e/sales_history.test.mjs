@@ -1,8 +1,9 @@
 // The sales history through the page: a bill rung up at the till with prices that
 // include GST, part of it returned from the history, the stored return and its stock
 // checked, the credit note printed right after and reprinted from the list with its
-// lines, the sales CSV downloaded byte for byte under its file name, and a line returned a
-// unit at a time refunding exactly what it was sold for.
+// lines, the sales CSV downloaded byte for byte under its file name, a line returned a
+// unit at a time refunding exactly what it was sold for, and credit notes of a settled
+// table and of a bill rounded to the rupee whose rows multiply out.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -158,11 +159,12 @@ test('a bill from the till, part of it returned from the history, its credit not
   await dialog().getByLabel('Additional Notes (optional)').fill('Seal broken');
   await dialog().getByRole('button', { name: 'Next' }).click();
 
-  // The review: one tea at 118.00 including GST refunds 118.00.
+  // The review: one tea at 118.00 including GST refunds 118.00, as the back end values it.
+  await dialog().getByTestId('return-review').waitFor(WAIT);
   const review = await dialog().getByTestId('return-review').locator('tr').allInnerTexts();
   assert.deepEqual(
     review.slice(1).map((r) => r.split('\t').map((c) => c.trim())),
-    [['Masala Tea 250g', '0902', '1', '118.00', '100.00', '18.00', '118.00']],
+    [['Masala Tea 250g', '0902', '1', '100.00', '0.00', '100.00', '18.00', '118.00']],
   );
   assert.equal(await text(dialog().getByTestId('return-figures')), 'Subtotal: ₹100.00 CGST: ₹9.00 SGST: ₹9.00 Refund: ₹118.00');
   await dialog().getByText('Notes: Seal broken').waitFor(WAIT);
@@ -208,8 +210,8 @@ test('a bill from the till, part of it returned from the history, its credit not
   const html = await nextPrinted(page, WAIT);
   assert.match(html, new RegExp(`<title>Credit Note - ${stored.return_number.replace(/\//g, '\\/')}</title>`));
   assert.deepEqual(await printedRows(html, 'credit-note-items'), [
-    ['Item', 'Qty', 'Rate', 'Tax', 'Amt'],
-    ['Masala Tea 250g', '1', '100.00', '18.00', '100.00'],
+    ['Item', 'Qty', 'Rate', 'Disc', 'Tax', 'Amt'],
+    ['Masala Tea 250g', '1', '100.00', '0.00', '18.00', '100.00'],
   ]);
   const body = await printedText(html);
   for (const part of [
@@ -250,8 +252,8 @@ test('a bill from the till, part of it returned from the history, its credit not
   await dialog().getByRole('button', { name: 'Print' }).first().click();
   const reprint = await nextPrinted(page, WAIT);
   assert.deepEqual(await printedRows(reprint, 'credit-note-items'), [
-    ['Item', 'Qty', 'Rate', 'Tax', 'Amt'],
-    ['Masala Tea 250g', '1', '100.00', '18.00', '100.00'],
+    ['Item', 'Qty', 'Rate', 'Disc', 'Tax', 'Amt'],
+    ['Masala Tea 250g', '1', '100.00', '0.00', '18.00', '100.00'],
   ]);
   assert.ok((await printedText(reprint)).includes('REFUND TOTAL₹118.00'));
   assert.ok(!(await printedText(reprint)).includes('Customer:'));
@@ -263,7 +265,7 @@ test('a bill from the till, part of it returned from the history, its credit not
   const detailRows = await dialog().getByTestId('return-detail-items').locator('tr').allInnerTexts();
   assert.deepEqual(
     detailRows.slice(1).map((r) => r.split('\t').map((c) => c.trim())),
-    [['Masala Tea 250g', '0902', '1', '100.00', '18.00', '118.00']],
+    [['Masala Tea 250g', '0902', '1', '100.00', '0.00', '18.00', '118.00']],
   );
   assert.equal(await text(dialog().getByTestId('return-detail-total')), 'Refund Total: ₹118.00');
   await dialog().getByRole('button', { name: 'Close' }).click();
@@ -488,4 +490,176 @@ test('a line returned a unit at a time: each review shows what the credit note b
     await dialog().waitFor({ state: 'detached', ...WAIT });
   }
   assert.deepEqual(rows(`SELECT ROUND(SUM(total), 2) AS refunded FROM sales_returns WHERE sale_id = ${saleId}`), [{ refunded: 118 }]);
+});
+
+/** The printed rows of a credit note below its header, each [item, qty, rate, disc, tax, amount]. */
+const noteRows = async (html) => (await printedRows(html, 'credit-note-items')).slice(1);
+
+/** Every row reads Qty × Rate − Disc = Amt, to the paisa, as printed. */
+function assertRowsMultiplyOut(rowsPrinted, what) {
+  for (const [item, qty, rate, disc, , amount] of rowsPrinted) {
+    const cents = Math.round(Number(qty) * Number(rate) * 100) - Math.round(Number(disc) * 100);
+    assert.equal(cents, Math.round(Number(amount) * 100), `${what}: ${item} reads ${qty} × ${rate} − ${disc} = ${amount}`);
+  }
+}
+
+/** The figures of a printed credit note's totals block, by label. */
+async function noteFigures(html) {
+  const lines = await page.evaluate((markup) => {
+    const doc = new DOMParser().parseFromString(markup, 'text/html');
+    return [...doc.body.querySelectorAll('div')]
+      .filter((div) => div.children.length === 2 && [...div.children].every((c) => c.tagName === 'SPAN'))
+      .map((div) => [...div.children].map((c) => c.textContent.trim()));
+  }, html);
+  return Object.fromEntries(
+    lines.filter(([, value]) => /^-?₹/.test(value)).map(([label, value]) => [label, Number(value.replace('₹', ''))]),
+  );
+}
+
+/** Returns the chosen quantities of a sale through the dialog; the review's rows and refund, and the printed note. */
+async function returnThroughDialog(invoiceNumber, quantities) {
+  await openHistory();
+  await capturePrintsIn(page);
+  const row = page.getByTestId('sale-row').filter({ hasText: invoiceNumber });
+  await row.getByRole('button', { name: 'Sales Return' }).click();
+  const lines = dialog().getByTestId('return-line');
+  await lines.first().waitFor(WAIT);
+  for (let i = 0; i < quantities.length; i++) {
+    if (quantities[i] === 0) await lines.nth(i).getByRole('checkbox').uncheck();
+    else await lines.nth(i).getByLabel('Return Qty').fill(String(quantities[i]));
+  }
+  await dialog().getByRole('button', { name: 'Next' }).click();
+  await dialog().getByLabel('Reason for Return').click();
+  await page.getByRole('option', { name: 'Wrong item' }).click();
+  await dialog().getByRole('button', { name: 'Next' }).click();
+  await dialog().getByTestId('return-review').waitFor(WAIT);
+  const review = (await dialog().getByTestId('return-review').locator('tbody tr').allInnerTexts()).map((r) =>
+    r.split('\t').map((c) => c.trim()),
+  );
+  const figures = await text(dialog().getByTestId('return-figures'));
+  await dialog().getByRole('button', { name: 'Process Return' }).click();
+  await page.getByText(/^Credit Note — /).waitFor(WAIT);
+  await dialog().getByRole('button', { name: 'Print' }).first().click();
+  const html = await nextPrinted(page, WAIT);
+  await dialog().getByRole('button', { name: 'Close' }).click();
+  await dialog().waitFor({ state: 'detached', ...WAIT });
+  return { review, figures, html };
+}
+
+test('credit-note rows multiply out: a settled table with its discount and service charge, a bill rounded to the rupee, a note booked before', async () => {
+  const [user] = rows(`SELECT id FROM users`);
+  // A settled table as the settle dialog stores it: 2 × 150 and 1 × 100 at 5 %, 40 off
+  // (shared into the lines), 10 % service charge with 5 % GST: paid 415.80.
+  const dish = (product_id, product_name, quantity, unit_price, discount, taxable, half) => ({
+    product_id,
+    product_name,
+    quantity,
+    unit_price,
+    discount,
+    gst_rate: 5,
+    cgst_amount: half,
+    sgst_amount: half,
+    taxable_amount: taxable,
+    line_total: taxable + 2 * half,
+  });
+  const table = await commandValue(server.url, 'sales_create', {
+    data: {
+      order_type: 'dine_in',
+      user_id: user.id,
+      subtotal: 400,
+      tax_amount: 19.8,
+      cgst_amount: 9,
+      sgst_amount: 9,
+      service_charge: 36,
+      discount_amount: 40,
+      discount_type: 'flat',
+      total: 415.8,
+      payment_method: 'cash',
+      items: [dish(ids.tea, 'Paneer Tikka', 2, 150, 30, 270, 6.75), dish(ids.mug, 'Lassi', 1, 100, 10, 90, 2.25)],
+    },
+  });
+
+  // One tikka back: its share of what was paid, the service charge and its GST with it.
+  const first = await returnThroughDialog(table.invoice_number, [1, 0]);
+  assert.deepEqual(first.review, [['Paneer Tikka', '-', '1', '150.00', '15.00', '135.00', '6.76', '155.94']]);
+  assert.equal(
+    first.figures,
+    'Subtotal: ₹135.00 CGST: ₹3.38 SGST: ₹3.38 Service charge: ₹13.50 GST on service charge: ₹0.68 Refund: ₹155.94',
+  );
+  assert.deepEqual(await noteRows(first.html), [['Paneer Tikka', '1', '150.00', '15.00', '6.76', '135.00']]);
+  assert.deepEqual(await noteFigures(first.html), {
+    Subtotal: 135,
+    Tax: 6.76,
+    'Service charge': 13.5,
+    'GST on service charge': 0.68,
+    'REFUND TOTAL': 155.94,
+  });
+
+  // The rest of the table: the whole bill comes back for exactly what was paid.
+  const rest = await returnThroughDialog(table.invoice_number, [1, 1]);
+  const restRows = await noteRows(rest.html);
+  assert.deepEqual(restRows, [
+    ['Paneer Tikka', '1', '150.00', '15.00', '6.74', '135.00'],
+    ['Lassi', '1', '100.00', '10.00', '4.50', '90.00'],
+  ]);
+  assertRowsMultiplyOut(restRows, 'the rest of the table');
+  const restFigures = await noteFigures(rest.html);
+  assert.equal(
+    rest.figures.slice(rest.figures.indexOf('Refund:')),
+    `Refund: ₹${restFigures['REFUND TOTAL'].toFixed(2)}`,
+    'the review shows what is booked',
+  );
+  assert.equal(
+    Math.round((restFigures.Subtotal + restFigures.Tax + restFigures['Service charge'] + restFigures['GST on service charge']) * 100),
+    Math.round(restFigures['REFUND TOTAL'] * 100),
+    'the note adds up',
+  );
+  assert.deepEqual(rows(`SELECT ROUND(SUM(total), 2) AS refunded FROM sales_returns WHERE sale_id = ${table.id}`), [{ refunded: 415.8 }]);
+
+  // A till bill of 1,232.36 rounded down to 1,232.00: 2 × 499 at 18 % and 1 × 48.86 at 12 %.
+  const till = await commandValue(server.url, 'sales_create', {
+    data: {
+      user_id: user.id,
+      subtotal: 1046.86,
+      tax_amount: 185.5,
+      cgst_amount: 92.75,
+      sgst_amount: 92.75,
+      total: 1232,
+      payment_method: 'cash',
+      items: [
+        { ...dish(ids.tea, 'Brass Lamp', 2, 499, 0, 998, 89.82), gst_rate: 18 },
+        { ...dish(ids.mug, 'Incense', 1, 48.86, 0, 48.86, 2.93), gst_rate: 12 },
+      ],
+    },
+  });
+  const lamp = await returnThroughDialog(till.invoice_number, [1, 1]);
+  const lampRows = await noteRows(lamp.html);
+  assert.deepEqual(lampRows, [
+    ['Brass Lamp', '1', '499.00', '0.17', '89.82', '498.83'],
+    ['Incense', '1', '48.86', '0.02', '5.86', '48.84'],
+  ]);
+  assertRowsMultiplyOut(lampRows, 'the rounded bill');
+  assert.equal((await noteFigures(lamp.html))['REFUND TOTAL'], 643.35);
+  const lastLamp = await returnThroughDialog(till.invoice_number, [1, 0]);
+  assertRowsMultiplyOut(await noteRows(lastLamp.html), 'the last lamp');
+  assert.deepEqual(rows(`SELECT ROUND(SUM(total), 2) AS refunded FROM sales_returns WHERE sale_id = ${till.id}`), [{ refunded: 1232 }]);
+
+  // A note booked before returns kept their rate stored its refund over its quantity as
+  // the rate; reprinted, it shows the rate the lamp was sold at and the discount beside it.
+  const [lampLine] = rows(`SELECT id FROM sale_items WHERE sale_id = ${till.id} ORDER BY id LIMIT 1`);
+  rows(
+    `INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total) ` +
+      `VALUES ('CN-OLD-1', ${till.id}, '${till.invoice_number}', ${user.id}, 495.59, 89.82, 585.41); ` +
+      `INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, tax_amount, line_total) ` +
+      `VALUES (last_insert_rowid(), ${lampLine.id}, ${ids.tea}, 'Brass Lamp', 1, 495.59, 89.82, 495.59)`,
+  );
+  await openHistory();
+  await capturePrintsIn(page);
+  await page.getByRole('tab', { name: /^Credit Notes \(/ }).click();
+  await page.getByTestId('credit-note-row').filter({ hasText: 'CN-OLD-1' }).getByRole('button', { name: 'Print Credit Note' }).click();
+  await dialog().getByRole('button', { name: 'Print' }).first().click();
+  const old = await noteRows(await nextPrinted(page, WAIT));
+  assert.deepEqual(old, [['Brass Lamp', '1', '499.00', '3.41', '89.82', '495.59']]);
+  assertRowsMultiplyOut(old, 'the older note');
+  await dialog().getByRole('button', { name: 'Close' }).click();
 });

@@ -1,7 +1,9 @@
 // What the screens show a person: quantities as people write them, a product dialog
 // that says what is missing, long names that stay inside their columns, dates read
 // day first, label copies that must be counted, a conversion that asks and reports,
-// a wizard that starts on Enter, and a category chip that reads on the dark theme.
+// a wizard that starts on Enter, a category chip that reads on the dark theme, and the
+// till on a small screen: a whole barcode in view at 1024 wide, Charge and the receipt
+// in the mouse's reach at 1024 × 600.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { WAIT, eventually, field, openShop } from './catalogue_harness.mjs';
@@ -270,6 +272,66 @@ test('the dark theme: the "Communication" chip reads at 4.5:1 at least', async (
     assert.ok(ratio >= 4.5, `contrast ${ratio.toFixed(2)}:1`);
   } finally {
     await shop.command('settings_set', { key: 'theme_mode', value: 'light' });
+  }
+});
+
+/** Once every transition of the page has run: a box caught moving, or a shade caught fading, is not where it stays. */
+const settled = () => page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'), null, WAIT);
+
+/** Scrolls `locator` into view and clicks its middle with the mouse, once nothing stands over it there. */
+async function clickWhereItStands(locator, what) {
+  await locator.scrollIntoViewIfNeeded();
+  await settled();
+  const box = await locator.boundingBox();
+  const viewport = page.viewportSize();
+  const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  assert.ok(x >= 0 && y >= 0 && x < viewport.width && y < viewport.height, `${what}'s middle ${x},${y} is in the window`);
+  const topmost = await locator.evaluate((element, [px, py]) => element.contains(document.elementFromPoint(px, py)), [x, y]);
+  assert.ok(topmost, `nothing stands over ${what}`);
+  await page.mouse.click(x, y);
+}
+
+test('the till at 1024 wide reads a whole 13-digit code; at 1024 × 600 Charge and the receipt are in reach', async () => {
+  try {
+    await page.setViewportSize({ width: 1024, height: 768 });
+    await shop.goto('/billing');
+    const code = field(page, 'Item Code / Barcode');
+    await code.waitFor(WAIT);
+    await code.fill('8901234567890');
+    const room = await code.evaluate((input) => {
+      const style = getComputedStyle(input);
+      const pen = document.createElement('canvas').getContext('2d');
+      pen.font = style.font;
+      return {
+        text: pen.measureText(input.value).width,
+        inside: input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+      };
+    });
+    assert.ok(room.inside >= room.text, `the code takes ${room.text.toFixed(1)} px, the field holds ${room.inside} px`);
+    await settled();
+    await keepScreenshot(page, 'till-1024x768.png');
+    await code.fill('');
+
+    await page.setViewportSize({ width: 1024, height: 600 });
+    await page.locator(`[data-testid="product-card"][data-product-id="${ids.ghee}"]`).click();
+    await page.getByTestId('cart-line').waitFor(WAIT);
+    await settled();
+    await keepScreenshot(page, 'till-1024x600.png');
+    await clickWhereItStands(page.getByRole('button', { name: /^Charge / }), 'Charge');
+    const payment = page.getByRole('dialog').filter({ has: page.getByTestId('payment-total') });
+    await clickWhereItStands(payment.getByRole('button', { name: 'Complete Sale' }), 'Complete Sale');
+    const receipt = page.getByRole('dialog').filter({ has: page.getByTestId('receipt-title') });
+    await receipt.waitFor(WAIT);
+    for (const button of await receipt.locator('.MuiDialogActions-root button').all()) {
+      const name = (await button.textContent()).trim();
+      await button.scrollIntoViewIfNeeded();
+      const box = await button.boundingBox();
+      assert.ok(box.y >= 0 && box.y + box.height <= 600, `the receipt's "${name}" is in the window`);
+    }
+    await clickWhereItStands(receipt.getByRole('button', { name: 'New Sale' }), 'New Sale');
+    await receipt.waitFor({ state: 'detached', ...WAIT });
+  } finally {
+    await page.setViewportSize({ width: 1366, height: 768 });
   }
 });
 

@@ -1,11 +1,12 @@
 // The till by keyboard alone: two sales in a row from the code field to the receipt and
 // back, one by a suggestion chosen with the arrow keys and one by a scan, each charged by
-// F12 and paid and put away by keys, with no mouse or pointer event; the Tabs from the
-// code field to Charge as many with one line as with three; the cart's line buttons and
-// the product cards by the arrow keys.
+// F12 and paid and put away by keys, with no mouse or pointer event; the customer chosen
+// from the matches of two letters by the arrow keys; the Tabs from the code field to
+// Charge as many with one line as with three; the cart's line buttons and the product
+// cards by the arrow keys.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, provisionShop, shopRows, signedInPage, startServer } from './harness.mjs';
+import { commandValue, launchBrowser, provisionShop, shopRows, signedInPage, startServer } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'ravi', full_name: 'Ravi Kumar', password: 'till-keyboard-1' };
@@ -16,6 +17,12 @@ const PRODUCTS = [
   { item_code: 'KB02', barcode: '8907000000028', name: 'Moong Dal 1kg', price: 130 },
   { item_code: 'KB03', barcode: '8907000000035', name: 'Chana Dal 1kg', price: 90 },
   { item_code: 'KB04', barcode: '8907000000042', name: 'Urad Dal 1kg', price: 140 },
+];
+
+// Customers whose names begin alike: "Sh" finds both, by name.
+const CUSTOMERS = [
+  { name: 'Shah Traders', mobile: '9820011111', gstin: '27AABCS1429B1Z1', state_code: '27', type: 'customer' },
+  { name: 'Shetty Stores', mobile: '9845022222', gstin: '29AABCS5555C1Z5', state_code: '29', type: 'both' },
 ];
 
 let server;
@@ -38,6 +45,7 @@ before(async () => {
     );
     ids[p.item_code] = row.id;
   }
+  for (const party of CUSTOMERS) await commandValue(server.url, 'parties_create', { data: party });
   browser = await launchBrowser();
   // Every mouse or pointer event is counted, on every page load.
   await browser.context.addInitScript(() => {
@@ -282,6 +290,60 @@ test('the product cards are one Tab stop: the arrow keys move among them, Enter 
   const inGrid = await page.evaluate(() => (document.activeElement?.closest('[data-testid="product-grid"]') ?? null) !== null);
   assert.equal(inGrid, false, 'the focus left the cards');
   assert.equal(await lineCount(), 3);
+  assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse or pointer event');
+  await page.getByRole('button', { name: 'Clear', exact: true }).press('Enter');
+  await waitForLines(0);
+});
+
+test('the customer is chosen by two letters, ArrowDown and Enter; Escape closes the list; the next scan lands', async () => {
+  await openBilling();
+  const search = page.getByLabel('Customer search');
+  const reachSearch = async () => {
+    for (let tabs = 0; !(await focusedNow(search)); tabs += 1) {
+      assert.ok(tabs < 30, 'the customer search is reached by Tab');
+      await page.keyboard.press('Tab');
+    }
+  };
+  const listbox = page.getByRole('listbox');
+  const options = listbox.getByRole('option');
+  const optionNames = async () => (await options.allInnerTexts()).map((row) => row.split('\n')[0]);
+  /** The name of the option the search field names as highlighted. */
+  const highlighted = () =>
+    page.evaluate(() => {
+      const id = document.activeElement?.getAttribute('aria-activedescendant');
+      return id ? (document.getElementById(id)?.innerText.split('\n')[0] ?? null) : null;
+    });
+
+  await reachSearch();
+  await page.keyboard.type('Sh');
+  await page.waitForFunction(() => document.querySelectorAll('[role="listbox"] [role="option"]').length === 2, null, WAIT);
+  assert.deepEqual(await optionNames(), ['Shah Traders', 'Shetty Stores']);
+  assert.equal(await highlighted(), null, 'nothing is highlighted before an arrow key');
+  await page.keyboard.press('ArrowDown');
+  await page.waitForFunction(() => document.activeElement?.hasAttribute('aria-activedescendant'), null, WAIT);
+  assert.equal(await highlighted(), 'Shah Traders');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await highlighted(), 'Shetty Stores');
+  await page.keyboard.press('Enter');
+  const chosen = page.getByTestId('chosen-customer');
+  await chosen.getByText('Shetty Stores', { exact: true }).waitFor(WAIT);
+  await chosen.getByText(`GSTIN: ${CUSTOMERS[1].gstin}`).waitFor(WAIT);
+
+  // The focus is back where the next scan lands.
+  await waitFocused(codeField());
+  await page.keyboard.type(`${PRODUCTS[0].barcode}\n`);
+  await page.locator(`[data-testid="cart-line"][data-product-id="${ids.KB01}"]`).waitFor(WAIT);
+
+  // Escape closes the list and keeps the text.
+  await page.getByRole('button', { name: 'Remove customer' }).press('Enter');
+  await chosen.waitFor({ state: 'detached', ...WAIT });
+  await reachSearch();
+  await page.keyboard.type('Sha');
+  await page.waitForFunction(() => document.querySelectorAll('[role="listbox"] [role="option"]').length === 1, null, WAIT);
+  await page.keyboard.press('Escape');
+  await listbox.waitFor({ state: 'detached', ...WAIT });
+  assert.equal(await search.inputValue(), 'Sha');
+  assert.equal(await page.getByTestId('chosen-customer').count(), 0);
   assert.equal(await page.evaluate(() => window.__mouse), 0, 'no mouse or pointer event');
   await page.getByRole('button', { name: 'Clear', exact: true }).press('Enter');
   await waitForLines(0);

@@ -1,5 +1,6 @@
 // The till under fast hands: a scanner typing code after code with Enter, also while the
-// back end answers slowly; a long bill still taking scans; quantities out of bounds refused
+// back end answers slowly; an unknown barcode among them named and cleared; Escape
+// emptying the code field; a long bill still taking scans; quantities out of bounds refused
 // under "Qty"; Tab and Shift+Tab leaving the empty code field, and a sale from the code
 // field to the receipt by keyboard alone; a sum of money off the bill above the bill refused.
 import { after, before, test } from 'node:test';
@@ -113,9 +114,63 @@ for (const [condition, replyDelayMs] of [
   });
 }
 
+// A barcode the shop does not know, between known ones scanned at a cashier's pace: it is
+// named beside the field and leaves it empty, so every scan after it lands whole; with
+// the back end answering slowly the next scan begins while its lookup is still out.
+for (const [condition, replyDelayMs] of [
+  ['answering at once', 0],
+  // The search and then the barcode lookup, each 600 ms: longer than the pause between scans.
+  ['answering slowly', 600],
+]) {
+  test(`an unknown barcode among known ones scanned 700 ms apart, the back end ${condition}`, { timeout: 60000 }, async () => {
+    await openBilling();
+    if (replyDelayMs > 0) await slowLookups(replyDelayMs);
+    const unknown = '8909999999999';
+    const codes = [PRODUCTS.rice.barcode, unknown, PRODUCTS.oil.barcode, PRODUCTS.soap.barcode, PRODUCTS.salt.barcode];
+    for (const [index, code] of codes.entries()) {
+      // The scanner's pace, not a wait for the page.
+      if (index > 0) await new Promise((resolve) => setTimeout(resolve, 700));
+      await scan(code);
+    }
+    await waitForLines(4);
+    assert.deepEqual(await linesNow(), [
+      [ids.rice, 1],
+      [ids.oil, 1],
+      [ids.soap, 1],
+      [ids.salt, 1],
+    ]);
+    await page.getByTestId('code-entry').getByText(`No product found for ${unknown}`, { exact: true }).waitFor(WAIT);
+    assert.equal(await codeField().inputValue(), '');
+    assert.equal(await focused(codeField()), true, 'the code field is ready for the next scan');
+    await page.getByRole('button', { name: 'Clear', exact: true }).click();
+  });
+}
+
+test('Escape empties a typed code and the message of a code not found; the next scan lands whole', async () => {
+  await openBilling();
+  await page.keyboard.type('rce', { delay: 10 });
+  await page.getByTestId('code-suggestions').getByText(PRODUCTS.rice.name).waitFor(WAIT);
+  await page.keyboard.press('Escape');
+  assert.equal(await codeField().inputValue(), '');
+  await page.getByTestId('code-suggestions').waitFor({ state: 'detached', ...WAIT });
+  assert.equal(await focused(codeField()), true);
+
+  await scan('XYZ9');
+  const missed = page.getByTestId('code-entry').getByText('No product found for XYZ9', { exact: true });
+  await missed.waitFor(WAIT);
+  await page.keyboard.type('SOP', { delay: 10 });
+  await page.keyboard.press('Escape');
+  await missed.waitFor({ state: 'detached', ...WAIT });
+  assert.equal(await codeField().inputValue(), '');
+  await scan(PRODUCTS.soap.barcode);
+  await waitForLines(1);
+  assert.deepEqual(await linesNow(), [[ids.soap, 1]]);
+  await page.getByRole('button', { name: 'Clear', exact: true }).click();
+});
+
 // The first code typed the moment the screen opens, before any suggestion has come: a
 // barcode is a scan and goes into the bill at once; an item code goes on to "Qty"; a
-// prefix of several codes stays in the field. Typed into the focused field, and by a
+// prefix of several codes finds nothing on Enter, is named and leaves the field empty. Typed into the focused field, and by a
 // typer that focuses the field itself first.
 const TYPERS = {
   'the keyboard': (keys) => page.keyboard.type(keys, { delay: 10 }),
@@ -155,7 +210,8 @@ for (const [typer, replyDelayMs] of [
     const lookedUp = page.waitForResponse((response) => response.url().endsWith('/invoke/products_get_by_barcode'), WAIT);
     await type(`${prefix}\n`);
     await lookedUp;
-    await page.waitForFunction((want) => document.querySelector('[data-testid="code-entry"] input')?.value === want, prefix, WAIT);
+    await page.getByTestId('code-entry').getByText(`No product found for ${prefix}`, { exact: true }).waitFor(WAIT);
+    assert.equal(await codeField().inputValue(), '');
     assert.equal(await cartLines().count(), 0, 'a prefix of several codes adds nothing');
     assert.equal(await focused(codeField()), true);
   });

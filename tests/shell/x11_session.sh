@@ -1,6 +1,7 @@
 # Shared by the window-fitting and printing tests: a private X display with a window
 # manager, a fresh user, the probe module that runs page steps inside the program,
-# and waits that follow the program's progress. Sourced, not run; the sourcing script sets `name` first.
+# and waits that follow the program's progress (waits.sh). Sourced, not run; the sourcing
+# script sets `name` first.
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 artifacts="$here/artifacts"
@@ -81,12 +82,14 @@ export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/confi
 unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 
-# ---- a private display 1280 x 800 with a window manager (frames, maximising) ----------
+# ---- a private display with a window manager (frames, maximising) ----------------------
+# The sourcing script may set `screen_size` (WIDTHxHEIGHT) first; 1280x800 otherwise.
+screen_size="${screen_size:-1280x800}"
 start_display() {
   exec 3>"$work/display"
   # -noreset: without it the server resets when its last client (the readiness check)
   # leaves, and a client connecting during the reset is refused.
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   wait_until 30 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -80,6 +80,7 @@ std::string Bridge::answer(std::string_view name, std::string_view args_text) {
 
 CommandReply Bridge::shell_operation(std::string_view name, const json& args) {
   if (auto refusal = shell::check_operation(context_.window.label, name)) return CommandReply::failure(*refusal);
+  if (auto identity = shell::app_identity(name)) return CommandReply::success(*identity);
   const std::string_view operation = name.substr(shell::kPluginPrefix.size());
   const auto bar = operation.find('|');
   const std::string_view group = operation.substr(0, bar);
@@ -87,10 +88,6 @@ CommandReply Bridge::shell_operation(std::string_view name, const json& args) {
 
   if (group == "window") {
     if (auto reply = window_.run(command, args)) return *reply;
-  } else if (group == "app") {
-    if (command == "version") return CommandReply::success(context_.version);
-    if (command == "name") return CommandReply::success(context_.product_name);
-    if (command == "identifier") return CommandReply::success(context_.identifier);
   } else if (group == "opener") {
     if (command == "open_url") return open_url(args);
   }

@@ -58,10 +58,8 @@ void* build_in_thread(void* data) {
 
 AppContext application_context() {
   AppContext ctx;
-  ctx.product_name = shell::kProductName;
   ctx.version = shell::kVersion;
   ctx.semver = parse_version(ctx.version);
-  ctx.identifier = shell::kIdentifier;
   ctx.window = shell::kMainWindow;
   ctx.updater = {shell::kUpdaterEndpoint, shell::kUpdaterPubkey};
   ctx.granted_operations = shell::granted_operation_count();

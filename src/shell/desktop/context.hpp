@@ -1,5 +1,5 @@
 #pragma once
-// The application context the desktop window runs with: identity, the window, the
+// The application context the desktop window runs with: its version, the window, the
 // updater's settings and the grant, built once at start from the fixed configuration.
 #include <cstddef>
 #include <string>
@@ -18,10 +18,8 @@ struct UpdaterSettings {
 };
 
 struct AppContext {
-  std::string product_name;
   std::string version;
   SemanticVersion semver;
-  std::string identifier;
   shell::WindowConfig window;
   UpdaterSettings updater;
   std::size_t granted_operations = 0;

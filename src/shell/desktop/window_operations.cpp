@@ -95,6 +95,19 @@ bool WindowOperations::move_to_centre() {
   return true;
 }
 
+WindowOperations::LogicalSize WindowOperations::min_size_within_work_area(int width, int height) const {
+  LogicalSize fitted{width, height};
+  GdkMonitor* monitor = monitor_of(window_);
+  if (!monitor) return fitted;
+  GdkRectangle work;
+  gdk_monitor_get_workarea(monitor, &work);
+  const auto inner = inner_logical();
+  const GdkRectangle frame = frame_logical();
+  fitted.width = std::max(1, std::min(width, work.width - (frame.width - inner.width)));
+  fitted.height = std::max(1, std::min(height, work.height - (frame.height - inner.height)));
+  return fitted;
+}
+
 gboolean WindowOperations::on_recentre(gpointer data) {
   auto* self = static_cast<WindowOperations*>(data);
   if (!self->window_ || g_get_monotonic_time() >= self->recentre_until_) {
@@ -122,23 +135,32 @@ std::optional<CommandReply> WindowOperations::run(std::string_view command, cons
   if (command == "current_monitor") {
     GdkMonitor* monitor = monitor_of(window_);
     if (!monitor) return CommandReply::success(nullptr);
-    GdkRectangle area;
+    GdkRectangle area, work;
     gdk_monitor_get_geometry(monitor, &area);
+    gdk_monitor_get_workarea(monitor, &work);
     const int monitor_scale = gdk_monitor_get_scale_factor(monitor);
     const char* model = gdk_monitor_get_model(monitor);
+    auto position_json = [&](const GdkRectangle& r) {
+      return json{{"x", r.x * monitor_scale}, {"y", r.y * monitor_scale}};
+    };
     return CommandReply::success(json{
         {"name", model ? json(model) : json(nullptr)},
         {"size", size_json(area.width * monitor_scale, area.height * monitor_scale)},
-        {"position", json{{"x", area.x * monitor_scale}, {"y", area.y * monitor_scale}}},
+        {"position", position_json(area)},
+        {"workArea", json{{"position", position_json(work)},
+                          {"size", size_json(work.width * monitor_scale, work.height * monitor_scale)}}},
         {"scaleFactor", static_cast<double>(monitor_scale)},
     });
   }
   if (command == "set_min_size") {
     auto size = read_size(command, args);
     if (!size) return CommandReply::failure(size.error());
+    // A minimum the screen cannot hold would push the window's bottom (the till's
+    // Charge) off it: the framed window's minimum stays inside the work area.
+    const auto fitted = min_size_within_work_area(size->first, size->second);
     GdkGeometry hints{};
-    hints.min_width = size->first;
-    hints.min_height = size->second;
+    hints.min_width = fitted.width;
+    hints.min_height = fitted.height;
     gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
     return CommandReply::success(nullptr);
   }

@@ -11,9 +11,13 @@
 //   current_monitor                   -> {"name": text or null,
 //                                         "size": {"width": w, "height": h},   physical
 //                                         "position": {"x": x, "y": y},        physical
+//                                         "workArea": {"position": {"x": x, "y": y},
+//                                                      "size": {"width": w, "height": h}},
+//                                                      physical: the monitor less its panels
 //                                         "scaleFactor": number}
 //                                        or null when no monitor is known
 //   set_min_size {"width": w, "height": h}   logical, smallest content size  -> null
+//                 (no larger than the work area of the window's monitor less the frame)
 //   set_size     {"width": w, "height": h}   logical, content size           -> null
 //   center        centre on the work area of the window's monitor, and keep it  -> null
 //                 there for two seconds while the window manager settles
@@ -47,6 +51,9 @@ class WindowOperations {
   };
   LogicalSize inner_logical() const;
   GdkRectangle frame_logical() const;
+  // The minimum content size asked for, made small enough that the framed window fits
+  // the work area of its monitor.
+  LogicalSize min_size_within_work_area(int width, int height) const;
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   // Moves the framed window to the middle of its monitor's work area; false when it is
   // there already (within a pixel) or on no monitor.

@@ -29,14 +29,15 @@ import {
   categoryInitial,
   categoryRecord,
   type CategoryForm,
+  type CategoryRecord,
 } from './categories';
 import type { Category } from '../shell/records';
 import { useDialogSave } from './alerts';
 
 export interface CategoryCommands {
   getAll: () => Promise<Category[]>;
-  create: (data: Record<string, unknown>) => Promise<unknown>;
-  update: (id: number, data: Record<string, unknown>) => Promise<unknown>;
+  create: (data: CategoryRecord) => Promise<unknown>;
+  update: (id: number, data: CategoryRecord) => Promise<unknown>;
   delete: (id: number) => Promise<unknown>;
 }
 

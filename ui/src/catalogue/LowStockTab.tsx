@@ -46,12 +46,12 @@ export function LowStockTab({
   const { settings } = useAppSettings();
   const currency = settings.currency_symbol ?? '';
   const list = useWindowedRows<StockLevel>(source);
-  const { loading } = list;
+  const { loading, show } = list;
   useReloadOn(version, list.reload);
   const virtual = useVirtualRows(list.total, 49);
   const first = virtual.items[0]?.index ?? 0;
   const last = virtual.items[virtual.items.length - 1]?.index ?? 0;
-  useEffect(() => list.show(first, last), [list.show, first, last]);
+  useEffect(() => show(first, last), [show, first, last]);
 
   return (
     <Box>

@@ -50,11 +50,11 @@ export function ProductListTab() {
     };
   }, [search, categoryId]);
   const list = useWindowedRows<Product>(source);
-  const { loading } = list;
+  const { loading, show } = list;
   const rows = useVirtualRows(list.total, 53);
   const first = rows.items[0]?.index ?? 0;
   const last = rows.items[rows.items.length - 1]?.index ?? 0;
-  useEffect(() => list.show(first, last), [list.show, first, last]);
+  useEffect(() => show(first, last), [show, first, last]);
 
   useEffect(() => {
     void api.categories.getAll().then((reply) => setCategories(reply));

@@ -29,7 +29,7 @@ import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
-import { nameCellSx } from '../shell/theme';
+import { accentFor, nameCellSx } from '../shell/theme';
 import { useWindowedRows, type WindowedRows } from '../shell/useWindowedRows';
 import { FigureCard, FigureRow } from './FigureCard';
 import { STOCK_STATUS, fillLevel, levelNarrowing, stockStatus, type LevelChoice, type SummaryFigures } from './inventoryRules';
@@ -94,7 +94,7 @@ function LevelCard({ level, actions, currency }: { level: StockLevel; actions: L
       </Box>
       <FillBar level={level} />
       <Box sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'baseline', gap: 0.5, minWidth: 0, overflowWrap: 'anywhere' }}>
-        <Typography sx={{ fontWeight: 700, color: status.hex, minWidth: 0 }} data-testid="level-quantity">
+        <Typography sx={{ fontWeight: 700, color: (theme) => accentFor(theme, status.hex), minWidth: 0 }} data-testid="level-quantity">
           {formatQuantity(level.stock_quantity)}
         </Typography>
         <Typography variant="caption" color="textSecondary">
@@ -133,10 +133,8 @@ function LevelCards({ list, actions, currency }: { list: WindowedRows<StockLevel
   const rows = virtualizer.getVirtualItems();
   const firstRow = rows[0]?.index ?? 0;
   const lastRow = rows[rows.length - 1]?.index ?? 0;
-  useEffect(
-    () => list.show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
-    [list.show, list.total, firstRow, lastRow, columns],
-  );
+  const { show, total } = list;
+  useEffect(() => show(firstRow * columns, Math.min(total, (lastRow + 1) * columns) - 1), [show, total, firstRow, lastRow, columns]);
   if (list.total === 0) {
     return (
       <Typography color="textSecondary" sx={{ py: 4, textAlign: 'center' }} data-testid="empty-levels">
@@ -186,7 +184,8 @@ function LevelTable({ list, actions }: { list: WindowedRows<StockLevel>; actions
   const rows = useVirtualRows(list.total, 49);
   const first = rows.items[0]?.index ?? 0;
   const last = rows.items[rows.items.length - 1]?.index ?? 0;
-  useEffect(() => list.show(first, last), [list.show, first, last]);
+  const { show } = list;
+  useEffect(() => show(first, last), [show, first, last]);
   return (
     <VirtualTableContainer rows={rows} maxHeight={SCROLL_HEIGHT} testId="levels-scroll">
       <Table size="small" stickyHeader data-testid="levels-table">
@@ -219,7 +218,9 @@ function LevelTable({ list, actions }: { list: WindowedRows<StockLevel>; actions
                     <StatusChip level={level} />
                   </Box>
                 </TableCell>
-                <TableCell sx={{ color: status.hex, fontWeight: 600 }}>{`${formatQuantity(level.stock_quantity)} ${level.unit}`}</TableCell>
+                <TableCell
+                  sx={{ color: (theme) => accentFor(theme, status.hex), fontWeight: 600 }}
+                >{`${formatQuantity(level.stock_quantity)} ${level.unit}`}</TableCell>
                 <TableCell align="right">{formatAmount(level.cost_price)}</TableCell>
                 <TableCell align="right">{formatAmount(level.stock_quantity * level.cost_price)}</TableCell>
                 <TableCell>

@@ -2,7 +2,10 @@
 // categories: the same colours, the same form, the same counts.
 
 import { integerOr } from './numbers';
-import type { Category } from '../shell/records';
+import type { Category, CreateCategory, CreateServiceCategory } from '../shell/records';
+
+/** What a product or a service category is saved with: the form's record suits either. */
+export type CategoryRecord = CreateCategory & CreateServiceCategory;
 
 export const CATEGORY_COLOURS: readonly string[] = [
   '#1565C0',
@@ -44,7 +47,7 @@ export function canSaveCategory(form: CategoryForm, saving = false): boolean {
 }
 
 /** What a save sends: exactly the four fields. */
-export function categoryRecord(form: CategoryForm) {
+export function categoryRecord(form: CategoryForm): CategoryRecord {
   return {
     name: form.name,
     description: form.description,

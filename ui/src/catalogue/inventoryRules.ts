@@ -5,7 +5,7 @@
 import { csvText } from '../shell/csv';
 import { formatQuantity, toDate } from '../shell/format';
 import { decimalOr, parseDecimal } from './numbers';
-import type { InventoryMovement, LevelSummary, StockLevel } from '../shell/records';
+import type { InventoryMovement, LevelSummary, StockAdjustment, StockLevel } from '../shell/records';
 
 export type StockStatus = 'out' | 'low' | 'ok';
 
@@ -170,7 +170,13 @@ export function adjustableQuantity(text: string): boolean {
 }
 
 /** The adjustment sent, or none when the quantity is empty, unreadable or 0. */
-export function stockAdjustment(productId: number, type: string, quantityText: string, reason: string, userId: number) {
+export function stockAdjustment(
+  productId: number,
+  type: string,
+  quantityText: string,
+  reason: string,
+  userId: number,
+): StockAdjustment | null {
   if (!adjustableQuantity(quantityText)) return null;
   return {
     product_id: productId,

@@ -3,7 +3,7 @@
 
 import { validateGstin } from '../shell/gst';
 import { decimalOr } from './numbers';
-import type { Party } from '../shell/records';
+import type { CreateParty, Party } from '../shell/records';
 
 export interface PartyForm {
   name: string;
@@ -83,7 +83,7 @@ export function canSaveParty(form: PartyForm, saving = false): boolean {
 }
 
 /** The whole form as the record a save sends. */
-export function partyRecord(form: PartyForm) {
+export function partyRecord(form: PartyForm): CreateParty {
   return {
     name: form.name,
     mobile: form.mobile,

@@ -3,7 +3,7 @@
 
 import { formatQuantity } from '../shell/format';
 import { decimalOr } from './numbers';
-import type { Product } from '../shell/records';
+import type { CreateProduct, Product, ProductFilters } from '../shell/records';
 
 export const PRODUCT_UNITS: readonly string[] = ['pcs', 'kg', 'ltr', 'box', 'pack', 'dozen', 'mtr', 'sqft'];
 
@@ -110,7 +110,7 @@ export function canSaveProduct(form: ProductForm, saving = false): boolean {
 const codeOrNull = (text: string) => (text === '' ? null : text);
 
 /** The record a save sends: empty codes are no codes, so they never collide. */
-export function productRecord(form: ProductForm) {
+export function productRecord(form: ProductForm): CreateProduct {
   const threshold = decimalOr(form.low_stock_threshold, 0);
   return {
     item_code: codeOrNull(form.item_code),
@@ -158,8 +158,8 @@ export function stockChip(product: Pick<Product, 'track_inventory' | 'stock_quan
 }
 
 /** The product list's filters: only what is chosen. */
-export function productFilters(search: string, categoryId: number | null): Record<string, unknown> {
-  const filters: Record<string, unknown> = {};
+export function productFilters(search: string, categoryId: number | null): ProductFilters {
+  const filters: ProductFilters = {};
   if (search !== '') filters.search = search;
   if (categoryId !== null) filters.category_id = categoryId;
   return filters;

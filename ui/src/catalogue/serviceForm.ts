@@ -1,7 +1,7 @@
 // The service dialog's form and what it sends, and how a service's status is shown.
 
 import { decimalOr } from './numbers';
-import type { Service } from '../shell/records';
+import type { CreateService, Service, ServiceFilters } from '../shell/records';
 
 export const SERVICE_UNITS: readonly { value: string; label: string }[] = [
   { value: 'hour', label: 'Hour' },
@@ -50,7 +50,7 @@ export function canSaveService(form: ServiceForm, saving = false): boolean {
 }
 
 /** The record a save sends. */
-export function serviceRecord(form: ServiceForm) {
+export function serviceRecord(form: ServiceForm): CreateService {
   return {
     name: form.name,
     sac_code: form.sac_code === '' ? null : form.sac_code,
@@ -72,8 +72,8 @@ export function serviceStatusChip(status: string): { color: ChipColour; variant:
 }
 
 /** The list filters: only what is chosen; never a status. */
-export function serviceFilters(search: string, categoryId: number | null): Record<string, unknown> {
-  const filters: Record<string, unknown> = {};
+export function serviceFilters(search: string, categoryId: number | null): ServiceFilters {
+  const filters: ServiceFilters = {};
   if (search !== '') filters.search = search;
   if (categoryId !== null) filters.category_id = categoryId;
   return filters;

@@ -12,7 +12,6 @@ import { rejectionText } from '../shell/errors';
 import { LineTable } from './LineTable';
 import { canSaveLines, lineTotals } from './lineRules';
 import type { PurchaseDraft } from './purchaseRules';
-import type { VendorParty } from './types';
 import { RefusalNote } from '../shell/widgets';
 import { VendorSelect } from './VendorSelect';
 
@@ -20,14 +19,13 @@ export interface PurchaseDialogProps {
   open: boolean;
   draft: PurchaseDraft;
   onDraftChange: (draft: PurchaseDraft) => void;
-  vendors: readonly VendorParty[];
   currencySymbol: string;
   onCancel: () => void;
   /** Records the purchase; a rejection keeps the dialog open with the command's text. */
   onSave: () => Promise<void>;
 }
 
-export function PurchaseDialog({ open, draft, onDraftChange, vendors, currencySymbol, onCancel, onSave }: PurchaseDialogProps) {
+export function PurchaseDialog({ open, draft, onDraftChange, currencySymbol, onCancel, onSave }: PurchaseDialogProps) {
   const [saving, setSaving] = useState(false);
   const [refusal, setRefusal] = useState('');
   const canSave = canSaveLines(draft.lines);
@@ -57,13 +55,7 @@ export function PurchaseDialog({ open, draft, onDraftChange, vendors, currencySy
         <DialogTitle>New Purchase</DialogTitle>
         <DialogContent>
           <Box sx={{ display: 'flex', gap: 2, pt: 1, mb: 2 }}>
-            <VendorSelect
-              value={draft.vendor}
-              onChange={(vendor) => onDraftChange({ ...draft, vendor })}
-              vendors={vendors}
-              emptyLabel="Walk-in"
-              autoFocus
-            />
+            <VendorSelect value={draft.vendor} onChange={(vendor) => onDraftChange({ ...draft, vendor })} emptyLabel="Walk-in" autoFocus />
             <TextField label="Notes" fullWidth value={draft.notes} onChange={(e) => onDraftChange({ ...draft, notes: e.target.value })} />
           </Box>
           <LineTable

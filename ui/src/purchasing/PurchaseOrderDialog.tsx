@@ -15,7 +15,6 @@ import { rejectionText } from '../shell/errors';
 import { LineTable } from './LineTable';
 import { lineTotals } from './lineRules';
 import { canSaveOrder, orderDraft, orderRequest, type OrderDraft, type OrderSaveStatus } from './orderRules';
-import type { VendorParty } from './types';
 import type { PurchaseOrder } from '../shell/records';
 import { RefusalNote } from '../shell/widgets';
 import { VendorSelect } from './VendorSelect';
@@ -30,7 +29,6 @@ export interface PurchaseOrderDialogProps {
 export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: PurchaseOrderDialogProps) {
   const { settings } = useAppSettings();
   const { user } = useAuth();
-  const [vendors, setVendors] = useState<VendorParty[]>([]);
   const [draft, setDraft] = useState<OrderDraft>(() => orderDraft(editOrder));
   const [saving, setSaving] = useState<OrderSaveStatus | null>(null);
   const [refusal, setRefusal] = useState('');
@@ -39,11 +37,6 @@ export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: Purch
     if (!open) return;
     setDraft(orderDraft(editOrder));
     setRefusal('');
-    // A failed list request leaves that list as it was.
-    api.parties.getAll(null, 'vendor').then(
-      (reply) => setVendors(reply),
-      () => {},
-    );
   }, [open, editOrder]);
 
   const save = async (status: OrderSaveStatus) => {
@@ -79,9 +72,7 @@ export function PurchaseOrderDialog({ open, onClose, onSaved, editOrder }: Purch
             <VendorSelect
               value={draft.vendor}
               onChange={(vendor) => setDraft((d) => ({ ...d, vendor }))}
-              vendors={vendors}
               emptyLabel="Select vendor..."
-              currentName={editOrder?.party_name}
               autoFocus
             />
             <DateInput

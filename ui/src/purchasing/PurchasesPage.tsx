@@ -60,6 +60,12 @@ async function productsOfLines(detail: PurchaseDetail | null): Promise<ProductCh
   return found.filter((p) => p !== null);
 }
 
+/** The vendor parties a supplier's name may be, for the bill's vendor details; none when they cannot be read. */
+async function vendorsNamed(name: string | null | undefined): Promise<VendorParty[]> {
+  if (!name) return [];
+  return api.parties.getAll(name, 'vendor').catch(() => []);
+}
+
 export function PurchasesPage() {
   const { settings } = useAppSettings();
   const { user } = useAuth();
@@ -70,7 +76,6 @@ export function PurchasesPage() {
   const [range, setRange] = useState(() => defaultRange(new Date()));
   const loadPurchases = useCallback(() => api.purchases.getAll(range.from, range.to), [range]);
   const purchases = useList<PurchaseListRow>(loadPurchases);
-  const vendors = useList<VendorParty>(useCallback(() => api.parties.getAll(null, 'vendor'), []));
   const [draft, setDraft] = useState<PurchaseDraft>(emptyPurchaseDraft);
   const [purchaseOpen, setPurchaseOpen] = useState(false);
   const [bill, setBill] = useState<PurchaseBillData | null>(null);
@@ -91,14 +96,12 @@ export function PurchasesPage() {
   const [debitNote, setDebitNote] = useState<DebitNoteData | null>(null);
 
   const { reload: reloadPurchases } = purchases;
-  const { reload: reloadVendors } = vendors;
   const { reload: reloadOrders } = orders;
   const { reload: reloadReturns } = returns;
 
   useEffect(() => {
     void reloadPurchases();
-    void reloadVendors();
-  }, [reloadPurchases, reloadVendors]);
+  }, [reloadPurchases]);
   useEffect(() => {
     void reloadOrders();
   }, [reloadOrders]);
@@ -128,7 +131,7 @@ export function PurchasesPage() {
     } catch {
       // The bill is printed from the list row alone.
     }
-    setBill(purchaseBillData(row, detail, vendors.rows, await productsOfLines(detail), settings));
+    setBill(purchaseBillData(row, detail, await vendorsNamed(row.supplier_name), await productsOfLines(detail), settings));
     setOpening(null);
   };
 
@@ -200,7 +203,6 @@ export function PurchasesPage() {
         open={purchaseOpen}
         draft={draft}
         onDraftChange={setDraft}
-        vendors={vendors.rows}
         currencySymbol={symbol}
         onCancel={() => setPurchaseOpen(false)}
         onSave={savePurchase}

@@ -1,44 +1,34 @@
-// The vendor choice of the purchasing dialogs.
+// The vendor choice of the purchasing dialogs: a search of the vendor parties, the first
+// matches of what is typed offered as a list box (arrows, Enter, Escape).
 
-import MenuItem from '@mui/material/MenuItem';
-import TextField from '@mui/material/TextField';
-import type { VendorParty } from './types';
+import { SearchPicker, partyMatches } from '../shell/SearchPicker';
+import type { VendorChoice } from './types';
 
-/** A vendor selection: the empty choice first (its label given), then every vendor by name. */
+const searchVendors = (text: string) => partyMatches(text, 'vendor');
+
+/** A vendor picker; empty means none, which its placeholder names ("Walk-in", say). */
 export function VendorSelect({
   value,
   onChange,
-  vendors,
   emptyLabel,
-  currentName,
   autoFocus,
 }: {
-  value: string;
-  onChange: (value: string) => void;
-  vendors: readonly VendorParty[];
+  value: VendorChoice | null;
+  onChange: (value: VendorChoice | null) => void;
   emptyLabel: string;
-  /** The name of the chosen vendor, for one no longer listed (deactivated since). */
-  currentName?: string;
   autoFocus?: boolean;
 }) {
-  const known = value === '' || vendors.some((v) => String(v.id) === value);
   return (
-    <TextField
-      select
-      fullWidth
-      label="Vendor"
+    <SearchPicker<VendorChoice>
+      sx={{ width: '100%' }}
+      size="medium"
       value={value}
+      onChange={onChange}
+      search={searchVendors}
+      getOptionLabel={(vendor) => vendor.name}
+      label="Vendor"
+      placeholder={emptyLabel}
       autoFocus={autoFocus}
-      onChange={(event) => onChange(event.target.value)}
-      slotProps={{ select: { displayEmpty: true }, inputLabel: { shrink: true } }}
-    >
-      <MenuItem value="">{emptyLabel}</MenuItem>
-      {vendors.map((v) => (
-        <MenuItem key={v.id} value={String(v.id)}>
-          {v.name}
-        </MenuItem>
-      ))}
-      {!known && <MenuItem value={value}>{currentName || value}</MenuItem>}
-    </TextField>
+    />
   );
 }

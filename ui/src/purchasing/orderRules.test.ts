@@ -75,12 +75,12 @@ describe('the status path', () => {
 
 describe('the order dialog', () => {
   it('a new order starts blank with one line', () => {
-    expect(orderDraft(null)).toEqual({ vendor: '', notes: '', expectedDate: '', lines: [emptyLine()] });
+    expect(orderDraft(null)).toEqual({ vendor: null, notes: '', expectedDate: '', lines: [emptyLine()] });
   });
 
   it('an edited order starts from its stored fields and amounts', () => {
     const draft = orderDraft(order());
-    expect(draft.vendor).toBe('7');
+    expect(draft.vendor).toEqual({ id: 7, name: 'Acme Traders' });
     expect(draft.expectedDate).toBe('2025-07-20');
     expect(draft.lines.map((l) => [l.product_id, l.tax_amount, l.line_total])).toEqual([
       [1, 18, 117.99],
@@ -90,15 +90,15 @@ describe('the order dialog', () => {
 
   it('an order without vendor, date or lines', () => {
     const draft = orderDraft(order({ party_id: 0, party_name: '', expected_date: null, notes: '', items: [] }));
-    expect(draft).toEqual({ vendor: '', notes: '', expectedDate: '', lines: [emptyLine()] });
+    expect(draft).toEqual({ vendor: null, notes: '', expectedDate: '', lines: [emptyLine()] });
   });
 
   it.each([
     // vendor, lines with a product, draft allowed, send allowed
-    ['', 0, false, false],
-    ['', 1, true, false],
-    ['7', 0, false, false],
-    ['7', 1, true, true],
+    [null, 0, false, false],
+    [null, 1, true, false],
+    [{ id: 7, name: 'Acme Traders' }, 0, false, false],
+    [{ id: 7, name: 'Acme Traders' }, 1, true, true],
   ])('vendor %j, %s line(s) with a product', (vendor, withProduct, draft, send) => {
     const lines = withProduct ? [emptyLine(), { ...emptyLine(), product_id: 1 }] : [emptyLine()];
     const d = { vendor, notes: '', expectedDate: '', lines };
@@ -110,7 +110,7 @@ describe('the order dialog', () => {
     const products = [{ id: 1, name: 'Soap', hsn_code: null, cost_price: 100, gst_rate: 18 }];
     const chosen = editLine({ ...emptyLine(), quantity: 3 }, 'product_id', 1, products);
     const blank = recomputeLine({ ...emptyLine(), quantity: 2, unit_price: 25, gst_rate: 18 });
-    const sent = orderRequest({ vendor: '', notes: '', expectedDate: '', lines: [chosen, blank] }, 1, 'draft');
+    const sent = orderRequest({ vendor: null, notes: '', expectedDate: '', lines: [chosen, blank] }, 1, 'draft');
     expect(sent).toEqual({
       party_id: null,
       user_id: 1,
@@ -124,9 +124,13 @@ describe('the order dialog', () => {
         { product_id: 1, product_name: 'Soap', hsn_code: '', quantity: 3, unit_price: 100, gst_rate: 18, gst_amount: 54, line_total: 354 },
       ],
     });
-    const send = orderRequest({ vendor: '7', notes: 'Urgent', expectedDate: '2025-08-01', lines: [chosen] }, 2, 'sent');
+    const send = orderRequest(
+      { vendor: { id: 7, name: 'Acme Traders' }, notes: 'Urgent', expectedDate: '2025-08-01', lines: [chosen] },
+      2,
+      'sent',
+    );
     expect([send?.party_id, send?.status, send?.notes, send?.expected_date]).toEqual([7, 'sent', 'Urgent', '2025-08-01']);
-    expect(orderRequest({ vendor: '', notes: '', expectedDate: '', lines: [chosen] }, 1, 'sent')).toBeNull();
+    expect(orderRequest({ vendor: null, notes: '', expectedDate: '', lines: [chosen] }, 1, 'sent')).toBeNull();
   });
 });
 

@@ -4,7 +4,8 @@
 import { printDocument } from '../shell/print';
 import { emptyLine, lineFromStored, lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
 import { capitalised, stampLocalDate } from './purchaseRules';
-import type { PurchaseOrder } from '../shell/records';
+import type { CreatePurchaseOrder, PurchaseOrder } from '../shell/records';
+import type { VendorChoice } from './types';
 import { formatQuantity } from '../shell/format';
 
 export const purchaseOrderSteps = ['draft', 'sent', 'confirmed', 'received'] as const;
@@ -62,8 +63,8 @@ export function viewActions(status: string): ViewActions {
 // ---- the order dialog ----------------------------------------------------------------
 
 export interface OrderDraft {
-  /** The vendor party's id as text; "" for none. */
-  vendor: string;
+  /** The vendor party; none when not chosen. */
+  vendor: VendorChoice | null;
   notes: string;
   expectedDate: string;
   /** Never empty. */
@@ -72,9 +73,9 @@ export interface OrderDraft {
 
 /** The dialog's fields on opening: from the order being edited, or blank with one line. */
 export function orderDraft(order: PurchaseOrder | null | undefined): OrderDraft {
-  if (!order) return { vendor: '', notes: '', expectedDate: '', lines: [emptyLine()] };
+  if (!order) return { vendor: null, notes: '', expectedDate: '', lines: [emptyLine()] };
   return {
-    vendor: order.party_id ? String(order.party_id) : '',
+    vendor: order.party_id ? { id: order.party_id, name: order.party_name } : null,
     notes: order.notes ?? '',
     expectedDate: order.expected_date ?? '',
     lines: order.items?.length ? order.items.map(lineFromStored) : [emptyLine()],
@@ -84,15 +85,15 @@ export function orderDraft(order: PurchaseOrder | null | undefined): OrderDraft 
 export type OrderSaveStatus = 'draft' | 'sent';
 
 export function canSaveOrder(draft: OrderDraft, status: OrderSaveStatus): boolean {
-  return sentLines(draft.lines).length > 0 && (status === 'draft' || draft.vendor !== '');
+  return sentLines(draft.lines).length > 0 && (status === 'draft' || draft.vendor !== null);
 }
 
 /** What a save sends, or null when it cannot be saved with that status. */
-export function orderRequest(draft: OrderDraft, userId: number, status: OrderSaveStatus) {
+export function orderRequest(draft: OrderDraft, userId: number, status: OrderSaveStatus): CreatePurchaseOrder | null {
   if (!canSaveOrder(draft, status)) return null;
   const { subtotal, tax, total } = lineTotals(draft.lines);
   return {
-    party_id: draft.vendor === '' ? null : Number(draft.vendor),
+    party_id: draft.vendor?.id ?? null,
     user_id: userId,
     subtotal,
     tax_amount: tax,

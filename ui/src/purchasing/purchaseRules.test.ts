@@ -85,7 +85,7 @@ describe('what Save Purchase sends', () => {
   const blank = recomputeLine({ ...emptyLine(), quantity: 1, unit_price: 50 });
 
   it('the lines with a product and their totals', () => {
-    const sent = purchaseRequest({ vendor: '7', lines: [withProduct, blank, second], notes: 'Bill 42' }, 1);
+    const sent = purchaseRequest({ vendor: { id: 7, name: 'Acme Traders' }, lines: [withProduct, blank, second], notes: 'Bill 42' }, 1);
     expect(sent).toEqual({
       supplier_id: 7,
       user_id: 1,
@@ -121,7 +121,7 @@ describe('what Save Purchase sends', () => {
   });
 
   it('walk-in and no notes send null', () => {
-    const sent = purchaseRequest({ vendor: '', lines: [withProduct], notes: '' }, 3);
+    const sent = purchaseRequest({ vendor: null, lines: [withProduct], notes: '' }, 3);
     expect([sent?.supplier_id, sent?.notes, sent?.user_id]).toEqual([null, null, 3]);
   });
 
@@ -130,7 +130,7 @@ describe('what Save Purchase sends', () => {
     ['no line with a product', [blank], 1],
     ['no lines', [], 1],
   ])('nothing is sent with %s', (_, lines, user) => {
-    expect(purchaseRequest({ vendor: '', lines, notes: '' }, user)).toBeNull();
+    expect(purchaseRequest({ vendor: null, lines, notes: '' }, user)).toBeNull();
   });
 });
 

@@ -4,8 +4,8 @@
 import { purchaseLocalStamp } from '../shell/documents/purchaseDate';
 import { localDateText, localStampText } from '../shell/format';
 import { lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
-import type { ProductChoice, VendorParty } from './types';
-import type { PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn } from '../shell/records';
+import type { ProductChoice, VendorChoice, VendorParty } from './types';
+import type { CreatePurchase, PurchaseDetail, PurchaseListRow, PurchaseOrder, PurchaseReturn } from '../shell/records';
 
 type Settings = Readonly<Record<string, string | undefined>>;
 
@@ -35,21 +35,21 @@ export function stampLocalMinute(stamp: string): string {
 // ---- recording a purchase ------------------------------------------------------------
 
 export interface PurchaseDraft {
-  /** The vendor party's id as text; "" for a walk-in purchase. */
-  vendor: string;
+  /** The vendor party; none for a walk-in purchase. */
+  vendor: VendorChoice | null;
   lines: DraftLine[];
   notes: string;
 }
 
-export const emptyPurchaseDraft: PurchaseDraft = Object.freeze({ vendor: '', lines: [], notes: '' }) as PurchaseDraft;
+export const emptyPurchaseDraft: PurchaseDraft = Object.freeze({ vendor: null, lines: [], notes: '' }) as PurchaseDraft;
 
 /** What Save Purchase sends, or null when nobody is signed in or no line has a product. */
-export function purchaseRequest(draft: PurchaseDraft, userId: number | null | undefined) {
+export function purchaseRequest(draft: PurchaseDraft, userId: number | null | undefined): CreatePurchase | null {
   const lines = sentLines(draft.lines);
   if (userId == null || lines.length === 0) return null;
   const { subtotal, tax, total } = lineTotals(draft.lines);
   return {
-    supplier_id: draft.vendor === '' ? null : Number(draft.vendor),
+    supplier_id: draft.vendor?.id ?? null,
     user_id: userId,
     subtotal,
     tax_amount: tax,

@@ -5,7 +5,7 @@ import { round2 } from '../shell/gst';
 import { formatMoney, formatQuantity } from '../shell/format';
 import { printDocument } from '../shell/print';
 import { purchaseLocalDate } from './purchaseRules';
-import type { PurchaseDetail, PurchaseListRow, PurchaseLine as StoredLine } from '../shell/records';
+import type { PurchaseDetail, PurchaseLine as StoredLine, PurchaseListRow, PurchaseReturnItemIn } from '../shell/records';
 
 export const returnSteps = ['Select Purchase', 'Select Items', 'Reason & Confirm'] as const;
 
@@ -54,11 +54,14 @@ export function returnFigures(lines: readonly ReturnLine[]): ReturnFigures {
   return { count, subtotal, tax, total: round2(subtotal + tax) };
 }
 
+/** A returned line as sent: the command does not read its `line_total`. */
+export type SentReturnItem = PurchaseReturnItemIn & { line_total: number };
+
 /** The ticked lines as Process Return sends them. */
-export function returnItems(lines: readonly ReturnLine[]) {
+export function returnItems(lines: readonly ReturnLine[]): SentReturnItem[] {
   return lines
     .filter((line) => line.selected)
-    .map((line) => ({
+    .map((line): SentReturnItem => ({
       product_id: line.product_id,
       product_name: line.product_name,
       hsn_code: line.hsn_code || '',

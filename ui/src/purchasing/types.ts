@@ -11,6 +11,9 @@ export interface VendorParty {
   state_code?: string | null;
 }
 
+/** The vendor a dialog has chosen: the party's id, and its name to show. */
+export type VendorChoice = Pick<VendorParty, 'id' | 'name'>;
+
 /** A catalogue product as the line pickers use it. */
 export interface ProductChoice {
   id: number;

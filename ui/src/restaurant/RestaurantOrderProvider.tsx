@@ -101,7 +101,7 @@ export function RestaurantOrderProvider({ children }: { children: ReactNode }) {
     closeOrder();
     setTarget(null);
     setReceipt(null);
-  }, [available]);
+  }, [available, closeOrder]);
 
   const value = useMemo<RestaurantOrderContext>(() => ({ open, settle, available }), [open, settle, available]);
 

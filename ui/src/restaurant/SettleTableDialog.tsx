@@ -3,7 +3,7 @@
 // The order is read again before it is billed or its bill printed: a round saved at
 // another till meanwhile is shown, never left off the bill.
 
-import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -170,10 +170,10 @@ export default function SettleTableDialog({
   // Once the bill is known, the keys typed so far go into the amount field (an Enter
   // among them settles) and the focus moves there, in one commit: no key typed
   // meanwhile falls between the kept ones and the field. A cashier who has gone into
-  // another field meanwhile keeps the focus there.
+  // another field meanwhile keeps the focus there. Only the bill becoming known starts
+  // it; the fields are read as they stand then.
   const ready = orderRead && numberRead;
-  useLayoutEffect(() => {
-    if (!ready) return;
+  const takeTypedKeys = useEffectEvent(() => {
     typeAhead.listening = false;
     const keys = typeAhead.keys.splice(0);
     const setAmount = mode === 'partial' ? setPaidNowText : mode === 'paid' && method === 'cash' ? setCashText : null;
@@ -181,6 +181,9 @@ export default function SettleTableDialog({
     if (setAmount) setAmount(typed.text);
     if (!editingNumber) focusUnlessTyping(amountRef.current);
     if (typed.settle) setSettleTyped(true);
+  });
+  useLayoutEffect(() => {
+    if (ready) takeTypedKeys();
   }, [ready]);
 
   const bill = settleBill(lines, settings, gstEnabled, discountText, serviceText);
@@ -329,11 +332,13 @@ export default function SettleTableDialog({
     }
   };
 
-  // An Enter typed before the dialog was ready settles once the typed amount is shown.
+  // An Enter typed before the dialog was ready settles once the typed amount is shown,
+  // with the bill as it stands then.
+  const settleAsTyped = useEffectEvent(() => void settleNow());
   useEffect(() => {
     if (!settleTyped) return;
     setSettleTyped(false);
-    void settleNow();
+    settleAsTyped();
   }, [settleTyped]);
 
   const onKeyDown = (event: KeyboardEvent) => {

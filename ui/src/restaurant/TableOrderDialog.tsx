@@ -5,7 +5,7 @@
 // tables or reading the chosen table's order) are kept by the provider and played
 // into the fields once it is, so a quick waiter's "T1", Enter, "2 biry", Enter lands.
 
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
@@ -184,9 +184,9 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
 
   // Once the dialog is ready for the field the next key goes to, the kept keys are
   // played into the fields and the focus moves there, in one commit: no key typed
-  // meanwhile can fall between the kept ones and the field.
-  useLayoutEffect(() => {
-    if (!loaded || reading) return;
+  // meanwhile can fall between the kept ones and the field. Only readiness starts this;
+  // the fields' own state is read as it stands then.
+  const playKeptKeys = useEffectEvent(() => {
     const keys = typeAhead.keys.splice(0);
     if (tableId === null) {
       const typed = typeTable(tableText, keys, tables);
@@ -225,7 +225,9 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
       quantityRef.current?.focus();
       if (typed.quantitySelected) quantityRef.current?.select();
     }
-    // Only readiness starts this; the fields' own state is read as it stands then.
+  });
+  useLayoutEffect(() => {
+    if (loaded && !reading) playKeptKeys();
   }, [loaded, reading, tableId, readFailed]);
 
   const table = tables.find((t) => t.id === tableId) ?? null;
@@ -279,7 +281,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   /** Saves the pending lines and, with tickets on, sends and prints the round. Answers the order id. */
   const saveRound = async (): Promise<number> => {
     const pending = pendingLines(effective);
-    const reply = await api.tableOrders.save(tableId as number, userId, pending as unknown as Record<string, unknown>[]);
+    const reply = await api.tableOrders.save(tableId as number, userId, pending);
     const savedId = reply;
     setOrderId(savedId);
     if (kotEnabled && pending.length > 0) {

@@ -1,7 +1,7 @@
 // The rules of the tables screen: each table's status worked out from the open
 // orders, the running tallies of its cards, the floors, and the new-table form.
 
-import type { RestaurantTable, TableOrder } from '../shell/records';
+import type { CreateTable, RestaurantTable, TableOrder } from '../shell/records';
 
 export type TableStatus = 'vacant' | 'occupied' | 'reserved';
 
@@ -162,7 +162,7 @@ export function canCreateTable(form: NewTableForm): boolean {
 }
 
 /** What is sent to create a table: the name as typed, the seats, the floor or "Main". */
-export function createTableData(form: NewTableForm): { name: string; capacity: number; floor: string } | null {
+export function createTableData(form: NewTableForm): CreateTable | null {
   if (!canCreateTable(form)) return null;
   return { name: form.name, capacity: seatsOf(form.capacity), floor: form.floor === '' ? 'Main' : form.floor };
 }

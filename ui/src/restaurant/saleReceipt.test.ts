@@ -108,6 +108,12 @@ describe('a settled table reprinted', () => {
     expect(withVat.serviceChargeGst).toBeUndefined();
   });
 
+  test('its lines carry no HSN code: no HSN summary, only a line with a code of its own makes a row', () => {
+    expect(saleToReceiptData(settled, {}, '₹').hsnSummary).toEqual([]);
+    const coded = sale([...lines, item('2106', 5, 100)], { order_type: 'dine_in' });
+    expect(hsnSummaryOfSale(coded).map((r) => [r.hsn_code, r.taxable_value])).toEqual([['2106', 100]]);
+  });
+
   test('the terms and footer come from the settings', () => {
     const receipt = saleToReceiptData(settled, { invoice_terms: 'No refunds', invoice_footer_note: 'Thank you' }, 'Rs');
     expect(receipt).toMatchObject({ termsAndConditions: 'No refunds', footerNote: 'Thank you', currencySymbol: 'Rs' });

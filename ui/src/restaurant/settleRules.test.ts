@@ -146,7 +146,7 @@ describe('the sale and the receipt', () => {
     });
     expect(sale.amount_received).toBeCloseTo(420.48, 9);
     expect(sale.total).toBeCloseTo(420.48, 9);
-    const items = sale.items as Record<string, number | string | null>[];
+    const items = sale.items;
     expect(items.map((i) => [i.product_id, i.item_code, i.hsn_code, i.tax_regime])).toEqual([
       [101, 'D1', null, 'gst'],
       [102, null, null, 'gst'],
@@ -218,7 +218,9 @@ describe('a settled table printed at settling and reprinted from the order list'
       { label: 'TOTAL', value: formatAmount(receipt.grandTotal) },
     ];
     expect(block(reprint)).toEqual(block(live));
-    expect(reprint.hsnSummary).toEqual(live.hsnSummary);
+    // Its lines carry no HSN code: neither print has an HSN summary (no "N/A" row).
+    expect(live.hsnSummary).toEqual([]);
+    expect(reprint.hsnSummary).toEqual([]);
     const paise = (text: string) => Math.round(Number(text.replace('₹', '')) * 100);
     const printed = block(live);
     const total = paise(printed.pop()!.value);

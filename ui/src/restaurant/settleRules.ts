@@ -7,7 +7,7 @@ import type { ReceiptData } from '../sales';
 import { printedSums, type StoredSale } from '../shell/documents/documentText';
 import { formatAmount, formatDateTime } from '../shell/format';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
-import type { SaleListRow, TableOrder, TableOrderItem } from '../shell/records';
+import type { CreateSale, SaleListRow, TableOrder, TableOrderItem } from '../shell/records';
 import { businessDetails } from './businessDetails';
 
 export type SettleMode = 'paid' | 'partial' | 'credit';
@@ -122,6 +122,8 @@ function settleSaleFigures(lines: readonly TableOrderItem[], bill: TableBill): S
     service_charge: bill.serviceCharge,
     is_interstate: false,
     discount_amount: bill.discount,
+    // A table's bill is never rounded to the rupee.
+    round_off_amount: 0,
     total: bill.grand,
     items: lines.map((line, index) => {
       const entry = bill.lines[index];
@@ -145,7 +147,7 @@ function settleSaleFigures(lines: readonly TableOrderItem[], bill: TableBill): S
 }
 
 /** The dine-in sale that settling records; one sale line per order line, in order. */
-export function settleSaleData(lines: readonly TableOrderItem[], bill: TableBill, choice: SettleChoice): Record<string, unknown> {
+export function settleSaleData(lines: readonly TableOrderItem[], bill: TableBill, choice: SettleChoice): CreateSale {
   const received = amountReceived(choice.mode, choice.paidNowText, bill.grand);
   const figures = settleSaleFigures(lines, bill);
   return {

@@ -188,7 +188,12 @@ export function BillingPage() {
       <Box
         sx={{ width: 380, flexShrink: 0, border: 1, borderColor: 'divider', borderRadius: 2, minHeight: 0, bgcolor: 'background.paper' }}
       >
-        <CartPanel onHold={() => setHoldOpen(true)} onCharge={() => setPaymentOpen(true)} onEmptied={focusCode} />
+        <CartPanel
+          onHold={() => setHoldOpen(true)}
+          onCharge={() => setPaymentOpen(true)}
+          onEmptied={focusCode}
+          onCustomerChosen={focusCode}
+        />
       </Box>
 
       <PaymentDialog

@@ -30,6 +30,8 @@ export interface CartPanelProps {
   onCharge: () => void;
   /** The last line went by a key on one of its buttons: the focus goes where the next scan lands. */
   onEmptied?: () => void;
+  /** A customer chosen by the picker: the focus goes on (to the code field, at the till). */
+  onCustomerChosen?: () => void;
 }
 
 function TotalLine({ label, value, color }: { label: string; value: string; color?: string }) {
@@ -177,7 +179,7 @@ const CartLine = memo(function CartLine({ item, index, tabbable, onFocusButton, 
   );
 });
 
-export function CartPanel({ onHold, onCharge, onEmptied }: CartPanelProps) {
+export function CartPanel({ onHold, onCharge, onEmptied, onCustomerChosen }: CartPanelProps) {
   const { settings, gstEnabled } = useAppSettings();
   const cart = useCart();
   const sym = settings.currency_symbol ?? '';
@@ -251,7 +253,7 @@ export function CartPanel({ onHold, onCharge, onEmptied }: CartPanelProps) {
           </>
         )}
       </Box>
-      <CustomerPicker />
+      <CustomerPicker onChosen={onCustomerChosen} />
       <Divider />
 
       <Box

@@ -12,8 +12,12 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
-import { exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
+import { enteredCodeOutcome, exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
 import { NONE, nextHighlight } from './tillKeys';
+
+// Room for a 13-digit barcode in the code field's monospaced face, with its padding: in a
+// narrow window the text beside the fields goes under them before the field shrinks.
+const CODE_FIELD_MIN_WIDTH = 180;
 
 export interface CodeEntryProps {
   /** Adds units of the product (the screen applies the stock rule). */
@@ -134,8 +138,9 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
    * way for it, else the barcode lookup, decides. The field is emptied at once, so the
    * keys of a next scan typed meanwhile start a code of their own. A scanned barcode adds
    * one unit; any other find goes on to "Qty" when the field is still empty, else (the
-   * scanner has moved on) adds one unit too; a code not found comes back into the empty
-   * field with its suggestions, or is named under it.
+   * scanner has moved on) adds one unit too. A code not found is named under the field,
+   * which stays as it is: empty, or holding what was typed since, so the next scan starts
+   * clean and no key of it is lost.
    */
   const lookUpOnEnter = (text: string) => {
     const shown = { suggestions, suggestedFor };
@@ -145,17 +150,17 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     void enqueue(async () => {
       const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
       const product = searched ?? (await api.products.getByBarcode(text));
-      const untouched = edits.current === editsAtEnter;
-      if (product && (isScanOf(product, text) || !untouched)) {
-        onAddProduct(product, 1);
-      } else if (!untouched) {
+      const outcome = enteredCodeOutcome(product, text, edits.current !== editsAtEnter);
+      if (outcome === 'missed' || !product) {
         setMissed(text);
+      } else if (outcome === 'add') {
+        onAddProduct(product, 1);
       } else {
         setCode(text);
         latest.current = text;
         setSuggestions(shown.suggestions);
         setSuggestedFor(shown.suggestedFor);
-        if (product) choose(product);
+        choose(product);
       }
     });
   };
@@ -163,9 +168,11 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
   const listOpen = suggestions.length > 0 && !selected && code !== '';
 
   const onCodeKey = (event: KeyboardEvent<HTMLInputElement>) => {
+    // Escape starts the code afresh.
     if (event.key === 'Escape') {
+      event.preventDefault();
       setMissed('');
-      setHighlight(NONE);
+      clear();
       return;
     }
     if (listOpen && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
@@ -225,10 +232,19 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
   return (
     <Box
       // Fields line up at the top, so a message under one leaves the others in place.
-      sx={{ border: 1, borderColor: 'divider', borderRadius: 2, p: 1.5, display: 'flex', gap: 1.5, alignItems: 'flex-start' }}
+      sx={{
+        border: 1,
+        borderColor: 'divider',
+        borderRadius: 2,
+        p: 1.5,
+        display: 'flex',
+        flexWrap: 'wrap',
+        gap: 1.5,
+        alignItems: 'flex-start',
+      }}
       data-testid="code-entry"
     >
-      <Box sx={{ position: 'relative', flexGrow: 1 }}>
+      <Box sx={{ position: 'relative', flex: `1 1 ${CODE_FIELD_MIN_WIDTH}px`, minWidth: CODE_FIELD_MIN_WIDTH }}>
         <TextField
           label="Item Code / Barcode"
           placeholder="Type code and press Enter"
@@ -310,7 +326,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
           </Typography>
         ) : (
           <Typography variant="body2" color="text.secondary">
-            Enter code → Tab → Qty → Enter
+            Scan, or type a code and press Enter
           </Typography>
         )}
       </Box>

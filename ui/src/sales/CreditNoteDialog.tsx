@@ -43,7 +43,7 @@ const right: CSSProperties = { textAlign: 'right' };
 
 function CreditNote({ data }: { data: CreditNoteData }) {
   const sym = data.currencySymbol;
-  const rounding = roundingDifferenceText(data.total, [data.subtotal, data.taxAmount], sym);
+  const rounding = roundingDifferenceText(data.total, [data.subtotal, data.taxAmount, data.serviceCharge, data.serviceChargeGst], sym);
   return (
     <>
       <div style={{ textAlign: 'center' }}>
@@ -75,6 +75,7 @@ function CreditNote({ data }: { data: CreditNoteData }) {
             <th style={{ ...head, textAlign: 'left' }}>Item</th>
             <th style={{ ...head, ...right }}>Qty</th>
             <th style={{ ...head, ...right }}>Rate</th>
+            <th style={{ ...head, ...right }}>Disc</th>
             <th style={{ ...head, ...right }}>Tax</th>
             <th style={{ ...head, ...right }}>Amt</th>
           </tr>
@@ -85,6 +86,7 @@ function CreditNote({ data }: { data: CreditNoteData }) {
               <td style={cell}>{item.product_name}</td>
               <td style={{ ...cell, ...right }}>{plain(item.quantity)}</td>
               <td style={{ ...cell, ...right }}>{money(item.unit_price, '')}</td>
+              <td style={{ ...cell, ...right }}>{money(item.discount ?? 0, '')}</td>
               <td style={{ ...cell, ...right }}>{money(item.tax_amount ?? 0, '')}</td>
               <td style={{ ...cell, ...right }}>{money(returnedAmount(item), '')}</td>
             </tr>
@@ -100,6 +102,18 @@ function CreditNote({ data }: { data: CreditNoteData }) {
         <span>Tax</span>
         <span>{money(data.taxAmount, sym)}</span>
       </div>
+      {data.serviceCharge > 0 && (
+        <div style={row}>
+          <span>Service charge</span>
+          <span>{money(data.serviceCharge, sym)}</span>
+        </div>
+      )}
+      {data.serviceChargeGst > 0 && (
+        <div style={row}>
+          <span>GST on service charge</span>
+          <span>{money(data.serviceChargeGst, sym)}</span>
+        </div>
+      )}
       {rounding !== null && (
         <div style={row}>
           <span>{ROUNDING_DIFFERENCE}</span>

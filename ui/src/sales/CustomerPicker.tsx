@@ -1,7 +1,10 @@
 // The customer of the bill: search the party ledger, pick one, or create one on the spot.
+// The matches are a list box: the arrow keys move among them, Enter takes one, Escape
+// closes the list.
 
 import { useRef, useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
+import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
@@ -10,16 +13,15 @@ import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import IconButton from '@mui/material/IconButton';
-import List from '@mui/material/List';
-import ListItemButton from '@mui/material/ListItemButton';
 import MenuItem from '@mui/material/MenuItem';
-import Paper from '@mui/material/Paper';
+import Paper, { type PaperProps } from '@mui/material/Paper';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import CloseIcon from '@mui/icons-material/Close';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
+import { partyMatches } from '../shell/SearchPicker';
 import { rejectionText } from '../shell/errors';
 import { interstateFor } from './billingRules';
 import { useCart } from './CartContext';
@@ -30,7 +32,12 @@ const TYPE_WORD = 'Customer';
 
 const emptyForm: NewPartyForm = { name: '', mobile: '', email: '', gstin: '', billing_address: '', type: 'customer' };
 
-export function CustomerPicker() {
+export interface CustomerPickerProps {
+  /** Hands the focus on once a customer is chosen (the field it was in goes). */
+  onChosen?: () => void;
+}
+
+export function CustomerPicker({ onChosen }: CustomerPickerProps) {
   const { settings } = useAppSettings();
   const { customer, setCustomer, setIsInterstate } = useCart();
   const [text, setText] = useState('');
@@ -41,6 +48,8 @@ export function CustomerPicker() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
   const latest = useRef('');
+  // The text the matches shown were found for: the list opens again only on matches of the text as it stands.
+  const foundFor = useRef('');
 
   const search = (typed: string) => {
     setText(typed);
@@ -50,11 +59,16 @@ export function CustomerPicker() {
       setListOpen(false);
       return;
     }
-    api.parties.getAll(typed, 'customer').then((reply) => {
+    partyMatches(typed, 'customer').then((reply) => {
       if (latest.current !== typed) return;
+      foundFor.current = typed;
       setResults(reply);
       setListOpen(true);
     });
+  };
+
+  const reopen = () => {
+    if (latest.current.length >= 2 && foundFor.current === latest.current) setListOpen(true);
   };
 
   const choose = (party: Party) => {
@@ -65,6 +79,7 @@ export function CustomerPicker() {
     latest.current = '';
     setResults([]);
     setListOpen(false);
+    onChosen?.();
   };
 
   const openDialog = () => {
@@ -130,59 +145,76 @@ export function CustomerPicker() {
         </Paper>
       ) : (
         <Box sx={{ display: 'flex', gap: 1, alignItems: 'center' }}>
-          <TextField
+          <Autocomplete
+            sx={{ flexGrow: 1 }}
             size="small"
             fullWidth
-            placeholder={`${TYPE_WORD} name or phone...`}
-            value={text}
-            onChange={(event) => search(event.target.value)}
-            onFocus={() => {
-              if (text.length >= 2) setListOpen(true);
+            options={results}
+            // The picker only finds a party: once chosen, the box above stands in its place.
+            value={null}
+            inputValue={text}
+            open={listOpen}
+            onOpen={reopen}
+            onClose={() => setListOpen(false)}
+            // The back end has already chosen the matches.
+            filterOptions={(found) => found}
+            getOptionLabel={(party) => party.name}
+            isOptionEqualToValue={(a, b) => a.id === b.id}
+            clearOnBlur={false}
+            forcePopupIcon={false}
+            onInputChange={(_, typed, reason) => {
+              // Choosing a party resets the text itself; the clear button empties it.
+              if (reason === 'input' || reason === 'clear') search(typed);
             }}
-            onBlur={() => setListOpen(false)}
-            slotProps={{ htmlInput: { autoComplete: 'off', 'aria-label': 'Customer search' } }}
+            onChange={(_, party) => {
+              if (party) choose(party);
+            }}
+            noOptionsText={
+              // Pressing the button keeps the focus in the field, so the list stays until the click.
+              <Box onMouseDown={(event) => event.preventDefault()}>
+                <Typography variant="body2" color="text.secondary">
+                  No {TYPE_WORD.toLowerCase()} found
+                </Typography>
+                <Button size="small" startIcon={<AddIcon />} onClick={openDialog} sx={{ mt: 0.5 }}>
+                  Create "{text}"
+                </Button>
+              </Box>
+            }
+            renderOption={({ key, ...props }, party) => (
+              <Box component="li" key={key} {...props} sx={{ display: 'block !important' }}>
+                <Typography variant="body2" sx={{ fontWeight: 600 }}>
+                  {party.name}
+                </Typography>
+                <Typography variant="caption" color="text.secondary" component="div">
+                  {party.mobile}
+                  {party.gstin && (
+                    <Box component="span" sx={{ typography: 'mono', ml: 1 }}>
+                      {party.gstin}
+                    </Box>
+                  )}
+                </Typography>
+              </Box>
+            )}
+            slotProps={{
+              paper: { elevation: 6, 'data-testid': 'customer-suggestions' } as PaperProps,
+              listbox: { sx: { maxHeight: 200 } },
+            }}
+            renderInput={(params) => (
+              <TextField
+                {...params}
+                placeholder={`${TYPE_WORD} name or phone...`}
+                onFocus={reopen}
+                slotProps={{
+                  ...params.slotProps,
+                  htmlInput: { ...params.slotProps.htmlInput, autoComplete: 'off', 'aria-label': 'Customer search' },
+                }}
+              />
+            )}
           />
           <IconButton size="small" aria-label={`New ${TYPE_WORD}`} onClick={openDialog}>
             <AddIcon />
           </IconButton>
         </Box>
-      )}
-      {!customer && listOpen && (
-        <Paper
-          elevation={6}
-          sx={{ position: 'absolute', top: '100%', left: 0, right: 0, zIndex: 20, maxHeight: 200, overflow: 'auto', mt: 0.5 }}
-          data-testid="customer-suggestions"
-          onMouseDown={(event) => event.preventDefault()}
-        >
-          {results.length > 0 ? (
-            <List dense disablePadding>
-              {results.map((party) => (
-                <ListItemButton key={party.id} onClick={() => choose(party)} sx={{ display: 'block' }}>
-                  <Typography variant="body2" sx={{ fontWeight: 600 }}>
-                    {party.name}
-                  </Typography>
-                  <Typography variant="caption" color="text.secondary" component="div">
-                    {party.mobile}
-                    {party.gstin && (
-                      <Box component="span" sx={{ typography: 'mono', ml: 1 }}>
-                        {party.gstin}
-                      </Box>
-                    )}
-                  </Typography>
-                </ListItemButton>
-              ))}
-            </List>
-          ) : (
-            <Box sx={{ p: 1.5 }}>
-              <Typography variant="body2" color="text.secondary">
-                No {TYPE_WORD.toLowerCase()} found
-              </Typography>
-              <Button size="small" startIcon={<AddIcon />} onClick={openDialog} sx={{ mt: 0.5 }}>
-                Create "{text}"
-              </Button>
-            </Box>
-          )}
-        </Paper>
       )}
 
       <Dialog open={dialogOpen} onClose={() => !busy && setDialogOpen(false)} maxWidth="xs" fullWidth>

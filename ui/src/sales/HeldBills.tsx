@@ -1,7 +1,7 @@
 // Parked bills: the strip above the grid, the dialog that holds the cart under a label,
 // and the list of held bills to resume or delete.
 
-import { useEffect, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Badge from '@mui/material/Badge';
 import Box from '@mui/material/Box';
@@ -65,13 +65,16 @@ export function HoldDialog({
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
 
-  useEffect(() => {
+  // The label is filled as the dialog opens, not when the list changes under it: set
+  // while rendering the opening, so the first frame already shows it.
+  const [shownOpen, setShownOpen] = useState(false);
+  if (open !== shownOpen) {
+    setShownOpen(open);
     if (open) {
       setLabel(`Bill #${heldCount + 1}`);
       setError('');
     }
-    // The label is filled when the dialog opens, not when the list changes under it.
-  }, [open]);
+  }
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();

@@ -15,9 +15,9 @@ import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
-import type { Category } from '../shell/records';
+import type { Category, ProductFilters } from '../shell/records';
 import { useWindowedRows } from '../shell/useWindowedRows';
-import { gridColumns, stockLevel, type Product } from './billingRules';
+import { canAddProduct, gridColumns, stockLevel, type Product } from './billingRules';
 import { nextCard } from './tillKeys';
 
 const CARD_MIN_WIDTH = 170;
@@ -52,10 +52,13 @@ const ProductCard = memo(function ProductCard({
   onAdd: (product: Product) => void;
 }) {
   const level = stockLevel(product);
+  // A product out of stock is shown faded and cannot be added.
+  const unavailable = !canAddProduct(product);
   return (
     <Paper
       variant="outlined"
       role="button"
+      aria-disabled={unavailable || undefined}
       tabIndex={tabbable ? 0 : -1}
       onClick={() => onAdd(product)}
       onKeyDown={(event) => {
@@ -75,7 +78,7 @@ const ProductCard = memo(function ProductCard({
         flexDirection: 'column',
         justifyContent: 'space-between',
         minWidth: 0,
-        opacity: product.track_inventory && level === 'out' ? 0.5 : 1,
+        opacity: unavailable ? 0.5 : 1,
         '&:hover': { borderColor: 'primary.main' },
       }}
     >
@@ -107,7 +110,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
 
   // Raw materials are left out in the back end: they only go into recipes.
   const source = useMemo(() => {
-    const filters: Record<string, unknown> = { active_only: true, is_raw_material: false };
+    const filters: ProductFilters = { active_only: true, is_raw_material: false };
     if (categoryId !== null) filters.category_id = categoryId;
     if (search !== '') filters.search = search;
     return {
@@ -117,7 +120,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
     };
   }, [search, categoryId]);
   const list = useWindowedRows<Product>(source);
-  const { loading } = list;
+  const { loading, show } = list;
 
   const scrollRef = useRef<HTMLDivElement | null>(null);
   const [width, setWidth] = useState(0);
@@ -148,7 +151,8 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
   const drawnFirst = firstRow * columns;
   const drawnLast = Math.min(list.total, (lastRow + 1) * columns) - 1;
   const stop = active >= drawnFirst && active <= drawnLast && active < list.total ? active : drawnFirst;
-  // A card moved to by the arrow keys takes the focus once it is drawn.
+  // A card moved to by the arrow keys takes the focus once it is drawn: at once when its
+  // row is drawn already, else after the scroll that draws it changes the drawn rows.
   const [focusWanted, setFocusWanted] = useState<number | null>(null);
   useEffect(() => setActive(0), [source.key]);
   useEffect(() => {
@@ -163,7 +167,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
     if (!card) return;
     card.focus();
     setFocusWanted(null);
-  });
+  }, [focusWanted, firstRow, lastRow, columns, list.total]);
   const onCardsKey = (event: KeyboardEvent<HTMLDivElement>) => {
     if (!(event.target instanceof HTMLElement) || !event.target.hasAttribute('data-card-index')) return;
     const from = Number(event.target.dataset.cardIndex);
@@ -175,8 +179,8 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
     setFocusWanted(next);
   };
   useEffect(
-    () => list.show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
-    [list.show, list.total, firstRow, lastRow, columns],
+    () => show(firstRow * columns, Math.min(list.total, (lastRow + 1) * columns) - 1),
+    [show, list.total, firstRow, lastRow, columns],
   );
 
   return (

@@ -2,7 +2,6 @@
 // sellers, the stock valuation, the purchases with their vendors, and one party's
 // ledger. It only reads.
 import { useEffect, useRef, useState } from 'react';
-import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
 import Paper from '@mui/material/Paper';
@@ -14,7 +13,6 @@ import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
-import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
 import { TableNotice } from '../shell/ListStates';
@@ -22,6 +20,7 @@ import type { PurchaseListRow, PurchaseReturn, StockSummary } from '../shell/rec
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
+import { SearchPicker, partyMatches } from '../shell/SearchPicker';
 import type { SalesPeriodRow, TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
 import { StockValuationList } from './StockValuationList';
@@ -75,7 +74,6 @@ export function ReportsPage() {
   const [topProducts, setTopProducts] = useState<TopProductRow[]>([]);
   const [stock, setStock] = useState<StockSummary | null>(null);
   const [purchases, setPurchases] = useState<PurchaseListRow[]>([]);
-  const [parties, setParties] = useState<Party[]>([]);
   const [party, setParty] = useState<Party | null>(null);
   const [entries, setEntries] = useState<LedgerEntry[]>([]);
   const rangeTicket = useRef(0);
@@ -89,7 +87,6 @@ export function ReportsPage() {
     void api.reports.topProducts(from, to, 20).then((reply) => current() && setTopProducts(reply));
     void api.inventory.getSummary().then((reply) => current() && setStock(reply));
     void api.purchases.getAll(from, to).then((reply) => current() && setPurchases(reply));
-    void api.parties.getAll().then((reply) => current() && setParties(reply));
   }, [from, to]);
 
   useEffect(() => {
@@ -228,14 +225,13 @@ export function ReportsPage() {
 
       {tab === 4 && (
         <Box sx={{ display: 'grid', gap: 2 }}>
-          <Autocomplete
+          <SearchPicker<Party>
             sx={{ maxWidth: 400 }}
-            options={parties}
             value={party}
-            onChange={(_, value) => setParty(value)}
+            onChange={setParty}
+            search={partyMatches}
             getOptionLabel={partyOptionLabel}
-            isOptionEqualToValue={(a, b) => a.id === b.id}
-            renderInput={(params) => <TextField {...params} label="Select Party" size="small" />}
+            label="Select Party"
           />
           {!party ? (
             <Paper variant="outlined" sx={{ p: 4, textAlign: 'center' }}>

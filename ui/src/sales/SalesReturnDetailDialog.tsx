@@ -21,7 +21,7 @@ import PrintIcon from '@mui/icons-material/Print';
 import { useAppSettings } from '../accounts';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
-import { returnedAmount, shownTime, type SalesReturnRow } from './historyRules';
+import { returnedRefund, shownTime, type SalesReturnRow } from './historyRules';
 
 export interface SalesReturnDetailDialogProps {
   open: boolean;
@@ -87,6 +87,7 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
               <TableCell>HSN</TableCell>
               <TableCell align="right">Qty</TableCell>
               <TableCell align="right">Rate ({symbol})</TableCell>
+              <TableCell align="right">Disc ({symbol})</TableCell>
               <TableCell align="right">Tax ({symbol})</TableCell>
               <TableCell align="right">Amount ({symbol})</TableCell>
             </TableRow>
@@ -94,7 +95,7 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
           <TableBody>
             {items.length === 0 ? (
               <TableRow>
-                <TableCell colSpan={6} align="center">
+                <TableCell colSpan={7} align="center">
                   Item details not available
                 </TableCell>
               </TableRow>
@@ -105,9 +106,10 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
                   <TableCell>{item.hsn_code || '-'}</TableCell>
                   <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
                   <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>
+                  <TableCell align="right">{formatAmount(item.discount ?? 0)}</TableCell>
                   <TableCell align="right">{formatAmount(item.tax_amount ?? 0)}</TableCell>
                   <TableCell align="right" sx={{ fontWeight: 700 }}>
-                    {formatAmount(returnedAmount(item) + (item.tax_amount ?? 0))}
+                    {formatAmount(returnedRefund(item))}
                   </TableCell>
                 </TableRow>
               ))
@@ -118,6 +120,10 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
         <Box sx={{ textAlign: 'right' }}>
           <Typography>Subtotal: {formatMoney(row.subtotal, symbol)}</Typography>
           <Typography>Tax: {formatMoney(row.tax_amount, symbol)}</Typography>
+          {(row.service_charge ?? 0) > 0 && <Typography>Service charge: {formatMoney(row.service_charge ?? 0, symbol)}</Typography>}
+          {(row.service_charge_gst ?? 0) > 0 && (
+            <Typography>GST on service charge: {formatMoney(row.service_charge_gst ?? 0, symbol)}</Typography>
+          )}
           <Typography variant="h6" color="error" sx={{ fontWeight: 700 }} data-testid="return-detail-total">
             Refund Total: {formatMoney(row.total, symbol)}
           </Typography>

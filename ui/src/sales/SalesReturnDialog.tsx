@@ -36,16 +36,18 @@ import type { SaleDetail } from '../shell/documents/documentText';
 import { shownDay, type SaleListRow } from './historyRules';
 import {
   canGoNext,
+  lineRefund,
   matchingSales,
+  refundFigures,
   returnItemsToSend,
   returnLinesOf,
   returnQtyEntry,
   returnSteps,
-  returnTotals,
   salesReturnReasons,
   selectedLines,
   type ReturnLine,
   type SalesReturnCompletion,
+  type SalesReturnPreview,
 } from './salesReturnRules';
 
 export interface SalesReturnDialogProps {
@@ -70,12 +72,16 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
   const [lines, setLines] = useState<ReturnLine[]>([]);
   const [reason, setReason] = useState('');
   const [notes, setNotes] = useState('');
+  // The refund as the back end will book it, asked for when the review opens.
+  const [preview, setPreview] = useState<SalesReturnPreview | null>(null);
   // Only the latest choice of a sale may fill the dialog.
   const loadTicket = useRef(0);
   const contentRef = useRef<HTMLDivElement | null>(null);
   const mainButtonRef = useRef<HTMLButtonElement | null>(null);
 
-  // Each step starts with the focus in its first field (the review, on its main button).
+  // Each step starts with the focus in its first field (the review, on its main button,
+  // once the refund is in).
+  const reviewReady = preview !== null;
   useEffect(() => {
     if (!open) return;
     const frame = requestAnimationFrame(() => {
@@ -83,7 +89,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
       ((content && screenStart(content)) ?? mainButtonRef.current)?.focus();
     });
     return () => cancelAnimationFrame(frame);
-  }, [open, step]);
+  }, [open, step, reviewReady]);
 
   const reset = () => {
     loadTicket.current += 1;
@@ -96,6 +102,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     setLines([]);
     setReason('');
     setNotes('');
+    setPreview(null);
   };
 
   const chooseSale = async (id: number) => {
@@ -141,13 +148,35 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     onClose();
   };
 
-  const totals = returnTotals(lines, sale?.discount_amount ?? 0);
   const chosen = selectedLines(lines);
+
+  // The review shows the refund as the back end values it; leaving the review drops it.
+  useEffect(() => {
+    if (step !== 3 || !sale) {
+      setPreview(null);
+      return;
+    }
+    const ticket = ++loadTicket.current;
+    setBusy(true);
+    setError('');
+    api.salesReturns
+      .preview(sale.id, returnItemsToSend(lines))
+      .then((reply) => {
+        if (ticket === loadTicket.current) setPreview(reply);
+      })
+      .catch((failure: unknown) => {
+        if (ticket === loadTicket.current) setError(rejectionText(failure, 'Failed to value the return'));
+      })
+      .finally(() => {
+        if (ticket === loadTicket.current) setBusy(false);
+      });
+  }, [step, sale, lines]);
+
   const setLine = (index: number, change: Partial<ReturnLine>) =>
     setLines((current) => current.map((line, i) => (i === index ? { ...line, ...change } : line)));
 
   const processReturn = async () => {
-    if (!user || !sale || chosen.length === 0 || busy) return;
+    if (!user || !sale || !preview || chosen.length === 0 || busy) return;
     setBusy(true);
     setError('');
     const items = returnItemsToSend(lines);
@@ -160,7 +189,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
         customerName: sale.customer_name,
         customerGstin: sale.customer_gstin,
         items,
-        returnTotals: totals,
+        preview,
       };
       reset();
       onComplete(completion);
@@ -380,51 +409,56 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
               <Typography>Reason: {reason}</Typography>
               {notes && <Typography>Notes: {notes}</Typography>}
             </Paper>
-            <Table size="small" data-testid="return-review">
-              <TableHead>
-                <TableRow>
-                  <TableCell>Item</TableCell>
-                  <TableCell>HSN</TableCell>
-                  <TableCell align="right">Return Qty</TableCell>
-                  <TableCell align="right">Rate ({symbol})</TableCell>
-                  <TableCell align="right">Taxable ({symbol})</TableCell>
-                  <TableCell align="right">GST ({symbol})</TableCell>
-                  <TableCell align="right">Total ({symbol})</TableCell>
-                </TableRow>
-              </TableHead>
-              <TableBody>
-                {totals.lines.map(({ line, taxable, tax, total }) => (
-                  <TableRow key={line.id}>
-                    <TableCell sx={nameCellSx}>{line.product_name}</TableCell>
-                    <TableCell>{line.hsn_code || '-'}</TableCell>
-                    <TableCell align="right">{formatQuantity(line.return_qty)}</TableCell>
-                    <TableCell align="right">{formatAmount(line.unit_price)}</TableCell>
-                    <TableCell align="right">{formatAmount(taxable)}</TableCell>
-                    <TableCell align="right">{formatAmount(tax)}</TableCell>
-                    <TableCell align="right" sx={{ fontWeight: 700 }}>
-                      {formatAmount(total)}
-                    </TableCell>
-                  </TableRow>
-                ))}
-              </TableBody>
-            </Table>
-            <Divider sx={{ my: 2 }} />
-            <Box sx={{ textAlign: 'right' }} data-testid="return-figures">
-              <Typography>Subtotal: {money(totals.subtotal)}</Typography>
-              {sale.is_interstate ? (
-                <Typography>IGST: {money(totals.igst)}</Typography>
-              ) : (
-                <>
-                  <Typography>CGST: {money(totals.cgst)}</Typography>
-                  <Typography>SGST: {money(totals.sgst)}</Typography>
-                </>
-              )}
-              {totals.cess > 0 && <Typography>Cess: {money(totals.cess)}</Typography>}
-              {totals.vat > 0 && <Typography>VAT: {money(totals.vat)}</Typography>}
-              <Typography variant="h5" color="error" sx={{ fontWeight: 700 }} data-testid="return-refund">
-                Refund: {money(totals.total)}
-              </Typography>
-            </Box>
+            {!preview && busy && (
+              <Box sx={{ display: 'flex', justifyContent: 'center', my: 2 }}>
+                <CircularProgress size={28} />
+              </Box>
+            )}
+            {preview && (
+              <>
+                <Table size="small" data-testid="return-review">
+                  <TableHead>
+                    <TableRow>
+                      <TableCell>Item</TableCell>
+                      <TableCell>HSN</TableCell>
+                      <TableCell align="right">Return Qty</TableCell>
+                      <TableCell align="right">Rate ({symbol})</TableCell>
+                      <TableCell align="right">Disc ({symbol})</TableCell>
+                      <TableCell align="right">Taxable ({symbol})</TableCell>
+                      <TableCell align="right">GST ({symbol})</TableCell>
+                      <TableCell align="right">Total ({symbol})</TableCell>
+                    </TableRow>
+                  </TableHead>
+                  <TableBody>
+                    {preview.items.map((item) => (
+                      <TableRow key={item.sale_item_id}>
+                        <TableCell sx={nameCellSx}>{item.product_name}</TableCell>
+                        <TableCell>{item.hsn_code || '-'}</TableCell>
+                        <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
+                        <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>
+                        <TableCell align="right">{formatAmount(item.discount)}</TableCell>
+                        <TableCell align="right">{formatAmount(item.line_total)}</TableCell>
+                        <TableCell align="right">{formatAmount(item.tax_amount)}</TableCell>
+                        <TableCell align="right" sx={{ fontWeight: 700 }}>
+                          {formatAmount(lineRefund(item))}
+                        </TableCell>
+                      </TableRow>
+                    ))}
+                  </TableBody>
+                </Table>
+                <Divider sx={{ my: 2 }} />
+                <Box sx={{ textAlign: 'right' }} data-testid="return-figures">
+                  {refundFigures(preview, Boolean(sale.is_interstate)).map(({ label, amount }) => (
+                    <Typography key={label}>
+                      {label}: {money(amount)}
+                    </Typography>
+                  ))}
+                  <Typography variant="h5" color="error" sx={{ fontWeight: 700 }} data-testid="return-refund">
+                    Refund: {money(preview.total)}
+                  </Typography>
+                </Box>
+              </>
+            )}
           </Box>
         )}
       </DialogContent>
@@ -448,7 +482,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
             ref={mainButtonRef}
             variant="contained"
             color="warning"
-            disabled={busy || chosen.length === 0}
+            disabled={busy || !preview || chosen.length === 0}
             onClick={() => void processReturn()}
             startIcon={busy ? <CircularProgress size={16} color="inherit" /> : undefined}
           >

@@ -27,7 +27,8 @@ export function StockValuationList({ symbol }: { symbol: string }) {
   const rows = useVirtualRows(list.total, 37);
   const first = rows.items[0]?.index ?? 0;
   const last = rows.items[rows.items.length - 1]?.index ?? 0;
-  useEffect(() => list.show(first, last), [list.show, first, last]);
+  const { show } = list;
+  useEffect(() => show(first, last), [show, first, last]);
   const head = useMemo(
     () => ['Product', 'Qty', `Cost Price (${symbol})`, `Total Value (${symbol})`, `Selling Price (${symbol})`, `Retail Value (${symbol})`],
     [symbol],

@@ -6,6 +6,7 @@ import {
   heldBillCaption,
   billBeforeDiscount,
   discountEntry,
+  enteredCodeOutcome,
   FLAT_OVER_BILL,
   isScanOf,
   exactCodeMatch,
@@ -82,6 +83,24 @@ describe('isScanOf', () => {
     [{ barcode: '' }, '', false],
   ])('%j with the code "%s": %s', (product, code, want) => {
     expect(isScanOf(product, code)).toBe(want);
+  });
+});
+
+describe('enteredCodeOutcome', () => {
+  const rice = { barcode: '8901234567890' };
+  test.each([
+    // Nothing found: named, whether or not the next scan has begun.
+    [null, '8909999999999', false, 'missed'],
+    [null, '8909999999999', true, 'missed'],
+    [null, 'ABC', false, 'missed'],
+    [rice, '8901234567890', false, 'add'],
+    [rice, '8901234567890', true, 'add'],
+    // An item code found: on to "Qty", unless keys came after it.
+    [rice, 'RCE1', false, 'choose'],
+    [rice, 'RCE1', true, 'add'],
+    [{ barcode: null }, 'RCE1', false, 'choose'],
+  ])('%j for "%s", typed since: %s: %s', (product, code, typedSince, want) => {
+    expect(enteredCodeOutcome(product, code, typedSince)).toBe(want);
   });
 });
 
@@ -269,6 +288,8 @@ describe('salePayload', () => {
     expect(Object.keys(payload)).toEqual([
       'order_type',
       'customer_id',
+      'customer_gstin',
+      'customer_state_code',
       'is_interstate',
       'user_id',
       'subtotal',
@@ -279,6 +300,7 @@ describe('salePayload', () => {
       'cess_amount',
       'discount_amount',
       'discount_type',
+      'round_off_amount',
       'total',
       'payment_method',
       'notes',
@@ -287,6 +309,8 @@ describe('salePayload', () => {
     expect(payload).toMatchObject({
       order_type: 'standard',
       customer_id: 55,
+      customer_gstin: '27AABCU9603R1ZN',
+      customer_state_code: '27',
       is_interstate: true,
       user_id: 1,
       subtotal: 342.86,
@@ -297,6 +321,7 @@ describe('salePayload', () => {
       cess_amount: 0,
       discount_amount: 10,
       discount_type: 'flat',
+      round_off_amount: 0,
       total: 389,
       payment_method: 'cash',
       notes: null,

@@ -9,6 +9,7 @@ import { isInterstateSupply, stateCodeFromGstin, type HsnSummaryRow } from '../s
 import { billTotals, lineFigures, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
 import { savedLineCount } from './cartState';
 import {
+  placeOfSupply,
   printedLine,
   printedSums,
   type BillSums,
@@ -98,6 +99,21 @@ export function unitsToAdd(qtyText: string): QuantityEntry {
  */
 export function isScanOf(product: Pick<Product, 'barcode'>, code: string): boolean {
   return code !== '' && product.barcode === code;
+}
+
+/**
+ * What a code entered with Enter and looked up comes to: a code that finds nothing is
+ * named and left out of the field ("missed"), so the next scan starts clean; a scan, or
+ * any find once something was typed after the Enter (the scanner has moved on), adds one
+ * unit ("add"); an item code found with nothing typed since goes on to "Qty" ("choose").
+ */
+export function enteredCodeOutcome(
+  product: Pick<Product, 'barcode'> | null,
+  code: string,
+  typedSince: boolean,
+): 'missed' | 'add' | 'choose' {
+  if (!product) return 'missed';
+  return isScanOf(product, code) || typedSince ? 'add' : 'choose';
 }
 
 /** The product whose item code or barcode is exactly the text. */
@@ -285,10 +301,17 @@ export type SalePayloadLine = StoredSaleLine & {
   product_name: string;
 };
 
-/** The sale sent to `sales_create`, which stores its figures as they are. */
+/**
+ * The sale sent to `sales_create`, which stores its figures as they are; it keeps the
+ * customer's GSTIN and state as they were (the place of supply of its invoice) and what
+ * its total was rounded by.
+ */
 export type SalePayload = Omit<StoredSale, 'items'> & {
   order_type: string;
   customer_id: number | null;
+  customer_gstin: string | null;
+  customer_state_code: string | null;
+  round_off_amount: number;
   user_id: number;
   discount_type: DiscountType | null;
   payment_method: PaymentMethod;
@@ -308,6 +331,8 @@ export function salePayload(
   return {
     order_type: 'standard',
     customer_id: customerId,
+    customer_gstin: bill.customer?.gstin || null,
+    customer_state_code: bill.customer?.state_code || null,
     is_interstate: bill.isInterstate,
     user_id: userId,
     subtotal: bill.subtotal,
@@ -318,6 +343,7 @@ export function salePayload(
     cess_amount: bill.cessTotal,
     discount_amount: bill.discountValue,
     discount_type: bill.discountAmount > 0 ? bill.discountType : null,
+    round_off_amount: bill.roundOffAmount,
     total: bill.grandTotal,
     payment_method: method,
     notes: bill.notes === '' ? null : bill.notes,
@@ -461,6 +487,7 @@ export function invoiceData(
   return {
     invoiceNumber,
     date: localDateText(now),
+    placeOfSupply: placeOfSupply(sent, ownStateCode(settings)),
     isInterstate: bill.isInterstate,
     businessName: settings.business_name ?? '',
     businessAddress: settings.business_address,

@@ -1,6 +1,7 @@
 // The rules of the new-customer dialog: the GSTIN's help line and what "Create & Select" sends.
 
 import { validateGstin } from '../shell/gst';
+import type { CreateParty } from '../shell/records';
 
 export interface NewPartyForm {
   name: string;
@@ -20,7 +21,7 @@ export function gstinHelper(gstin: string): string {
 }
 
 /** The `parties_create` data: the fields as typed, the state code from the GSTIN. */
-export function newPartyData(form: NewPartyForm): Record<string, unknown> {
+export function newPartyData(form: NewPartyForm): CreateParty {
   return {
     name: form.name,
     mobile: form.mobile,

@@ -18,7 +18,7 @@ import {
   type SalesExportRow,
   type SalesReturnRow,
 } from './historyRules';
-import { returnLinesOf, returnTotals, type SalesReturnCompletion } from './salesReturnRules';
+import type { SalesReturnCompletion } from './salesReturnRules';
 
 const originalTz = process.env.TZ;
 beforeEach(() => {
@@ -211,7 +211,7 @@ describe('reprints of a stored sale', () => {
     const invoice = invoiceOfSale(stored, settings, true, new Date(2030, 0, 1));
     expect(invoice).toMatchObject({
       date: '2025-03-06',
-      placeOfSupply: 'Karnataka',
+      placeOfSupply: 'Karnataka (29)',
       roundOffAmount: -0.24,
       grandTotal: 236,
       gstEnabled: true,
@@ -261,22 +261,53 @@ describe('credit notes', () => {
     expect(creditNoteOfReturn({ ...row, items: null }, settings).items).toEqual([]);
   });
 
-  const lines = returnLinesOf({
-    items: [item({ id: 11, quantity: 1, unit_price: 118, taxable_amount: 100, cgst_amount: 9, sgst_amount: 9, line_total: 118 })],
+  it("prints a settled table's service charge and its GST taken back", () => {
+    expect(creditNoteOfReturn({ ...row, service_charge: 15, service_charge_gst: 0.75, total: 133.75 }, settings)).toMatchObject({
+      serviceCharge: 15,
+      serviceChargeGst: 0.75,
+      total: 133.75,
+    });
+    expect(creditNoteOfReturn(row, settings)).toMatchObject({ serviceCharge: 0, serviceChargeGst: 0 });
   });
+
+  // One tea sold at 118.00 with GST in it, taken back as the review showed it.
+  const pieces = {
+    cgst_amount: 9,
+    sgst_amount: 9,
+    igst_amount: 0,
+    cess_amount: 0,
+    vat_amount: 0,
+    tax_amount: 18,
+    service_charge: 0,
+    service_charge_gst: 0,
+  };
+  const booked = {
+    ...pieces,
+    sale_item_id: 11,
+    id: 0,
+    product_id: 1,
+    product_name: 'Tea',
+    hsn_code: '0902',
+    quantity: 1,
+    unit_price: 100,
+    discount: 0,
+    line_total: 100,
+  };
   const completion: SalesReturnCompletion = {
     id: 3,
     invoice_number: 'INV/0007',
     return_number: 'CN/0003',
     subtotal: 100,
     tax_amount: 18,
+    service_charge: 0,
+    service_charge_gst: 0,
     total: 118,
     reason: 'Damaged',
     notes: '',
     customerName: 'Ravi',
     customerGstin: null,
     items: [],
-    returnTotals: returnTotals(lines, 0),
+    preview: { ...pieces, items: [booked], subtotal: 100, total: 118 },
   };
 
   it('after a return prints the stored return when the list has it', () => {
@@ -287,7 +318,7 @@ describe('credit notes', () => {
   it('else prints the lines as they were booked, dated now', () => {
     const note = creditNoteAfterReturn(completion, [], settings, new Date(2030, 0, 1, 9, 5));
     expect(note).toMatchObject({ date: '01-Jan-30, 9:05 am', reason: 'Damaged', customerName: 'Ravi', total: 118 });
-    expect(note.items).toEqual([{ product_name: 'Tea', hsn_code: '', quantity: 1, unit_price: 100, tax_amount: 18, line_total: 100 }]);
+    expect(note.items).toEqual([booked]);
   });
 });
 

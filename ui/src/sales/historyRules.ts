@@ -5,9 +5,8 @@
 import type { SettingsMap } from '../accounts';
 import { csvText } from '../shell/csv';
 import { formatDateTime, localDateText, localStampText, toDate } from '../shell/format';
-import { gstStateNames } from '../shell/gst';
-import type { ReceiptData, ReceiptLine, SalesInvoiceData } from './billingRules';
-import { printedLine, printedSums, type SaleDetail } from '../shell/documents/documentText';
+import { ownStateCode, type ReceiptData, type ReceiptLine, type SalesInvoiceData } from './billingRules';
+import { placeOfSupply, printedLine, printedSums, type SaleDetail } from '../shell/documents/documentText';
 import type {
   SaleListRow as SaleListRecord,
   SalesExportRow as SalesExportRecord,
@@ -32,14 +31,17 @@ export type SaleListRow = Pick<
   | 'created_at'
 >;
 
-/** One line of a recorded return, as the list of returns carries it. */
+/**
+ * One line of a recorded return, as the list of returns carries it: its quantity at the
+ * rate it was sold at, less its discount, is its taxable value (`line_total`).
+ */
 export type ReturnedItem = Pick<ReturnedItemRecord, 'product_name' | 'quantity' | 'unit_price' | 'tax_amount'> &
-  Partial<Pick<ReturnedItemRecord, 'hsn_code' | 'line_total'>>;
+  Partial<Pick<ReturnedItemRecord, 'hsn_code' | 'line_total' | 'discount' | 'service_charge' | 'service_charge_gst'>>;
 
 /** One recorded return (`sales_returns_get_all`), with its sale's customer and its lines. */
 export type SalesReturnRow = Omit<SalesReturnRecord, ReturnExtras | 'status' | 'items'> &
   Partial<Pick<SalesReturnRecord, ReturnExtras>> & { status: string | null; items?: ReturnedItem[] | null };
-type ReturnExtras = 'customer_name' | 'customer_gstin';
+type ReturnExtras = 'customer_name' | 'customer_gstin' | 'service_charge' | 'service_charge_gst';
 
 // ---- the list ----------------------------------------------------------------------
 
@@ -152,7 +154,7 @@ export function invoiceOfSale(sale: SaleDetail, settings: SettingsMap, gstEnable
   return {
     invoiceNumber: sale.invoice_number,
     date: localDateText(made ?? now),
-    placeOfSupply: stateCode && Object.hasOwn(gstStateNames, stateCode) ? gstStateNames[stateCode] : undefined,
+    placeOfSupply: placeOfSupply(sale, ownStateCode(settings)),
     isInterstate: Boolean(sale.is_interstate),
     businessName: settings.business_name ?? '',
     businessAddress: settings.business_address,
@@ -162,6 +164,7 @@ export function invoiceOfSale(sale: SaleDetail, settings: SettingsMap, gstEnable
     businessStateCode: given(stateCode),
     customerName: given(sale.customer_name),
     customerGstin: given(sale.customer_gstin),
+    customerStateCode: given(sale.customer_state_code),
     items: sale.items.map((line) => ({
       product_name: line.product_name,
       item_code: given(line.item_code),
@@ -194,6 +197,9 @@ export interface CreditNoteData {
   items: ReturnedItem[];
   subtotal: number;
   taxAmount: number;
+  /** A settled table's service charge and its GST taken back with the goods. */
+  serviceCharge: number;
+  serviceChargeGst: number;
   total: number;
   businessName: string;
   businessAddress: string;
@@ -215,6 +221,8 @@ export function creditNoteOfReturn(row: SalesReturnRow, settings: SettingsMap): 
     items: row.items ?? [],
     subtotal: row.subtotal,
     taxAmount: row.tax_amount,
+    serviceCharge: row.service_charge ?? 0,
+    serviceChargeGst: row.service_charge_gst ?? 0,
     total: row.total,
     ...shopHeader(settings),
     customerName: given(row.customer_name),
@@ -223,9 +231,14 @@ export function creditNoteOfReturn(row: SalesReturnRow, settings: SettingsMap): 
   };
 }
 
-/** A returned line's amount before tax: as stored, else quantity times rate. */
+/** A returned line's amount before tax: as stored, else quantity times rate less its discount. */
 export function returnedAmount(item: ReturnedItem): number {
-  return typeof item.line_total === 'number' ? item.line_total : item.quantity * item.unit_price;
+  return typeof item.line_total === 'number' ? item.line_total : item.quantity * item.unit_price - (item.discount ?? 0);
+}
+
+/** What a returned line refunds: its amount, its tax, and its share of a table's service charge with its GST. */
+export function returnedRefund(item: ReturnedItem): number {
+  return returnedAmount(item) + (item.tax_amount ?? 0) + (item.service_charge ?? 0) + (item.service_charge_gst ?? 0);
 }
 
 // ---- the sales CSV -------------------------------------------------------------------
@@ -295,7 +308,7 @@ export async function exportSalesCsv(
 
 /**
  * The credit note right after a return is recorded: the stored return when the fresh
- * list holds it, else the reply's figures with the lines as the dialog valued them
+ * list holds it, else the reply's figures with the lines as the review showed them
  * (the way they are booked).
  */
 export function creditNoteAfterReturn(
@@ -315,6 +328,8 @@ export function creditNoteAfterReturn(
         invoice_number: completion.invoice_number,
         subtotal: completion.subtotal,
         tax_amount: completion.tax_amount,
+        service_charge: completion.service_charge,
+        service_charge_gst: completion.service_charge_gst,
         total: completion.total,
         reason: completion.reason,
         status: 'completed',
@@ -322,14 +337,7 @@ export function creditNoteAfterReturn(
         user_name: null,
         customer_name: completion.customerName,
         customer_gstin: completion.customerGstin,
-        items: completion.returnTotals.lines.map(({ line, taxable, tax }) => ({
-          product_name: line.product_name,
-          hsn_code: line.hsn_code,
-          quantity: line.return_qty,
-          unit_price: taxable / line.return_qty,
-          tax_amount: tax,
-          line_total: taxable,
-        })),
+        items: completion.preview.items,
       },
       settings,
     ),

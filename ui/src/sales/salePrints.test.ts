@@ -9,6 +9,7 @@ import { formatAmount } from '../shell/format';
 import type { HsnSummaryRow } from '../shell/gst';
 import { billTotals, type BillDiscount, type BillFlags, type CartItem } from './bill';
 import { invoiceData, receiptData, salePayload, type BillSnapshot, type SalePayload } from './billingRules';
+import type { CartCustomer } from './partyCustomer';
 import { totalsLines, type SaleDetail } from '../shell/documents/documentText';
 import { invoiceOfSale, receiptOfSale } from './historyRules';
 
@@ -28,15 +29,17 @@ type Flags = BillFlags;
 /**
  * The sale as `sales_get_by_id` answers it once `sales_create` has stored the payload:
  * the back end writes every figure it is sent as it is (its own tests hold it to that),
- * and adds the row's own keys.
+ * and adds the row's own keys: the customer's name and GSTIN from its customers row, its
+ * state as the sale kept it, else from that row.
  */
-function storedSaleOf(sent: SalePayload): SaleDetail {
+function storedSaleOf(sent: SalePayload, customer: CartCustomer | null): SaleDetail {
   return {
     ...sent,
     id: 1,
     invoice_number: 'INV-1',
-    customer_name: null,
-    customer_gstin: null,
+    customer_name: customer?.name ?? null,
+    customer_gstin: customer?.gstin ?? null,
+    customer_state_code: sent.customer_state_code || (customer?.state_code ?? null),
     is_interstate: Boolean(sent.is_interstate),
     status: 'completed',
     created_at: '2025-03-05 15:37:00',
@@ -45,11 +48,11 @@ function storedSaleOf(sent: SalePayload): SaleDetail {
 }
 
 /** Both prints of one cart: the till's, from what was sent, and the history's, from what was stored. */
-function printsOf(items: CartItem[], discount: BillDiscount, flags: Flags) {
+function printsOf(items: CartItem[], discount: BillDiscount, flags: Flags, customer: CartCustomer | null = null) {
   const totals = billTotals(items, discount, flags);
   const bill: BillSnapshot = {
     items,
-    customer: null,
+    customer,
     ...discount,
     notes: '',
     isInterstate: flags.isInterstate,
@@ -57,13 +60,14 @@ function printsOf(items: CartItem[], discount: BillDiscount, flags: Flags) {
     ...totals,
   };
   const sent = salePayload(bill, flags.gstEnabled, 'cash', 1, null);
-  const stored = storedSaleOf(sent);
+  const stored = storedSaleOf(sent, customer);
   return {
     live: {
       receipt: receiptData(bill, sent, 'INV-1', { method: 'cash' }, settings, now),
       invoice: invoiceData(bill, sent, 'INV-1', { method: 'cash' }, settings, flags.gstEnabled, now),
     },
     reprint: { receipt: receiptOfSale(stored, settings), invoice: invoiceOfSale(stored, settings, flags.gstEnabled, now) },
+    totals,
   };
 }
 
@@ -120,6 +124,19 @@ const line = (over: Partial<CartItem>): CartItem => ({
   ...over,
 });
 const flat = (discountAmount = 0): BillDiscount => ({ discountAmount, discountType: 'flat' });
+const customerOf = (gstin: string | null, state_code: string | null): CartCustomer => ({
+  id: 7,
+  name: 'Rao Stores',
+  phone: null,
+  email: null,
+  gstin,
+  state_code,
+  address: null,
+  notes: null,
+  total_purchases: 0,
+  created_at: '2025-03-01 10:00:00',
+});
+const delhi = customerOf('07AAACD1234E1Z2', '07');
 const flags = (over: Partial<Flags> = {}): Flags => ({
   gstEnabled: true,
   priceIncludesGst: false,
@@ -140,6 +157,17 @@ function expectOneDocument(prints: Prints, gst: boolean) {
     }
   }
   expect(reprint.invoice.items.map((l) => formatAmount(l.line_total))).toEqual(live.invoice.items.map((l) => formatAmount(l.line_total)));
+  expect(reprint.invoice.placeOfSupply).toBe(live.invoice.placeOfSupply);
+}
+
+/** "Round Off" only on a bill that was rounded to the rupee, on every print. */
+function expectRoundOffOnlyWhenRounded(prints: Prints, gst: boolean) {
+  const rounded = prints.totals.roundOffAmount !== 0;
+  for (const doc of [prints.live.receipt, prints.live.invoice, prints.reprint.receipt, prints.reprint.invoice]) {
+    const labels = totalsLines(doc, gst, '₹').map((l) => l.label);
+    if (!rounded) expect(labels).not.toContain('Round Off');
+    else expect(labels).not.toContain('Rounding difference');
+  }
 }
 
 describe('a sale printed at the till and reprinted from the history', () => {
@@ -190,13 +218,52 @@ describe('a sale printed at the till and reprinted from the history', () => {
       ],
       discount: flat(10),
       flags: flags({ priceIncludesGst: true, isInterstate: true }),
+      customer: delhi,
+      place: 'Delhi (07)',
       hsn: ['1905 0.00 0.00 12.00 266.52 0.00 0.00 31.98 0.00 31.98', 'N/A 0.00 0.00 5.00 40.48 0.00 0.00 2.02 0.00 2.02'],
       block: ['Subtotal ₹307.00', 'IGST ₹34.00', 'Discount -₹10.00', 'TOTAL ₹331.00'],
       lineTotals: ['298.50', '42.50'],
     },
-  ])('$name', ({ items, discount, flags: f, hsn, block, lineTotals }) => {
-    const prints = printsOf(items, discount ?? flat(), f);
+    {
+      name: '40.42 with GST in it, 10 % off, round-off off: the whole-rupee total is no round-off',
+      items: [line({ unit_price: 40.42 })],
+      discount: { discountAmount: 10, discountType: 'percent' as const },
+      flags: flags({ priceIncludesGst: true, autoRoundOff: false }),
+      hsn: ['1905 9.00 9.00 0.00 34.25 3.08 3.08 0.00 0.00 6.16'],
+      block: ['Subtotal ₹34.25', 'CGST ₹3.08', 'SGST ₹3.08', 'Discount -₹3.43', 'Rounding difference +₹0.02', 'TOTAL ₹37.00'],
+    },
+    {
+      name: 'a customer in Delhi from a shop in Karnataka: IGST, supplied to Delhi',
+      items: [line({ unit_price: 100 })],
+      flags: flags({ isInterstate: true }),
+      customer: delhi,
+      hsn: ['1905 0.00 0.00 18.00 100.00 0.00 0.00 18.00 0.00 18.00'],
+      block: ['Subtotal ₹100.00', 'IGST ₹18.00', 'TOTAL ₹118.00'],
+      place: 'Delhi (07)',
+    },
+    {
+      name: 'a GSTIN without a state kept: the state of the GSTIN',
+      items: [line({ unit_price: 100 })],
+      flags: flags({ isInterstate: true }),
+      customer: customerOf('27AABCU9603R1ZM', null),
+      hsn: ['1905 0.00 0.00 18.00 100.00 0.00 0.00 18.00 0.00 18.00'],
+      block: ['Subtotal ₹100.00', 'IGST ₹18.00', 'TOTAL ₹118.00'],
+      place: 'Maharashtra (27)',
+    },
+    {
+      name: 'a customer of the shop’s own state: supplied where the shop is',
+      items: [line({ unit_price: 100 })],
+      flags: flags(),
+      customer: customerOf('29AABCU9603R1ZJ', '29'),
+      hsn: ['1905 9.00 9.00 0.00 100.00 9.00 9.00 0.00 0.00 18.00'],
+      block: ['Subtotal ₹100.00', 'CGST ₹9.00', 'SGST ₹9.00', 'TOTAL ₹118.00'],
+      place: 'Karnataka (29)',
+    },
+  ])('$name', ({ items, discount, flags: f, hsn, block, lineTotals, customer, place }) => {
+    const prints = printsOf(items, discount ?? flat(), f, customer ?? null);
     expectOneDocument(prints, true);
+    expectRoundOffOnlyWhenRounded(prints, true);
+    for (const invoice of [prints.live.invoice, prints.reprint.invoice]) expect(invoice.placeOfSupply).toBe(place ?? 'Karnataka (29)');
     for (const doc of [prints.live.invoice, prints.reprint.invoice, prints.live.receipt, prints.reprint.receipt]) {
       expect(printedHsn(doc.hsnSummary)).toEqual(hsn);
       expect(printedBlock(doc, true).map((l) => `${l.label} ${l.value}`)).toEqual(block);
@@ -220,7 +287,8 @@ function generator(seed: number) {
   return { next, int, pick };
 }
 
-function randomSale(seed: number) {
+/** A random cart; `percentOff` gives every cart a bill discount in percent. */
+function randomSale(seed: number, percentOff = false) {
   const g = generator(seed);
   const lineCount = g.int(1, 6);
   const items: CartItem[] = [];
@@ -242,15 +310,26 @@ function randomSale(seed: number) {
       }),
     );
   }
-  const discount: BillDiscount =
-    g.next() < 0.5 ? flat() : g.next() < 0.5 ? flat(g.int(1, 5000) / 100) : { discountAmount: g.int(1, 200) / 10, discountType: 'percent' };
+  const discount: BillDiscount = percentOff
+    ? { discountAmount: g.int(1, 999) / g.pick([1, 10, 100]), discountType: 'percent' }
+    : g.next() < 0.5
+      ? flat()
+      : g.next() < 0.5
+        ? flat(g.int(1, 5000) / 100)
+        : { discountAmount: g.int(1, 200) / 10, discountType: 'percent' };
   const f = flags({
     gstEnabled: g.next() < 0.9,
     priceIncludesGst: g.next() < 0.5,
     isInterstate: g.next() < 0.3,
     autoRoundOff: g.next() < 0.5,
   });
-  return { items, discount, flags: f };
+  // An interstate bill is for a customer of another state; some others name one of the shop's.
+  const customer = f.isInterstate
+    ? g.pick([delhi, customerOf(null, '27'), customerOf('33AABCU9603R1ZX', null)])
+    : g.next() < 0.3
+      ? customerOf('29AABCU9603R1ZJ', '29')
+      : null;
+  return { items, discount, flags: f, customer };
 }
 
 describe('1,000 random carts', () => {
@@ -258,12 +337,12 @@ describe('1,000 random carts', () => {
 
   test('print one document at the till and from the history, each totals block adding up to its grand total', () => {
     for (const seed of seeds) {
-      const { items, discount, flags: f } = randomSale(seed);
-      const prints = printsOf(items, discount, f);
+      const { items, discount, flags: f, customer } = randomSale(seed);
+      const prints = printsOf(items, discount, f, customer);
       try {
         expectOneDocument(prints, f.gstEnabled);
-        // Without rounding to the rupee no line calls itself a round-off.
-        if (!f.autoRoundOff) expect(totalsLines(prints.reprint.receipt, f.gstEnabled, '₹').map((l) => l.label)).not.toContain('Round Off');
+        // Only a bill rounded to the rupee has a line that calls itself a round-off.
+        expectRoundOffOnlyWhenRounded(prints, f.gstEnabled);
         // An MRP line is printed at what it was sold for; any other line at its taxable
         // amount and taxes as printed beside it.
         prints.reprint.invoice.items.forEach((l, i) => {
@@ -279,5 +358,20 @@ describe('1,000 random carts', () => {
       }
     }
     // A thousand carts take a second or two; more on a machine under load.
+  }, 60_000);
+
+  // A percent off is taken of the unrounded subtotal and kept to the paisa: the total can
+  // fall on a whole rupee that the kept figures miss by a paisa or two.
+  test('with a percent off each: "Round Off" only on a bill rounded to the rupee', () => {
+    for (const seed of seeds) {
+      const { items, discount, flags: f, customer } = randomSale(seed, true);
+      const prints = printsOf(items, discount, f, customer);
+      try {
+        expectOneDocument(prints, f.gstEnabled);
+        expectRoundOffOnlyWhenRounded(prints, f.gstEnabled);
+      } catch (error) {
+        throw new Error(`cart of seed ${seed}: ${(error as Error).message}`);
+      }
+    }
   }, 60_000);
 });

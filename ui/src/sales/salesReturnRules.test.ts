@@ -4,13 +4,15 @@ import { round2 } from '../shell/gst';
 import type { SaleDetailItem } from '../shell/documents/documentText';
 import {
   canGoNext,
+  lineRefund,
   matchingSales,
+  refundFigures,
   returnItemsToSend,
   returnLinesOf,
   returnQtyEntry,
-  returnTotals,
   selectedLines,
   type ReturnLine,
+  type SalesReturnPreview,
 } from './salesReturnRules';
 
 let nextId = 1;
@@ -126,125 +128,82 @@ describe('matchingSales', () => {
   });
 });
 
-describe('returnTotals: the refund as it is booked', () => {
-  // The same bills and the same stored figures as the back end's own valuation cases.
-  interface Case {
-    what: string;
-    items: SaleDetailItem[];
-    billDiscount: number;
-    index: number;
-    quantity: number;
-    taxable: number;
+describe('the review: the refund as the back end books it', () => {
+  const preview = (figures: Partial<SalesReturnPreview>): SalesReturnPreview => ({
+    items: [],
+    subtotal: 0,
+    cgst_amount: 0,
+    sgst_amount: 0,
+    igst_amount: 0,
+    cess_amount: 0,
+    vat_amount: 0,
+    tax_amount: 0,
+    service_charge: 0,
+    service_charge_gst: 0,
+    total: 0,
+    ...figures,
+  });
+  const shown = (figures: { label: string; amount: number }[]) => figures.map(({ label, amount }) => `${label} ${amount}`);
+
+  it.each<[string, Partial<SalesReturnPreview>, boolean, string[]]>([
+    ['intrastate', { subtotal: 100, cgst_amount: 9, sgst_amount: 9 }, false, ['Subtotal 100', 'CGST 9', 'SGST 9']],
+    ['interstate with cess', { subtotal: 100, igst_amount: 18, cess_amount: 1 }, true, ['Subtotal 100', 'IGST 18', 'Cess 1']],
+    [
+      'a settled table with a bar line and a service charge',
+      { subtotal: 250, cgst_amount: 5, sgst_amount: 5, vat_amount: 10, service_charge: 25, service_charge_gst: 1.25 },
+      false,
+      ['Subtotal 250', 'CGST 5', 'SGST 5', 'VAT 10', 'Service charge 25', 'GST on service charge 1.25'],
+    ],
+  ])('%s', (_, figures, interstate, expected) => {
+    expect(shown(refundFigures(preview(figures), interstate))).toEqual(expected);
+  });
+
+  it("a line refunds its taxable value, its tax and its share of the table's service charge", () => {
+    expect(lineRefund({ line_total: 150, tax_amount: 7.5, service_charge: 15, service_charge_gst: 0.75 })).toBe(173.25);
+  });
+
+  // The back end's own table of partial returns, each refund as it is booked: the review
+  // lists every piece of it, the pieces add up to the refund, none is below nothing, and a
+  // whole bill returned in parts refunds what was paid.
+  interface BookedRefund {
+    subtotal: number;
+    cgst?: number;
+    sgst?: number;
+    igst?: number;
+    cess?: number;
+    vat?: number;
     tax: number;
+    service_charge?: number;
+    service_charge_gst?: number;
+    total: number;
   }
-  const cases: Case[] = [
-    {
-      what: 'one unit sold at 118.00 including 18 %',
-      items: [taxed('Tea', 1, 118, 100, 18)],
-      billDiscount: 0,
-      index: 0,
-      quantity: 1,
-      taxable: 100,
-      tax: 18,
-    },
-    { what: 'one of four', items: [taxed('Tea', 4, 118, 400, 18)], billDiscount: 0, index: 0, quantity: 1, taxable: 100, tax: 18 },
-    {
-      what: 'a line discount',
-      items: [taxed('Tea', 2, 100, 180, 5, { discount: 20 })],
-      billDiscount: 0,
-      index: 0,
-      quantity: 1,
-      taxable: 90,
-      tax: 4.5,
-    },
-    {
-      what: 'a bill discount, first line',
-      items: [taxed('Tea', 1, 118, 100, 18), taxed('Bag', 1, 59, 50, 18)],
-      billDiscount: 15,
-      index: 0,
-      quantity: 1,
-      taxable: 90,
-      tax: 18,
-    },
-    {
-      what: 'a bill discount, second line',
-      items: [taxed('Tea', 1, 118, 100, 18), taxed('Bag', 1, 59, 50, 18)],
-      billDiscount: 15,
-      index: 1,
-      quantity: 1,
-      taxable: 45,
-      tax: 9,
-    },
-    {
-      what: 'half of a discounted line',
-      items: [taxed('Tea', 2, 118, 200, 18), taxed('Bag', 1, 59, 50, 18)],
-      billDiscount: 29.5,
-      index: 0,
-      quantity: 1,
-      taxable: 88.2,
-      tax: 18,
-    },
-    // Each tax to the paisa: a third of 2.50 CGST and of 2.50 SGST.
-    { what: 'to the paisa', items: [taxed('Tea', 3, 33.34, 100, 5)], billDiscount: 0, index: 0, quantity: 1, taxable: 33.33, tax: 1.66 },
-  ];
-  it.each(cases)('$what', ({ items, billDiscount, index, quantity, taxable, tax }) => {
-    const lines = returnLinesOf({ items }).map((line, i) =>
-      i === index ? { ...line, return_qty: quantity } : { ...line, selected: false },
+  const cases: { what: string; sale?: { is_interstate?: boolean }; refunds: BookedRefund[]; paid: number }[] = partialReturns.cases;
+  describe.each(cases)('$what', ({ sale, refunds, paid }) => {
+    const interstate = sale?.is_interstate ?? false;
+    const booked = refunds.map((refund) =>
+      preview({
+        subtotal: refund.subtotal,
+        cgst_amount: refund.cgst ?? 0,
+        sgst_amount: refund.sgst ?? 0,
+        igst_amount: refund.igst ?? 0,
+        cess_amount: refund.cess ?? 0,
+        vat_amount: refund.vat ?? 0,
+        tax_amount: refund.tax,
+        service_charge: refund.service_charge ?? 0,
+        service_charge_gst: refund.service_charge_gst ?? 0,
+        total: refund.total,
+      }),
     );
-    const totals = returnTotals(lines, billDiscount);
-    expect(totals.lines).toHaveLength(1);
-    expect(totals.lines[0].taxable).toBe(taxable);
-    expect(totals.lines[0].tax).toBe(tax);
-    expect(totals.subtotal).toBe(taxable);
-    expect(totals.tax).toBe(tax);
-    expect(totals.total).toBe(Math.round((taxable + tax) * 100) / 100);
-  });
-
-  // The back end's own table of partial returns: each return shows what it will refund,
-  // and a whole bill returned in parts refunds what was paid.
-  describe.each(partialReturns.cases)('$what', ({ lines: sold, discount, returns, refunds, paid }) => {
-    const returned = sold.map(() => 0);
-    const shown = returns.map((pairs) => {
-      const items = sold.map((line, i) => ({
-        ...taxed(`Line ${i}`, line.quantity, line.unit_price, 0, 0),
-        ...line,
-        id: i + 1,
-        returned_qty: returned[i],
-      }));
-      const chosen = new Map(pairs.map(([i, quantity]) => [i + 1, quantity]));
-      const lines = returnLinesOf({ items }).map((line) =>
-        chosen.has(line.id) ? { ...line, return_qty: chosen.get(line.id) ?? 0 } : { ...line, selected: false },
-      );
-      for (const [i, quantity] of pairs) returned[i] += quantity;
-      const totals = returnTotals(lines, discount);
-      return { subtotal: totals.subtotal, tax: totals.tax, total: totals.total };
+    it('shows every piece of each refund, adding up to it', () => {
+      for (const refund of booked) {
+        const figures = refundFigures(refund, interstate);
+        expect(round2(figures.reduce((sum, { amount }) => sum + amount, 0))).toBe(refund.total);
+        expect(figures.every(({ amount }) => amount >= 0)).toBe(true);
+      }
     });
-    it('shows each refund as it is booked', () => {
-      expect(shown).toEqual(refunds);
+    it('refunds the whole bill for what was paid', () => {
+      expect(round2(booked.reduce((sum, refund) => sum + refund.total, 0))).toBe(paid);
     });
-    it.runIf(returned.every((quantity, i) => quantity === sold[i].quantity))('refunds the whole bill for what was paid', () => {
-      expect(round2(shown.reduce((sum, refund) => sum + refund.total, 0))).toBe(paid);
-    });
-  });
-
-  it('splits the tax of an intrastate return into halves, and an interstate one into IGST', () => {
-    const [intra] = returnLinesOf({ items: [taxed('Tea', 4, 118, 400, 18)] });
-    const quarter = returnTotals([{ ...intra, return_qty: 1 }], 0);
-    expect([quarter.subtotal, quarter.cgst, quarter.sgst, quarter.igst, quarter.total]).toEqual([100, 9, 9, 0, 118]);
-
-    const [inter] = returnLinesOf({
-      items: [taxed('Tea', 2, 118, 200, 18, { cgst_amount: 0, sgst_amount: 0, igst_amount: 36, cess_amount: 2, line_total: 238 })],
-    });
-    const one = returnTotals([{ ...inter, return_qty: 1 }], 0);
-    expect([one.igst, one.cess, one.cgst, one.tax, one.total]).toEqual([18, 1, 0, 19, 119]);
-  });
-
-  it('counts VAT in the refund as the back end does', () => {
-    const [bar] = returnLinesOf({
-      items: [taxed('Beer', 2, 220, 400, 0, { cgst_amount: 0, sgst_amount: 0, vat_amount: 40, line_total: 440 })],
-    });
-    const one = returnTotals([{ ...bar, return_qty: 1 }], 0);
-    expect([one.vat, one.tax, one.total]).toEqual([20, 20, 220]);
   });
 });
 

@@ -1,22 +1,17 @@
 // The rules of the sales return dialog: the reasons offered, the lines of the chosen
 // sale with what is left to return, the typed return quantity, the invoice search,
-// the refund figures and what Process Return sends.
+// what Process Return sends, and the refund as the review shows it.
 //
-// The refund is valued the way the back end books it, from the stored sale line. What a
-// returned quantity of a line is worth is worked out part by part: its share (quantity
-// returned ÷ sold) of the line's taxable amount, of the line's share of the bill discount
-// (spread over the lines by their totals, to the paisa) and of each tax, each rounded to
-// the paisa. A return is worth what everything returned of the line so far, this return
-// included, is worth, less what the earlier returns of the line (its returned quantity)
-// were worth; so the parts of a line add up to exactly the line. The return's subtotal,
-// tax and total are the sums, rounded to the paisa.
+// The refund is the back end's: it values a return once, the same way whether it is
+// previewed for the review or recorded (each line worth its share of what was paid for
+// the sale), so the review shows exactly what is booked.
 
 import { round2 } from '../shell/gst';
 import type { SaleDetail, SaleDetailItem } from '../shell/documents/documentText';
-import type { SalesReturnCreated } from '../shell/records';
+import type { SalesReturnCreated, SalesReturnItem, SalesReturnPreview } from '../shell/records';
 
 // The replies these rules read, declared once with the records.
-export type { SalesReturnCreated };
+export type { SalesReturnCreated, SalesReturnItem, SalesReturnPreview };
 
 export const salesReturnReasons = ['Defective', 'Wrong item', 'Customer changed mind', 'Damaged', 'Expired', 'Other'] as const;
 
@@ -97,91 +92,28 @@ export function matchingSales<T extends { invoice_number: string; customer_name:
   );
 }
 
-/** One returned line as it is booked. */
-export interface ValuedLine {
-  line: ReturnLine;
-  /** Before tax, net of its share of the discounts: what this return adds to the line's refunds. */
-  taxable: number;
-  tax: number;
-  total: number;
-}
-
-export interface ReturnTotals {
-  lines: ValuedLine[];
-  subtotal: number;
-  cgst: number;
-  sgst: number;
-  igst: number;
-  cess: number;
-  vat: number;
-  tax: number;
-  total: number;
-}
-
-const taxKeys = ['cgst_amount', 'sgst_amount', 'igst_amount', 'cess_amount', 'vat_amount'] as const;
-
-/** Quantities this close count as the same (0.1 + 0.1 + 0.1 against 0.3). */
-const quantityTolerance = 1e-9;
-
-/**
- * Each line's share of the bill discount, by line id: spread over the lines by their
- * totals in line order, each share in paise and the shares adding up to the discount.
- */
-function billDiscountShares(allLines: readonly Pick<ReturnLine, 'id' | 'line_total'>[], discountAmount: number): Map<number, number> {
-  const ordered = [...allLines].sort((a, b) => a.id - b.id);
-  let sumOfTotals = 0;
-  for (const line of ordered) sumOfTotals += line.line_total;
-  const shares = new Map<number, number>();
-  if (!(sumOfTotals > 0)) return shares;
-  let running = 0;
-  let given = 0;
-  for (const line of ordered) {
-    running += line.line_total;
-    const upTo = round2((num(discountAmount) * running) / sumOfTotals);
-    shares.set(line.id, round2(upTo - given));
-    given = upTo;
-  }
-  return shares;
-}
-
-/** What `returned` of a sold line is worth, part by part, each part rounded to the paisa. */
-function worthOf(line: ReturnLine, discount: number, returned: number): { net: number; taxes: number[] } {
-  const all = returned + quantityTolerance >= line.quantity;
-  const part = (amount: number) => round2(all ? amount : (amount * returned) / line.quantity);
-  return { net: part(line.taxable_amount) - part(discount), taxes: taxKeys.map((key) => part(line[key])) };
+/** What a booked line refunds: its taxable value, its taxes, and its share of a table's service charge with its GST. */
+export function lineRefund(line: Pick<SalesReturnItem, 'line_total' | 'tax_amount' | 'service_charge' | 'service_charge_gst'>): number {
+  return round2(line.line_total + line.tax_amount + line.service_charge + line.service_charge_gst);
 }
 
 /**
- * The refund of the selected lines of a sale. `allLines` are every line of the sale:
- * the bill discount is spread over all of them by their totals.
+ * The figures under the review, each a label and its amount, adding up to the refund:
+ * the subtotal; the IGST of an interstate sale, else the CGST and SGST; then, when they
+ * are not 0, the cess, the VAT, and a table's service charge and its GST.
  */
-export function returnTotals(allLines: readonly ReturnLine[], discountAmount: number): ReturnTotals {
-  const shares = billDiscountShares(allLines, discountAmount);
-  const valued: ValuedLine[] = [];
-  const taxSums = taxKeys.map(() => 0);
-  let subtotal = 0;
-  let tax = 0;
-  for (const line of selectedLines(allLines)) {
-    if (!(line.quantity > 0)) continue;
-    const discount = shares.get(line.id) ?? 0;
-    const before = worthOf(line, discount, line.already_returned);
-    const after = worthOf(line, discount, line.already_returned + line.return_qty);
-    const taxable = round2(after.net - before.net);
-    let lineTax = 0;
-    taxKeys.forEach((_, t) => {
-      const part = round2(after.taxes[t] - before.taxes[t]);
-      taxSums[t] += part;
-      lineTax += part;
-    });
-    lineTax = round2(lineTax);
-    subtotal += taxable;
-    tax += lineTax;
-    valued.push({ line, taxable, tax: lineTax, total: round2(taxable + lineTax) });
-  }
-  subtotal = round2(subtotal);
-  tax = round2(tax);
-  const [cgst, sgst, igst, cess, vat] = taxSums.map(round2);
-  return { lines: valued, subtotal, cgst, sgst, igst, cess, vat, tax, total: round2(subtotal + tax) };
+export function refundFigures(preview: SalesReturnPreview, interstate: boolean): { label: string; amount: number }[] {
+  const figures = [{ label: 'Subtotal', amount: preview.subtotal }];
+  if (interstate) figures.push({ label: 'IGST', amount: preview.igst_amount });
+  else figures.push({ label: 'CGST', amount: preview.cgst_amount }, { label: 'SGST', amount: preview.sgst_amount });
+  const extras: [string, number][] = [
+    ['Cess', preview.cess_amount],
+    ['VAT', preview.vat_amount],
+    ['Service charge', preview.service_charge],
+    ['GST on service charge', preview.service_charge_gst],
+  ];
+  for (const [label, amount] of extras) if (amount > 0) figures.push({ label, amount });
+  return figures;
 }
 
 /** One element of the `items` that Process Return sends. */
@@ -224,5 +156,6 @@ export interface SalesReturnCompletion extends SalesReturnCreated {
   customerName: string | null;
   customerGstin: string | null;
   items: SalesReturnItemIn[];
-  returnTotals: ReturnTotals;
+  /** The refund as the review showed it, line by line. */
+  preview: SalesReturnPreview;
 }

@@ -3,6 +3,7 @@
 // rules can be checked without a page.
 import { rejectionText } from '../shell/errors';
 import { validateGstin } from '../shell/gst';
+import type { AdminAccount, BusinessDetails } from '../shell/records';
 
 export type BusinessMode = 'retail' | 'restaurant' | 'service' | 'retail_amc';
 
@@ -110,8 +111,8 @@ export function businessNameOrFallback(form: Pick<WizardForm, 'businessName'>): 
 }
 
 export interface ProvisionRequest {
-  business: Record<string, string>;
-  admin: { username: string; full_name: string; password: string } | null;
+  business: BusinessDetails;
+  admin: AdminAccount | null;
 }
 
 /** The arguments of `setup.provision`; the administrator only while nobody can sign in. */

@@ -7,7 +7,7 @@ import Autocomplete from '@mui/material/Autocomplete';
 import TextField from '@mui/material/TextField';
 import type { SxProps, Theme } from '@mui/material/styles';
 import { api } from './api';
-import type { Product } from './records';
+import type { Party, Product, ProductFilters } from './records';
 import { rejectionText } from './errors';
 import { createDebouncedReport } from './searchDebounce';
 
@@ -17,8 +17,13 @@ export const PICKER_LIMIT = 50;
 const QUIET_MS = 250;
 
 /** The first products matching a text, in the catalogue's order, narrowed by `filters`. */
-export function productMatches(text: string, filters: Record<string, unknown> = {}): Promise<Product[]> {
+export function productMatches(text: string, filters: ProductFilters = {}): Promise<Product[]> {
   return api.products.getAll({ ...filters, search: text, limit: PICKER_LIMIT });
+}
+
+/** The first active parties matching a text, by name; of a type (and those that are both) when one is given. */
+export function partyMatches(text: string, partyType: string | null = null): Promise<Party[]> {
+  return api.parties.getAll(text, partyType, PICKER_LIMIT);
 }
 
 export interface SearchPickerProps<T> {
@@ -33,6 +38,8 @@ export interface SearchPickerProps<T> {
   placeholder?: string;
   ariaLabel?: string;
   autoHighlight?: boolean;
+  autoFocus?: boolean;
+  size?: 'small' | 'medium';
   sx?: SxProps<Theme>;
 }
 
@@ -46,6 +53,8 @@ export function SearchPicker<T extends { id: number }>({
   placeholder,
   ariaLabel,
   autoHighlight,
+  autoFocus,
+  size = 'small',
   sx,
 }: SearchPickerProps<T>) {
   const [options, setOptions] = useState<T[]>([]);
@@ -94,7 +103,7 @@ export function SearchPicker<T extends { id: number }>({
   return (
     <Autocomplete
       sx={sx}
-      size="small"
+      size={size}
       autoHighlight={autoHighlight}
       options={offered}
       value={value}
@@ -119,8 +128,11 @@ export function SearchPicker<T extends { id: number }>({
           {...params}
           label={label}
           placeholder={placeholder}
+          autoFocus={autoFocus}
           slotProps={{
             ...params.slotProps,
+            // A placeholder beside a label says what the empty field means: it stays in view.
+            ...(label && placeholder ? { inputLabel: { ...params.slotProps.inputLabel, shrink: true } } : {}),
             htmlInput: { ...params.slotProps.htmlInput, ...(ariaLabel ? { 'aria-label': ariaLabel } : {}) },
           }}
         />

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { absentGivesNull, emptyGives30, emptyGivesNull, makeApi } from './api';
+import type { ProductFilters } from './records';
 
 interface Sent {
   name: string;
@@ -111,6 +112,8 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['parties.getAll', [], 'parties_get_all', { search: null, partyType: null }],
   ['parties.getBalances', [], 'parties_get_balances', {}],
   ['parties.getAll', [null, 'both'], 'parties_get_all', { search: null, partyType: 'both' }],
+  ['parties.getAll', ['ra', 'vendor', 50], 'parties_get_all', { search: 'ra', partyType: 'vendor', limit: 50 }],
+  ['parties.getAll', ['ra', null, 50, 100], 'parties_get_all', { search: 'ra', partyType: null, limit: 50, offset: 100 }],
   ['parties.getById', [4], 'parties_get_by_id', { id: 4 }],
   ['parties.create', [data], 'parties_create', { data }],
   ['parties.update', [4, data], 'parties_update', { id: 4, data }],
@@ -239,6 +242,7 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['purchaseReturns.create', [12, 2, 'damaged', items], 'purchase_returns_create', { purchaseId: 12, userId: 2, reason: 'damaged', items }],
 
   ['salesReturns.create', [9, 2, null, items], 'sales_returns_create', { saleId: 9, userId: 2, reason: null, items }],
+  ['salesReturns.preview', [9, items], 'sales_returns_preview', { saleId: 9, items }],
   ['salesReturns.getAll', [], 'sales_returns_get_all', {}],
   ['salesReturns.count', [], 'sales_returns_count', {}],
 
@@ -324,6 +328,30 @@ describe('api', () => {
     const refusal = 'invalid args `id` for command `products_get_by_id`: command products_get_by_id missing required key id';
     const failing = makeApi(() => Promise.reject(refusal));
     await expect(methodAt(failing, 'products.getById')()).rejects.toBe(refusal);
+  });
+});
+
+describe('argument types', () => {
+  it('takes the records its command reads; the type check refuses any other', async () => {
+    const { api, sent } = recordingApi();
+    const filters: ProductFilters = { search: 'tea', active_only: false, limit: 50 };
+    await api.products.getAll(filters);
+    expect(sent).toEqual([{ name: 'products_get_all', args: { filters } }]);
+
+    // Never called: the page's type check (part of its build) fails while any of these is accepted.
+    const refused = () => [
+      // @ts-expect-error a filter the back end does not read
+      api.products.getAll({ category: 3 }),
+      // @ts-expect-error a sale without its lines and totals
+      api.sales.create({ user_id: 1, payment_method: 'cash' }),
+      // @ts-expect-error a table's capacity is a number
+      api.tables.create({ name: 'T1', capacity: '4' }),
+      // @ts-expect-error the back end reads `fullName`
+      api.users.update(1, { full_name: 'Asha' }),
+      // @ts-expect-error a line of a recipe names its ingredient
+      api.recipes.save(1, [{ product_id: 2, quantity: 1 }]),
+    ];
+    void refused;
   });
 });
 

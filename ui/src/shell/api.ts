@@ -1,17 +1,49 @@
 // `api`: one group per command module, one method per back-end command. Each
 // method builds the command's argument object from its parameters and hands
-// back the promise of the reply, typed by the back end's records; it adds no
-// caching, retrying or conversion.
+// back the promise of the reply; both are typed by the back end's records. It
+// adds no caching, retrying or conversion.
 
-import type { Replies } from './records';
+import type {
+  AdminAccount,
+  AmcFilters,
+  BusinessDetails,
+  CommandArgs,
+  CreateAmc,
+  CreateCategory,
+  CreateCustomer,
+  CreateHeldBill,
+  CreateParty,
+  CreateProduct,
+  CreatePurchase,
+  CreatePurchaseOrder,
+  CreateSale,
+  CreateService,
+  CreateServiceCategory,
+  CreateSupplier,
+  CreateTable,
+  CreateTask,
+  CreateUser,
+  IncomingItem,
+  IncomingLine,
+  ProductFilters,
+  PurchaseReturnItemIn,
+  Replies,
+  SendMessage,
+  SeriesUpdate,
+  ServiceFilters,
+  StockAdjustment,
+  TaskFilters,
+} from './records';
 import { invoke as defaultInvoke, type Invoke } from './transport';
 
 type Id = number;
-/** A record passed through as the caller built it (snake_case fields). */
-type Rec = Record<string, unknown>;
 type Maybe<T> = T | null | undefined;
 /** A command's name. */
 export type Command = keyof Replies;
+/** The argument object of a command, as the back end reads it. */
+export type Args<C extends Command> = CommandArgs[C];
+/** A command's argument object, which may be left out when every member is optional. */
+type ArgsParameter<C extends Command> = Record<string, never> extends Args<C> ? [members?: Args<C>] : [members: Args<C>];
 
 // ---- the four rules that turn a parameter into an argument member ---------
 
@@ -46,7 +78,7 @@ export function emptyGives30<T>(value: Maybe<T>): T | 30 {
  * "unchanged": every member as given, except that a parameter the caller left
  * out is left out of the argument object, so the back end finds the key absent.
  */
-export function argsOf(members: Record<string, unknown>): Record<string, unknown> {
+export function argsOf(members: object): Record<string, unknown> {
   const out: Record<string, unknown> = {};
   for (const [key, value] of Object.entries(members)) {
     if (value !== undefined) out[key] = value;
@@ -55,22 +87,20 @@ export function argsOf(members: Record<string, unknown>): Record<string, unknown
 }
 
 /** What narrows a stock-level list beyond the low-stock flag. */
-export interface LevelNarrowing {
-  search?: string | null;
-  outOnly?: boolean | null;
-}
+export type LevelNarrowing = Pick<Args<'inventory_count_levels'>, 'search' | 'outOnly'>;
 
 /** The narrowing's keys, each left out when it narrows nothing. */
-function narrowed(narrowing: LevelNarrowing | undefined): Record<string, unknown> {
+function narrowed(narrowing: LevelNarrowing | undefined): { search?: string; outOnly?: true } {
   return { search: narrowing?.search || undefined, outOnly: narrowing?.outOnly || undefined };
 }
 
 // ---- the groups -------------------------------------------------------------
 
 export function makeApi(invoke: Invoke) {
-  // The transport answers whatever the back end wrote; the records say what that is.
-  const call = <C extends Command>(command: C, members: Record<string, unknown> = {}) =>
-    invoke(command, argsOf(members)) as Promise<Replies[C]>;
+  // The transport answers whatever the back end wrote; the records say what that is,
+  // and what each command reads.
+  const call = <C extends Command>(command: C, ...[members]: ArgsParameter<C>) =>
+    invoke(command, argsOf(members ?? {})) as Promise<Replies[C]>;
 
   return {
     auth: {
@@ -79,7 +109,8 @@ export function makeApi(invoke: Invoke) {
       logout: () => call('auth_logout'),
     },
     setup: {
-      provision: (business: Rec, admin?: Rec | null) => call('setup_provision', { business, admin: absentGivesNull(admin) }),
+      provision: (business: BusinessDetails, admin?: AdminAccount | null) =>
+        call('setup_provision', { business, admin: absentGivesNull(admin) }),
       loadSampleData: () => call('setup_load_sample_data'),
       hasUsers: () => call('setup_has_users'),
     },
@@ -90,27 +121,27 @@ export function makeApi(invoke: Invoke) {
       setMultiple: (settings: Record<string, string>) => call('settings_set_multiple', { settings }),
     },
     products: {
-      getAll: (filters?: Rec | null) => call('products_get_all', { filters: emptyGivesNull(filters) }),
+      getAll: (filters?: ProductFilters | null) => call('products_get_all', { filters: emptyGivesNull(filters) }),
       /** How many products the filters match; a paged list's length. */
-      count: (filters?: Rec | null) => call('products_count', { filters: emptyGivesNull(filters) }),
+      count: (filters?: ProductFilters | null) => call('products_count', { filters: emptyGivesNull(filters) }),
       getById: (id: Id) => call('products_get_by_id', { id }),
       getByBarcode: (barcode: string) => call('products_get_by_barcode', { barcode }),
       searchByCode: (code: string) => call('products_search_by_code', { code }),
-      create: (data: Rec) => call('products_create', { data }),
-      update: (id: Id, data: Rec) => call('products_update', { id, data }),
+      create: (data: CreateProduct) => call('products_create', { data }),
+      update: (id: Id, data: CreateProduct) => call('products_update', { id, data }),
       delete: (id: Id) => call('products_delete', { id }),
     },
     categories: {
       getAll: () => call('categories_get_all'),
       /** The active products of each category that has any: [{category_id, count}]. */
       countProducts: () => call('categories_count_products'),
-      create: (data: Rec) => call('categories_create', { data }),
-      update: (id: Id, data: Rec) => call('categories_update', { id, data }),
+      create: (data: CreateCategory) => call('categories_create', { data }),
+      update: (id: Id, data: CreateCategory) => call('categories_update', { id, data }),
       delete: (id: Id) => call('categories_delete', { id }),
     },
     sales: {
       getNextInvoice: () => call('sales_get_next_invoice'),
-      create: (data: Rec) => call('sales_create', { data }),
+      create: (data: CreateSale) => call('sales_create', { data }),
       getById: (id: Id) => call('sales_get_by_id', { id }),
       paymentSummary: (saleId: Id) => call('sales_payment_summary', { saleId }),
       getAll: (from?: string | null, to?: string | null, status?: string | null, limit?: number | null) =>
@@ -133,18 +164,19 @@ export function makeApi(invoke: Invoke) {
     customers: {
       getAll: (search?: string | null) => call('customers_get_all', { search: emptyGivesNull(search) }),
       count: () => call('customers_count'),
-      create: (data: Rec) => call('customers_create', { data }),
-      update: (id: Id, data: Rec) => call('customers_update', { id, data }),
+      create: (data: CreateCustomer) => call('customers_create', { data }),
+      update: (id: Id, data: CreateCustomer) => call('customers_update', { id, data }),
       delete: (id: Id) => call('customers_delete', { id }),
     },
     parties: {
       /** What the active parties owe and are owed, and the five best customers. */
       getBalances: () => call('parties_get_balances'),
-      getAll: (search?: string | null, partyType?: string | null) =>
-        call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType) }),
+      /** With `limit` (and `offset`): one page of the list, for a picker's first matches. */
+      getAll: (search?: string | null, partyType?: string | null, limit?: number, offset?: number) =>
+        call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType), limit, offset }),
       getById: (id: Id) => call('parties_get_by_id', { id }),
-      create: (data: Rec) => call('parties_create', { data }),
-      update: (id: Id, data: Rec) => call('parties_update', { id, data }),
+      create: (data: CreateParty) => call('parties_create', { data }),
+      update: (id: Id, data: CreateParty) => call('parties_update', { id, data }),
       delete: (id: Id) => call('parties_delete', { id }),
     },
     inventory: {
@@ -155,7 +187,7 @@ export function makeApi(invoke: Invoke) {
       /** How many levels the list holds for the flag and narrowing; a paged list's length. */
       countLevels: (lowStockOnly?: boolean | null, narrowing?: LevelNarrowing) =>
         call('inventory_count_levels', { lowStockOnly: emptyGivesNull(lowStockOnly), ...narrowed(narrowing) }),
-      adjust: (data: Rec) => call('inventory_adjust', { data }),
+      adjust: (data: StockAdjustment) => call('inventory_adjust', { data }),
       /** `emptiestFirst`: the reorder order (out first, then the least of the threshold left). */
       getLowStock: (limit?: number, offset?: number, emptiestFirst?: boolean) =>
         call('inventory_get_low_stock', { limit, offset, emptiestFirst: emptiestFirst || undefined }),
@@ -177,7 +209,7 @@ export function makeApi(invoke: Invoke) {
     },
     tables: {
       getAll: () => call('tables_get_all'),
-      create: (data: Rec) => call('tables_create', { data }),
+      create: (data: CreateTable) => call('tables_create', { data }),
       updateStatus: (id: Id, status: string) => call('tables_update_status', { id, status }),
       delete: (id: Id) => call('tables_delete', { id }),
     },
@@ -189,9 +221,9 @@ export function makeApi(invoke: Invoke) {
     },
     users: {
       getAll: () => call('users_get_all'),
-      create: (data: Rec) => call('users_create', { data }),
+      create: (data: CreateUser) => call('users_create', { data }),
       // A member named `id` in `fields` replaces the first parameter.
-      update: (id: Id, fields: Rec) => call('users_update', { id, ...fields }),
+      update: (id: Id, fields: Partial<Args<'users_update'>>) => call('users_update', { id, ...fields }),
       delete: (id: Id) => call('users_delete', { id }),
     },
     tableOrders: {
@@ -201,7 +233,7 @@ export function makeApi(invoke: Invoke) {
       assignInvoice: (orderId: Id) => call('table_orders_assign_invoice', { orderId }),
       setInvoice: (orderId: Id, invoiceNumber: string) => call('table_orders_set_invoice', { orderId, invoiceNumber }),
       forTable: (tableId: Id) => call('table_orders_for_table', { tableId }),
-      save: (tableId: Id, userId: Maybe<Id>, items: Rec[]) => call('table_orders_save', { tableId, userId, items }),
+      save: (tableId: Id, userId: Maybe<Id>, items: IncomingItem[]) => call('table_orders_save', { tableId, userId, items }),
       sendKot: (orderId: Id) => call('table_orders_send_kot', { orderId }),
       kotReconciliation: (from: string, to: string) => call('table_orders_kot_reconciliation', { from, to }),
       close: (orderId: Id, status: string, saleId?: Id | null, reason?: string | null) =>
@@ -218,34 +250,34 @@ export function makeApi(invoke: Invoke) {
     },
     numbering: {
       getAll: () => call('numbering_get_all'),
-      update: (update: Rec) => call('numbering_update', { update }),
+      update: (update: SeriesUpdate) => call('numbering_update', { update }),
     },
     recipes: {
       get: (productId: Id) => call('recipe_get', { productId }),
-      save: (productId: Id, lines: Rec[]) => call('recipe_save', { productId, lines }),
+      save: (productId: Id, lines: IncomingLine[]) => call('recipe_save', { productId, lines }),
       shortDishes: (threshold?: number | null) => call('recipe_short_dishes', { threshold: absentGivesNull(threshold) }),
     },
     heldBills: {
       getAll: () => call('held_bills_get_all'),
-      create: (data: Rec) => call('held_bills_create', { data }),
+      create: (data: CreateHeldBill) => call('held_bills_create', { data }),
       delete: (id: Id) => call('held_bills_delete', { id }),
     },
     suppliers: {
       getAll: () => call('suppliers_get_all'),
-      create: (data: Rec) => call('suppliers_create', { data }),
-      update: (id: Id, data: Rec) => call('suppliers_update', { id, data }),
+      create: (data: CreateSupplier) => call('suppliers_create', { data }),
+      update: (id: Id, data: CreateSupplier) => call('suppliers_update', { id, data }),
     },
     purchases: {
       getAll: (from?: string | null, to?: string | null) =>
         call('purchases_get_all', { from: emptyGivesNull(from), to: emptyGivesNull(to) }),
       getById: (id: Id) => call('purchases_get_by_id', { id }),
-      create: (data: Rec) => call('purchases_create', { data }),
+      create: (data: CreatePurchase) => call('purchases_create', { data }),
     },
     purchaseOrders: {
       getAll: (status?: string | null) => call('purchase_orders_get_all', { status: emptyGivesNull(status) }),
       getById: (id: Id) => call('purchase_orders_get_by_id', { id }),
-      create: (data: Rec) => call('purchase_orders_create', { data }),
-      update: (id: Id, data: Rec) => call('purchase_orders_update', { id, data }),
+      create: (data: CreatePurchaseOrder) => call('purchase_orders_create', { data }),
+      update: (id: Id, data: CreatePurchaseOrder) => call('purchase_orders_update', { id, data }),
       updateStatus: (id: Id, status: string) => call('purchase_orders_update_status', { id, status }),
       delete: (id: Id) => call('purchase_orders_delete', { id }),
       convertToPurchase: (id: Id, userId: Id) => call('purchase_orders_convert_to_purchase', { id, userId }),
@@ -254,32 +286,33 @@ export function makeApi(invoke: Invoke) {
       getAll: () => call('purchase_returns_get_all'),
       count: () => call('purchase_returns_count'),
       getById: (id: Id) => call('purchase_returns_get_by_id', { id }),
-      create: (purchaseId: Id, userId: Id, reason: Maybe<string>, items: Rec[]) =>
+      create: (purchaseId: Id, userId: Id, reason: Maybe<string>, items: PurchaseReturnItemIn[]) =>
         call('purchase_returns_create', { purchaseId, userId, reason, items }),
     },
     salesReturns: {
-      create: (saleId: Id, userId: Id, reason: Maybe<string>, items: unknown[]) =>
+      create: (saleId: Id, userId: Id, reason: Maybe<string>, items: Args<'sales_returns_create'>['items']) =>
         call('sales_returns_create', { saleId, userId, reason, items }),
+      preview: (saleId: Id, items: Args<'sales_returns_preview'>['items']) => call('sales_returns_preview', { saleId, items }),
       getAll: () => call('sales_returns_get_all'),
       count: () => call('sales_returns_count'),
     },
     services: {
-      getAll: (filters?: Rec | null) => call('services_get_all', { filters: emptyGivesNull(filters) }),
-      create: (data: Rec) => call('services_create', { data }),
-      update: (id: Id, data: Rec) => call('services_update', { id, data }),
+      getAll: (filters?: ServiceFilters | null) => call('services_get_all', { filters: emptyGivesNull(filters) }),
+      create: (data: CreateService) => call('services_create', { data }),
+      update: (id: Id, data: CreateService) => call('services_update', { id, data }),
       delete: (id: Id) => call('services_delete', { id }),
     },
     serviceCategories: {
       getAll: () => call('service_categories_get_all'),
-      create: (data: Rec) => call('service_categories_create', { data }),
-      update: (id: Id, data: Rec) => call('service_categories_update', { id, data }),
+      create: (data: CreateServiceCategory) => call('service_categories_create', { data }),
+      update: (id: Id, data: CreateServiceCategory) => call('service_categories_update', { id, data }),
       delete: (id: Id) => call('service_categories_delete', { id }),
     },
     amc: {
-      getAll: (filters?: Rec | null) => call('amc_get_all', { filters: emptyGivesNull(filters) }),
-      count: (filters?: Rec | null) => call('amc_count', { filters: emptyGivesNull(filters) }),
-      create: (data: Rec) => call('amc_create', { data }),
-      update: (id: Id, data: Rec) => call('amc_update', { id, data }),
+      getAll: (filters?: AmcFilters | null) => call('amc_get_all', { filters: emptyGivesNull(filters) }),
+      count: (filters?: AmcFilters | null) => call('amc_count', { filters: emptyGivesNull(filters) }),
+      create: (data: CreateAmc) => call('amc_create', { data }),
+      update: (id: Id, data: CreateAmc) => call('amc_update', { id, data }),
       delete: (id: Id) => call('amc_delete', { id }),
       getExpiring: (days?: number | null) => call('amc_get_expiring', { days: emptyGives30(days) }),
     },
@@ -287,16 +320,16 @@ export function makeApi(invoke: Invoke) {
       salesData: (from: string, to: string) => call('sales_export_data', { from, to }),
     },
     tasks: {
-      getAll: (filters?: Rec | null) => call('tasks_get_all', { filters: emptyGivesNull(filters) }),
-      create: (data: Rec) => call('tasks_create', { data }),
-      update: (id: Id, data: Rec) => call('tasks_update', { id, data }),
+      getAll: (filters?: TaskFilters | null) => call('tasks_get_all', { filters: emptyGivesNull(filters) }),
+      create: (data: CreateTask) => call('tasks_create', { data }),
+      update: (id: Id, data: CreateTask) => call('tasks_update', { id, data }),
       delete: (id: Id) => call('tasks_delete', { id }),
     },
     chats: {
       getUsers: (currentUserId?: Id | null) => call('chats_get_users', { currentUserId: absentGivesNull(currentUserId) }),
       getMessages: (userId: Id, currentUserId?: Id | null) =>
         call('chats_get_messages', { userId, currentUserId: absentGivesNull(currentUserId) }),
-      sendMessage: (data: Rec) => call('chats_send_message', { data }),
+      sendMessage: (data: SendMessage) => call('chats_send_message', { data }),
       markRead: (userId: Id, currentUserId?: Id | null) =>
         call('chats_mark_read', { userId, currentUserId: absentGivesNull(currentUserId) }),
     },

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   CloudError,
-  DEFAULT_CLOUD_BASE_URL,
+  NO_CLOUD_SERVER,
   NO_RELEASE_NOTES,
   appVersion,
   applyCloudUrlSetting,
@@ -58,22 +58,22 @@ describe('the base address', () => {
   it.each([
     ['  http://cloud.test:8080//  ', 'http://cloud.test:8080'],
     ['https://cloud.test/api/', 'https://cloud.test/api'],
-    ['', DEFAULT_CLOUD_BASE_URL],
-    ['   ', DEFAULT_CLOUD_BASE_URL],
-    ['//', DEFAULT_CLOUD_BASE_URL],
-    [null, DEFAULT_CLOUD_BASE_URL],
-    [undefined, DEFAULT_CLOUD_BASE_URL],
+    ['', null],
+    ['   ', null],
+    ['//', null],
+    [null, null],
+    [undefined, null],
   ])('setCloudBaseUrl(%j) gives %s', (text, expected) => {
     setCloudBaseUrl('http://earlier.test');
     setCloudBaseUrl(text);
     expect(getCloudBaseUrl()).toBe(expected);
   });
 
-  it('starts from the build value when one is given, else the local default', () => {
-    expect(DEFAULT_CLOUD_BASE_URL).toBe('http://localhost:3000');
+  it('starts from the build value when one is given, else from none', () => {
     expect(firstCloudBaseUrl(' https://cloud.example.invalid/ ')).toBe('https://cloud.example.invalid');
-    expect(firstCloudBaseUrl('')).toBe(DEFAULT_CLOUD_BASE_URL);
-    expect(firstCloudBaseUrl(undefined)).toBe(DEFAULT_CLOUD_BASE_URL);
+    expect(firstCloudBaseUrl('')).toBeNull();
+    expect(firstCloudBaseUrl(undefined)).toBeNull();
+    expect(getCloudBaseUrl()).toBeNull(); // this build names none
   });
 
   it('takes a stored setting only when it is a text that is not blank', () => {
@@ -138,6 +138,19 @@ describe('the cloud client', () => {
     setCloudBaseUrl('http://two.test/');
     await client.get('/health');
     expect(sent.map((s) => s.url)).toEqual(['http://one.test/health', 'http://two.test/health']);
+  });
+
+  it('sends nothing while no address is configured, and answers offline', async () => {
+    const { fetch, sent } = fakeFetch();
+    const client = createCloudClient({ baseUrl: getCloudBaseUrl, fetch });
+    const error = await client.get('/health').catch((e: unknown) => e);
+    expect(error).toBeInstanceOf(CloudError);
+    expect(error).toMatchObject({ message: NO_CLOUD_SERVER, offline: true });
+    expect(sent).toEqual([]);
+    expect(downloadPageUrl()).toBeNull();
+    const invoke = vi.fn(async () => null);
+    await openDownloadPage(invoke, vi.fn());
+    expect(invoke).not.toHaveBeenCalled();
   });
 
   it('runs the request hooks until they are removed', async () => {

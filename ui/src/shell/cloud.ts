@@ -6,8 +6,8 @@ import { invoke as bridgeInvoke, type Invoke } from './transport';
 
 // ---- the base address ---------------------------------------------------------
 
-/** The address used when the build supplies none: a server on this machine. */
-export const DEFAULT_CLOUD_BASE_URL = 'http://localhost:3000';
+// There is no address by default: a shop that runs no cloud server has the page ask
+// none (a guessed address on this machine only fills the console with refusals).
 
 /**
  * The settings key under which the shop may keep its own cloud address. Applied
@@ -22,9 +22,9 @@ export function cleanBaseUrl(text: unknown): string | null {
   return cleaned === '' ? null : cleaned;
 }
 
-/** The first address of every page load: the build's own value when it gives one, else the default. */
-export function firstCloudBaseUrl(buildValue: unknown): string {
-  return cleanBaseUrl(buildValue) ?? DEFAULT_CLOUD_BASE_URL;
+/** The first address of every page load: the build's own value when it gives one, else none. */
+export function firstCloudBaseUrl(buildValue: unknown): string | null {
+  return cleanBaseUrl(buildValue);
 }
 
 // VITE_CLOUD_BASE_URL, when set at build time, replaces the default for that build.
@@ -37,7 +37,8 @@ export function setCloudBaseUrl(text?: string | null): void {
   baseUrl = cleanBaseUrl(text) ?? firstBaseUrl;
 }
 
-export function getCloudBaseUrl(): string {
+/** The cloud server's address, or null when none is configured. */
+export function getCloudBaseUrl(): string | null {
   return baseUrl;
 }
 
@@ -69,6 +70,8 @@ export class CloudError extends Error {
 export function timedOutText(base: string): string {
   return `The server at ${base} did not respond in time.`;
 }
+
+export const NO_CLOUD_SERVER = 'No cloud server is configured.';
 
 export function unreachableText(base: string): string {
   return `Cannot reach the server at ${base}. Check that it is running and that the address is correct.`;
@@ -133,7 +136,8 @@ export type RequestHook = (request: CloudRequest) => CloudRequest | void;
 type Fetch = (input: string, init: RequestInit) => Promise<Response>;
 
 export interface CloudClientOptions {
-  baseUrl: () => string;
+  /** The address of every request, read afresh each time; null: no server, no request. */
+  baseUrl: () => string | null;
   fetch: Fetch;
   timeoutMs?: number;
 }
@@ -181,6 +185,7 @@ export function createCloudClient(options: CloudClientOptions): CloudClient {
 
   async function send<T>(method: 'GET' | 'POST', path: string, body: unknown, opts: RequestOptions = {}) {
     const base = options.baseUrl();
+    if (base === null) throw new CloudError(NO_CLOUD_SERVER, { offline: true });
     let request: CloudRequest = {
       method,
       path,
@@ -312,8 +317,9 @@ export async function checkForUpdate(
 
 // ---- the download page ---------------------------------------------------------
 
-export function downloadPageUrl(base = getCloudBaseUrl()): string {
-  return `${base}/app-version/download/${UPDATE_PLATFORM}`;
+/** The download page of the cloud server, or null when there is none. */
+export function downloadPageUrl(base = getCloudBaseUrl()): string | null {
+  return base === null ? null : `${base}/app-version/download/${UPDATE_PLATFORM}`;
 }
 
 const BROWSER_ONLY_SUFFIX = ' is not available in the browser';
@@ -328,6 +334,7 @@ export async function openDownloadPage(
   openWindow: (url: string) => void = (url) => void window.open(url, '_blank', 'noopener,noreferrer'),
 ): Promise<void> {
   const url = downloadPageUrl();
+  if (url === null) return;
   try {
     await invoke('plugin:opener|open_url', { url });
   } catch (reason) {

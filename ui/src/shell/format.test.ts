@@ -15,6 +15,7 @@ import {
   paymentMethodLabel,
   toDate,
 } from './format';
+import numberTexts from '../../../tests/cases/number_texts.json';
 
 const originalTz = process.env.TZ;
 afterEach(() => {
@@ -198,6 +199,17 @@ describe('the quantity display table', () => {
   ])('%j shows as %j', (value, expected) => {
     expect(formatQuantity(value)).toBe(expected);
   });
+});
+
+// The back end writes the numbers of its refusals from the same table.
+describe('the number texts the back end shares', () => {
+  test.each(numberTexts.cases.map((c) => [c.value, c.quantity, 'amount' in c ? c.amount : null] as const))(
+    '%j is %j as a quantity and %j as an amount',
+    (value, quantity, amount) => {
+      expect(formatQuantity(value)).toBe(quantity);
+      if (amount !== null) expect(formatAmount(value)).toBe(amount);
+    },
+  );
 });
 
 describe('payment methods', () => {

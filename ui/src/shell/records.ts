@@ -1,6 +1,14 @@
-// The back end's replies as the page receives them. Generated from the declared
-// records by tools/records_ts.cpp; edit only the hand-written section at the end.
-// Refresh after changing a record: cmake --build build --target refresh_records
+// The back end's replies as the page receives them and the commands' arguments as
+// the back end reads them. Generated from the declared records by tools/records_ts.cpp;
+// edit only the hand-written section at the end.
+// Refresh after changing a record or a command's arguments:
+//   cmake --build build --target refresh_records
+
+export interface AdminAccount {
+  username: string;
+  full_name: string;
+  password: string;
+}
 
 export interface AmcContract {
   id: number;
@@ -22,6 +30,12 @@ export interface AmcContract {
   updated_at: string;
 }
 
+export interface AmcFilters {
+  search?: string | null;
+  status?: string | null;
+  party_id?: number | null;
+}
+
 export interface AppIntegration {
   id: string;
   name: string;
@@ -30,6 +44,16 @@ export interface AppIntegration {
   category: string;
   is_connected: boolean;
   connected_at: string | null;
+}
+
+export interface BusinessDetails {
+  business_name: string;
+  business_email?: string | null;
+  business_phone?: string | null;
+  business_address?: string | null;
+  business_gstin?: string | null;
+  business_state_code?: string | null;
+  business_mode?: string | null;
 }
 
 export interface Category {
@@ -71,6 +95,188 @@ export interface ChatUser {
   last_message: string;
   last_message_time: string;
   unread_count: number;
+}
+
+export interface CreateAmc {
+  party_id?: number | null;
+  product_service_name: string;
+  service_id?: number | null;
+  contact_number?: string | null;
+  start_date: string;
+  end_date: string;
+  renewal_date?: string | null;
+  amount?: number | null;
+  escalation_enabled?: boolean | null;
+  escalation_rate?: number | null;
+  contract_years?: number | null;
+  status?: string | null;
+  notes?: string | null;
+}
+
+export interface CreateCategory {
+  name: string;
+  description?: string | null;
+  color?: string | null;
+  sort_order?: number | null;
+}
+
+export interface CreateCustomer {
+  name: string;
+  phone?: string | null;
+  email?: string | null;
+  gstin?: string | null;
+  state_code?: string | null;
+  address?: string | null;
+  notes?: string | null;
+}
+
+export interface CreateHeldBill {
+  label: string;
+  user_id: number;
+  table_id?: number | null;
+  customer_id?: number | null;
+  items_json: string;
+  discount_amount?: number | null;
+  discount_type?: string | null;
+  notes?: string | null;
+}
+
+export interface CreateParty {
+  name: string;
+  mobile?: string | null;
+  email?: string | null;
+  gstin?: string | null;
+  pan?: string | null;
+  type?: string | null;
+  billing_address?: string | null;
+  shipping_address?: string | null;
+  state_code?: string | null;
+  opening_balance?: number | null;
+  notes?: string | null;
+}
+
+export interface CreateProduct {
+  item_code?: string | null;
+  name: string;
+  sku?: string | null;
+  barcode?: string | null;
+  hsn_code?: string | null;
+  category_id?: number | null;
+  price: number;
+  cost_price?: number | null;
+  gst_rate?: number | null;
+  cess_rate?: number | null;
+  unit?: string | null;
+  stock_quantity?: number | null;
+  low_stock_threshold?: number | null;
+  track_inventory?: boolean | null;
+  is_bar?: boolean | null;
+  is_raw_material?: boolean | null;
+  tax_regime?: string | null;
+}
+
+export interface CreatePurchase {
+  supplier_id?: number | null;
+  user_id: number;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+  notes?: string | null;
+  purchase_date?: string | null;
+  items: PurchaseItem[];
+}
+
+export interface CreatePurchaseOrder {
+  party_id?: number | null;
+  user_id: number;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+  status?: string | null;
+  notes?: string | null;
+  expected_date?: string | null;
+  items: PurchaseOrderItemIn[];
+}
+
+export interface CreateSale {
+  order_type?: string | null;
+  table_id?: number | null;
+  customer_id?: number | null;
+  customer_gstin?: string | null;
+  customer_state_code?: string | null;
+  is_interstate?: boolean | null;
+  user_id: number;
+  shift_id?: number | null;
+  subtotal: number;
+  tax_amount: number;
+  cgst_amount?: number | null;
+  sgst_amount?: number | null;
+  igst_amount?: number | null;
+  cess_amount?: number | null;
+  vat_amount?: number | null;
+  service_charge?: number | null;
+  amount_received?: number | null;
+  discount_amount?: number | null;
+  discount_type?: string | null;
+  total: number;
+  invoice_number?: string | null;
+  payment_method: string;
+  payment_status?: string | null;
+  status?: string | null;
+  notes?: string | null;
+  items: SaleItem[];
+  round_off_amount?: number | null;
+}
+
+export interface CreateService {
+  name: string;
+  category_id?: number | null;
+  sac_code?: string | null;
+  rate?: number | null;
+  unit?: string | null;
+  gst_rate?: number | null;
+  status?: string | null;
+  description?: string | null;
+}
+
+export interface CreateServiceCategory {
+  name: string;
+  description?: string | null;
+  color?: string | null;
+  sort_order?: number | null;
+}
+
+export interface CreateSupplier {
+  name: string;
+  phone?: string | null;
+  email?: string | null;
+  gstin?: string | null;
+  address?: string | null;
+}
+
+export interface CreateTable {
+  name: string;
+  capacity: number;
+  position_x?: number | null;
+  position_y?: number | null;
+  floor?: string | null;
+}
+
+export interface CreateTask {
+  title: string;
+  description?: string | null;
+  status?: string | null;
+  priority?: string | null;
+  assignee_id?: number | null;
+  due_date?: string | null;
+  created_by?: number | null;
+}
+
+export interface CreateUser {
+  username: string;
+  password: string;
+  full_name: string;
+  role: string;
 }
 
 export interface Customer {
@@ -139,6 +345,22 @@ export interface HourlyServiceRow {
   bills: number;
   covers: number;
   revenue: number;
+}
+
+export interface IncomingItem {
+  product_id: number;
+  name: string;
+  code?: string | null;
+  price: number;
+  quantity: number;
+  gst_rate?: number | null;
+  is_bar?: boolean | null;
+  tax_regime?: string | null;
+}
+
+export interface IncomingLine {
+  ingredient_id: number;
+  quantity: number;
 }
 
 export interface InventoryMovement {
@@ -260,6 +482,15 @@ export interface Product {
   tax_regime: string;
 }
 
+export interface ProductFilters {
+  category_id?: number | null;
+  search?: string | null;
+  active_only?: boolean | null;
+  is_raw_material?: boolean | null;
+  limit?: number | null;
+  offset?: number | null;
+}
+
 export interface PurchaseDetail {
   id: number;
   purchase_number: string;
@@ -275,6 +506,17 @@ export interface PurchaseDetail {
   notes: string;
   purchase_date: string;
   items: PurchaseLine[];
+}
+
+export interface PurchaseItem {
+  product_id: number;
+  product_name: string;
+  hsn_code?: string | null;
+  quantity: number;
+  unit_price: number;
+  gst_rate: number;
+  tax_amount: number;
+  line_total: number;
 }
 
 export interface PurchaseLine {
@@ -320,6 +562,17 @@ export interface PurchaseOrder {
   updated_at: string;
 }
 
+export interface PurchaseOrderItemIn {
+  product_id: number;
+  product_name: string;
+  hsn_code?: string | null;
+  quantity: number;
+  unit_price: number;
+  gst_rate: number;
+  gst_amount: number;
+  line_total: number;
+}
+
 export interface PurchaseReturn {
   id: number;
   return_number: string;
@@ -345,6 +598,16 @@ export interface PurchaseReturnCreated {
   subtotal: number;
   tax_amount: number;
   total: number;
+}
+
+export interface PurchaseReturnItemIn {
+  product_id: number;
+  product_name: string;
+  hsn_code?: string | null;
+  quantity: number;
+  unit_price: number;
+  gst_rate?: number | null;
+  gst_amount?: number | null;
 }
 
 export interface Recipe {
@@ -405,6 +668,7 @@ export interface SaleDetail {
   customer_gstin: string | null;
   customer_id: number | null;
   customer_name: string | null;
+  customer_state_code: string | null;
   discount_amount: number;
   discount_type: string | null;
   id: number;
@@ -416,6 +680,7 @@ export interface SaleDetail {
   order_type: string;
   payment_method: string;
   payment_status: string;
+  round_off_amount: number | null;
   service_charge: number;
   sgst_amount: number;
   status: string;
@@ -447,6 +712,27 @@ export interface SaleDetailItem {
   taxable_amount: number;
   unit_price: number;
   vat_amount: number;
+}
+
+export interface SaleItem {
+  product_id: number;
+  item_code?: string | null;
+  product_name: string;
+  hsn_code?: string | null;
+  quantity: number;
+  unit_price: number;
+  gst_rate?: number | null;
+  cess_rate?: number | null;
+  cgst_amount?: number | null;
+  sgst_amount?: number | null;
+  igst_amount?: number | null;
+  cess_amount?: number | null;
+  vat_amount?: number | null;
+  tax_regime?: string | null;
+  discount: number;
+  taxable_amount?: number | null;
+  line_total: number;
+  notes?: string | null;
 }
 
 export interface SaleListRow {
@@ -514,6 +800,8 @@ export interface SalesReturn {
   reason: string | null;
   return_number: string;
   sale_id: number;
+  service_charge: number;
+  service_charge_gst: number;
   status: string;
   subtotal: number;
   tax_amount: number;
@@ -525,27 +813,67 @@ export interface SalesReturnCreated {
   id: number;
   invoice_number: string;
   return_number: string;
+  service_charge: number;
+  service_charge_gst: number;
   subtotal: number;
   tax_amount: number;
   total: number;
 }
 
 export interface SalesReturnItem {
+  cess_amount: number;
+  cgst_amount: number;
+  discount: number;
   hsn_code: string | null;
   id: number;
+  igst_amount: number;
   line_total: number;
   product_id: number;
   product_name: string;
   quantity: number;
   sale_item_id: number;
+  service_charge: number;
+  service_charge_gst: number;
+  sgst_amount: number;
   tax_amount: number;
   unit_price: number;
+  vat_amount: number;
+}
+
+export interface SalesReturnPreview {
+  cess_amount: number;
+  cgst_amount: number;
+  igst_amount: number;
+  items: SalesReturnItem[];
+  service_charge: number;
+  service_charge_gst: number;
+  sgst_amount: number;
+  subtotal: number;
+  tax_amount: number;
+  total: number;
+  vat_amount: number;
+}
+
+export interface SendMessage {
+  sender_id: number;
+  recipient_id: number;
+  message: string;
 }
 
 export interface SentKot {
   kot_number: number;
   table_id: number;
   items: TableOrderItem[];
+}
+
+export interface SeriesUpdate {
+  doc_type: string;
+  prefix: string;
+  include_fy: boolean;
+  separator: string;
+  padding: number;
+  reset_period: string;
+  next_number?: number | null;
 }
 
 export interface Service {
@@ -573,6 +901,12 @@ export interface ServiceCategory {
   is_active: boolean;
 }
 
+export interface ServiceFilters {
+  search?: string | null;
+  category_id?: number | null;
+  status?: string | null;
+}
+
 export interface SessionUser {
   id: number;
   username: string;
@@ -586,6 +920,14 @@ export interface ShortDish {
   product_name: string;
   plates_possible: number;
   limiting_ingredient: string | null;
+}
+
+export interface StockAdjustment {
+  product_id: number;
+  adjustment_type: string;
+  quantity_change: number;
+  reason?: string | null;
+  user_id: number;
 }
 
 export interface StockLevel {
@@ -691,6 +1033,13 @@ export interface Task {
   created_by_name: string;
   created_at: string;
   updated_at: string;
+}
+
+export interface TaskFilters {
+  search?: string | null;
+  status?: string | null;
+  priority?: string | null;
+  assignee_id?: number | null;
 }
 
 export interface TopCustomer {
@@ -807,6 +1156,7 @@ export interface Replies {
   sales_returns_count: number;
   sales_returns_create: SalesReturnCreated;
   sales_returns_get_all: SalesReturn[];
+  sales_returns_preview: SalesReturnPreview;
   service_categories_create: number;
   service_categories_delete: null;
   service_categories_get_all: ServiceCategory[];
@@ -850,7 +1200,149 @@ export interface Replies {
   users_update: null;
 }
 
+/** Each command's argument object, by the command's name. */
+export interface CommandArgs {
+  amc_count: { filters?: AmcFilters | null };
+  amc_create: { data: CreateAmc };
+  amc_delete: { id: number };
+  amc_get_all: { filters?: AmcFilters | null };
+  amc_get_expiring: { days?: number | null };
+  amc_update: { id: number; data: CreateAmc };
+  apps_connect: { id: string };
+  apps_disconnect: { id: string };
+  apps_get_all: Record<string, never>;
+  auth_get_session: { token: string };
+  auth_login: { username: string; password: string };
+  auth_logout: Record<string, never>;
+  categories_count_products: Record<string, never>;
+  categories_create: { data: CreateCategory };
+  categories_delete: { id: number };
+  categories_get_all: Record<string, never>;
+  categories_update: { id: number; data: CreateCategory };
+  chats_get_messages: { userId: number; currentUserId?: number | null };
+  chats_get_users: { currentUserId?: number | null };
+  chats_mark_read: { userId: number; currentUserId?: number | null };
+  chats_send_message: { data: SendMessage };
+  customers_count: Record<string, never>;
+  customers_create: { data: CreateCustomer };
+  customers_delete: { id: number };
+  customers_get_all: { search?: string | null };
+  customers_update: { id: number; data: CreateCustomer };
+  held_bills_create: { data: CreateHeldBill };
+  held_bills_delete: { id: number };
+  held_bills_get_all: Record<string, never>;
+  inventory_adjust: { data: StockAdjustment };
+  inventory_count_levels: { lowStockOnly?: boolean | null; search?: string | null; outOnly?: boolean | null };
+  inventory_get_levels: { lowStockOnly?: boolean | null; limit?: number | null; offset?: number | null; search?: string | null; outOnly?: boolean | null };
+  inventory_get_low_stock: { limit?: number | null; offset?: number | null; emptiestFirst?: boolean | null };
+  inventory_get_movements: { productId?: number | null; from?: string | null; to?: string | null; movementType?: string | null; limit?: number | null };
+  inventory_get_summary: { lowStockOnly?: boolean | null };
+  numbering_get_all: Record<string, never>;
+  numbering_update: { update: SeriesUpdate };
+  parties_create: { data: CreateParty };
+  parties_delete: { id: number };
+  parties_get_all: { search?: string | null; partyType?: string | null; limit?: number | null; offset?: number | null };
+  parties_get_balances: Record<string, never>;
+  parties_get_by_id: { id: number };
+  parties_update: { id: number; data: CreateParty };
+  products_count: { filters?: ProductFilters | null };
+  products_create: { data: CreateProduct };
+  products_delete: { id: number };
+  products_get_all: { filters?: ProductFilters | null };
+  products_get_by_barcode: { barcode: string };
+  products_get_by_id: { id: number };
+  products_search_by_code: { code: string };
+  products_update: { id: number; data: CreateProduct };
+  purchase_orders_convert_to_purchase: { id: number; userId: number };
+  purchase_orders_create: { data: CreatePurchaseOrder };
+  purchase_orders_delete: { id: number };
+  purchase_orders_get_all: { status?: string | null };
+  purchase_orders_get_by_id: { id: number };
+  purchase_orders_update: { id: number; data: CreatePurchaseOrder };
+  purchase_orders_update_status: { id: number; status: string };
+  purchase_returns_count: Record<string, never>;
+  purchase_returns_create: { purchaseId: number; userId: number; reason?: string | null; items: PurchaseReturnItemIn[] };
+  purchase_returns_get_all: Record<string, never>;
+  purchase_returns_get_by_id: { id: number };
+  purchases_create: { data: CreatePurchase };
+  purchases_get_all: { from?: string | null; to?: string | null };
+  purchases_get_by_id: { id: number };
+  recipe_get: { productId: number };
+  recipe_save: { productId: number; lines: IncomingLine[] };
+  recipe_short_dishes: { threshold?: number | null };
+  reports_daily_summary: { date: string };
+  reports_sales: { from: string; to: string; groupBy?: string | null };
+  reports_top_products: { from: string; to: string; limit?: number | null };
+  restaurant_report: { from: string; to: string };
+  sales_create: { data: CreateSale };
+  sales_export_data: { from: string; to: string };
+  sales_get_all: { from?: string | null; to?: string | null; status?: string | null; limit?: number | null };
+  sales_get_by_id: { id: number };
+  sales_get_next_invoice: Record<string, never>;
+  sales_payment_summary: { saleId: number };
+  sales_record_payment: { saleId: number; amount: number; method: string; reference?: string | null; notes?: string | null; userId?: number | null };
+  sales_returns_count: Record<string, never>;
+  sales_returns_create: { saleId: number; userId: number; reason?: string | null; items: LooseArgs['sales_returns_create']['items'] };
+  sales_returns_get_all: Record<string, never>;
+  sales_returns_preview: { saleId: number; items: LooseArgs['sales_returns_preview']['items'] };
+  service_categories_create: { data: CreateServiceCategory };
+  service_categories_delete: { id: number };
+  service_categories_get_all: Record<string, never>;
+  service_categories_update: { id: number; data: CreateServiceCategory };
+  services_create: { data: CreateService };
+  services_delete: { id: number };
+  services_get_all: { filters?: ServiceFilters | null };
+  services_update: { id: number; data: CreateService };
+  settings_get: { key: string };
+  settings_get_all: Record<string, never>;
+  settings_set: { key: string; value: string };
+  settings_set_multiple: { settings: Record<string, string> };
+  setup_has_users: Record<string, never>;
+  setup_load_sample_data: Record<string, never>;
+  setup_provision: { business: BusinessDetails; admin?: AdminAccount | null };
+  suppliers_create: { data: CreateSupplier };
+  suppliers_get_all: Record<string, never>;
+  suppliers_update: { id: number; data: CreateSupplier };
+  table_order_items_void: { itemId: number; reason: string; userId?: number | null };
+  table_orders_assign_invoice: { orderId: number };
+  table_orders_close: { orderId: number; status: string; saleId?: number | null; reason?: string | null };
+  table_orders_for_table: { tableId: number };
+  table_orders_get: { orderId: number };
+  table_orders_get_open: Record<string, never>;
+  table_orders_kot_reconciliation: { from: string; to: string };
+  table_orders_list: { from: string; to: string };
+  table_orders_save: { tableId: number; userId?: number | null; items: IncomingItem[] };
+  table_orders_send_kot: { orderId: number };
+  table_orders_set_invoice: { orderId: number; invoiceNumber: string };
+  tables_create: { data: CreateTable };
+  tables_delete: { id: number };
+  tables_get_all: Record<string, never>;
+  tables_update_status: { id: number; status: string };
+  tasks_create: { data: CreateTask };
+  tasks_delete: { id: number };
+  tasks_get_all: { filters?: TaskFilters | null };
+  tasks_update: { id: number; data: CreateTask };
+  users_create: { data: CreateUser };
+  users_delete: { id: number };
+  users_get_all: Record<string, never>;
+  users_update: { id: number; fullName?: string | null; role?: string | null; password?: string | null; isActive?: boolean | null; currentPassword?: string | null };
+}
+
 // ---- written by hand ------------------------------------------------------------------
-// Every reply now has a record to read, so nothing is declared here. A reply a body
+// Every reply now has a record to read, so no reply is declared here. A reply a body
 // builds member by member would be declared once below, by command in `LooseReplies`
-// (and a record's field built so in `LooseFields`), until its record is declared.
+// (and a record's field built so in `LooseFields`), until its record is declared. An
+// argument the body reads member by member is declared in `LooseArgs`, by command.
+
+/** A line of the bill and how much of it comes back; other members are not read. */
+export interface ReturnedSaleLine {
+  sale_item_id: number;
+  product_id: number;
+  quantity: number;
+}
+
+/** Arguments read member by member: each holds the members the body reads. */
+export interface LooseArgs {
+  sales_returns_create: { items: ReturnedSaleLine[] };
+  sales_returns_preview: { items: ReturnedSaleLine[] };
+}

@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { getContrastRatio, getLuminance } from '@mui/material/styles';
 import { MIN_TEXT_CONTRAST, readableColour, readableText, roleChipColours, roleColor } from './roles';
-import { accentFor, accentShades, darkTheme, lightTheme, nextThemeMode, themeFor } from './theme';
+import { accentFor, accentShades, darkTheme, lightTheme, nextThemeMode, themeFor, toneTextFor, type Tone } from './theme';
 
 describe('themes', () => {
   test.each([
@@ -107,5 +107,33 @@ describe('accents', () => {
     ['a colour that is no accent is kept', darkTheme, '#123456', '#123456'],
   ])('%s', (_, theme, shade, expected) => {
     expect(accentFor(theme, shade)).toBe(expected);
+  });
+});
+
+describe('chips and texts in the palette colours', () => {
+  const tones: Tone[] = ['primary', 'secondary', 'success', 'error', 'warning', 'info'];
+  const cases = [lightTheme, darkTheme].flatMap((theme) => tones.map((tone) => [theme.palette.mode, tone, theme] as const));
+  const grounds = (theme: typeof lightTheme) => [theme.palette.background.paper, theme.palette.background.default];
+
+  test.each(cases)('%s theme, %s: an outlined chip reads on both grounds', (_, tone, theme) => {
+    const variant = (theme.components?.MuiChip?.variants ?? []).find(
+      (v) => typeof v.props === 'object' && v.props.variant === 'outlined' && v.props.color === tone,
+    );
+    const colour = (variant?.style as { color?: string } | undefined)?.color;
+    expect(colour).toBe(toneTextFor(theme, tone));
+    for (const ground of grounds(theme)) expect(getContrastRatio(colour!, ground)).toBeGreaterThanOrEqual(MIN_TEXT_CONTRAST);
+  });
+
+  test.each(cases.filter(([, tone]) => tone !== 'primary' && tone !== 'secondary'))(
+    '%s theme, %s: a filled chip or button writes on it at 4.5:1',
+    (_, tone, theme) => {
+      const colour = theme.palette[tone];
+      expect(getContrastRatio(colour.contrastText, colour.main)).toBeGreaterThanOrEqual(MIN_TEXT_CONTRAST);
+    },
+  );
+
+  test('a colour that reads already is kept', () => {
+    expect(toneTextFor(lightTheme, 'primary')).toBe('#1565C0');
+    expect(toneTextFor(darkTheme, 'warning')).toBe('#FFA726');
   });
 });

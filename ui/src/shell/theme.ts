@@ -2,7 +2,8 @@
 
 import { createTheme, type Theme, type ThemeOptions } from '@mui/material/styles';
 import type { CSSProperties } from 'react';
-import { darkColours, focusRings, isDarkMode, lightColours, textFontFamily } from './palette';
+import { darkColours, focusRings, isDarkMode, lightColours, textFontFamily, type PaletteColours } from './palette';
+import { MIN_TEXT_CONTRAST, readableColour } from './roles';
 
 // Codes, numbers and amounts line up in Roboto Mono: `sx={{ typography: 'mono' }}`
 // beside the other styles of an element, or `<Typography variant="mono">`.
@@ -72,9 +73,15 @@ const shared: ThemeOptions = {
  * reached by keyboard (text fields keep their own focused border). The fonts are the
  * page's own (main.tsx), the same under either theme.
  */
-function baseline(ring: string): NonNullable<ThemeOptions['components']> {
+function baseline(ring: string, colours: PaletteColours): NonNullable<ThemeOptions['components']> {
   return {
     ...shared.components,
+    // Outlined chips write in their colour: on the light grounds orange and light blue
+    // read too faintly, so they write in a deeper shade of it.
+    MuiChip: {
+      ...shared.components?.MuiChip,
+      variants: TONES.map((tone) => ({ props: { variant: 'outlined', color: tone }, style: { color: toneText(colours, tone) } })),
+    },
     // Buttons, list entries, cards and toggles draw no outline of their own.
     MuiButtonBase: {
       styleOverrides: { root: { '&.Mui-focusVisible': { outline: `3px solid ${ring}`, outlineOffset: 2 } } },
@@ -87,6 +94,20 @@ function baseline(ring: string): NonNullable<ThemeOptions['components']> {
         `\nbody { overflow-wrap: break-word; }`,
     },
   };
+}
+
+const TONES = ['primary', 'secondary', 'success', 'error', 'warning', 'info'] as const;
+export type Tone = (typeof TONES)[number];
+
+/** A palette colour as text on the theme's grounds: its main shade, deepened or lightened just enough to read. */
+function toneText(colours: PaletteColours, tone: Tone): string {
+  const { paper, default: ground } = colours.background;
+  return readableColour(readableColour(colours[tone].main, paper), ground);
+}
+
+/** Text in a palette colour (a warning under a row, say) that reads on either ground of `theme`. */
+export function toneTextFor(theme: Theme, tone: Tone): string {
+  return toneText(theme.palette.mode === 'dark' ? darkColours : lightColours, tone);
 }
 
 /**
@@ -119,14 +140,15 @@ export const accentShades: readonly string[] = Object.keys(darkAccents);
 
 export const lightTheme: Theme = createTheme({
   ...shared,
-  components: baseline(focusRings.light),
-  palette: { mode: 'light', ...lightColours },
+  components: baseline(focusRings.light, lightColours),
+  // Filled chips and buttons write in black on a colour that white does not read on.
+  palette: { mode: 'light', ...lightColours, contrastThreshold: MIN_TEXT_CONTRAST },
 });
 
 export const darkTheme: Theme = createTheme({
   ...shared,
-  components: baseline(focusRings.dark),
-  palette: { mode: 'dark', ...darkColours },
+  components: baseline(focusRings.dark, darkColours),
+  palette: { mode: 'dark', ...darkColours, contrastThreshold: MIN_TEXT_CONTRAST },
 });
 
 /**

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { pickTransport, type BridgeMessage, type HostWindow } from './transport';
+import { hasNativeBridge, pickTransport, type BridgeMessage, type HostWindow } from './transport';
 
 type Outcome = { resolves: unknown } | { rejects: unknown };
 
@@ -102,5 +102,13 @@ describe('HTTP bridge', () => {
     const { host, requests } = httpHost(async () => json(200, 'null'));
     await pickTransport(host)('auth_logout', {});
     expect(requests[0].init?.body).toBe('{}');
+  });
+});
+
+describe('which window the page runs in', () => {
+  it('is the desktop window only when the native bridge is there', () => {
+    expect(hasNativeBridge(nativeHost(async () => 'null').host)).toBe(true);
+    expect(hasNativeBridge(httpHost(async () => json(200, 'null')).host)).toBe(false);
+    expect(hasNativeBridge({ webkit: { messageHandlers: {} } })).toBe(false);
   });
 });

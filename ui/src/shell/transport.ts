@@ -86,6 +86,11 @@ function httpInvoke(host: HostWindow): Invoke {
   };
 }
 
+/** True when the page runs in the desktop window, whose native bridge answers it. */
+export function hasNativeBridge(host: HostWindow): boolean {
+  return host.webkit?.messageHandlers?.ostrivel !== undefined;
+}
+
 /** Picks the transport for the given window: the native bridge when it is there, else HTTP. */
 export function pickTransport(host: HostWindow): Invoke {
   const bridge = host.webkit?.messageHandlers?.ostrivel;
@@ -94,3 +99,6 @@ export function pickTransport(host: HostWindow): Invoke {
 }
 
 export const invoke: Invoke = pickTransport(globalThis as unknown as HostWindow);
+
+/** Served to a browser the page has no window of its own to size or show. */
+export const inDesktopWindow: boolean = hasNativeBridge(globalThis as unknown as HostWindow);

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { createWindowControl, fittedWindowSize, frameSize, worthApplying, type Size, type Timers } from './windowFit';
+import { createWindowControl, fittedWindowSize, frameSize, mainLayoutMinimum, worthApplying, type Size, type Timers } from './windowFit';
 
 describe('fittedWindowSize', () => {
   const bigMonitor = { size: { width: 3840, height: 2160 }, scaleFactor: 1 };
@@ -68,6 +68,35 @@ describe('frameSize', () => {
   });
 });
 
+describe('mainLayoutMinimum', () => {
+  const frame = { width: 0, height: 19 };
+  test.each([
+    {
+      name: 'a screen that holds 1024 x 700',
+      monitor: { size: { width: 1366, height: 768 }, scaleFactor: 1 },
+      want: { width: 1024, height: 700 },
+    },
+    { name: 'no monitor known', monitor: null, want: { width: 1024, height: 700 } },
+    {
+      name: 'a 1024 x 600 screen: the height the frame leaves',
+      monitor: { size: { width: 1024, height: 600 }, scaleFactor: 1 },
+      want: { width: 1024, height: 581 },
+    },
+    {
+      name: 'the work area, not the whole screen, when the shell names it',
+      monitor: { size: { width: 1024, height: 600 }, workArea: { width: 1024, height: 568 }, scaleFactor: 1 },
+      want: { width: 1024, height: 549 },
+    },
+    {
+      name: 'a 2x monitor of 1600 x 1200 physical pixels is 800 x 600 logical',
+      monitor: { size: { width: 1600, height: 1200 }, scaleFactor: 2 },
+      want: { width: 800, height: 581 },
+    },
+  ])('$name', ({ monitor, want }) => {
+    expect(mainLayoutMinimum(frame, monitor)).toEqual(want);
+  });
+});
+
 describe('worthApplying', () => {
   const last = { width: 464, height: 387 };
   test.each([
@@ -88,7 +117,7 @@ interface FakeWindow {
   scale: number;
   frame: Size;
   inner: Size;
-  monitor: { size: Size; scaleFactor: number } | null;
+  monitor: { size: Size; workArea?: { position: { x: number; y: number }; size: Size }; scaleFactor: number } | null;
   failing?: string;
 }
 
@@ -311,7 +340,15 @@ describe('showing and maximising', () => {
     control.showWindowAfterDelay();
     expect(t.pending()).toEqual([2500]);
     await control.maximizeMainWindow();
-    expect(shell.calls).toEqual(['set_min_size 1024x700', 'maximize', 'show']);
+    expect(shell.calls).toEqual([
+      'scale_factor',
+      'outer_size',
+      'inner_size',
+      'current_monitor',
+      'set_min_size 1024x700',
+      'maximize',
+      'show',
+    ]);
     t.runAll();
     await control.showWindowOnce();
     expect(shell.calls.filter((c) => c === 'show')).toHaveLength(1);
@@ -321,7 +358,22 @@ describe('showing and maximising', () => {
   test('maximising stops at the first failure and never rejects', async () => {
     const shell = fakeShell({ ...window0(), failing: 'maximize' });
     await expect(createWindowControl(shell.invoke, manualTimers().timers).maximizeMainWindow()).resolves.toBeUndefined();
-    expect(shell.calls).toEqual(['set_min_size 1024x700', 'maximize']);
+    expect(shell.calls.slice(-2)).toEqual(['set_min_size 1024x700', 'maximize']);
+  });
+
+  test("on a 1024 x 600 screen the layout's minimum leaves room for the frame in the work area", async () => {
+    const win: FakeWindow = {
+      ...window0(),
+      monitor: {
+        size: { width: 1024, height: 600 },
+        workArea: { position: { x: 0, y: 24 }, size: { width: 1024, height: 576 } },
+        scaleFactor: 1,
+      },
+    };
+    const shell = fakeShell(win);
+    await createWindowControl(shell.invoke, manualTimers().timers).maximizeMainWindow();
+    expect(shell.calls).toContain('set_min_size 1008x537'); // 1024 - 16, 576 - 39
+    expect(win.maximized).toBe(true);
   });
 
   test('a failed show is not retried; the delayed show swallows it', async () => {
@@ -333,5 +385,19 @@ describe('showing and maximising', () => {
     await Promise.resolve();
     await expect(control.showWindowOnce()).resolves.toBeUndefined();
     expect(shell.calls).toEqual(['show']);
+  });
+});
+
+describe('served to a browser', () => {
+  test('no window operation is asked for', async () => {
+    const t = manualTimers();
+    const control = createWindowControl(null, t.timers);
+    control.showWindowAfterDelay();
+    expect(t.pending()).toEqual([]);
+    await control.maximizeMainWindow();
+    await control.showWindowOnce();
+    // A fit that started would hold off the next one for the quiet time.
+    await control.cardFitter(() => ({ width: 400, height: 300 })).fit();
+    expect(t.pending()).toEqual([]);
   });
 });

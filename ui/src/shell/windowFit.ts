@@ -4,9 +4,10 @@
 //
 // Every window operation goes through the shell ("plugin:window|<op>"). Sizes
 // the shell reports are physical pixels, sizes we send are logical pixels.
-// Any failing operation ends the step it belongs to; nothing is reported.
+// Any failing operation ends the step it belongs to; nothing is reported. Served
+// to a browser the page has no window to work on and asks for nothing.
 
-import { invoke as bridgeInvoke, type Invoke } from './transport';
+import { invoke as bridgeInvoke, inDesktopWindow, type Invoke } from './transport';
 
 export interface Size {
   width: number;
@@ -16,6 +17,8 @@ export interface Size {
 export interface MonitorInfo {
   /** Physical pixels. */
   size: Size;
+  /** The part of the monitor the windows may take (less its panels), physical pixels, when the shell says. */
+  workArea?: Size;
   scaleFactor: number;
 }
 
@@ -29,6 +32,7 @@ export const SCREEN_SHARE = 0.92;
 export const CHANGE_THRESHOLD = 12;
 /** Quiet time after a card size change, and the cool-down after a fit. */
 export const QUIET_MS = 90;
+/** The main layout's minimum, on a screen that holds it (see mainLayoutMinimum). */
 export const MAIN_LAYOUT_MIN: Size = { width: 1024, height: 700 };
 export const DELAYED_SHOW_MS = 2500;
 
@@ -59,6 +63,22 @@ export function fittedWindowSize(card: Size, frame: Size, monitor: MonitorInfo |
   };
 }
 
+/**
+ * The minimum size (logical) for the main layout: 1024 x 700, but never more than the
+ * monitor's work area (its whole size when the shell names none) less the window's frame.
+ * A window with a larger minimum hangs off a small screen (1024 x 600 till terminals),
+ * taking the bottom of every screen out of the mouse's reach; the screens scroll instead.
+ */
+export function mainLayoutMinimum(frame: Size, monitor: MonitorInfo | null): Size {
+  if (!monitor) return { ...MAIN_LAYOUT_MIN };
+  const area = monitor.workArea ?? monitor.size;
+  const fit = (wanted: number, room: number, edge: number) => Math.max(1, Math.min(wanted, Math.floor(room / monitor.scaleFactor - edge)));
+  return {
+    width: fit(MAIN_LAYOUT_MIN.width, area.width, frame.width),
+    height: fit(MAIN_LAYOUT_MIN.height, area.height, frame.height),
+  };
+}
+
 /** Whether `next` is worth applying after `last` (nothing applied yet: always). */
 export function worthApplying(last: Size | null, next: Size): boolean {
   if (!last) return true;
@@ -73,9 +93,11 @@ function asSize(value: unknown): Size {
 
 function asMonitor(value: unknown): MonitorInfo | null {
   if (value === null || value === undefined) return null;
-  const v = value as { size?: unknown; scaleFactor?: unknown };
+  const v = value as { size?: unknown; workArea?: { size?: unknown } | null; scaleFactor?: unknown };
   const scaleFactor = typeof v.scaleFactor === 'number' && v.scaleFactor > 0 ? v.scaleFactor : 1;
-  return { size: asSize(v.size), scaleFactor };
+  const monitor: MonitorInfo = { size: asSize(v.size), scaleFactor };
+  if (v.workArea) monitor.workArea = asSize(v.workArea.size);
+  return monitor;
 }
 
 export interface Timers {
@@ -95,26 +117,41 @@ const realTimers: Timers = {
 export const UNMAXIMIZE_WAIT_MS = 2000;
 const UNMAXIMIZE_POLL_MS = 50;
 
-/** The window operations of one page load, over a given bridge. */
-export function createWindowControl(invoke: Invoke, timers: Timers = realTimers) {
-  const op = (name: string, args: Record<string, unknown> = {}) => invoke('plugin:window|' + name, args);
+/**
+ * The window operations of one page load, over a given bridge; with none (the page
+ * served to a browser) every one of them does nothing.
+ */
+export function createWindowControl(invoke: Invoke | null, timers: Timers = realTimers) {
+  const op = (name: string, args: Record<string, unknown> = {}) => (invoke ? invoke('plugin:window|' + name, args) : Promise.resolve(null));
   let shown = false;
 
   async function showWindowOnce(): Promise<void> {
-    if (shown) return;
+    if (shown || !invoke) return;
     shown = true;
     await op('show');
   }
 
   function showWindowAfterDelay(): void {
+    if (!invoke) return;
     timers.setTimeout(() => {
       showWindowOnce().catch(() => {});
     }, DELAYED_SHOW_MS);
   }
 
+  /** The window's frame in logical pixels, from the sizes the shell reports. */
+  async function frame(): Promise<Size> {
+    const scale = Number(await op('scale_factor')) || 1;
+    const outer = asSize(await op('outer_size'));
+    const inner = asSize(await op('inner_size'));
+    return frameSize(outer, inner, scale);
+  }
+
   async function maximizeMainWindow(): Promise<void> {
+    if (!invoke) return;
     try {
-      await op('set_min_size', { ...MAIN_LAYOUT_MIN });
+      const edges = await frame();
+      const monitor = asMonitor(await op('current_monitor'));
+      await op('set_min_size', { ...mainLayoutMinimum(edges, monitor) });
       await op('maximize');
       await showWindowOnce();
     } catch {
@@ -134,7 +171,7 @@ export function createWindowControl(invoke: Invoke, timers: Timers = realTimers)
     let last: Size | null = null;
 
     async function fit(): Promise<void> {
-      if (disposed || busy || !measure()) return;
+      if (!invoke || disposed || busy || !measure()) return;
       busy = true;
       try {
         if ((await op('is_maximized')) === true) {
@@ -147,14 +184,11 @@ export function createWindowControl(invoke: Invoke, timers: Timers = realTimers)
           }
           await timers.sleep(QUIET_MS);
         }
-        const scale = Number(await op('scale_factor')) || 1;
-        const outer = asSize(await op('outer_size'));
-        const inner = asSize(await op('inner_size'));
-        const frame = frameSize(outer, inner, scale);
+        const edges = await frame();
         const card = measure();
         if (!card) return;
         const monitor = asMonitor(await op('current_monitor'));
-        const size = fittedWindowSize(card, frame, monitor);
+        const size = fittedWindowSize(card, edges, monitor);
         if (!worthApplying(last, size)) return;
         last = size;
         await op('set_min_size', { ...MIN_CARD_WINDOW });
@@ -190,13 +224,13 @@ export function createWindowControl(invoke: Invoke, timers: Timers = realTimers)
   return { showWindowOnce, showWindowAfterDelay, maximizeMainWindow, cardFitter };
 }
 
-const control = createWindowControl(bridgeInvoke);
+const control = createWindowControl(inDesktopWindow ? bridgeInvoke : null);
 
 /** Shows the window the first time it is called in this page load. */
 export const showWindowOnce = control.showWindowOnce;
 /** Shows the window 2.5 s from now in any case (failures ignored). */
 export const showWindowAfterDelay = control.showWindowAfterDelay;
-/** Minimum 1024 x 700, maximised, shown; never rejects. */
+/** Minimum 1024 x 700 (or what the screen holds), maximised, shown; never rejects. */
 export const maximizeMainWindow = control.maximizeMainWindow;
 
 function measureElement(element: Element): Size | null {
@@ -207,6 +241,7 @@ function measureElement(element: Element): Size | null {
 
 /** Fits the window around `element` and keeps it fitted; the returned call stops that. */
 export function fitWindowToCard(element: HTMLElement): () => void {
+  if (!inDesktopWindow) return () => {};
   const fitter = control.cardFitter(() => measureElement(element));
   const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(() => fitter.request()) : null;
   observer?.observe(element);

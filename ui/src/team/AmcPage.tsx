@@ -20,6 +20,7 @@ import TrendingUpIcon from '@mui/icons-material/TrendingUp';
 import WarningAmberIcon from '@mui/icons-material/WarningAmber';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
+import { toneTextFor } from '../shell/theme';
 import { AmcDialog } from './AmcDialog';
 import {
   breakdownHeading,
@@ -205,7 +206,7 @@ export function AmcPage() {
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>
                   {c.end_date}
                   {soon && (
-                    <Typography variant="caption" component="div" sx={{ color: 'warning.main', fontWeight: 600 }}>
+                    <Typography variant="caption" component="div" sx={{ color: (theme) => toneTextFor(theme, 'warning'), fontWeight: 600 }}>
                       Expiring soon
                     </Typography>
                   )}

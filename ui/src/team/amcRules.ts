@@ -2,7 +2,7 @@
 // arithmetic on "yyyy-MM-dd" texts, the status and "expiring soon" marks against the
 // shop's local date, the filters, and what the dialog sends.
 import { round2 } from '../shell/gst';
-import type { AmcContract } from '../shell/records';
+import type { AmcContract, CreateAmc } from '../shell/records';
 
 // The replies these rules read, declared once with the records.
 export type { AmcContract };
@@ -338,7 +338,7 @@ export function showsPreview(draft: AmcDraft): boolean {
 
 export const END_BEFORE_START = 'End date must be after start date.';
 
-export type AmcSaveRequest = { kind: 'missing' } | { kind: 'refused'; message: string } | { kind: 'send'; data: Record<string, unknown> };
+export type AmcSaveRequest = { kind: 'missing' } | { kind: 'refused'; message: string } | { kind: 'send'; data: CreateAmc };
 
 const orNull = (text: string) => (text === '' ? null : text);
 

@@ -1,6 +1,6 @@
 // The rules of the tasks page: counts, filters, overdue marks, labels and what a save sends.
 import { localDateText } from './dates';
-import type { Task } from '../shell/records';
+import type { CreateTask, Task } from '../shell/records';
 
 // The replies these rules read, declared once with the records.
 export type { Task };
@@ -109,8 +109,11 @@ export function canSaveTask(form: TaskForm, saving: boolean): boolean {
   return !saving && form.title.trim() !== '';
 }
 
+/** What a create or an update sends: the task, and the two names the back end does not store. */
+export type TaskSaveData = CreateTask & { assignee_name: string; created_by_name: string };
+
 /** What a create or an update sends; the title is sent as typed. */
-export function taskSaveData(form: TaskForm, users: readonly TaskUser[], signedIn: TaskUser | null) {
+export function taskSaveData(form: TaskForm, users: readonly TaskUser[], signedIn: TaskUser | null): TaskSaveData {
   const assigneeId = form.assignee_id === '' ? null : Number(form.assignee_id);
   const assignee = assigneeId === null ? undefined : users.find((u) => u.id === assigneeId);
   return {

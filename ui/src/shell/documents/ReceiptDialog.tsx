@@ -86,8 +86,7 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice, settings, g
       Print Receipt
     </Button>
   );
-  // A restaurant's receipt follows a settled table, not a sale at the counter: it closes,
-  // and prints from one button.
+  // A restaurant's receipt follows a settled table, not a sale at the counter: it closes.
   const restaurant = settings.business_mode === 'restaurant';
 
   return (
@@ -96,7 +95,6 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice, settings, g
         <Typography variant="h6" component="span" sx={{ flexGrow: 1, fontWeight: 600 }} data-testid="receipt-title">
           Receipt — {data.invoiceNumber}
         </Typography>
-        {!restaurant && printButton}
       </DialogTitle>
       <DialogContent>
         <div

@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest';
 import {
   halfRateText,
   lineRateText,
+  placeOfSupply,
   plain,
   printedSums,
   rateText,
@@ -57,6 +58,40 @@ describe('figures on the printed forms', () => {
   test('text blocks split at line breaks', () => {
     expect(textLines('A\r\nB\nC')).toEqual(['A', 'B', 'C']);
     expect(textLines('')).toEqual([]);
+  });
+});
+
+describe('the place of supply', () => {
+  test.each([
+    [
+      'interstate: the state of the GSTIN',
+      { is_interstate: true, customer_gstin: '07AAACD1234E1Z2', customer_state_code: '27' },
+      '29',
+      'Delhi (07)',
+    ],
+    [
+      'interstate without a GSTIN: the state kept with the customer',
+      { is_interstate: true, customer_gstin: null, customer_state_code: '27' },
+      '29',
+      'Maharashtra (27)',
+    ],
+    [
+      'interstate, a GSTIN of no state: the state kept',
+      { is_interstate: true, customer_gstin: '25AAACD1234E1Z2', customer_state_code: '27' },
+      '29',
+      'Maharashtra (27)',
+    ],
+    ['interstate, nothing known of the customer', { is_interstate: true }, '29', undefined],
+    [
+      'intrastate: the shop',
+      { is_interstate: false, customer_gstin: '07AAACD1234E1Z2', customer_state_code: '07' },
+      '29',
+      'Karnataka (29)',
+    ],
+    ['intrastate, the shop of no state', { is_interstate: false }, '25', undefined],
+    ['intrastate, the shop without a state', { is_interstate: false }, '', undefined],
+  ])('%s', (_name, sale, shop, place) => {
+    expect(placeOfSupply(sale, shop)).toBe(place);
   });
 });
 
@@ -141,6 +176,9 @@ describe('the round-off line of a stored sale', () => {
     })),
   });
 
+  const mrpWithPercentOff = { subtotal: 34.25, cgst_amount: 3.08, sgst_amount: 3.08, tax_amount: 6.16, discount_amount: 3.43, total: 37 };
+  const mrpLine = { unit_price: 40.42, taxable_amount: 34.25, cgst_amount: 3.08, sgst_amount: 3.08, line_total: 40.42 };
+
   test.each<[string, StoredSale, number, string]>([
     ['parts that add up', stored({}), 0, 'Rounding difference'],
     [
@@ -181,6 +219,28 @@ describe('the round-off line of a stored sale', () => {
       }),
       0,
       'Rounding difference',
+    ],
+    [
+      'kept as rounded to the rupee',
+      stored({ subtotal: 100.5, cgst_amount: 9.05, sgst_amount: 9.05, tax_amount: 18.1, total: 119, round_off_amount: 0.4 }, [
+        { unit_price: 100.5, taxable_amount: 100.5 },
+      ]),
+      0.4,
+      'Round Off',
+    ],
+    // 40.42 with GST in it at 18 %, 10 % off: the total came from the discount of 3.425, the
+    // sale keeps 3.43, and the whole-rupee total is two paise over the stored parts.
+    [
+      'a percent discount leaving a whole rupee, kept as not rounded',
+      stored({ ...mrpWithPercentOff, round_off_amount: 0 }, [mrpLine]),
+      0.02,
+      'Rounding difference',
+    ],
+    [
+      'the same bill made before sales kept their round-off: read from its figures',
+      stored(mrpWithPercentOff, [mrpLine]),
+      0.02,
+      'Round Off',
     ],
   ])('%s', (_name, sale, amount, label) => {
     const sums = printedSums(sale);

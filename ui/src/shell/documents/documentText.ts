@@ -3,7 +3,7 @@
 // worked out here from the sale as `sales_create` stored it, so no two can differ.
 
 import { formatAmount, formatQuantity } from '../format';
-import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, type HsnSummaryRow } from '../gst';
+import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, stateCodeFromGstin, type HsnSummaryRow } from '../gst';
 import type { SaleDetail as SaleDetailRecord, SaleDetailItem as SaleDetailItemRecord } from '../records';
 
 /** A line's figures as they are stored on the sale and printed on the invoice. */
@@ -42,7 +42,7 @@ type ItemExtras = 'vat_amount' | 'tax_regime' | 'returned_qty';
 export type SaleDetail = Omit<SaleDetailRecord, SaleAside | SaleExtras | 'items'> &
   Partial<Pick<SaleDetailRecord, SaleExtras>> & { items: SaleDetailItem[] };
 type SaleAside = 'customer_id' | 'discount_type' | 'payment_status' | 'notes' | 'user_name';
-type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge';
+type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge' | 'customer_state_code' | 'round_off_amount';
 
 // ---- how figures are written ---------------------------------------------------------
 
@@ -80,6 +80,26 @@ export function roundOffText(amount: number, symbol = ''): string {
 export function stateText(code: string | null | undefined): string {
   if (!code || !Object.hasOwn(gstStateNames, code)) return '';
   return `${gstStateNames[code]} (${code})`;
+}
+
+/** Whom a sale was made to, as far as its place of supply goes. */
+export interface SupplySource {
+  is_interstate: boolean;
+  customer_gstin?: string | null;
+  customer_state_code?: string | null;
+}
+
+/**
+ * The place of supply a tax invoice names, "Delhi (07)": for an interstate sale the
+ * customer's state (that of their GSTIN, else the one kept with them), else the shop's;
+ * none when that is no GST state.
+ */
+export function placeOfSupply(sale: SupplySource, shopStateCode: string | null | undefined): string | undefined {
+  const known = (code: string | null | undefined) => (code && Object.hasOwn(gstStateNames, code) ? code : '');
+  const code = sale.is_interstate
+    ? known(stateCodeFromGstin(sale.customer_gstin)) || known(sale.customer_state_code)
+    : known(shopStateCode);
+  return stateText(code) || undefined;
 }
 
 /** The lines of a text block (terms, bank details), split at line breaks. */
@@ -153,7 +173,9 @@ export type StoredSale = Pick<
   SaleDetail,
   'is_interstate' | 'subtotal' | 'cgst_amount' | 'sgst_amount' | 'igst_amount' | 'cess_amount' | 'tax_amount' | 'discount_amount' | 'total'
 > &
-  Partial<Pick<SaleDetail, 'order_type' | 'vat_amount' | 'service_charge'>> & { items: readonly StoredSaleLine[] };
+  Partial<Pick<SaleDetail, 'order_type' | 'vat_amount' | 'service_charge' | 'round_off_amount'>> & {
+    items: readonly StoredSaleLine[];
+  };
 
 /** What the customer pays for a line before tax is added: price times quantity less its discount. */
 function soldAmount(line: StoredSaleLine): number {
@@ -189,9 +211,13 @@ export function printedLine(line: StoredSaleLine, sale: Pick<StoredSale, 'order_
   };
 }
 
-/** The HSN rows of a stored sale: by code and rate, its stored line amounts summed. Bar lines under VAT have none. */
-export function storedHsnRows(sale: Pick<StoredSale, 'is_interstate' | 'items'>): HsnSummaryRow[] {
-  const gstLines = sale.items.filter((line) => !((line.vat_amount ?? 0) > 0));
+/**
+ * The HSN rows of a stored sale: by code and rate, its stored line amounts summed. Bar
+ * lines under VAT have none, and a settled table's lines carry no code: its receipt has
+ * no "N/A" row, so a table's bill shows no HSN summary.
+ */
+export function storedHsnRows(sale: Pick<StoredSale, 'is_interstate' | 'items' | 'order_type'>): HsnSummaryRow[] {
+  const gstLines = sale.items.filter((line) => !((line.vat_amount ?? 0) > 0) && (sale.order_type !== 'dine_in' || Boolean(line.hsn_code)));
   return hsnRows(
     gstLines.map((line) => ({
       hsn_code: line.hsn_code,
@@ -236,7 +262,9 @@ export interface PrintedSums extends BillSums {
  * line is whatever the grand total holds beyond the other printed lines, to the paisa,
  * so the block adds up as printed: the rounding to the rupee and the paise by which the
  * per-line rounding of taxes misses the bill. It reads "Round Off" when the total was
- * rounded to the rupee, else "Rounding difference".
+ * rounded to the rupee, else "Rounding difference": as the sale kept it, or for a sale
+ * made before sales kept it, read from its figures (a whole-rupee total that is not what
+ * the bill came to, which a bill discount rounded to the paisa can fake).
  */
 export function printedSums(sale: StoredSale): PrintedSums {
   const { serviceCharge, serviceChargeGst, vatTotal } = storedExtras(sale);
@@ -259,7 +287,10 @@ export function printedSums(sale: StoredSale): PrintedSums {
     for (const line of sale.items) before += soldAmount(line);
   }
   const total = printedPaise(sale.total);
-  const toRupee = total % 100 === 0 && total !== printedPaise(Math.max(0, before));
+  const toRupee =
+    typeof sale.round_off_amount === 'number'
+      ? printedPaise(sale.round_off_amount) !== 0
+      : total % 100 === 0 && total !== printedPaise(Math.max(0, before));
   return {
     subtotal: sale.subtotal,
     cgstTotal: sale.cgst_amount,
