@@ -6,7 +6,16 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { callCommand, commandValue, launchBrowser, provisionShop, signInThroughPage, startServer } from './harness.mjs';
+import {
+  callCommand,
+  callsOf,
+  chooseByKeys,
+  commandValue,
+  launchBrowser,
+  provisionShop,
+  signInThroughPage,
+  startServer,
+} from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
@@ -18,6 +27,8 @@ let server;
 let browser;
 let page;
 let fixtures;
+// The page's calls of the parties list.
+let partyCalls;
 
 const two = (n) => String(n).padStart(2, '0');
 const ymd = (d) => `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
@@ -92,6 +103,7 @@ before(async () => {
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1366, height: 768 });
   await answerMissingLists(page);
+  partyCalls = callsOf(page, 'parties_get_all');
   await page.goto(server.url);
   await signInThroughPage(page, ADMIN.username, ADMIN.password);
 });
@@ -276,8 +288,19 @@ test('a contract with yearly escalation shows its breakdown, preview and expiry 
   await page.getByRole('button', { name: 'Add AMC' }).click();
   const dialog = page.getByRole('dialog');
   await dialog.getByRole('heading', { name: 'Add AMC' }).waitFor(WAIT);
-  await dialog.getByRole('combobox', { name: 'Party *' }).fill('balaji');
-  await page.getByRole('option', { name: PARTY.name }).click();
+  // The party is searched for by what is typed and chosen by keys.
+  const searchedFrom = partyCalls.length;
+  const partyField = dialog.getByRole('combobox', { name: 'Party *' });
+  await chooseByKeys(page, partyField, 'Ba', PARTY.name);
+  assert.equal(await partyField.inputValue(), PARTY.name);
+  assert.ok(partyCalls.length > searchedFrom, 'the parties are searched');
+  for (const args of partyCalls.slice(searchedFrom)) {
+    assert.ok(['B', 'Ba'].includes(args.search), `a search of what was typed in ${JSON.stringify(args)}`);
+    assert.deepEqual([args.partyType, args.limit], [null, 50]);
+  }
+  assert.equal(partyCalls.at(-1).search, 'Ba');
+  // No call since the page first opened, the dialog's own loading included, lists every party.
+  for (const args of partyCalls) assert.ok(args.search && args.limit, `a search and a limit in ${JSON.stringify(args)}`);
   assert.equal(await dialog.getByLabel('Contact Number').inputValue(), PARTY.mobile);
   await dialog.getByLabel('Product / Service Name').fill('RO purifier');
   await choose('Service (optional)', SERVICE.name);
@@ -343,6 +366,14 @@ test('a contract with yearly escalation shows its breakdown, preview and expiry 
     (await commandValue(server.url, 'amc_get_expiring', { days: 30 })).map((c) => c.id),
     [stored.id],
   );
+
+  // Editing the stored contract shows its party.
+  await row.getByRole('button', { name: 'Edit' }).click();
+  const editing = page.getByRole('dialog');
+  await editing.getByRole('heading', { name: 'Edit AMC' }).waitFor(WAIT);
+  assert.equal(await editing.getByRole('combobox', { name: 'Party *' }).inputValue(), PARTY.name);
+  await editing.getByRole('button', { name: 'Cancel' }).click();
+  await editing.waitFor({ state: 'detached', ...WAIT });
 });
 
 /**

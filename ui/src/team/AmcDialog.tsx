@@ -1,7 +1,6 @@
 // The dialog that adds or edits a maintenance contract, with the yearly escalation
 // controls and a live preview of the amounts year by year.
 import { useEffect, useMemo, useState, type FormEvent } from 'react';
-import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Dialog from '@mui/material/Dialog';
@@ -16,6 +15,7 @@ import Switch from '@mui/material/Switch';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
+import { SearchPicker, partyMatches } from '../shell/SearchPicker';
 import { rejectionText } from '../shell/errors';
 import {
   amcSaveRequest,
@@ -59,19 +59,14 @@ function shownNumber(typed: string, kept: number): string {
 }
 
 export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDialogProps) {
-  const [parties, setParties] = useState<PartyChoice[]>([]);
   const [services, setServices] = useState<ServiceChoice[]>([]);
   const [draft, setDraft] = useState<AmcDraft>(() => draftFromContract(null));
   const [rateText, setRateText] = useState('10');
   const [yearsText, setYearsText] = useState('1');
   const [saving, setSaving] = useState(false);
 
-  // Loaded once, with the page.
+  // Loaded once, with the page; the parties are searched as their name is typed.
   useEffect(() => {
-    api.parties.getAll().then(
-      (reply) => setParties(reply),
-      () => setParties([]),
-    );
     api.services.getAll().then(
       (reply) => setServices(reply),
       () => setServices([]),
@@ -97,10 +92,11 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
     onChange: (value: string) => setDraft((d) => setDate(d, key, value)),
   });
 
-  const chosenParty = useMemo<PartyChoice | null>(() => {
-    if (form.party_id === '') return null;
-    return parties.find((p) => String(p.id) === form.party_id) ?? { id: Number(form.party_id), name: form.party_name };
-  }, [parties, form.party_id, form.party_name]);
+  // The form holds the chosen party's id and name: a stored contract shows its party as it is.
+  const chosenParty = useMemo<PartyChoice | null>(
+    () => (form.party_id === '' ? null : { id: Number(form.party_id), name: form.party_name }),
+    [form.party_id, form.party_name],
+  );
 
   const preview = showsPreview(draft) ? yearlyBreakdown(Number(form.amount), escalation.rate, form.start_date, escalation.years) : [];
 
@@ -133,13 +129,14 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
         <DialogContent>
           <Grid container spacing={2} sx={{ pt: 1 }}>
             <Grid size={{ xs: 12, md: 6 }}>
-              <Autocomplete
-                options={parties}
+              <SearchPicker<PartyChoice>
+                size="medium"
                 value={chosenParty}
+                onChange={(party) => setDraft((d) => ({ ...d, form: choosePartyInForm(d.form, party) }))}
+                search={partyMatches}
                 getOptionLabel={(p) => p.name}
-                isOptionEqualToValue={(a, b) => a.id === b.id}
-                onChange={(_, party) => setDraft((d) => ({ ...d, form: choosePartyInForm(d.form, party) }))}
-                renderInput={(params) => <TextField {...params} label="Party *" autoFocus />}
+                label="Party *"
+                autoFocus
               />
             </Grid>
             <Grid size={{ xs: 12, md: 6 }}>
