@@ -1,15 +1,5 @@
 // Page steps of the window-fitting test (run by probe_module.c inside the program).
 // The body of an async function whose argument `step` names the step; returns JSON text.
-const bridge = window.webkit.messageHandlers.ostrivel;
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(check, ms) {
-  for (let waited = 0; waited < ms; waited += 100) {
-    const value = await check();
-    if (value) return value;
-    await pause(100);
-  }
-  return null;
-}
 async function op(name, args) {
   const reply = JSON.parse(await bridge.postMessage({ name: 'plugin:window|' + name, args: JSON.stringify(args || {}) }));
   if (!reply.ok) throw new Error(name + ': ' + reply.error);

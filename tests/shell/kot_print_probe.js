@@ -1,21 +1,5 @@
 // Page steps of the kitchen-ticket printing test (run by probe_module.c inside the program).
 // The body of an async function whose argument `step` names the step; returns JSON text.
-const bridge = window.webkit.messageHandlers.ostrivel;
-const post = Object.getPrototypeOf(bridge).postMessage;
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(check, ms) {
-  for (let waited = 0; waited < ms; waited += 100) {
-    const value = await check();
-    if (value) return value;
-    await pause(100);
-  }
-  return null;
-}
-async function call(name, args) {
-  const reply = JSON.parse(await post.call(bridge, { name, args: JSON.stringify(args || {}), probe: true }));
-  if (!reply.ok) throw new Error(name + ': ' + reply.error);
-  return reply.value;
-}
 function type(input, text) {
   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
   input.dispatchEvent(new Event('input', { bubbles: true }));

@@ -1,7 +1,6 @@
 // Page steps of the printing test (run by probe_module.c inside the program). The
 // test puts the page's printing code, bundled as `ostrivelPrint`, in front of this.
 // The body of an async function whose argument `step` names the step; returns JSON text.
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 if (step === 'print') {
   for (let i = 0; i < 300 && !document.querySelector('button[type=submit]'); i++) await pause(100);

@@ -2,22 +2,6 @@
 // The body of an async function whose argument `step` names the step; returns JSON text.
 // The clicks themselves are the test script's, made by the X server's own pointer: a
 // step only says where a button stands once it is scrolled into view.
-const bridge = window.webkit.messageHandlers.ostrivel;
-const post = Object.getPrototypeOf(bridge).postMessage;
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(check, ms) {
-  for (let waited = 0; waited < ms; waited += 100) {
-    const value = await check();
-    if (value) return value;
-    await pause(100);
-  }
-  return null;
-}
-async function call(name, args) {
-  const reply = JSON.parse(await post.call(bridge, { name, args: JSON.stringify(args || {}), probe: true }));
-  if (!reply.ok) throw new Error(name + ': ' + reply.error);
-  return reply.value;
-}
 async function windowState() {
   const scale = await call('plugin:window|scale_factor');
   const inner = await call('plugin:window|inner_size');

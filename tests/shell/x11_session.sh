@@ -126,7 +126,8 @@ provision_shop() {
 # start_program <program> <probe script> <probe steps>
 start_program() {
   mkdir -p "$work/probe"
-  GTK_MODULES="$work/probe.so" OSTRIVEL_PROBE_DIR="$work/probe" OSTRIVEL_PROBE_SCRIPT="$2" \
+  cat "$here/probe_prelude.js" "$2" >"$work/probe-steps.js"
+  GTK_MODULES="$work/probe.so" OSTRIVEL_PROBE_DIR="$work/probe" OSTRIVEL_PROBE_SCRIPT="$work/probe-steps.js" \
     OSTRIVEL_PROBE_STEPS="$3" "$1" >"$work/program.log" 2>&1 &
   app_pid=$!
 }
