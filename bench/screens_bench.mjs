@@ -1,21 +1,24 @@
 // Every screen at shop scale in headless Chromium (1366×768), run by hand (not a test):
 //
-//   cd tests/e2e && node ../../bench/screens_bench.mjs [products] [runs] [sales]
-//                                                   (100000, 5, 200000)
+//   cd tests/e2e && node ../../bench/screens_bench.mjs [products] [runs] [sales] [parties]
+//                                                   (100000, 5, 200000, 100000)
 //   BENCH_LIMIT_MS: the longest any wait may take (60000); BENCH_SKIP: a pattern of the
 //   names of screens to leave out.
 //
-// The catalogue and the sales are written straight into the database. Each screen is
+// The catalogue, the parties, the sales (one party's 500 of them in the last 30 days,
+// the ledger's range) and 5,000 sales returns of the last week are written straight into
+// the database. Each screen is
 // opened `runs` times from the profile screen, and for each opening it measures the time
 // from the route change until the screen's first rows are drawn and every command it
 // sent has answered; the largest /invoke/ reply of the opening (bytes as received, with
 // its command); and the most product rows the page held at once (table rows, cards,
-// picker options). The pickers also time a search: from the last key typed to the first
+// picker options; and the party, sale and return rows). The pickers also time a search: from the last key typed to the first
 // option drawn, less the picker's quiet time. Every wait has a time limit: a screen
 // that does not come within it is reported as "timeout" and the bench goes on.
 // After every screen has been opened at least twice it reads ostrivel-web's resident
 // memory and the tab's JS heap, and it times products_get_all with a search text and
-// limit 200 from outside over the bench's words.
+// limit 200 from outside over the bench's words. Last, the shop turns restaurant and F2 is
+// timed to the dish field taking the focus once the table is chosen.
 // The browser reaches the server through the pass-through of uncompressed_proxy.mjs.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -26,6 +29,10 @@ import { commandTime as commandTime_, startUncompressedProxy } from './uncompres
 const PRODUCTS = Number(process.argv[2] ?? 100000);
 const RUNS = Math.max(2, Number(process.argv[3] ?? 5));
 const SALES = Number(process.argv[4] ?? 200000);
+const PARTIES = Number(process.argv[5] ?? 100000);
+const RETURNS = Math.min(5000, SALES);
+// The party whose ledger is read: its customers row is the first.
+const LEDGER_PARTY = 'Ledger Party';
 const LIMIT_MS = Number(process.env.BENCH_LIMIT_MS ?? 60000); // the longest any wait may take
 // Screens left out, by a pattern of their names (BENCH_SKIP='^inventory'): one that still
 // fetches a whole list can take minutes a time at a million products.
@@ -43,6 +50,10 @@ const PRODUCT_ROWS = [
   '[data-testid="low-row"]',
   '[data-testid="stock-valuation"] tbody tr',
   '[role="option"]',
+  '[data-testid="party-row"]',
+  '[data-testid="sale-row"]',
+  '[data-testid="return-row"]',
+  '[data-testid="credit-note-row"]',
 ].join(', ');
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -75,16 +86,31 @@ INSERT INTO inventory_movements (product_id, type, quantity_change, reason, user
 SELECT 1 + (i * 37) % ${PRODUCTS}, 'adjustment', (i % 7) - 3, 'Count ' || i, (SELECT MIN(id) FROM users),
        datetime('now', '-' || (i % 60) || ' days')
 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${PARTIES})
+INSERT INTO parties (name, mobile, type) SELECT printf('Party %07d', i), printf('9%09d', i),
+       CASE WHEN i % 13 = 0 THEN 'both' WHEN i % 7 = 0 THEN 'vendor' ELSE 'customer' END FROM n;
+INSERT INTO parties (name, mobile, type) VALUES ('${LEDGER_PARTY}', '9999999999', 'customer');
+INSERT INTO customers (id, name, phone) VALUES (1, '${LEDGER_PARTY}', '9999999999');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
+INSERT INTO customers (name, phone) SELECT printf('Party %07d', i), printf('9%09d', i) FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${SALES})
-INSERT INTO sales (invoice_number, user_id, subtotal, tax_amount, total, payment_method, created_at)
+INSERT INTO sales (invoice_number, user_id, subtotal, tax_amount, total, payment_method, customer_id, created_at)
 SELECT printf('B%07d', i), (SELECT MIN(id) FROM users), 100, 18, 118,
        CASE i % 3 WHEN 0 THEN 'cash' WHEN 1 THEN 'card' ELSE 'upi' END,
+       CASE WHEN i % 365 < 30 AND i % 33 = 0 THEN 1 WHEN i % 4 = 0 THEN NULL ELSE 2 + i % 2000 END,
        datetime('now', '-' || (i % 365) || ' days', '-' || (i % 600) || ' minutes')
 FROM n;
 INSERT INTO sale_items (sale_id, product_id, product_name, quantity, unit_price, gst_rate, line_total)
 SELECT s.id, p.id, p.name, 1, 100, 18, 118 FROM sales s JOIN products p ON p.id = 1 + (s.id * 7919) % ${PRODUCTS};
+INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total, reason, created_at)
+SELECT printf('CN%07d', s.id), s.id, s.invoice_number, s.user_id, 100, 18, 118, 'Damaged', datetime('now', '-' || (s.id % 7) || ' days')
+FROM sales s WHERE s.id % 365 < 7 LIMIT ${RETURNS};
+INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, tax_amount, line_total)
+SELECT r.id, si.id, si.product_id, si.product_name, 1, 100, 18, 118 FROM sales_returns r JOIN sale_items si ON si.sale_id = r.sale_id;
 COMMIT;`);
-console.log(`fixture: ${PRODUCTS} products, ${SALES} sales written in ${((Date.now() - began) / 1000).toFixed(0)} s`);
+console.log(
+  `fixture: ${PRODUCTS} products, ${PARTIES} parties, ${SALES} sales, ${RETURNS} returns written in ${((Date.now() - began) / 1000).toFixed(0)} s`,
+);
 
 const commandTime = (name, args) => withLimit(commandTime_(server.url, name, args), name);
 // The set-up outlasts the server's keep-alive: one call lets a stale connection go.
@@ -243,6 +269,16 @@ const screens = [
     prepare: () => page.getByRole('tab', { name: 'Purchase Orders' }).click({ timeout: LIMIT_MS }),
     click: buttonClick('New Purchase Order'),
   }),
+  screen('parties', '#/parties', has('[data-testid="party-row"]')),
+  screen('sales & returns', '#/sales-history', has('[data-testid="sale-row"]')),
+  screen('sales & returns: returns tab', '#/sales-history', has('[data-testid="return-row"]'), {
+    before: has('[data-testid="sale-row"]'),
+    click: tabClick('Sales Returns'),
+  }),
+  screen('sales & returns: credit notes tab', '#/sales-history', has('[data-testid="credit-note-row"]'), {
+    before: has('[data-testid="sale-row"]'),
+    click: tabClick('Credit Notes'),
+  }),
   screen('products: add product dialog', '#/products', has('[role="dialog"] input'), {
     before: `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Add Product')`,
     click: buttonClick('Add Product'),
@@ -295,10 +331,10 @@ async function pickerSearch(text) {
  * A list's search box: from the last key typed until every row drawn holds the text (and
  * one is drawn), less the box's quiet time.
  */
-async function listSearch(hash, rowSelector, text) {
+async function listSearch(hash, rowSelector, text, label = 'Search products') {
   await fromQuietScreen();
   await evaluate((h) => (location.hash = h), hash);
-  const input = page.getByRole('textbox', { name: 'Search products' }).first();
+  const input = page.getByRole('textbox', { name: label }).first();
   await input.click({ timeout: LIMIT_MS });
   await page.waitForFunction((selector) => document.querySelector(selector) !== null, rowSelector, { timeout: LIMIT_MS, polling: 50 });
   await settle();
@@ -322,6 +358,42 @@ async function listSearch(hash, rowSelector, text) {
   await input.fill('', { timeout: LIMIT_MS });
   await settle();
   return ms - LIST_QUIET_MS;
+}
+
+/** The party ledger: from choosing the party (by keys) until its last entry is drawn. */
+async function ledgerOpen() {
+  await fromQuietScreen();
+  await evaluate(() => (location.hash = '#/reports'));
+  await page.getByRole('tab', { name: 'Party Ledger' }).click({ timeout: LIMIT_MS });
+  const input = page.getByRole('combobox', { name: 'Select Party' });
+  await input.click({ timeout: LIMIT_MS });
+  await input.pressSequentially('Ledger Par', { delay: 20, timeout: LIMIT_MS });
+  await page.getByRole('option', { name: `${LEDGER_PARTY} (customer)` }).waitFor({ timeout: LIMIT_MS });
+  await settle();
+  await resetRecord();
+  const own = `SELECT id FROM sales WHERE customer_id = 1 AND status <> 'cancelled' AND created_at >= datetime(date('now', 'localtime', '-30 days'), 'utc')`;
+  const entries = Number(
+    sql(`SELECT (SELECT COUNT(*) FROM (${own})) + (SELECT COUNT(*) FROM sales_returns WHERE sale_id IN (${own}))`).trim(),
+  );
+  return timeUntil(
+    `[...document.querySelectorAll('[role="option"]')].find((o) => o.textContent === ${JSON.stringify(`${LEDGER_PARTY} (customer)`)}).click()`,
+    `document.querySelectorAll('[data-testid="ledger-row"]').length === ${entries + 1}`,
+    false,
+  );
+}
+
+/** F2 in a restaurant: from the key to the dish field focused, the table chosen by its name and Enter. */
+async function orderDialogOpen() {
+  await fromQuietScreen();
+  // A quick waiter: F2, "T1", Enter, typed before the dialog is there (it keeps the keys).
+  const ms = await timeUntil(
+    `for (const key of ['F2', 'T', '1', 'Enter']) window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }))`,
+    `(() => { const d = [...document.querySelectorAll('[role="dialog"] input')].find((i) => i.placeholder === 'Type and press Enter');
+       return d !== undefined && document.activeElement === d; })()`,
+    false,
+  );
+  await withLimit(page.keyboard.press('F2'), 'F2');
+  return ms;
 }
 
 const rows = [];
@@ -357,7 +429,18 @@ await measureRuns('products search "tea 00009" (after quiet time)', () =>
 await measureRuns('billing search "tea 00009" (after quiet time)', () =>
   listSearch('#/billing', '[data-testid="product-card"]', 'tea 00009'),
 );
+await measureRuns('parties search "party 00099" (after quiet time)', () =>
+  listSearch('#/parties', '[data-testid="party-row"]', 'party 00099', 'Search parties'),
+);
 for (const s of screens.slice(reportsAt)) await measureRuns(s.name, () => s.open());
+await measureRuns(`reports: ledger of a party with 500 entries, from choosing it`, () => ledgerOpen());
+
+// The restaurant's order dialog at the same catalogue.
+await commandTime('tables_create', { data: { name: 'T1', capacity: 4 } });
+await commandTime('settings_set_multiple', { settings: { business_mode: 'restaurant', kot_enabled: 'false' } });
+await page.reload();
+await page.getByTestId('sidebar').waitFor({ timeout: LIMIT_MS });
+await measureRuns('F2 order dialog to a focused dish field', () => orderDialogOpen());
 
 const rssMb = () => {
   const status = readFileSync(`/proc/${server.pid}/status`, 'utf8');
@@ -369,7 +452,7 @@ const heapMb = metrics.find((m) => m.name === 'JSHeapUsedSize').value / 1024 / 1
 const kb = (bytes) => (bytes / 1024).toFixed(bytes < 10240 ? 1 : 0);
 const ms = (x) => (x === undefined ? '—' : x.toFixed(0));
 console.log(
-  `\n${PRODUCTS} products, ${SALES} sales, ${RUNS} runs each; load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
+  `\n${PRODUCTS} products, ${PARTIES} parties, ${SALES} sales, ${RETURNS} returns, ${RUNS} runs each; load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
 );
 console.log('screen'.padEnd(44) + 'median ms'.padStart(10) + 'worst ms'.padStart(10) + '  largest reply'.padEnd(42) + 'rows');
 for (const r of rows) {

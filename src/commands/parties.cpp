@@ -4,7 +4,9 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "commands/products.hpp"
+#include "commands/purchases.hpp"
 #include "core/filters.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -42,6 +44,17 @@ void bind_party(SQLite::Statement& statement, const CreateParty& data) {
   bind_each(statement, data.name, data.mobile, data.email, data.gstin, data.pan, data.type.value_or("customer"),
             data.billing_address, data.shipping_address, data.state_code, data.opening_balance.value_or(0.0),
             data.notes);
+}
+
+// The condition of the listed parties: the active ones matching a search in the name,
+// mobile or GSTIN and of a type (a party of type 'both' passes every type filter). The
+// values are bound through `filter`.
+std::string listed_parties(SqlFilter& filter, const std::optional<std::string>& search,
+                           const std::optional<std::string>& party_type) {
+  const std::string pattern = filter.parameter("%" + search.value_or("") + "%");
+  const std::string type = filter.parameter(party_type.value_or(""));
+  return "is_active = 1 AND (" + pattern + " = '%%' OR name LIKE " + pattern + " OR mobile LIKE " + pattern +
+         " OR gstin LIKE " + pattern + ") AND (" + type + " = '' OR type = " + type + " OR type = 'both')";
 }
 
 }  // namespace
@@ -88,16 +101,23 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
   if (auto refusal = page.refusal("parties_get_all", std::nullopt)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Party>> {
     SqlFilter filter;
-    const std::string pattern = filter.parameter("%" + search.value_or("") + "%");
-    const std::string type = filter.parameter(party_type.value_or(""));
-    // A party of type 'both' passes every type filter. Equal names keep the order of their
-    // ids, so pages neither overlap nor skip.
-    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE is_active = 1 AND (" +
-                            pattern + " = '%%' OR name LIKE " + pattern + " OR mobile LIKE " + pattern +
-                            " OR gstin LIKE " + pattern + ") AND (" + type + " = '' OR type = " + type +
-                            " OR type = 'both') ORDER BY name, id" + page.sql(filter);
+    // Equal names keep the order of their ids, so pages neither overlap nor skip.
+    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE " +
+                            listed_parties(filter, search, party_type) + " ORDER BY name, id" + page.sql(filter);
     return list_rows_or_empty<Party>(
         conn, sql, [&](SQLite::Statement& query) { filter.bind(query); }, party_from_row);
+  });
+}
+
+Result<std::int64_t> parties_count(DbState& db, std::optional<std::string> search,
+                                   std::optional<std::string> party_type) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
+    SqlFilter filter;
+    SQLite::Statement query(conn, "SELECT COUNT(*) FROM parties WHERE " + listed_parties(filter, search, party_type));
+    filter.bind(query);
+    auto count = read_first<std::int64_t>(query, [](RowReader& row) { return row.integer(0); });
+    if (!count) return fail(count.error());
+    return count->value_or(0);
   });
 }
 
@@ -108,6 +128,86 @@ Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
     return first_row_or_none<Party>(
         conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1",
         [&](SQLite::Statement& query) { query.bind(1, id); }, party_from_row);
+  });
+}
+
+namespace {
+
+// A document's local time "YYYY-MM-DD HH:MM:SS" from its stored UTC time; a text that is
+// no time stays as it is, and none reads as "".
+std::string local_stamp(const std::string& column) {
+  return "COALESCE(datetime(" + column + ", 'localtime'), " + column + ", '')";
+}
+
+// A reference: the document's number, or the prefix and its id when it has none.
+std::string number_or(const std::string& column, const std::string& id, const char* prefix) {
+  return "COALESCE(NULLIF(" + column + ", ''), '" + prefix + "' || " + id + ")";
+}
+
+PartyLedgerEntry ledger_entry_from_row(RowReader& row) {
+  return PartyLedgerEntry{row.text(0), row.text(1), row.text(2), row.number(3), row.number(4)};
+}
+
+}  // namespace
+
+Result<std::vector<PartyLedgerEntry>> parties_get_ledger(DbState& db, std::int64_t party_id,
+                                                         std::optional<std::string> from,
+                                                         std::optional<std::string> to) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PartyLedgerEntry>> {
+    auto found = first_integer(conn, "SELECT id FROM parties WHERE id = ?1",
+                               [&](SQLite::Statement& query) { query.bind(1, party_id); });
+    if (!found) return fail(found.error());
+    if (!*found) return fail("No party with id " + std::to_string(party_id));
+
+    constexpr auto as_text = UnreadableDay::compared_as_text;
+    SqlFilter filter;
+    const std::string party = filter.parameter(party_id);
+    filter.when(from, [](int n) { return local_days_from("s.created_at", n, as_text); }).when(to, [](int n) {
+      return local_days_to("s.created_at", n, as_text);
+    });
+    const std::string sales_range = filter.conditions();
+    filter.when(from, purchase_on_or_after).when(to, purchase_on_or_before);
+    const std::string purchase_range = filter.conditions().substr(sales_range.size());
+
+    // The party's sales are those of its customers row: the oldest with the same name,
+    // phone and GSTIN (an empty one counting as none), as the till picks it. Its purchases
+    // are those of a supplier named exactly as the party, its purchase returns those whose
+    // purchase's supplier is so named (of any date), and its sales returns those of its
+    // sales in the range. A cancelled sale is no debit, and a return of it no credit.
+    // Entries of the same moment keep the order sales, purchases, sales returns, purchase
+    // returns, each kind newest first, as the lists give them.
+    const std::string sql =
+        "WITH party AS (SELECT name, COALESCE(mobile, '') AS mobile, COALESCE(gstin, '') AS gstin FROM parties "
+        "WHERE id = " +
+        party +
+        "), customer AS (SELECT MIN(c.id) AS id FROM customers c, party WHERE c.name = party.name "
+        "AND COALESCE(c.phone, '') = party.mobile AND COALESCE(c.gstin, '') = party.gstin), "
+        "own_sales AS MATERIALIZED (SELECT s.id, s.invoice_number, s.total, s.created_at FROM sales s "
+        "WHERE s.customer_id = (SELECT id FROM customer) AND s.status <> 'cancelled'" +
+        sales_range +
+        "), entries AS ("
+        "SELECT " +
+        local_stamp("created_at") + " AS date, 0 AS kind, 'Sale' AS type, " +
+        number_or("invoice_number", "id", "INV-") +
+        " AS ref, COALESCE(total, 0) AS debit, 0.0 AS credit, created_at AS listed, id FROM own_sales "
+        "UNION ALL SELECT CASE WHEN " +
+        kPurchaseMadeFromOrder + " THEN " + local_stamp("p.purchase_date") +
+        " ELSE COALESCE(p.purchase_date, '') END, 1, 'Purchase', " + number_or("p.purchase_number", "p.id", "PO-") +
+        ", 0.0, COALESCE(p.total, 0), p.purchase_date, p.id FROM purchases p JOIN suppliers sup "
+        "ON p.supplier_id = sup.id WHERE sup.name = (SELECT name FROM party)" +
+        purchase_range + " UNION ALL SELECT " + local_stamp("r.created_at") + ", 2, 'Sales Return', " +
+        number_or("r.return_number", "r.id", "SR-") +
+        ", 0.0, COALESCE(r.total, 0), r.created_at, r.id FROM sales_returns r "
+        "WHERE r.sale_id IN (SELECT id FROM own_sales) "
+        "UNION ALL SELECT " +
+        local_stamp("pr.created_at") + ", 3, 'Purchase Return', " + number_or("pr.return_number", "pr.id", "PR-") +
+        ", COALESCE(pr.total, 0), 0.0, pr.created_at, pr.id FROM purchase_returns pr "
+        "LEFT JOIN purchases bought ON pr.purchase_id = bought.id LEFT JOIN suppliers sold_by "
+        "ON bought.supplier_id = sold_by.id WHERE COALESCE(sold_by.name, '') = (SELECT name FROM party)) "
+        "SELECT date, type, ref, debit, credit FROM entries ORDER BY date, kind, listed DESC, id DESC";
+    SQLite::Statement query(conn, sql);
+    filter.bind(query);
+    return read_rows<PartyLedgerEntry>(query, ledger_entry_from_row);
   });
 }
 
@@ -145,6 +245,8 @@ void register_parties_commands(CommandTable& table) {
   table.add("parties_get_all", parties_get_all, {"search", "partyType", "limit", "offset"});
   table.add("parties_get_balances", parties_get_balances);
   table.add("parties_get_by_id", parties_get_by_id, {"id"});
+  table.add("parties_count", parties_count, {"search", "partyType"});
+  table.add("parties_get_ledger", parties_get_ledger, {"partyId", "from", "to"});
 }
 
 }  // namespace ostrivel::commands

@@ -90,6 +90,35 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
                                            std::optional<std::string> party_type, std::optional<std::int64_t> limit,
                                            std::optional<std::int64_t> offset);
 Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id);
+// How many parties the list holds for a search and a type.
+Result<std::int64_t> parties_count(DbState& db, std::optional<std::string> search,
+                                   std::optional<std::string> party_type);
+
+// One entry of a party's ledger: a sale or a purchase return is a debit (owed to the
+// shop), a purchase or a sales return a credit. `date` is the document's local time
+// "YYYY-MM-DD HH:MM:SS" (a bill recorded directly keeps the date it was given), "" when
+// it has none.
+struct PartyLedgerEntry {
+  static constexpr const char* record_name = "PartyLedgerEntry";
+  std::string date;
+  std::string type;  // "Sale", "Purchase", "Sales Return" or "Purchase Return"
+  std::string ref;
+  double debit = 0;
+  double credit = 0;
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("date", s.date);
+    v("type", s.type);
+    v("ref", s.ref);
+    v("debit", s.debit);
+    v("credit", s.credit);
+  }
+};
+// A party's documents of a range of local days (an absent bound leaves that end open),
+// in date order: chosen in SQL, so what comes back grows with the party's own documents.
+Result<std::vector<PartyLedgerEntry>> parties_get_ledger(DbState& db, std::int64_t party_id,
+                                                         std::optional<std::string> from,
+                                                         std::optional<std::string> to);
 
 // A party that has bought from the shop, with what it bought.
 struct TopCustomer {

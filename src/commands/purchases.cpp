@@ -52,26 +52,31 @@ std::int64_t insert_supplier(SQLite::Database& conn, const CreateSupplier& suppl
   return conn.getLastInsertRowid();
 }
 
-// A day of the date filter is a local calendar day. A bill recorded here carries the
-// shop's local time; a purchase made from a purchase order is dated in UTC. A bound that
-// is not a date is compared as it is.
-constexpr const char* kMadeFromOrder =
-    "EXISTS (SELECT 1 FROM purchase_orders po WHERE po.converted_purchase_id = p.id)";
-
-// The condition of one bound, `on_day(column, parameter, mode, stored time)`, for both kinds of purchase.
-template <class OnDay>
-std::string either_clock(OnDay on_day, int n) {
-  constexpr auto as_text = UnreadableDay::compared_as_text;
-  return std::string("CASE WHEN ") + kMadeFromOrder + " THEN " +
-         on_day("p.purchase_date", n, as_text, StoredTime::utc) + " ELSE " +
-         on_day("p.purchase_date", n, as_text, StoredTime::local) + " END";
-}
-
 constexpr const char* kPurchaseList =
     "SELECT p.id, p.purchase_number, p.supplier_id, s.name, p.user_id, p.subtotal, p.tax_amount, p.total, "
     "p.status, p.notes, p.purchase_date FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE 1";
 
 }  // namespace
+
+// A day of the date filter is a local calendar day. A bill recorded here carries the
+// shop's local time; a purchase made from a purchase order is dated in UTC. A bound that
+// is not a date is compared as it is.
+const char* const kPurchaseMadeFromOrder =
+    "EXISTS (SELECT 1 FROM purchase_orders po WHERE po.converted_purchase_id = p.id)";
+
+namespace {
+// The condition of one bound, `on_day(column, parameter, mode, stored time)`, for both kinds of purchase.
+template <class OnDay>
+std::string either_clock(OnDay on_day, int n) {
+  constexpr auto as_text = UnreadableDay::compared_as_text;
+  return std::string("CASE WHEN ") + kPurchaseMadeFromOrder + " THEN " +
+         on_day("p.purchase_date", n, as_text, StoredTime::utc) + " ELSE " +
+         on_day("p.purchase_date", n, as_text, StoredTime::local) + " END";
+}
+}  // namespace
+
+std::string purchase_on_or_after(int n) { return either_clock(local_days_from, n); }
+std::string purchase_on_or_before(int n) { return either_clock(local_days_to, n); }
 
 std::optional<std::int64_t> supplier_for_party(SQLite::Database& conn, std::int64_t party_id) {
   // A step that fails leaves the document without a supplier, as a party that is gone does.
@@ -144,9 +149,7 @@ Result<std::vector<PurchaseListRow>> purchases_get_all(DbState& db, std::optiona
                                                        std::optional<std::string> to) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PurchaseListRow>> {
     SqlFilter filter;
-    filter.when(from, [](int n) { return either_clock(local_days_from, n); }).when(to, [](int n) {
-      return either_clock(local_days_to, n);
-    });
+    filter.when(from, purchase_on_or_after).when(to, purchase_on_or_before);
     SQLite::Statement query(conn, kPurchaseList + filter.conditions() + " ORDER BY p.purchase_date DESC");
     filter.bind(query);
     return read_rows<PurchaseListRow>(query, [](RowReader& row) {

@@ -173,6 +173,14 @@ struct Supplier {
 // transaction, so a row it adds stays even when the document that follows fails.
 std::optional<std::int64_t> supplier_for_party(SQLite::Database& conn, std::int64_t party_id);
 
+// Of a purchase `p` in a statement: whether it was made from a purchase order (its date
+// is then UTC; a bill recorded directly carries the shop's local time).
+extern const char* const kPurchaseMadeFromOrder;
+// "`p` falls on or after / on or before the local day bound to parameter `n`", for both
+// kinds of purchase.
+std::string purchase_on_or_after(int n);
+std::string purchase_on_or_before(int n);
+
 // Receives the lines of one purchase, one by one: writes the line, raises the product's
 // stock by the quantity (whether or not it counts stock), sets its cost price to the price
 // paid and writes a 'purchase' movement. Its statements are prepared once per purchase.

@@ -306,7 +306,8 @@ Result<PaymentSummary> sales_payment_summary(DbState& db, std::int64_t sale_id) 
 
 Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::string> from,
                                                std::optional<std::string> to, std::optional<std::string> status,
-                                               std::optional<std::int64_t> limit) {
+                                               std::optional<std::int64_t> limit,
+                                               std::optional<std::string> invoice_number) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SaleListRow>> {
     const std::string sql =
         "SELECT s.id, s.invoice_number, s.order_type, s.table_id, s.customer_id, c.name, s.user_id, u.full_name, "
@@ -316,7 +317,8 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
     SqlFilter filter;
     filter.when(from, [](int n) { return local_days_from("s.created_at", n, kDayAsText); })
         .when(to, [](int n) { return local_days_to("s.created_at", n, kDayAsText); })
-        .when(status, [](int n) { return "s.status = ?" + std::to_string(n); });
+        .when(status, [](int n) { return "s.status = ?" + std::to_string(n); })
+        .when(invoice_number, [](int n) { return "s.invoice_number = ?" + std::to_string(n); });
     const std::string rows_wanted = filter.parameter(limit.value_or(-1));
     SQLite::Statement query(conn, sql + filter.conditions() + " ORDER BY s.created_at DESC LIMIT " + rows_wanted);
     filter.bind(query);
@@ -370,7 +372,7 @@ void register_sales_commands(CommandTable& table) {
   table.add("sales_record_payment", sales_record_payment,
             {"saleId", "amount", "method", "reference", "notes", "userId"});
   table.add("sales_payment_summary", sales_payment_summary, {"saleId"});
-  table.add("sales_get_all", sales_get_all, {"from", "to", "status", "limit"});
+  table.add("sales_get_all", sales_get_all, {"from", "to", "status", "limit", "invoiceNumber"});
   table.add("sales_get_by_id", sales_get_by_id, {"id"});
   table.add("sales_get_next_invoice", sales_get_next_invoice);
   table.add("sales_export_data", sales_export_data, {"from", "to"});

@@ -384,9 +384,12 @@ Result<PaymentSummary> sales_record_payment(DbState& db, std::int64_t sale_id, d
                                             std::optional<std::string> reference, std::optional<std::string> notes,
                                             std::optional<std::int64_t> user_id);
 Result<PaymentSummary> sales_payment_summary(DbState& db, std::int64_t sale_id);
+// The sales of a range of local days, newest first, narrowed by a status and by one
+// invoice number when given.
 Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::string> from,
                                                std::optional<std::string> to, std::optional<std::string> status,
-                                               std::optional<std::int64_t> limit);
+                                               std::optional<std::int64_t> limit,
+                                               std::optional<std::string> invoice_number);
 Result<std::optional<SaleDetail>> sales_get_by_id(DbState& db, std::int64_t id);
 Result<std::string> sales_get_next_invoice(DbState& db);
 Result<std::vector<SalesExportRow>> sales_export_data(DbState& db, std::string from, std::string to);

@@ -11,9 +11,13 @@
 #include <map>
 #include <numeric>
 
+#include <nlohmann/json.hpp>
+
 #include "commands/inventory.hpp"
 #include "commands/numbering.hpp"
 #include "commands/sales.hpp"
+#include "core/filters.hpp"
+#include "core/local_days.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -385,8 +389,9 @@ void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const
 // The lines of every return, by return. A line booked before refunds kept their pieces
 // (its `discount` is NULL) stored its refund over its quantity as its rate: it shows the
 // rate its sale line was sold at, and as its discount what that rate misses its amount by.
-// Throws the engine's error, or the reader's.
-std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Database& conn) {
+// Only the lines of the returns whose ids `ids` lists (a JSON array). Throws the engine's
+// error, or the reader's.
+std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Database& conn, const std::string& ids) {
   SQLite::Statement query(
       conn,
       "SELECT ri.return_id, ri.cess_amount, ri.cgst_amount, ri.discount, si.hsn_code, ri.id, ri.igst_amount, "
@@ -394,7 +399,9 @@ std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Data
       "ri.service_charge_gst, ri.sgst_amount, ri.tax_amount, ri.unit_price, ri.vat_amount, si.id, si.unit_price, "
       "si.quantity, si.discount, si.gst_rate, si.cess_rate, si.taxable_amount, "
       "si.cgst_amount + si.sgst_amount + si.igst_amount + si.cess_amount + si.vat_amount FROM return_items ri "
-      "LEFT JOIN sale_items si ON si.id = ri.sale_item_id ORDER BY ri.return_id, ri.id");
+      "LEFT JOIN sale_items si ON si.id = ri.sale_item_id WHERE ri.return_id IN (SELECT value FROM json_each(?1)) "
+      "ORDER BY ri.return_id, ri.id");
+  query.bind(1, ids);
   using Line = std::pair<std::int64_t, SalesReturnItem>;
   std::map<std::int64_t, std::vector<SalesReturnItem>> by_return;
   for (auto& [return_id, item] : or_throw(read_rows<Line>(query, [](RowReader& row) {
@@ -461,15 +468,24 @@ Result<SalesReturnPreview> sales_returns_preview(DbState& db, std::int64_t sale_
   });
 }
 
-Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db) {
+Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db, std::optional<std::string> from,
+                                                       std::optional<std::string> to,
+                                                       std::optional<std::int64_t> limit) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SalesReturn>> {
+    constexpr auto as_text = UnreadableDay::compared_as_text;
+    SqlFilter filter;
+    filter.when(from, [](int n) { return local_days_from("r.created_at", n, as_text); }).when(to, [](int n) {
+      return local_days_to("r.created_at", n, as_text);
+    });
+    const std::string rows_wanted = filter.parameter(limit.value_or(-1));
     SQLite::Statement query(
         conn,
         "SELECT r.created_at, c.gstin, c.name, r.id, r.invoice_number, r.reason, r.return_number, r.sale_id, "
         "r.service_charge, r.service_charge_gst, r.status, r.subtotal, r.tax_amount, r.total, u.full_name "
         "FROM sales_returns r LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
-        "LEFT JOIN customers c ON s.customer_id = c.id ORDER BY r.created_at DESC");
-    auto lines = returned_lines(conn);
+        "LEFT JOIN customers c ON s.customer_id = c.id WHERE 1" +
+            filter.conditions() + " ORDER BY r.created_at DESC LIMIT " + rows_wanted);
+    filter.bind(query);
     auto rows = read_rows<SalesReturn>(query, [](RowReader& row) {
       return SalesReturn{row.text(0),          row.optional_text(1), row.optional_text(2),
                          row.integer(3),       row.text(4),          {},
@@ -479,6 +495,10 @@ Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db) {
                          row.optional_text(14)};
     });
     if (!rows) return rows;
+    // Only the listed returns' lines are read.
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& row : *rows) ids.push_back(row.id);
+    auto lines = returned_lines(conn, ids.dump());
     for (auto& row : *rows)
       if (auto found = lines.find(row.id); found != lines.end()) row.items = std::move(found->second);
     return rows;
@@ -494,7 +514,7 @@ Result<std::int64_t> sales_returns_count(DbState& db) {
 void register_sales_returns_commands(CommandTable& table) {
   table.add("sales_returns_create", sales_returns_create, {"saleId", "userId", "reason", "items"});
   table.add("sales_returns_preview", sales_returns_preview, {"saleId", "items"});
-  table.add("sales_returns_get_all", sales_returns_get_all);
+  table.add("sales_returns_get_all", sales_returns_get_all, {"from", "to", "limit"});
   table.add("sales_returns_count", sales_returns_count);
 }
 

@@ -161,7 +161,11 @@ struct SalesReturnPreview {
 Result<SalesReturnCreated> sales_returns_create(DbState& db, std::int64_t sale_id, std::int64_t user_id,
                                                 std::optional<std::string> reason, JsonList items);
 Result<SalesReturnPreview> sales_returns_preview(DbState& db, std::int64_t sale_id, JsonList items);
-Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db);
+// The returns made on a range of local days (an absent bound leaves that end open),
+// newest first, at most `limit` of them, each with its lines.
+Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db, std::optional<std::string> from,
+                                                       std::optional<std::string> to,
+                                                       std::optional<std::int64_t> limit);
 // How many returns the whole list holds, for a screen that only shows the number.
 Result<std::int64_t> sales_returns_count(DbState& db);
 

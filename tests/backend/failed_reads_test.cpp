@@ -110,6 +110,8 @@ const std::vector<Case>& cases() {
       {"parties_get_all", "{}", "parties", "opening_balance", "id = 2", blob_in("opening_balance", kNumber)},
       {"parties_get_by_id", R"({"id":1})", "parties", "opening_balance", "id = 1", blob_in("opening_balance", kNumber)},
       {"parties_get_balances", "{}", "parties", "name", "id = 1", blob_in("name", kText)},
+      // A sale of the party's customers row whose total cannot be read.
+      {"parties_get_ledger", R"({"partyId":1})", "sales", "total", "id = 1", blob_in("debit", kNumber)},
       {"customers_get_all", "{}", "customers", "total_purchases", "id = 2", blob_in("total_purchases", kNumber)},
       {"held_bills_get_all", "{}", "held_bills", "discount_amount", "id = 1", blob_in("discount_amount", kNumber)},
       {"sales_get_all", "{}", "sales", "subtotal", "id = 1", blob_in("subtotal", kNumber)},

@@ -492,6 +492,58 @@ test('the save on the way to settling, and a dish taken off in the settle dialog
   await settle.waitFor({ state: 'hidden', ...WAIT });
 });
 
+test('F2 adds a dish found in the back end by a typed name, Enter pressed at once', async () => {
+  // A menu of thousands: the dish field asks the catalogue for the first matches of what
+  // is typed instead of fetching every dish.
+  execFileSync('sqlite3', [
+    '-cmd',
+    '.timeout 5000',
+    dbFile(),
+    'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) ' +
+      "INSERT INTO products (name, sku, price, gst_rate, stock_quantity) SELECT printf('Filler Dish %04d', i), printf('FD-%04d', i), 50, 5, 10 FROM n; " +
+      "INSERT INTO products (name, item_code, price, gst_rate, stock_quantity) VALUES ('Zafrani Pulao', 'ZP9', 180, 5, 10)",
+  ]);
+  const asked = [];
+  const onReply = async (response) => {
+    if (!response.url().endsWith('/invoke/products_get_all')) return;
+    try {
+      asked.push({ args: response.request().postDataJSON(), rows: (await response.json()).length });
+    } catch {
+      // a reply the page has let go of
+    }
+  };
+  await commandValue(server.url, 'tables_create', { data: { name: 'T3', capacity: 2 } });
+  page.on('response', onReply);
+  try {
+    await page.keyboard.press('F2');
+    await dialog().waitFor(WAIT);
+    await chooseTable('T3');
+    // Typed as a waiter types, with Enter straight after the last key.
+    await page.keyboard.type('2 zafrani');
+    await page.keyboard.press('Enter');
+    const lines = dialog().getByTestId('order-lines').locator('tbody tr');
+    await lines.filter({ hasText: 'Zafrani Pulao' }).waitFor(WAIT);
+    assert.equal(await lines.count(), 1);
+    assert.match(await text(lines.first()), /Zafrani Pulao/);
+    assert.equal(await text(dialog().getByTestId('order-total')), 'Total ₹360.00');
+    await assertFocused(dishField());
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: /discard/i }).click();
+    await dialog().waitFor({ state: 'detached', ...WAIT });
+  } finally {
+    page.off('response', onReply);
+  }
+  assert.ok(asked.length > 0, 'the dish field asked the catalogue');
+  for (const { args, rows: count } of asked) {
+    assert.equal(args.filters.is_raw_material, false);
+    assert.ok(args.filters.limit <= 30 && count <= 30, JSON.stringify(args));
+  }
+  assert.ok(
+    asked.some(({ args }) => args.filters.search === 'zafrani'),
+    'the dish after the quantity was searched',
+  );
+});
+
 test('outside restaurant mode F2 opens nothing', async () => {
   await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'retail' } });
   await page.reload();

@@ -1,7 +1,7 @@
 // The parties screens: the one ledger of customers and vendors with its type tabs and
 // search, the party dialog with its live GSTIN check, and a party's own page.
 
-import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useMemo, useState, type FormEvent } from 'react';
 import { useNavigate, useParams } from 'react-router-dom';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -23,16 +23,18 @@ import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
-import AddIcon from '@mui/icons-material/Add';
 import ArrowBackIcon from '@mui/icons-material/ArrowBack';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
-import { DeleteConfirm, RowActions } from '../shell/widgets';
+import { RowActions } from '../shell/widgets';
+import { ListPage, useListEditing } from '../shell/ListPage';
+import { PendingRow, SpacerRow, useVirtualRows } from '../shell/VirtualRows';
+import { useWindowedRows } from '../shell/useWindowedRows';
 import { useDialogSave } from './alerts';
-import { ListNotice, TableNotice } from '../shell/ListStates';
+import { ListError, ListNotice, TableNotice } from '../shell/ListStates';
 import {
   PARTY_TABS,
   PARTY_TYPES,
@@ -160,117 +162,107 @@ function PartyDialog({ open, party, onClose, onSaved }: PartyDialogProps) {
   );
 }
 
+const COLUMNS = 7;
+
 export function PartiesPage() {
   const { settings } = useAppSettings();
   const currency = settings.currency_symbol ?? '';
   const navigate = useNavigate();
-  const [parties, setParties] = useState<Party[]>([]);
-  const [loading, setLoading] = useState(true);
   const [tab, setTab] = useState(0);
   const [search, setSearch] = useState('');
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [editing, setEditing] = useState<Party | null>(null);
-  const [toDelete, setToDelete] = useState<Party | null>(null);
-  const request = useRef(0);
-
-  const load = useCallback(async () => {
-    const ticket = ++request.current;
-    try {
-      const reply = await api.parties.getAll(search, PARTY_TABS[tab].partyType);
-      if (ticket === request.current) setParties(reply);
-    } finally {
-      if (ticket === request.current) setLoading(false);
-    }
+  const editor = useListEditing<Party>();
+  const { toDelete } = editor;
+  // A shop's parties grow with every customer made at the till: the search and the type
+  // are asked of the back end, and only the rows in view are fetched and drawn.
+  const source = useMemo(() => {
+    const partyType = PARTY_TABS[tab].partyType;
+    return {
+      key: JSON.stringify([search, partyType]),
+      page: (limit: number, offset: number) => api.parties.getAll(search, partyType, limit, offset),
+      count: () => api.parties.count(search, partyType),
+    };
   }, [search, tab]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
-  useEffect(() => () => void (request.current += 1), []);
-
-  const openDialog = (party: Party | null) => {
-    setEditing(party);
-    setDialogOpen(true);
-  };
+  const list = useWindowedRows<Party>(source);
+  const { loading, show } = list;
+  const rows = useVirtualRows(list.total, 41);
+  const first = rows.items[0]?.index ?? 0;
+  const last = rows.items[rows.items.length - 1]?.index ?? 0;
+  useEffect(() => show(first, last), [show, first, last]);
 
   const confirmDelete = async () => {
     if (!toDelete) return;
     await api.parties.delete(toDelete.id);
-    setToDelete(null);
-    await load();
+    editor.cancelDelete();
+    list.reload();
   };
 
   return (
     <Box data-testid="parties-page">
-      <Typography variant="h5" component="h1" sx={{ fontWeight: 600, mb: 1 }}>
-        Parties
-      </Typography>
-      <Tabs value={tab} onChange={(_, value: number) => setTab(value)} sx={{ mb: 2 }}>
-        {PARTY_TABS.map((t) => (
-          <Tab key={t.label} label={t.label} />
-        ))}
-      </Tabs>
-      <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', mb: 2 }}>
-        <SearchField
-          label="Search parties"
-          value={search}
-          onChange={setSearch}
-          placeholder="Search by name, phone, or GSTIN..."
-          debounceMs={300}
-        />
-        <Box sx={{ flexGrow: 1 }} />
-        <Button variant="contained" startIcon={<AddIcon />} onClick={() => openDialog(null)}>
-          Add Party
-        </Button>
-      </Box>
-      <TableContainer component={Paper} variant="outlined">
-        <Table size="small" data-testid="parties-table">
-          <TableHead>
-            <TableRow>
-              <TableCell>Name</TableCell>
-              <TableCell>Phone</TableCell>
-              <TableCell>Email</TableCell>
-              <TableCell>GSTIN</TableCell>
-              <TableCell>Type</TableCell>
-              <TableCell align="right">{`Balance (${currency})`}</TableCell>
-              <TableCell align="center">Actions</TableCell>
-            </TableRow>
-          </TableHead>
-          <TableBody>
-            <ListNotice loading={loading} empty={parties.length === 0} columns={7} emptyText="No parties found" />
-            {!loading &&
-              parties.map((party) => (
-                <TableRow
-                  key={party.id}
-                  hover
-                  sx={{ cursor: 'pointer' }}
-                  data-testid="party-row"
-                  data-party={party.name}
-                  onClick={() => navigate(`/parties/${party.id}`)}
-                >
-                  <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{party.name}</TableCell>
-                  <TableCell>{party.mobile || '—'}</TableCell>
-                  <TableCell>{party.email || '—'}</TableCell>
-                  <TableCell sx={{ typography: 'mono', fontSize: '0.8rem' }}>{party.gstin || '—'}</TableCell>
-                  <TableCell>
-                    <TypeChip type={party.type} />
-                  </TableCell>
-                  <TableCell align="right" sx={{ typography: 'mono' }}>
-                    {formatAmount(partyBalance(party))}
-                  </TableCell>
-                  <RowActions onEdit={() => openDialog(party)} onDelete={() => setToDelete(party)} />
-                </TableRow>
-              ))}
-          </TableBody>
-        </Table>
-      </TableContainer>
-      <PartyDialog open={dialogOpen} party={editing} onClose={() => setDialogOpen(false)} onSaved={() => void load()} />
-      <DeleteConfirm
-        title="Delete Party"
-        name={toDelete?.name ?? null}
-        onConfirm={() => void confirmDelete()}
-        onCancel={() => setToDelete(null)}
-      />
+      <ListPage
+        title="Parties"
+        above={
+          <Tabs value={tab} onChange={(_, value: number) => setTab(value)} sx={{ mb: 2 }}>
+            {PARTY_TABS.map((t) => (
+              <Tab key={t.label} label={t.label} />
+            ))}
+          </Tabs>
+        }
+        filters={
+          <SearchField
+            label="Search parties"
+            value={search}
+            onChange={setSearch}
+            placeholder="Search by name, phone, or GSTIN..."
+            debounceMs={300}
+          />
+        }
+        addLabel="Add Party"
+        onAdd={() => editor.openDialog(null)}
+        columns={['Name', 'Phone', 'Email', 'GSTIN', 'Type', [`Balance (${currency})`, 'right'], ['Actions', 'center']]}
+        windowed={{ rows, testId: 'parties-scroll' }}
+        table={{ testId: 'parties-table', stickyHeader: true }}
+        below={<ListError text={list.error} />}
+        dialog={<PartyDialog open={editor.dialogOpen} party={editor.editing} onClose={editor.closeDialog} onSaved={list.reload} />}
+        confirm={{
+          title: 'Delete Party',
+          name: toDelete?.name ?? null,
+          onConfirm: () => void confirmDelete(),
+          onCancel: editor.cancelDelete,
+        }}
+      >
+        <ListNotice loading={loading} empty={list.total === 0} columns={COLUMNS} emptyText="No parties found" />
+        <SpacerRow height={rows.before} columns={COLUMNS} />
+        {!loading &&
+          rows.items.map((item) => {
+            const party = list.rowAt(item.index);
+            if (!party) return <PendingRow key={`pending-${item.index}`} index={item.index} measure={rows.measure} columns={COLUMNS} />;
+            return (
+              <TableRow
+                key={party.id}
+                ref={rows.measure}
+                data-index={item.index}
+                hover
+                sx={{ cursor: 'pointer' }}
+                data-testid="party-row"
+                data-party={party.name}
+                onClick={() => navigate(`/parties/${party.id}`)}
+              >
+                <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{party.name}</TableCell>
+                <TableCell>{party.mobile || '—'}</TableCell>
+                <TableCell>{party.email || '—'}</TableCell>
+                <TableCell sx={{ typography: 'mono', fontSize: '0.8rem' }}>{party.gstin || '—'}</TableCell>
+                <TableCell>
+                  <TypeChip type={party.type} />
+                </TableCell>
+                <TableCell align="right" sx={{ typography: 'mono' }}>
+                  {formatAmount(partyBalance(party))}
+                </TableCell>
+                <RowActions onEdit={() => editor.openDialog(party)} onDelete={() => editor.askDelete(party)} />
+              </TableRow>
+            );
+          })}
+        <SpacerRow height={rows.after} columns={COLUMNS} />
+      </ListPage>
     </Box>
   );
 }

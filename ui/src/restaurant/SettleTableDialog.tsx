@@ -33,7 +33,7 @@ import type { ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { focusUnlessTyping, isTypingField } from '../shell/focus';
-import { formatQuantity, localDateText, toDate } from '../shell/format';
+import { formatQuantity } from '../shell/format';
 import { fireOrdersChanged, settleSale, type StoredSale } from '../shell/settle';
 import { nameCellSx } from '../shell/theme';
 import type { TypeAhead } from './orderRules';
@@ -100,7 +100,6 @@ export default function SettleTableDialog({
   const symbol = symbolOf(settings);
 
   const [lines, setLines] = useState<TableOrderItem[]>([]);
-  const [openedAt, setOpenedAt] = useState<string | null>(null);
   const [discountText, setDiscountText] = useState('');
   // Settings are read as they stand when the dialog opens.
   const [serviceText, setServiceText] = useState(() => settings.service_charge_rate || '0');
@@ -133,7 +132,6 @@ export default function SettleTableDialog({
         if (!current) return;
         const order = reply;
         setLines(liveLines(order));
-        setOpenedAt(order ? order.opened_at : null);
         setOrderRead(true);
       },
       (reason: unknown) => {
@@ -272,11 +270,10 @@ export default function SettleTableDialog({
 
   /** The sale a settle already stored under this order's number, when its close failed. */
   const findStoredSale = async (invoiceNumber: string): Promise<SaleListEntry | null> => {
-    if (invoiceNumber === '' || tableId === null) return null;
-    const opened = toDate(openedAt);
-    const from = opened ? localDateText(opened) : localDateText(new Date());
+    if (invoiceNumber.trim() === '' || tableId === null) return null;
     try {
-      const sales = await api.sales.getAll(from, localDateText(new Date()), null, null);
+      // Only the sale under that number is asked for, not every sale since the order opened.
+      const sales = await api.sales.getAll(null, null, null, 1, invoiceNumber.trim());
       return storedSaleFor(sales, invoiceNumber, tableId);
     } catch {
       return null;

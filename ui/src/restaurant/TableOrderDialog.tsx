@@ -4,6 +4,8 @@
 // Keys typed while the dialog is not ready for them (it is mounting, loading its
 // tables or reading the chosen table's order) are kept by the provider and played
 // into the fields once it is, so a quick waiter's "T1", Enter, "2 biry", Enter lands.
+// The dish field asks the catalogue for the first matches of what is typed; an Enter
+// typed before they are there waits for them the same way.
 
 import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
@@ -36,8 +38,8 @@ import {
   addDish,
   changeQuantity,
   cleanQuantityText,
-  dishesOf,
-  dishOptions,
+  DISH_OPTIONS,
+  findDishes,
   effectiveLines,
   hasUnsavedLines,
   lineState,
@@ -51,6 +53,7 @@ import {
   typeDishes,
   typeTable,
   type Dish,
+  type DishTyping,
   type ScreenLine,
   type TypeAhead,
 } from './orderRules';
@@ -75,6 +78,13 @@ export interface TableOrderDialogProps {
 
 const mono = { typography: 'mono', fontSize: '0.75rem' };
 
+/** How long the typing pauses before the dish field asks the catalogue. */
+const SEARCH_QUIET_MS = 150;
+
+/** The catalogue's first saleable products (raw materials left out) matching a text. */
+const searchDishes = (text: string): Promise<Dish[]> =>
+  api.products.getAll({ is_raw_material: false, search: text === '' ? undefined : text, limit: DISH_OPTIONS });
+
 export default function TableOrderDialog({ open, tableId: initialTable, typeAhead, onClose, onSaved, onSettle }: TableOrderDialogProps) {
   const { settings } = useAppSettings();
   const { user } = useAuth();
@@ -82,7 +92,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   const kotEnabled = settings.kot_enabled === 'true';
 
   const [tables, setTables] = useState<RestaurantTable[]>([]);
-  const [dishes, setDishes] = useState<Dish[]>([]);
+  // The dishes offered and the text they were found for.
+  const [found, setFound] = useState<{ text: string; dishes: Dish[] } | null>(null);
   // Answered (or failed) once; keys typed before are kept until then.
   const [loaded, setLoaded] = useState(false);
   const [tableId, setTableId] = useState<number | null>(initialTable);
@@ -112,22 +123,21 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   const dishRef = useRef<HTMLInputElement | null>(null);
   const quantityRef = useRef<HTMLInputElement | null>(null);
   const readSeq = useRef(0);
+  const searchSeq = useRef(0);
+  const replaying = useRef(false);
 
   useEffect(() => {
     setError('');
     let current = true;
-    // The dishes alone, raw materials left out in SQL: a few hundred rows, not the catalogue.
-    Promise.all([api.tables.getAll(), api.products.getAll({ is_raw_material: false })]).then(
-      ([tableList, productList]) => {
+    api.tables.getAll().then(
+      (tableList) => {
         if (!current) return;
         setTables(tableList);
-        setDishes(dishesOf(productList));
         setLoaded(true);
       },
       () => {
         if (!current) return;
         setTables([]);
-        setDishes([]);
         setLoaded(true);
       },
     );
@@ -182,6 +192,82 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
     if (initialTable === null) setTimeout(() => tableRef.current?.focus(), 0);
   }, [initialTable]);
 
+  // The first matches of what is typed, asked once the typing pauses (at once for an
+  // empty field); an answer for an earlier text is dropped.
+  useEffect(() => {
+    const asked = ++searchSeq.current;
+    const timer = setTimeout(
+      () => {
+        findDishes(search, searchDishes).then(
+          (dishes) => {
+            if (asked === searchSeq.current) setFound({ text: search, dishes });
+          },
+          (reason: unknown) => {
+            if (asked !== searchSeq.current) return;
+            setFound({ text: search, dishes: [] });
+            setError(rejectionText(reason, 'Could not search the dishes.'));
+          },
+        );
+      },
+      search.trim() === '' ? 0 : SEARCH_QUIET_MS,
+    );
+    return () => clearTimeout(timer);
+  }, [search]);
+
+  /** The dishes a text offers: those on screen when they are for it, else the catalogue's answer. */
+  const dishesFor = (text: string): Promise<Dish[]> =>
+    found && found.text === text ? Promise.resolve(found.dishes) : findDishes(text, searchDishes);
+
+  /**
+   * Plays kept keys into the dish and quantity fields. An Enter waits for the dishes its
+   * text offers; keys typed meanwhile are kept too and played after it. The fields and
+   * the focus then change in one commit.
+   */
+  const replayDishKeys = (keys: string[]) => {
+    const inQuantity = document.activeElement !== null && document.activeElement === quantityRef.current;
+    const start: DishTyping = { lines, search, quantityText, picked, focus: inQuantity ? 'quantity' : 'dish', quantitySelected: false };
+    if (replaying.current) {
+      typeAhead.keys.unshift(...keys);
+      return;
+    }
+    const commit = (typed: DishTyping, typedAny: boolean) => {
+      typeAhead.listening = false;
+      if (typedAny) {
+        setLines(typed.lines);
+        setSearch(typed.search);
+        setQuantityText(typed.quantityText);
+        setPicked(typed.picked);
+      }
+      if (typed.focus === 'dish') {
+        dishRef.current?.focus();
+        if (typedAny) setDishListOpen(typed.search !== '');
+      } else {
+        quantityRef.current?.focus();
+        if (typed.quantitySelected) quantityRef.current?.select();
+      }
+    };
+    if (!keys.includes('Enter')) {
+      // Nothing to wait for: played at once.
+      void typeDishes(start, keys, () => Promise.resolve([])).then((typed) => commit(typed, keys.length > 0));
+      return;
+    }
+    replaying.current = true;
+    typeAhead.listening = true;
+    void (async () => {
+      let typed = start;
+      try {
+        for (let pending = keys; pending.length > 0; pending = typeAhead.keys.splice(0)) {
+          typed = await typeDishes(typed, pending, dishesFor);
+        }
+      } catch (reason) {
+        setError(rejectionText(reason, 'Could not search the dishes.'));
+      } finally {
+        replaying.current = false;
+        commit(typed, true);
+      }
+    })();
+  };
+
   // Once the dialog is ready for the field the next key goes to, the kept keys are
   // played into the fields and the focus moves there, in one commit: no key typed
   // meanwhile can fall between the kept ones and the field. Only readiness starts this;
@@ -204,27 +290,11 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
       }
       return;
     }
-    typeAhead.listening = false;
-    if (readFailed) return;
-    const inQuantity = document.activeElement !== null && document.activeElement === quantityRef.current;
-    const typed = typeDishes(
-      { lines, search, quantityText, picked, focus: inQuantity ? 'quantity' : 'dish', quantitySelected: false },
-      keys,
-      dishes,
-    );
-    if (keys.length > 0) {
-      setLines(typed.lines);
-      setSearch(typed.search);
-      setQuantityText(typed.quantityText);
-      setPicked(typed.picked);
+    if (readFailed) {
+      typeAhead.listening = false;
+      return;
     }
-    if (typed.focus === 'dish') {
-      dishRef.current?.focus();
-      if (keys.length > 0) setDishListOpen(typed.search !== '');
-    } else {
-      quantityRef.current?.focus();
-      if (typed.quantitySelected) quantityRef.current?.select();
-    }
+    replayDishKeys(keys);
   });
   useLayoutEffect(() => {
     if (loaded && !reading) playKeptKeys();
@@ -232,11 +302,12 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
 
   const table = tables.find((t) => t.id === tableId) ?? null;
   const effective = useMemo(() => effectiveLines(lines, picked, quantityText), [lines, picked, quantityText]);
-  const options = useMemo(() => dishOptions(dishes, search), [dishes, search]);
+  const current = found !== null && found.text === search;
+  const options = current ? found.dishes : [];
   const total = runningTotal(effective);
   const canSave = tableId !== null && !readFailed && !reading;
   const unsaved = hasUnsavedLines(readLines, effective);
-  const dishProblem = useMemo(() => prefixProblem(dishes, search), [dishes, search]);
+  const dishProblem = current ? prefixProblem(found.dishes, search) : '';
 
   // A reload or a closed tab would drop them: the browser asks first.
   useEffect(() => {
@@ -416,6 +487,14 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
             autoHighlight
             clearOnBlur={false}
             open={dishListOpen}
+            loading={!current}
+            onKeyDown={(event) => {
+              // An Enter before the matches of the text are there waits for them.
+              if (event.key !== 'Enter' || current || event.nativeEvent.isComposing) return;
+              (event as typeof event & { defaultMuiPrevented?: boolean }).defaultMuiPrevented = true;
+              event.preventDefault();
+              replayDishKeys(['Enter']);
+            }}
             // The list covers the field's helper text, so it says the reason too.
             noOptionsText={dishProblem || 'No options'}
             onOpen={() => setDishListOpen(true)}

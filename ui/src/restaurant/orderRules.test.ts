@@ -3,7 +3,8 @@ import {
   addDish,
   changeQuantity,
   cleanQuantityText,
-  dishOptions,
+  DISH_OPTIONS,
+  findDishes,
   effectiveLines,
   hasUnsavedLines,
   isTypedKey,
@@ -18,6 +19,7 @@ import {
   typeDishes,
   typeTable,
   type Dish,
+  type DishSearch,
   type DishTyping,
   type ScreenLine,
 } from './orderRules';
@@ -82,20 +84,29 @@ describe('parseQuantityPrefix', () => {
   });
 });
 
-describe('dishOptions', () => {
+/** The catalogue's search, as the back end answers it: a text anywhere in a name or a code, any case, at most 30. */
+const catalogue =
+  (list: readonly Dish[], asked: string[] = []): DishSearch =>
+  (text) => {
+    asked.push(text);
+    const needle = text.toLowerCase();
+    const found = list.filter((d) => [d.name, d.item_code, d.sku, d.barcode].some((f) => f !== null && f.toLowerCase().includes(needle)));
+    return Promise.resolve(found.slice(0, DISH_OPTIONS));
+  };
+
+describe('findDishes', () => {
   const many = Array.from({ length: 40 }, (_, i) => dish(i + 1, `Dish ${i + 1}`));
-  test.each<[string, readonly Dish[], string, number[]]>([
-    ['empty text: the first 30', many, '  ', many.slice(0, 30).map((d) => d.id)],
-    ['by name, any case', dishes, 'NAAN', [2]],
-    ['by item code', dishes, 'mt', [1]],
-    ['by SKU', dishes, 'bn-2', [2]],
-    ['by barcode', dishes, '8901', [2]],
-    ['no direct match: the term after the quantity', dishes, '2x tea', [1]],
-    ['a direct match wins over the prefix', dishes, 'x2', [4]],
-    ['nothing for an unknown dish', dishes, '3 pizza', []],
-    ['at most 30 matches', many, 'dish', many.slice(0, 30).map((d) => d.id)],
-  ])('%s', (_name, list, typed, ids) => {
-    expect(dishOptions(list, typed).map((d) => d.id)).toEqual(ids);
+  test.each<[string, readonly Dish[], string, number[], string[]]>([
+    ['empty text: the first 30', many, '  ', many.slice(0, 30).map((d) => d.id), ['']],
+    ['the typed text, trimmed', dishes, ' NAAN ', [2], ['NAAN']],
+    ['no direct match: the term after the quantity', dishes, '2x tea', [1], ['2x tea', 'tea']],
+    ['a direct match wins over the prefix', dishes, 'x2', [4], ['x2']],
+    ['nothing for an unknown dish', dishes, '3 pizza', [], ['3 pizza', 'pizza']],
+    ['no second search without a prefix', dishes, 'pizza', [], ['pizza']],
+  ])('%s', async (_name, list, typed, ids, searches) => {
+    const asked: string[] = [];
+    expect((await findDishes(typed, catalogue(list, asked))).map((d) => d.id)).toEqual(ids);
+    expect(asked).toEqual(searches);
   });
 });
 
@@ -186,8 +197,9 @@ describe('prefixProblem', () => {
     ['no prefix', 'naan', ''],
     ['digits without a dish after them', '-5', ''],
     ['a dish whose name reads so', '0 sugar', ''],
-  ])('%s', (_name, typed, problem) => {
-    expect(prefixProblem([...dishes, cola], typed)).toBe(problem);
+  ])('%s', async (_name, typed, problem) => {
+    const offered = await findDishes(typed, catalogue([...dishes, cola]));
+    expect(prefixProblem(offered, typed)).toBe(problem);
   });
 });
 
@@ -272,8 +284,8 @@ describe('keys typed before the dialog is ready', () => {
       ],
       { search: '' },
     ],
-  ])('dish: %s', (_name, from, typed, lines, fields) => {
-    const played = typeDishes(from, keys(typed), menu);
+  ])('dish: %s', async (_name, from, typed, lines, fields) => {
+    const played = await typeDishes(from, keys(typed), (text) => findDishes(text, catalogue(menu)));
     expect(shown(played)).toEqual(lines);
     expect(played).toMatchObject(fields);
   });

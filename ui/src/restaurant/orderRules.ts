@@ -1,5 +1,5 @@
-// The rules of the order-taking dialog: which dishes a typed text offers, the
-// "2x tea" quantity prefix, adding a dish to the lines on screen, the lines a
+// The rules of the order-taking dialog: which dishes a typed text asks the catalogue
+// for, the "2x tea" quantity prefix, adding a dish to the lines on screen, the lines a
 // save sends, the running total and the main button's caption, whether lines are
 // left unsaved, and the keys a quick waiter types before the dialog is ready.
 
@@ -37,11 +37,6 @@ export function rupees(amount: number): string {
   return '₹' + formatAmount(amount);
 }
 
-/** The dishes offered: everything but raw materials. */
-export function dishesOf(products: readonly Dish[]): Dish[] {
-  return products.filter((product) => !product.is_raw_material);
-}
-
 const PREFIX = /^\s*(\d{1,3})(?:\s*[*xX×]\s*|\s+)(.+)$/s;
 
 /** "2x tea", "3 * dal", "2 naan": a quantity (1 or more) and the rest; else the whole text. */
@@ -56,31 +51,34 @@ export function parseQuantityPrefix(text: string): { quantity: number | null; te
 // The same shape with a sign: what a waiter means as a quantity, even when it is not one.
 const SIGNED_PREFIX = /^\s*([+-]?\d{1,3})(?:\s*[*xX×]\s*|\s+)(.+)$/s;
 
-/** Why a typed text adds nothing: a quantity of 0 or less before the dish ("-5 naan"); else "". */
-export function prefixProblem(dishes: readonly Dish[], typed: string): string {
+/**
+ * Why a typed text adds nothing: a quantity of 0 or less before the dish ("-5 naan"); else
+ * "". `offered`: the dishes found for the text.
+ */
+export function prefixProblem(offered: readonly Dish[], typed: string): string {
   const match = SIGNED_PREFIX.exec(typed);
   if (!match || Number.parseInt(match[1], 10) >= 1) return '';
   // A dish whose own name or code reads so ("0 Sugar Cola") is simply offered.
-  return dishOptions(dishes, typed).length > 0 ? '' : 'Quantity must be more than 0';
+  return offered.length > 0 ? '' : 'Quantity must be more than 0';
 }
 
-const MAX_OPTIONS = 30;
+/** How many dishes the field offers. */
+export const DISH_OPTIONS = 30;
 
-function matches(dish: Dish, needle: string): boolean {
-  return [dish.name, dish.item_code, dish.sku, dish.barcode].some(
-    (field) => typeof field === 'string' && field.toLowerCase().includes(needle),
-  );
-}
+/** The catalogue's first saleable products matching a text (all of them for ""), at most DISH_OPTIONS. */
+export type DishSearch = (text: string) => Promise<Dish[]>;
 
-/** The dishes offered for a typed text, at most 30. */
-export function dishOptions(dishes: readonly Dish[], typed: string): Dish[] {
-  const needle = typed.trim().toLowerCase();
-  if (needle === '') return dishes.slice(0, MAX_OPTIONS);
-  const direct = dishes.filter((dish) => matches(dish, needle)).slice(0, MAX_OPTIONS);
-  if (direct.length > 0) return direct;
-  const term = parseQuantityPrefix(typed).term.trim().toLowerCase();
-  if (term === '' || term === needle) return [];
-  return dishes.filter((dish) => matches(dish, term)).slice(0, MAX_OPTIONS);
+/**
+ * The dishes offered for a typed text: the catalogue's matches of the whole text, or,
+ * when there are none, of the dish after a quantity ("2x tea" finds the teas).
+ */
+export async function findDishes(typed: string, search: DishSearch): Promise<Dish[]> {
+  const needle = typed.trim();
+  const direct = await search(needle);
+  if (direct.length > 0 || needle === '') return direct;
+  const term = parseQuantityPrefix(typed).term.trim();
+  if (term === '' || term.toLowerCase() === needle.toLowerCase()) return [];
+  return search(term);
 }
 
 /** The quantity a chosen dish takes from the typed text, or null when it takes none. */
@@ -235,11 +233,11 @@ function added(state: DishTyping, dish: Dish, quantity: number): DishTyping {
   };
 }
 
-function dishKey(state: DishTyping, key: TypedKey, dishes: readonly Dish[]): DishTyping {
+async function dishKey(state: DishTyping, key: TypedKey, find: (text: string) => Promise<Dish[]>): Promise<DishTyping> {
   if (key === 'Backspace') return { ...state, search: state.search.slice(0, -1) };
   if (key !== 'Enter') return { ...state, search: state.search + key };
   // Enter chooses the highlighted option: the first one offered.
-  const [first] = dishOptions(dishes, state.search);
+  const [first] = await find(state.search);
   if (!first) return state;
   const quantity = quantityOnChoosing(first, state.search);
   if (quantity !== null) return added(state, first, quantity);
@@ -255,7 +253,13 @@ function quantityKey(state: DishTyping, key: TypedKey): DishTyping {
   return { ...state, quantityText, quantitySelected: false };
 }
 
-/** Plays kept keys into the dish and quantity fields. */
-export function typeDishes(start: DishTyping, keys: readonly TypedKey[], dishes: readonly Dish[]): DishTyping {
-  return keys.reduce((state, key) => (state.focus === 'dish' ? dishKey(state, key, dishes) : quantityKey(state, key)), start);
+/** Plays kept keys into the dish and quantity fields; `find` answers the dishes a text offers. */
+export async function typeDishes(
+  start: DishTyping,
+  keys: readonly TypedKey[],
+  find: (text: string) => Promise<Dish[]>,
+): Promise<DishTyping> {
+  let state = start;
+  for (const key of keys) state = state.focus === 'dish' ? await dishKey(state, key, find) : quantityKey(state, key);
+  return state;
 }

@@ -15,8 +15,8 @@ import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
-import { TableNotice } from '../shell/ListStates';
-import type { PurchaseListRow, PurchaseReturn, StockSummary } from '../shell/records';
+import { ListError, TableNotice } from '../shell/ListStates';
+import type { PurchaseListRow, StockSummary } from '../shell/records';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
@@ -24,11 +24,11 @@ import { SearchPicker, partyMatches } from '../shell/SearchPicker';
 import type { SalesPeriodRow, TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
 import { StockValuationList } from './StockValuationList';
-import { findCustomerForParty, type Party } from './partyCustomer';
+import type { Party } from './partyCustomer';
+import { rejectionText } from '../shell/errors';
 import {
   ledgerAmountText,
   ledgerDateText,
-  ledgerEntries,
   ledgerTypeColour,
   netDifference,
   partyOptionLabel,
@@ -39,18 +39,7 @@ import {
   runningBalance,
   topVendors,
   type LedgerEntry,
-  type LedgerSale,
-  type LedgerSalesReturn,
 } from './reportRules';
-
-/** A list reply, or an empty list when the call failed or answered something else. */
-const listOrNone = async <T,>(call: () => Promise<T[]>): Promise<T[]> => {
-  try {
-    return await call();
-  } catch {
-    return [];
-  }
-};
 
 function Card({ label, value, testId }: { label: string; value: string; testId: string }) {
   return (
@@ -76,6 +65,7 @@ export function ReportsPage() {
   const [purchases, setPurchases] = useState<PurchaseListRow[]>([]);
   const [party, setParty] = useState<Party | null>(null);
   const [entries, setEntries] = useState<LedgerEntry[]>([]);
+  const [ledgerError, setLedgerError] = useState('');
   const rangeTicket = useRef(0);
   const ledgerTicket = useRef(0);
 
@@ -91,20 +81,22 @@ export function ReportsPage() {
 
   useEffect(() => {
     const ticket = ++ledgerTicket.current;
+    setLedgerError('');
     if (!party) {
       setEntries([]);
       return;
     }
-    void (async () => {
-      // One after another; a failed call leaves its kind of entry out.
-      const customerId = await findCustomerForParty(party, api.customers).catch(() => null);
-      const sales = await listOrNone<LedgerSale>(() => api.sales.getAll(from, to));
-      const bought = await listOrNone<PurchaseListRow>(() => api.purchases.getAll(from, to));
-      const salesReturns = await listOrNone<LedgerSalesReturn>(() => api.salesReturns.getAll());
-      const purchaseReturns = await listOrNone<PurchaseReturn>(() => api.purchaseReturns.getAll());
-      if (ticket !== ledgerTicket.current) return;
-      setEntries(ledgerEntries(party, { customerId, sales, purchases: bought, salesReturns, purchaseReturns }));
-    })();
+    // The back end picks the party's own documents of the range.
+    api.parties.getLedger(party.id, from, to).then(
+      (reply) => {
+        if (ticket === ledgerTicket.current) setEntries(reply);
+      },
+      (reason: unknown) => {
+        if (ticket !== ledgerTicket.current) return;
+        setEntries([]);
+        setLedgerError(rejectionText(reason, 'The ledger could not be read.'));
+      },
+    );
   }, [party, from, to]);
 
   const totals = rangeTotals(periodRows);
@@ -256,6 +248,7 @@ export function ReportsPage() {
                   </Typography>
                 </Box>
               </Box>
+              <ListError text={ledgerError || null} />
               <TableContainer>
                 <Table size="small">
                   <TableHead>

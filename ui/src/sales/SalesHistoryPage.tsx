@@ -1,19 +1,19 @@
-// "Sales & Returns": the sales of a date range and every sales return, with reprints
-// of a past sale, returns against a sale, credit notes and the sales CSV export.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+// "Sales & Returns": the sales and the sales returns of a date range, with reprints of
+// a past sale, returns against a sale, credit notes and the sales CSV export. Each tab
+// draws only the rows in view.
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
 import IconButton from '@mui/material/IconButton';
 import Menu from '@mui/material/Menu';
 import MenuItem from '@mui/material/MenuItem';
-import Paper from '@mui/material/Paper';
 import Tab from '@mui/material/Tab';
 import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
+import { HeadRow, type Column } from '../shell/widgets';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import Tooltip from '@mui/material/Tooltip';
@@ -31,6 +31,7 @@ import { downloadText } from '../shell/csv';
 import { formatAmount, formatMoney } from '../shell/format';
 import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
 import { DateField } from '../shell/DateField';
+import { SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
 import type { ReceiptData, SalesInvoiceData } from './billingRules';
 import { CreditNoteDialog } from './CreditNoteDialog';
 import {
@@ -66,6 +67,50 @@ function EmptyRow({ columns, text }: { columns: number; text: string }) {
   );
 }
 
+/** The most sales, and returns, a range lists: the newest. */
+const LISTED = 500;
+const ROW_HEIGHT = 45;
+
+/**
+ * A tab's table drawing only the rows in view, inside its own scrolling box; the box
+ * scrolls sideways when the window is too narrow for every column.
+ */
+function WindowedTable<T>({
+  rows,
+  columns,
+  empty,
+  testId,
+  children,
+}: {
+  rows: readonly T[];
+  columns: readonly Column[];
+  empty: string;
+  testId: string;
+  children: (row: T, index: number, measure: (element: Element | null) => void) => ReactNode;
+}) {
+  const virtual = useVirtualRows(rows.length, ROW_HEIGHT);
+  return (
+    <VirtualTableContainer rows={virtual} maxHeight="calc(100vh - 320px)" testId={`${testId}-scroll`}>
+      <Table size="small" stickyHeader data-testid={testId}>
+        <TableHead>
+          <HeadRow columns={columns} />
+        </TableHead>
+        <TableBody>
+          {rows.length === 0 ? (
+            <EmptyRow columns={columns.length} text={empty} />
+          ) : (
+            <>
+              <SpacerRow height={virtual.before} columns={columns.length} />
+              {virtual.items.map((item) => children(rows[item.index], item.index, virtual.measure))}
+              <SpacerRow height={virtual.after} columns={columns.length} />
+            </>
+          )}
+        </TableBody>
+      </Table>
+    </VirtualTableContainer>
+  );
+}
+
 export function SalesHistoryPage() {
   const { settings, gstEnabled } = useAppSettings();
   const symbol = settings.currency_symbol ?? '';
@@ -83,11 +128,12 @@ export function SalesHistoryPage() {
   const [detail, setDetail] = useState<SalesReturnRow | null>(null);
   const [exportAnchor, setExportAnchor] = useState<HTMLElement | null>(null);
 
-  // The sales of the range, then every return; a failing call leaves the lists as they were.
+  // The sales of the range, then its returns, the newest of each; a failing call leaves
+  // the lists as they were.
   const load = useCallback(async (): Promise<SalesReturnRow[]> => {
-    const saleRows = await api.sales.getAll(from, to, undefined, 500);
+    const saleRows = await api.sales.getAll(from, to, undefined, LISTED);
     setSales(saleRows);
-    const returnRows = await api.salesReturns.getAll();
+    const returnRows = await api.salesReturns.getAll(from, to, LISTED);
     setReturns(returnRows);
     return returnRows;
   }, [from, to]);
@@ -177,62 +223,48 @@ export function SalesHistoryPage() {
       </Tabs>
 
       {tab === 0 && (
-        <TableContainer component={Paper} variant="outlined">
-          <Table size="small" data-testid="sales-table">
-            <TableHead>
-              <TableRow>
-                <TableCell>Invoice #</TableCell>
-                <TableCell>Date</TableCell>
-                <TableCell>Customer</TableCell>
-                <TableCell align="right">Total ({symbol})</TableCell>
-                <TableCell>Payment</TableCell>
-                <TableCell>Status</TableCell>
-                <TableCell align="center">Actions</TableCell>
-              </TableRow>
-            </TableHead>
-            <TableBody>
-              {sales.length === 0 ? (
-                <EmptyRow columns={7} text="No sales found" />
-              ) : (
-                sales.map((sale) => (
-                  <TableRow key={sale.id} hover data-testid="sale-row">
-                    <TableCell sx={boldMono}>{sale.invoice_number}</TableCell>
-                    <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(sale.created_at)}</TableCell>
-                    <TableCell>{sale.customer_name || 'Walk-in'}</TableCell>
-                    <TableCell align="right" sx={boldMono}>
-                      {formatAmount(sale.total)}
-                    </TableCell>
-                    <TableCell>
-                      <Chip size="small" variant="outlined" label={String(sale.payment_method ?? '').toUpperCase()} />
-                    </TableCell>
-                    <TableCell>
-                      <Chip size="small" color={saleStatusColour(sale.status)} label={sale.status} />
-                    </TableCell>
-                    <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
-                      <Tooltip title="Print Receipt">
-                        <IconButton size="small" color="primary" aria-label="Print Receipt" onClick={() => void openReceipt(sale.id)}>
-                          <ReceiptIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                      <Tooltip title="View Invoice">
-                        <IconButton size="small" color="secondary" aria-label="View Invoice" onClick={() => void openInvoice(sale.id)}>
-                          <DescriptionIcon fontSize="small" />
-                        </IconButton>
-                      </Tooltip>
-                      {canReturn(sale) && (
-                        <Tooltip title="Sales Return">
-                          <IconButton size="small" color="warning" aria-label="Sales Return" onClick={() => startReturn(sale.id)}>
-                            <AssignmentReturnIcon fontSize="small" />
-                          </IconButton>
-                        </Tooltip>
-                      )}
-                    </TableCell>
-                  </TableRow>
-                ))
-              )}
-            </TableBody>
-          </Table>
-        </TableContainer>
+        <WindowedTable
+          rows={sales}
+          columns={['Invoice #', 'Date', 'Customer', [`Total (${symbol})`, 'right'], 'Payment', 'Status', ['Actions', 'center']]}
+          empty="No sales found"
+          testId="sales-table"
+        >
+          {(sale, index, measure) => (
+            <TableRow key={sale.id} ref={measure} data-index={index} hover data-testid="sale-row">
+              <TableCell sx={boldMono}>{sale.invoice_number}</TableCell>
+              <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(sale.created_at)}</TableCell>
+              <TableCell>{sale.customer_name || 'Walk-in'}</TableCell>
+              <TableCell align="right" sx={boldMono}>
+                {formatAmount(sale.total)}
+              </TableCell>
+              <TableCell>
+                <Chip size="small" variant="outlined" label={String(sale.payment_method ?? '').toUpperCase()} />
+              </TableCell>
+              <TableCell>
+                <Chip size="small" color={saleStatusColour(sale.status)} label={sale.status} />
+              </TableCell>
+              <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
+                <Tooltip title="Print Receipt">
+                  <IconButton size="small" color="primary" aria-label="Print Receipt" onClick={() => void openReceipt(sale.id)}>
+                    <ReceiptIcon fontSize="small" />
+                  </IconButton>
+                </Tooltip>
+                <Tooltip title="View Invoice">
+                  <IconButton size="small" color="secondary" aria-label="View Invoice" onClick={() => void openInvoice(sale.id)}>
+                    <DescriptionIcon fontSize="small" />
+                  </IconButton>
+                </Tooltip>
+                {canReturn(sale) && (
+                  <Tooltip title="Sales Return">
+                    <IconButton size="small" color="warning" aria-label="Sales Return" onClick={() => startReturn(sale.id)}>
+                      <AssignmentReturnIcon fontSize="small" />
+                    </IconButton>
+                  </Tooltip>
+                )}
+              </TableCell>
+            </TableRow>
+          )}
+        </WindowedTable>
       )}
 
       {tab === 1 && (
@@ -242,86 +274,66 @@ export function SalesHistoryPage() {
               New Sales Return
             </Button>
           </Box>
-          <TableContainer component={Paper} variant="outlined">
-            <Table size="small" data-testid="returns-table">
-              <TableHead>
-                <TableRow>
-                  <TableCell>Return #</TableCell>
-                  <TableCell>Against Invoice #</TableCell>
-                  <TableCell>Date</TableCell>
-                  <TableCell>Customer</TableCell>
-                  <TableCell align="right">Refund Amount ({symbol})</TableCell>
-                  <TableCell>Reason</TableCell>
-                  <TableCell>Status</TableCell>
-                  <TableCell>Created By</TableCell>
-                  <TableCell align="center">Actions</TableCell>
-                </TableRow>
-              </TableHead>
-              <TableBody>
-                {returns.length === 0 ? (
-                  <EmptyRow columns={9} text="No sales returns" />
-                ) : (
-                  returns.map((row) => (
-                    <TableRow key={row.id} hover data-testid="return-row">
-                      <TableCell sx={boldMono}>{row.return_number}</TableCell>
-                      <TableCell sx={mono}>{row.invoice_number}</TableCell>
-                      <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(row.created_at)}</TableCell>
-                      <TableCell>{row.customer_name || 'Walk-in'}</TableCell>
-                      <TableCell align="right" sx={{ ...boldMono, color: 'error.main' }}>
-                        -{formatAmount(row.total)}
-                      </TableCell>
-                      <TableCell>{row.reason || '-'}</TableCell>
-                      <TableCell>
-                        <Chip size="small" color="success" label={row.status || 'completed'} />
-                      </TableCell>
-                      <TableCell>{row.user_name || '-'}</TableCell>
-                      <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
-                        {returnActions(row, true)}
-                      </TableCell>
-                    </TableRow>
-                  ))
-                )}
-              </TableBody>
-            </Table>
-          </TableContainer>
+          <WindowedTable
+            rows={returns}
+            columns={[
+              'Return #',
+              'Against Invoice #',
+              'Date',
+              'Customer',
+              [`Refund Amount (${symbol})`, 'right'],
+              'Reason',
+              'Status',
+              'Created By',
+              ['Actions', 'center'],
+            ]}
+            empty="No sales returns"
+            testId="returns-table"
+          >
+            {(row, index, measure) => (
+              <TableRow key={row.id} ref={measure} data-index={index} hover data-testid="return-row">
+                <TableCell sx={boldMono}>{row.return_number}</TableCell>
+                <TableCell sx={mono}>{row.invoice_number}</TableCell>
+                <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(row.created_at)}</TableCell>
+                <TableCell>{row.customer_name || 'Walk-in'}</TableCell>
+                <TableCell align="right" sx={{ ...boldMono, color: 'error.main' }}>
+                  -{formatAmount(row.total)}
+                </TableCell>
+                <TableCell>{row.reason || '-'}</TableCell>
+                <TableCell>
+                  <Chip size="small" color="success" label={row.status || 'completed'} />
+                </TableCell>
+                <TableCell>{row.user_name || '-'}</TableCell>
+                <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
+                  {returnActions(row, true)}
+                </TableCell>
+              </TableRow>
+            )}
+          </WindowedTable>
         </>
       )}
 
       {tab === 2 && (
-        <TableContainer component={Paper} variant="outlined">
-          <Table size="small" data-testid="credit-notes-table">
-            <TableHead>
-              <TableRow>
-                <TableCell>Credit Note #</TableCell>
-                <TableCell>Invoice #</TableCell>
-                <TableCell>Date</TableCell>
-                <TableCell align="right">Amount ({symbol})</TableCell>
-                <TableCell>Reason</TableCell>
-                <TableCell>By</TableCell>
-                <TableCell align="center">Print</TableCell>
-              </TableRow>
-            </TableHead>
-            <TableBody>
-              {returns.length === 0 ? (
-                <EmptyRow columns={7} text="No credit notes" />
-              ) : (
-                returns.map((row) => (
-                  <TableRow key={row.id} hover data-testid="credit-note-row">
-                    <TableCell sx={boldMono}>{row.return_number}</TableCell>
-                    <TableCell>{row.invoice_number}</TableCell>
-                    <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(row.created_at)}</TableCell>
-                    <TableCell align="right" sx={{ color: 'error.main' }}>
-                      -{formatAmount(row.total)}
-                    </TableCell>
-                    <TableCell>{row.reason || '-'}</TableCell>
-                    <TableCell>{row.user_name || '-'}</TableCell>
-                    <TableCell align="center">{returnActions(row, false)}</TableCell>
-                  </TableRow>
-                ))
-              )}
-            </TableBody>
-          </Table>
-        </TableContainer>
+        <WindowedTable
+          rows={returns}
+          columns={['Credit Note #', 'Invoice #', 'Date', [`Amount (${symbol})`, 'right'], 'Reason', 'By', ['Print', 'center']]}
+          empty="No credit notes"
+          testId="credit-notes-table"
+        >
+          {(row, index, measure) => (
+            <TableRow key={row.id} ref={measure} data-index={index} hover data-testid="credit-note-row">
+              <TableCell sx={boldMono}>{row.return_number}</TableCell>
+              <TableCell>{row.invoice_number}</TableCell>
+              <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(row.created_at)}</TableCell>
+              <TableCell align="right" sx={{ color: 'error.main' }}>
+                -{formatAmount(row.total)}
+              </TableCell>
+              <TableCell>{row.reason || '-'}</TableCell>
+              <TableCell>{row.user_name || '-'}</TableCell>
+              <TableCell align="center">{returnActions(row, false)}</TableCell>
+            </TableRow>
+          )}
+        </WindowedTable>
       )}
 
       <ReceiptDialog open={receipt !== null} onClose={() => setReceipt(null)} data={receipt} settings={settings} gstEnabled={gstEnabled} />

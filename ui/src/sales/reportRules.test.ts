@@ -1,9 +1,8 @@
 import { afterEach, describe, expect, test } from 'vitest';
-import type { PurchaseListRow, PurchaseReturn } from '../shell/records';
+import type { PurchaseListRow } from '../shell/records';
 import {
   ledgerAmountText,
   ledgerDateText,
-  ledgerEntries,
   ledgerTypeColour,
   netDifference,
   partyOptionLabel,
@@ -13,9 +12,6 @@ import {
   runningBalance,
   topVendors,
   type LedgerEntry,
-  type LedgerSale,
-  type LedgerSalesReturn,
-  type LedgerSources,
 } from './reportRules';
 
 const originalTz = process.env.TZ;
@@ -42,48 +38,13 @@ const purchase = (id: number, changes: Partial<PurchaseListRow> = {}): PurchaseL
   ...changes,
 });
 
-const sale = (id: number, changes: Partial<LedgerSale> = {}): LedgerSale => ({
-  id,
-  invoice_number: `INV/${id}`,
-  customer_id: 7,
-  total: 250,
-  status: 'completed',
-  created_at: '2025-07-14 04:00:00',
-  ...changes,
+const entry = (type: LedgerEntry['type'], debit: number, credit: number, date = '2025-07-14 09:30:00'): LedgerEntry => ({
+  date,
+  type,
+  ref: `${type} ${date}`,
+  debit,
+  credit,
 });
-
-const salesReturn = (id: number, sale_id: number, changes: Partial<LedgerSalesReturn> = {}): LedgerSalesReturn => ({
-  id,
-  return_number: `CN/${id}`,
-  sale_id,
-  total: 40,
-  created_at: '2025-07-15 04:00:00',
-  ...changes,
-});
-
-const purchaseReturn = (
-  id: number,
-  changes: Partial<PurchaseReturn> = {},
-): Pick<PurchaseReturn, 'id' | 'return_number' | 'party_name' | 'total' | 'created_at'> => ({
-  id,
-  return_number: `DN-20250716-000${id}`,
-  party_name: 'Acme Traders',
-  total: 50,
-  created_at: '2025-07-16 04:00:00',
-  ...changes,
-});
-
-const sources = (changes: Partial<LedgerSources>): LedgerSources => ({
-  customerId: 7,
-  sales: [],
-  purchases: [],
-  salesReturns: [],
-  purchaseReturns: [],
-  ...changes,
-});
-
-const acme = { name: 'Acme Traders' };
-const brief = (entries: LedgerEntry[]) => entries.map((e) => [e.type, e.ref, e.debit, e.credit]);
 
 describe('range cards', () => {
   test.each([
@@ -152,41 +113,23 @@ describe('purchase reports', () => {
 });
 
 describe('party ledger', () => {
-  test('a party\u2019s sale, purchase, purchase return and sales return, in date order, with the running balance', () => {
-    inKolkata(() => {
-      const entries = ledgerEntries(
-        acme,
-        sources({
-          sales: [sale(1, { created_at: '2025-07-14 04:00:00' })],
-          purchases: [purchase(2, { purchase_date: '2025-07-13 10:00:00', total: 300 })],
-          salesReturns: [salesReturn(3, 1, { created_at: '2025-07-17 04:00:00' })],
-          purchaseReturns: [purchaseReturn(4, { created_at: '2025-07-16 04:00:00' })],
-        }),
-      );
-      expect(entries.map((e) => e.date)).toEqual([
-        '2025-07-13 10:00:00',
-        '2025-07-14 09:30:00',
-        '2025-07-16 09:30:00',
-        '2025-07-17 09:30:00',
-      ]);
-      const rows = runningBalance(100, entries);
-      expect(rows.map((r) => [r.type, r.debit, r.credit, r.balance])).toEqual([
-        ['Purchase', 0, 300, -200],
-        ['Sale', 250, 0, 50],
-        ['Purchase Return', 50, 0, 100],
-        ['Sales Return', 0, 40, 60],
-      ]);
-    });
+  test('the running balance: debits raise it, credits lower it', () => {
+    const rows = runningBalance(100, [
+      entry('Purchase', 0, 300),
+      entry('Sale', 250, 0),
+      entry('Purchase Return', 50, 0),
+      entry('Sales Return', 0, 40),
+    ]);
+    expect(rows.map((r) => [r.type, r.debit, r.credit, r.balance])).toEqual([
+      ['Purchase', 0, 300, -200],
+      ['Sale', 250, 0, 50],
+      ['Purchase Return', 50, 0, 100],
+      ['Sales Return', 0, 40, 60],
+    ]);
   });
 
   test('opening 100, a sale of 250 and a purchase return of 50 give 350 then 400', () => {
-    const entries = ledgerEntries(
-      acme,
-      sources({
-        sales: [sale(1, { created_at: '2025-07-14 04:00:00' })],
-        purchaseReturns: [purchaseReturn(2, { created_at: '2025-07-15 04:00:00' })],
-      }),
-    );
+    const entries = [entry('Sale', 250, 0), entry('Purchase Return', 50, 0)];
     expect(runningBalance(100, entries).map((r) => r.balance)).toEqual([350, 400]);
     expect(runningBalance(undefined, entries).map((r) => r.balance)).toEqual([250, 300]);
   });
@@ -231,75 +174,6 @@ describe('party ledger', () => {
       credit,
     }));
     expect(runningBalance(opening, entries).map((r) => r.balance)).toEqual(balances);
-  });
-
-  test('only the party\u2019s own documents enter', () => {
-    const entries = inKolkata(() =>
-      ledgerEntries(
-        acme,
-        sources({
-          sales: [sale(1), sale(2, { customer_id: 8 }), sale(3, { customer_id: null })],
-          purchases: [purchase(4), purchase(5, { supplier_name: 'Acme Traders Ltd' }), purchase(6, { supplier_name: null })],
-          // A return of another customer's sale is not this party's.
-          salesReturns: [salesReturn(7, 1), salesReturn(8, 2)],
-          purchaseReturns: [purchaseReturn(9), purchaseReturn(10, { party_name: 'acme traders' }), purchaseReturn(11, { party_name: '' })],
-        }),
-      ),
-    );
-    expect(brief(entries)).toEqual([
-      ['Sale', 'INV/1', 250, 0],
-      ['Purchase', 'PB-4', 0, 118],
-      ['Sales Return', 'CN/7', 0, 40],
-      ['Purchase Return', 'DN-20250716-0009', 50, 0],
-    ]);
-  });
-
-  test('a party without a customers row has no sales, and no sales returns', () => {
-    const entries = ledgerEntries(
-      acme,
-      sources({ customerId: null, sales: [sale(1, { customer_id: null })], salesReturns: [salesReturn(2, 1)] }),
-    );
-    expect(entries).toEqual([]);
-  });
-
-  test('a cancelled sale is no debit and a return of it no credit', () => {
-    const entries = ledgerEntries(
-      acme,
-      sources({
-        sales: [sale(1, { status: 'cancelled', total: 900 }), sale(2, { total: 120 })],
-        salesReturns: [salesReturn(3, 1, { total: 900 })],
-      }),
-    );
-    expect(brief(entries)).toEqual([['Sale', 'INV/2', 120, 0]]);
-  });
-
-  test('references fall back to the document id, missing totals to 0', () => {
-    const entries = ledgerEntries(
-      acme,
-      sources({
-        sales: [sale(1, { invoice_number: '', total: null })],
-        purchases: [purchase(2, { purchase_number: '' })],
-        salesReturns: [salesReturn(3, 1, { return_number: null })],
-        purchaseReturns: [purchaseReturn(4, { return_number: '' })],
-      }),
-    );
-    expect(entries.map((e) => e.ref).sort()).toEqual(['INV-1', 'PO-2', 'PR-4', 'SR-3']);
-    expect(entries.find((e) => e.type === 'Sale')?.debit).toBe(0);
-  });
-
-  test('entries of the same moment keep the order sales, purchases, sales returns, purchase returns; undated first', () => {
-    inKolkata(() => {
-      const entries = ledgerEntries(
-        acme,
-        sources({
-          sales: [sale(1, { created_at: '2025-07-14 04:30:00' })],
-          purchases: [purchase(2, { purchase_date: '2025-07-14 10:00:00' }), purchase(5, { purchase_date: '' })],
-          salesReturns: [salesReturn(3, 1, { created_at: '2025-07-14 04:30:00' })],
-          purchaseReturns: [purchaseReturn(4, { created_at: '2025-07-14 04:30:00' })],
-        }),
-      );
-      expect(entries.map((e) => e.ref)).toEqual(['PB-5', 'INV/1', 'PB-2', 'CN/3', 'DN-20250716-0004']);
-    });
   });
 });
 

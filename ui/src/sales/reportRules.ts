@@ -1,40 +1,16 @@
 // The reports screen's figures: the range's cards, the purchases table and the top
 // vendors, and the ledger of one party with its running balance.
 //
-// A party's documents: its sales are those of its customers row (the till's rule), its
-// purchases and purchase returns those of the supplier rows carrying the party's exact
-// name (purchasing's rule), and its sales returns are found through their sales. A
-// cancelled sale is no debit, and a return of it no credit.
-import type { PurchaseListRow, PurchaseReturn } from '../shell/records';
+// A party's entries are chosen by the back end (`parties_get_ledger`); the page adds the
+// running balance.
+import type { PartyLedgerEntry, PurchaseListRow } from '../shell/records';
 import { purchaseLocalStamp } from '../shell/documents/purchaseDate';
-import { formatAmount, localStampText } from '../shell/format';
+import { formatAmount } from '../shell/format';
 import { round2 } from '../shell/gst';
 import type { Party } from './partyCustomer';
 import type { SalesPeriodRow } from './dashboardRules';
 
 export { recentWindow as reportRange } from './dashboardRules';
-
-/** A row of the sales list, as far as the ledger reads it. */
-export interface LedgerSale {
-  id: number;
-  invoice_number: string | null;
-  customer_id: number | null;
-  total: number | null;
-  status: string;
-  created_at: string;
-}
-
-/** A row of the sales returns list, as far as the ledger reads it. */
-export interface LedgerSalesReturn {
-  id: number;
-  return_number: string | null;
-  sale_id: number;
-  total: number;
-  created_at: string;
-}
-
-type LedgerPurchase = Pick<PurchaseListRow, 'id' | 'purchase_number' | 'supplier_name' | 'total' | 'purchase_date'>;
-type LedgerPurchaseReturn = Pick<PurchaseReturn, 'id' | 'return_number' | 'party_name' | 'total' | 'created_at'>;
 
 // ---- cards -----------------------------------------------------------------------------
 
@@ -117,77 +93,11 @@ export function purchasesTotal(purchases: readonly Pick<PurchaseListRow, 'total'
 
 export type LedgerType = 'Sale' | 'Purchase' | 'Sales Return' | 'Purchase Return';
 
-export interface LedgerEntry {
-  /** Local time "yyyy-MM-dd HH:mm:ss" (or as much of it as the document has); "" when it has none. */
-  date: string;
-  type: LedgerType;
-  ref: string;
-  debit: number;
-  credit: number;
-}
-
-export interface LedgerSources {
-  /** The id of the party's customers row; null when it has none (then it has no sales). */
-  customerId: number | null;
-  sales: readonly LedgerSale[];
-  purchases: readonly LedgerPurchase[];
-  salesReturns: readonly LedgerSalesReturn[];
-  purchaseReturns: readonly LedgerPurchaseReturn[];
-}
-
-const stampOf = (utc: string | null | undefined): string => (utc ? localStampText(utc) || utc : '');
-
 /**
- * The party's entries, ordered by their local date and time; entries of the same
- * moment keep the order sales, purchases, sales returns, purchase returns.
+ * One entry: `date` is the document's local time "yyyy-MM-dd HH:mm:ss" (or as much of it
+ * as the document has), "" when it has none; one of `debit` and `credit` is 0.
  */
-export function ledgerEntries(party: Pick<Party, 'name'>, sources: LedgerSources): LedgerEntry[] {
-  const entries: LedgerEntry[] = [];
-  const saleIds = new Set<number>();
-  for (const s of sources.sales) {
-    if (sources.customerId === null || s.customer_id !== sources.customerId || s.status === 'cancelled') continue;
-    saleIds.add(s.id);
-    entries.push({
-      date: stampOf(s.created_at),
-      type: 'Sale',
-      ref: s.invoice_number || `INV-${s.id}`,
-      debit: s.total ?? 0,
-      credit: 0,
-    });
-  }
-  for (const p of sources.purchases) {
-    if (p.supplier_name !== party.name) continue;
-    entries.push({
-      date: p.purchase_date ? purchaseLocalStamp(p) : '',
-      type: 'Purchase',
-      ref: p.purchase_number || `PO-${p.id}`,
-      debit: 0,
-      credit: p.total ?? 0,
-    });
-  }
-  for (const r of sources.salesReturns) {
-    if (!saleIds.has(r.sale_id)) continue;
-    entries.push({
-      date: stampOf(r.created_at),
-      type: 'Sales Return',
-      ref: r.return_number || `SR-${r.id}`,
-      debit: 0,
-      credit: r.total ?? 0,
-    });
-  }
-  for (const r of sources.purchaseReturns) {
-    if (r.party_name !== party.name) continue;
-    entries.push({
-      date: stampOf(r.created_at),
-      type: 'Purchase Return',
-      ref: r.return_number || `PR-${r.id}`,
-      debit: r.total ?? 0,
-      credit: 0,
-    });
-  }
-  // The sort is stable, so equal dates keep the gathering order.
-  return entries.sort((a, b) => a.date.localeCompare(b.date));
-}
+export type LedgerEntry = PartyLedgerEntry;
 
 export interface LedgerRow extends LedgerEntry {
   balance: number;

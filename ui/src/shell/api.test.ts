@@ -111,6 +111,15 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['parties.getAll', ['', undefined], 'parties_get_all', { search: null, partyType: null }],
   ['parties.getAll', [], 'parties_get_all', { search: null, partyType: null }],
   ['parties.getBalances', [], 'parties_get_balances', {}],
+  ['parties.count', ['ra', 'vendor'], 'parties_count', { search: 'ra', partyType: 'vendor' }],
+  ['parties.count', ['', undefined], 'parties_count', { search: null, partyType: null }],
+  ['parties.getLedger', [4, '2026-03-01', ''], 'parties_get_ledger', { partyId: 4, from: '2026-03-01', to: null }],
+  [
+    'sales.getAll',
+    [null, null, null, 1, 'T-0042'],
+    'sales_get_all',
+    { from: null, to: null, status: null, limit: 1, invoiceNumber: 'T-0042' },
+  ],
   ['parties.getAll', [null, 'both'], 'parties_get_all', { search: null, partyType: 'both' }],
   ['parties.getAll', ['ra', 'vendor', 50], 'parties_get_all', { search: 'ra', partyType: 'vendor', limit: 50 }],
   ['parties.getAll', ['ra', null, 50, 100], 'parties_get_all', { search: 'ra', partyType: null, limit: 50, offset: 100 }],
@@ -243,7 +252,8 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
 
   ['salesReturns.create', [9, 2, null, items], 'sales_returns_create', { saleId: 9, userId: 2, reason: null, items }],
   ['salesReturns.preview', [9, items], 'sales_returns_preview', { saleId: 9, items }],
-  ['salesReturns.getAll', [], 'sales_returns_get_all', {}],
+  ['salesReturns.getAll', [], 'sales_returns_get_all', { from: null, to: null, limit: null }],
+  ['salesReturns.getAll', ['2026-03-01', '2026-03-07', 500], 'sales_returns_get_all', { from: '2026-03-01', to: '2026-03-07', limit: 500 }],
   ['salesReturns.count', [], 'sales_returns_count', {}],
 
   ['services.getAll', [{ category_id: 1 }], 'services_get_all', { filters: { category_id: 1 } }],

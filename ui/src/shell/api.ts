@@ -144,12 +144,14 @@ export function makeApi(invoke: Invoke) {
       create: (data: CreateSale) => call('sales_create', { data }),
       getById: (id: Id) => call('sales_get_by_id', { id }),
       paymentSummary: (saleId: Id) => call('sales_payment_summary', { saleId }),
-      getAll: (from?: string | null, to?: string | null, status?: string | null, limit?: number | null) =>
+      /** With `invoiceNumber`: only the sale stored under that number. */
+      getAll: (from?: string | null, to?: string | null, status?: string | null, limit?: number | null, invoiceNumber?: string | null) =>
         call('sales_get_all', {
           from: emptyGivesNull(from),
           to: emptyGivesNull(to),
           status: emptyGivesNull(status),
           limit: emptyGivesNull(limit),
+          ...(invoiceNumber ? { invoiceNumber } : {}),
         }),
       recordPayment: (saleId: Id, amount: number, method: string, reference?: string | null, notes?: string | null, userId?: Id | null) =>
         call('sales_record_payment', {
@@ -174,6 +176,11 @@ export function makeApi(invoke: Invoke) {
       /** With `limit` (and `offset`): one page of the list, for a picker's first matches. */
       getAll: (search?: string | null, partyType?: string | null, limit?: number, offset?: number) =>
         call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType), limit, offset }),
+      count: (search?: string | null, partyType?: string | null) =>
+        call('parties_count', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType) }),
+      /** A party's documents of a range of local days, in date order; an empty date leaves that end open. */
+      getLedger: (partyId: Id, from?: string | null, to?: string | null) =>
+        call('parties_get_ledger', { partyId, from: emptyGivesNull(from), to: emptyGivesNull(to) }),
       getById: (id: Id) => call('parties_get_by_id', { id }),
       create: (data: CreateParty) => call('parties_create', { data }),
       update: (id: Id, data: CreateParty) => call('parties_update', { id, data }),
@@ -293,7 +300,9 @@ export function makeApi(invoke: Invoke) {
       create: (saleId: Id, userId: Id, reason: Maybe<string>, items: Args<'sales_returns_create'>['items']) =>
         call('sales_returns_create', { saleId, userId, reason, items }),
       preview: (saleId: Id, items: Args<'sales_returns_preview'>['items']) => call('sales_returns_preview', { saleId, items }),
-      getAll: () => call('sales_returns_get_all'),
+      /** The returns of a range of local days, newest first, at most `limit`; without arguments every return. */
+      getAll: (from?: string | null, to?: string | null, limit?: number | null) =>
+        call('sales_returns_get_all', { from: emptyGivesNull(from), to: emptyGivesNull(to), limit: emptyGivesNull(limit) }),
       count: () => call('sales_returns_count'),
     },
     services: {

@@ -443,6 +443,14 @@ export interface PartyBalances {
   top_customers: TopCustomer[];
 }
 
+export interface PartyLedgerEntry {
+  date: string;
+  type: string;
+  ref: string;
+  debit: number;
+  credit: number;
+}
+
 export interface PaymentMethodRow {
   method: string;
   bills: number;
@@ -1111,11 +1119,13 @@ export interface Replies {
   inventory_get_summary: StockSummary;
   numbering_get_all: DocumentSeries[];
   numbering_update: DocumentSeries;
+  parties_count: number;
   parties_create: number;
   parties_delete: null;
   parties_get_all: Party[];
   parties_get_balances: PartyBalances;
   parties_get_by_id: Party | null;
+  parties_get_ledger: PartyLedgerEntry[];
   parties_update: null;
   products_count: number;
   products_create: number;
@@ -1239,11 +1249,13 @@ export interface CommandArgs {
   inventory_get_summary: { lowStockOnly?: boolean | null };
   numbering_get_all: Record<string, never>;
   numbering_update: { update: SeriesUpdate };
+  parties_count: { search?: string | null; partyType?: string | null };
   parties_create: { data: CreateParty };
   parties_delete: { id: number };
   parties_get_all: { search?: string | null; partyType?: string | null; limit?: number | null; offset?: number | null };
   parties_get_balances: Record<string, never>;
   parties_get_by_id: { id: number };
+  parties_get_ledger: { partyId: number; from?: string | null; to?: string | null };
   parties_update: { id: number; data: CreateParty };
   products_count: { filters?: ProductFilters | null };
   products_create: { data: CreateProduct };
@@ -1276,14 +1288,14 @@ export interface CommandArgs {
   restaurant_report: { from: string; to: string };
   sales_create: { data: CreateSale };
   sales_export_data: { from: string; to: string };
-  sales_get_all: { from?: string | null; to?: string | null; status?: string | null; limit?: number | null };
+  sales_get_all: { from?: string | null; to?: string | null; status?: string | null; limit?: number | null; invoiceNumber?: string | null };
   sales_get_by_id: { id: number };
   sales_get_next_invoice: Record<string, never>;
   sales_payment_summary: { saleId: number };
   sales_record_payment: { saleId: number; amount: number; method: string; reference?: string | null; notes?: string | null; userId?: number | null };
   sales_returns_count: Record<string, never>;
   sales_returns_create: { saleId: number; userId: number; reason?: string | null; items: LooseArgs['sales_returns_create']['items'] };
-  sales_returns_get_all: Record<string, never>;
+  sales_returns_get_all: { from?: string | null; to?: string | null; limit?: number | null };
   sales_returns_preview: { saleId: number; items: LooseArgs['sales_returns_preview']['items'] };
   service_categories_create: { data: CreateServiceCategory };
   service_categories_delete: { id: number };

@@ -1,0 +1,174 @@
+// What grows with a shop's customers and its years of sales, written through SQL: the
+// Parties list at 100,000 parties opens on its first rows, searches in the back end and
+// draws only the rows in view; the ledger of one party among many sales shows its own
+// entries and nobody else's, without fetching the shop's sales; Sales & Returns draws
+// only the rows in view of both tabs and reaches every row's last button at 1024 px.
+import { after, before, beforeEach, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { WAIT, eventually, openShop } from './catalogue_harness.mjs';
+import { chooseByKeys } from './harness.mjs';
+
+const PARTIES = 100000;
+// Sales enough to bury one party's among others'; the sizes that would slow the suite
+// belong to the screens bench.
+const SALES = 5000;
+const PAGE = 200;
+
+let shop;
+let page;
+/** The replies of the page's calls since the last reset: command, arguments, rows and size. */
+let replies = [];
+
+before(async () => {
+  shop = await openShop();
+  page = shop.page;
+  const user = shop.sql('SELECT id FROM users LIMIT 1')[0].id;
+  // Parties by name in id order; every seventh a vendor, every thirteenth of type both.
+  shop.sql(
+    `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${PARTIES}) ` +
+      `INSERT INTO parties (name, mobile, type) SELECT printf('Party %06d', i), printf('98%08d', i), ` +
+      `CASE WHEN i % 13 = 0 THEN 'both' WHEN i % 7 = 0 THEN 'vendor' ELSE 'customer' END FROM n`,
+  );
+  // A customers row for each of the first thousand parties (as the till makes them), and a
+  // month of sales among them: every 50th sale is Party 000007's.
+  shop.sql(
+    `INSERT INTO customers (id, name, phone) SELECT id, name, mobile FROM parties WHERE id <= 1000;` +
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${SALES}) ` +
+      `INSERT INTO sales (invoice_number, customer_id, user_id, subtotal, total, payment_method, created_at) ` +
+      `SELECT printf('INV-%06d', i), CASE WHEN i % 50 = 0 THEN 7 ELSE 8 + i % 990 END, ${user}, 100, 100 + i % 50, 'cash', ` +
+      `datetime('now', printf('-%d minutes', i * 8 + 30)) FROM n;` +
+      // Five returns of the week against sales of other customers, and one of the party's.
+      `INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total, created_at) ` +
+      `SELECT printf('CN-%04d', id), id, invoice_number, ${user}, 10, 0, 10, datetime(created_at, '+1 minute') FROM sales ` +
+      `WHERE id IN (1, 2, 3, 4, 5, 100)`,
+  );
+  page.on('response', async (response) => {
+    const url = response.url();
+    if (!url.includes('/invoke/')) return;
+    const command = decodeURIComponent(url.slice(url.indexOf('/invoke/') + 8));
+    const into = replies;
+    try {
+      const text = await response.text();
+      const body = JSON.parse(text);
+      into.push({ command, args: response.request().postDataJSON(), rows: Array.isArray(body) ? body.length : -1, bytes: text.length });
+    } catch {
+      // a reply the page has let go of
+    }
+  });
+});
+after(async () => {
+  await shop?.close();
+});
+beforeEach(() => {
+  replies = [];
+});
+
+const partyRows = () => page.getByTestId('party-row');
+const partyNames = () => partyRows().evaluateAll((els) => els.map((el) => el.dataset.party));
+
+test('Parties at 100,000 parties shows its first rows, searches in the back end and draws only what is in view', async () => {
+  await shop.goto('/parties');
+  await page.locator('[data-testid="party-row"][data-party="Party 000001"]').waitFor(WAIT);
+  const first = await partyNames();
+  assert.deepEqual(first.slice(0, 3), ['Party 000001', 'Party 000002', 'Party 000003']);
+  assert.ok(first.length < 100, `only the rows in view are drawn (${first.length})`);
+
+  // Scrolled to the end, the last party is fetched and drawn, and still only a window of rows.
+  const box = page.getByTestId('parties-scroll');
+  await eventually(
+    async () => {
+      await box.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+      return page.locator(`[data-party="Party ${String(PARTIES).padStart(6, '0')}"]`).isVisible();
+    },
+    'the last party row',
+    20000,
+  );
+  assert.ok((await partyRows().count()) < 100);
+
+  // The search and the tab are asked of the back end.
+  await page.getByPlaceholder('Search by name, phone, or GSTIN...').fill('9800099996');
+  await eventually(async () => (await partyNames()).join() === 'Party 099996', 'the party found by its phone');
+  await page.getByRole('tab', { name: 'Vendors', exact: true }).click();
+  await eventually(async () => (await partyNames()).join() === 'Party 099996', 'a party of type both on the Vendors tab');
+  await page.getByPlaceholder('Search by name, phone, or GSTIN...').fill('Party 09999');
+  const vendors = shop
+    .sql(`SELECT name FROM parties WHERE name LIKE 'Party 09999%' AND type IN ('vendor', 'both') ORDER BY name, id`)
+    .map((r) => r.name);
+  await eventually(async () => (await partyNames()).join() === vendors.join(), 'the vendors of the search');
+
+  const lists = replies.filter((r) => r.command === 'parties_get_all');
+  assert.ok(lists.length > 0);
+  for (const r of lists) assert.ok(r.rows <= PAGE && r.args.limit <= PAGE, `a reply of ${r.rows} rows: ${JSON.stringify(r.args)}`);
+  assert.ok(lists.some((r) => r.args.search === 'Party 09999' && r.args.partyType === 'vendor'));
+  for (const r of replies) assert.ok(r.bytes < 1024 * 1024, `${r.command} answered ${r.bytes} bytes`);
+});
+
+test('the ledger of one party among the shop\u2019s sales shows its entries and nobody else\u2019s', async () => {
+  await shop.goto('/reports');
+  await page.getByRole('tab', { name: 'Party Ledger' }).click();
+  await chooseByKeys(page, page.getByRole('combobox', { name: 'Select Party' }), 'Party 000007', 'Party 000007 (vendor)');
+  // Its sales of the last 30 local days, and the return of one of them.
+  const own = shop.sql(
+    `SELECT invoice_number AS ref FROM sales WHERE customer_id = 7 ` +
+      `AND created_at >= datetime(date('now', 'localtime', '-30 days'), 'utc') ORDER BY created_at`,
+  );
+  assert.ok(own.length > 10, `the party has sales in the range (${own.length})`);
+  const ledger = page.getByTestId('ledger');
+  await eventually(
+    async () => (await ledger.getByTestId('ledger-row').count()) === own.length + 2,
+    'the opening row, the sales and the return',
+    20000,
+  );
+  const refs = await ledger.getByTestId('ledger-row').evaluateAll((rows) => rows.map((row) => row.querySelectorAll('td')[2].textContent));
+  assert.equal(refs[0], '-');
+  assert.deepEqual(
+    refs.slice(1).filter((ref) => ref.startsWith('INV-')),
+    own.map((r) => r.ref),
+  );
+  assert.deepEqual(
+    refs.filter((ref) => ref.startsWith('CN-')),
+    ['CN-0100'],
+  );
+  assert.ok(!refs.includes('CN-0001'), 'no other customer\u2019s return');
+
+  // The shop's documents stay in the back end.
+  for (const command of ['sales_get_all', 'sales_returns_get_all', 'purchase_returns_get_all', 'customers_get_all'])
+    assert.ok(
+      !replies.some((r) => r.command === command && r.args.limit === undefined && r.args.invoiceNumber === undefined),
+      `no whole ${command}`,
+    );
+  const asked = replies.filter((r) => r.command === 'parties_get_ledger');
+  assert.ok(asked.length > 0 && asked.every((r) => r.rows === own.length + 1));
+});
+
+test('Sales & Returns draws only the rows in view of both tabs and reaches every last button at 1024 px', async () => {
+  await page.setViewportSize({ width: 1024, height: 700 });
+  try {
+    await shop.goto('/sales-history');
+    const sales = page.getByTestId('sale-row');
+    await sales.first().waitFor(WAIT);
+    await eventually(async () => (await page.getByRole('tab', { name: /^Sales \(/ }).textContent()) === 'Sales (500)', 'the 500 newest');
+    const drawn = await sales.count();
+    assert.ok(drawn < 100, `only the sales in view are drawn (${drawn})`);
+    // The last button of the first row is on screen once scrolled to, not cut off.
+    const lastButton = sales.first().getByRole('button', { name: 'Sales Return' });
+    await lastButton.scrollIntoViewIfNeeded();
+    const box = await lastButton.boundingBox();
+    assert.ok(box && box.x + box.width <= 1024, `the button ends at ${box && box.x + box.width}`);
+    const hit = await lastButton.evaluate((el) => {
+      const r = el.getBoundingClientRect();
+      return el.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));
+    });
+    assert.ok(hit, 'nothing covers the button');
+
+    await page.getByRole('tab', { name: /^Sales Returns \(/ }).click();
+    await page.getByTestId('return-row').first().waitFor(WAIT);
+    // The returns of the range, not every return ever made.
+    assert.equal(await page.getByRole('tab', { name: /^Sales Returns \(/ }).textContent(), 'Sales Returns (6)');
+    const returnsCall = replies.find((r) => r.command === 'sales_returns_get_all');
+    assert.ok(returnsCall && returnsCall.args.from && returnsCall.args.limit === 500, JSON.stringify(returnsCall?.args));
+    for (const r of replies) assert.ok(r.bytes < 1024 * 1024, `${r.command} answered ${r.bytes} bytes`);
+  } finally {
+    await page.setViewportSize({ width: 1400, height: 1000 });
+  }
+});
