@@ -96,10 +96,10 @@ test('Parties at 100,000 parties shows its first rows, searches in the back end 
     .map((r) => r.name);
   await eventually(async () => (await partyNames()).join() === vendors.join(), 'the vendors of the search');
 
-  const lists = replies.filter((r) => r.command === 'parties_get_all');
-  assert.ok(lists.length > 0);
-  for (const r of lists) assert.ok(r.rows <= PAGE && r.args.limit <= PAGE, `a reply of ${r.rows} rows: ${JSON.stringify(r.args)}`);
-  assert.ok(lists.some((r) => r.args.search === 'Party 09999' && r.args.partyType === 'vendor'));
+  const lists = () => replies.filter((r) => r.command === 'parties_get_all');
+  // A reply's body is read after the page has drawn it.
+  await eventually(() => lists().some((r) => r.args.search === 'Party 09999' && r.args.partyType === 'vendor'), 'the searched page');
+  for (const r of lists()) assert.ok(r.rows <= PAGE && r.args.limit <= PAGE, `a reply of ${r.rows} rows: ${JSON.stringify(r.args)}`);
   for (const r of replies) assert.ok(r.bytes < 1024 * 1024, `${r.command} answered ${r.bytes} bytes`);
 });
 
