@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "db/derived/sale_days.hpp"
 
@@ -267,7 +268,7 @@ Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string
 Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<DailySummary> {
     // Any failure gives the all-zero summary: the dashboard always has figures to show.
-    auto read = ignoring_failure([&] {
+    auto read = ignoring_failure(log::kReports, [&] {
       SQLite::Statement query(
           conn,
           "SELECT COUNT(*), COALESCE(SUM(total), 0), COALESCE(AVG(total), 0), COALESCE(SUM(tax_amount), 0), "

@@ -15,6 +15,7 @@
 
 #include "core/clock.hpp"
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -206,7 +207,8 @@ class ReportAggregate {
   ~ReportAggregate() {
     // A destructor throws nothing: a function left registered goes with the connection,
     // and the next report registers it afresh.
-    ignoring_failure([&] { conn_.createFunction(name_, arguments_, false, nullptr, nullptr, nullptr, nullptr); });
+    ignoring_failure(log::kRestaurantReports,
+                     [&] { conn_.createFunction(name_, arguments_, false, nullptr, nullptr, nullptr, nullptr); });
   }
   ReportAggregate(const ReportAggregate&) = delete;
   ReportAggregate& operator=(const ReportAggregate&) = delete;

@@ -11,6 +11,7 @@
 #include "commands/recipes.hpp"
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -83,7 +84,7 @@ struct SaleTotal {
 // The sale's number and total; none when there is no such sale, and when it cannot be
 // read: a bill whose total cannot be read is not in the ledger either.
 std::optional<SaleTotal> sale_total(SQLite::Database& conn, std::int64_t sale_id) {
-  auto found = ignoring_failure([&] {
+  auto found = ignoring_failure(log::kSales, [&] {
     SQLite::Statement query(conn, "SELECT invoice_number, total FROM sales WHERE id = ?1");
     query.bind(1, sale_id);
     return read_first<SaleTotal>(query, [](RowReader& row) { return SaleTotal{row.text(0), row.number(1)}; });
@@ -217,9 +218,9 @@ SaleDetailItem item_from_row(RowReader& row) {
 // failed step, answers the failure: never a bill with fewer lines.
 Result<std::optional<SaleDetail>> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
   auto by_id = [&](SQLite::Statement& query) { query.bind(1, id); };
-  auto sale = first_row_or_none<SaleDetail>(conn, kDetailHeader, by_id, sale_from_row);
+  auto sale = first_row_or_none<SaleDetail>(log::kSales, conn, kDetailHeader, by_id, sale_from_row);
   if (!sale || !*sale) return sale;
-  auto items = unless_unprepared(conn, kDetailLines, by_id, [](SQLite::Statement& lines) {
+  auto items = unless_unprepared(log::kSales, conn, kDetailLines, by_id, [](SQLite::Statement& lines) {
     return read_rows<SaleDetailItem>(lines, item_from_row);
   });
   if (!items) return std::optional<SaleDetail>();
