@@ -1,6 +1,7 @@
 // Every screen and the main dialogs checked by axe-core in both themes (any serious or
 // critical violation fails) with no console error and no request but to the program, every
-// screen scrolled to its last button at 1024 × 600, and the keyboard between jobs: the skip
+// screen scrolled to its last button at 1024 × 600, the tabs behind the screens and a
+// sale's receipt and tax invoice checked too, and the keyboard between jobs: the skip
 // link, the focus every screen opened from the side bar takes, the focus ring, a table
 // taken and settled with the amount typed at once, and the setup wizard by keyboard alone.
 import { after, before, test } from 'node:test';
@@ -72,7 +73,8 @@ before(async () => {
   await provisionShop(server.url, {
     business: { business_name: 'Rao Provisions', business_mode: 'retail' },
     admin: ADMIN,
-    settings: { gst_enabled: 'false', service_charge_rate: '', kot_enabled: 'false' },
+    // With a UPI address the receipt carries its payment code, and is taller than a small window.
+    settings: { gst_enabled: 'false', service_charge_rate: '', kot_enabled: 'false', upi_id: 'raoprovisions@okaxis' },
   });
   ids.product = await call('products_create', {
     data: { item_code: 'TEA', name: 'Masala Tea', price: 50, gst_rate: 0, stock_quantity: 3, low_stock_threshold: 5 },
@@ -130,6 +132,13 @@ before(async () => {
       ],
     },
   });
+  // Counts at the shelves: more movements than the ledger's box shows at once.
+  shopRows(
+    server,
+    `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30)
+     INSERT INTO inventory_movements (product_id, type, quantity_change, reason, user_id)
+     SELECT ${ids.product}, 'adjustment', 0, 'Shelf count', ${userId} FROM n`,
+  );
   browser = await launchBrowser();
   // What the page logs as an error and every address it asks, for the tests that look.
   browser.context.on('console', (message) => {
@@ -330,6 +339,47 @@ test('the main dialogs in both themes have no serious or critical violation', as
     await page.keyboard.press('F2');
     await page.getByRole('dialog').getByLabel('Table', { exact: true }).and(page.locator(':focus')).waitFor(WAIT);
     await check(`${theme} order dialog`);
+  }
+  assert.deepEqual(failures, []);
+});
+
+test('the tabs behind the screens and the documents of a sale in both themes, at 1024 × 600, have no serious or critical violation', async () => {
+  const failures = [];
+  await page.setViewportSize({ width: 1024, height: 600 });
+  try {
+    const tabs = [
+      ['retail', '/inventory', /^Low Stock/],
+      ['retail', '/inventory', 'Adjustments'],
+      ['restaurant', '/reports', 'Menu'],
+      ['restaurant', '/reports', 'Tables'],
+      ['restaurant', '/reports', 'Kitchen vs Billing'],
+    ];
+    for (const theme of ['light', 'dark']) {
+      for (const [mode, route, name] of tabs) {
+        await openScreen(route, { mode, theme });
+        await page.getByRole('tab', { name }).press('Enter');
+        await page.waitForFunction(() => window.__inflight === 0, null, WAIT);
+        failures.push(...(await violations(`${mode} ${theme} ${route} tab ${name}`)));
+      }
+
+      // A sale of one rice: its receipt, then its tax invoice.
+      await openScreen('/billing', { mode: 'retail', theme });
+      const rice = page.getByTestId('product-card').filter({ hasText: 'Sona Rice' });
+      await rice.click();
+      await page.getByTestId('cart-line').waitFor(WAIT);
+      await page.keyboard.press('F12');
+      await page.getByRole('button', { name: 'Complete Sale' }).press('Enter');
+      await page.getByTestId('receipt-title').waitFor(WAIT);
+      failures.push(...(await violations(`${theme} receipt`)));
+      await page.getByRole('button', { name: 'Print Invoice (A4/A5)' }).press('Enter');
+      await page.getByTestId('receipt-title').waitFor({ state: 'detached', ...WAIT });
+      await page.getByRole('dialog').waitFor(WAIT);
+      failures.push(...(await violations(`${theme} invoice preview`)));
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog').waitFor({ state: 'detached', ...WAIT });
+    }
+  } finally {
+    await page.setViewportSize({ width: 1366, height: 768 });
   }
   assert.deepEqual(failures, []);
 });

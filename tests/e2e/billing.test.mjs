@@ -1,9 +1,10 @@
 // The till through the page: a bill rung up from typed codes and product cards for a
 // customer in another state, paid in cash with change, and the same figures found in the
 // stored sale, its lines, payment, stock and movements, in the printed receipt (its UPI
-// code read back) and on the A4 tax invoice; bills held and resumed; a restaurant's receipt
-// with its bar line under VAT; and a sale that the numbering series refuses, its message
-// shown word for word with the cart kept.
+// code read back) and on the A4 tax invoice; bills held and resumed; the stock on the
+// product cards after each sale; a restaurant's receipt with its bar line under VAT; and
+// a sale that the numbering series refuses, its message shown word for word with the
+// cart kept.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -446,15 +447,36 @@ test('a bill within the state: CGST and SGST at 9.0% each on the invoice', async
   assert.deepEqual(sale, { is_interstate: 0, cgst_amount: 13.5, sgst_amount: 13.5, total: 177, payment_method: 'card', customer_id: null });
 });
 
-test('a code the barcode lookup does not find is named and cleared on Enter; a suggestion clicked goes on to "Qty"', async () => {
+test('Enter on a word two products match keeps it with their list; a code nothing matches is named and cleared; a suggestion clicked goes on to "Qty"', async () => {
   await openBilling();
   assert.equal(await text(page.getByTestId('code-selection')), 'Scan, or type a code and press Enter');
   await codeField().click();
   await codeField().pressSequentially('abc');
   await page.getByTestId('code-suggestions').getByText(PRODUCTS.riceBig.name).waitFor(WAIT);
-  // Two suggestions, neither exact: Enter asks the barcode lookup, which knows nothing of "ABC".
+  // Two suggestions, neither exact: Enter asks the barcode lookup, which knows nothing of
+  // "ABC"; the word and its suggestions stay for the cashier to pick from.
+  const lookedUp = page.waitForResponse((response) => response.url().endsWith('/invoke/products_get_by_barcode'), WAIT);
   await codeField().press('Enter');
-  await page.getByTestId('code-entry').getByText('No product found for ABC', { exact: true }).waitFor(WAIT);
+  await lookedUp;
+  // The reply lands a moment after it arrives.
+  await page.waitForFunction(
+    (word) =>
+      document.activeElement?.value === word && document.querySelectorAll('[data-testid="code-suggestions"] [role="option"]').length === 2,
+    'ABC',
+    WAIT,
+  );
+  assert.equal(await page.getByTestId('code-suggestions').getByRole('option').count(), 2);
+  assert.equal(
+    await page
+      .getByTestId('code-entry')
+      .getByText(/No product found/)
+      .count(),
+    0,
+  );
+  await codeField().fill('');
+  await codeField().pressSequentially('zzz9');
+  await codeField().press('Enter');
+  await page.getByTestId('code-entry').getByText('No product found for ZZZ9', { exact: true }).waitFor(WAIT);
   assert.equal(await codeField().inputValue(), '');
   assert.equal(await text(page.getByTestId('code-selection')), 'Scan, or type a code and press Enter');
   await codeField().pressSequentially('abc');
@@ -546,6 +568,27 @@ test('a bill is held, and resuming another over a cart holds that cart as "Auto-
   await page.getByTestId('held-chip').locator('.MuiChip-deleteIcon').click();
   await page.getByTestId('held-strip').waitFor({ state: 'detached', ...WAIT });
   assert.deepEqual(rows(`SELECT label FROM held_bills`), []);
+});
+
+// ---- the stock on the cards ---------------------------------------------------------------
+
+test('the product cards show the stock left after each sale', async () => {
+  await openBilling();
+  const stock = () => rows(`SELECT stock_quantity AS n FROM products WHERE id = ${ids.rice}`)[0].n;
+  const chip = card(ids.rice).getByTestId('stock-chip');
+  const before = stock();
+  assert.equal(await text(chip), String(before));
+  for (const sold of [2, 1]) {
+    for (let unit = 0; unit < sold; unit += 1) await card(ids.rice).click();
+    await cartLine(ids.rice).getByTestId('line-quantity').getByText(String(sold), { exact: true }).waitFor(WAIT);
+    await page.keyboard.press('F12');
+    await page.getByRole('button', { name: 'Complete Sale' }).press('Enter');
+    await page.getByTestId('receipt-title').waitFor(WAIT);
+    await page.keyboard.press('Escape');
+    await page.getByTestId('receipt-title').waitFor({ state: 'detached', ...WAIT });
+    await chip.getByText(String(stock()), { exact: true }).waitFor(WAIT);
+  }
+  assert.equal(stock(), before - 3);
 });
 
 // ---- the receipt in restaurant mode -----------------------------------------------------

@@ -168,7 +168,9 @@ test('a purchase for a vendor party: its supplier, stock, cost prices and printe
   await lines.nth(0).getByLabel('Unit Price').fill('100');
   assert.equal(await lines.nth(0).getByTestId('line-total').textContent(), '118.00');
 
-  await dialog.getByRole('button', { name: 'Add Item' }).click();
+  // The new line takes the focus, in its product: typing goes on there.
+  await dialog.getByRole('button', { name: 'Add Item' }).press('Enter');
+  await lines.nth(1).getByRole('combobox', { name: 'Product' }).and(page.locator(':focus')).waitFor(WAIT);
   await pickProduct(lines.nth(1), 'ri', 'Rice');
   await lines.nth(1).getByLabel('Qty').fill('2');
   await lines.nth(1).getByLabel('Unit Price').fill('50.5');

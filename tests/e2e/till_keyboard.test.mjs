@@ -3,7 +3,8 @@
 // F12 and paid and put away by keys, with no mouse or pointer event; the customer chosen
 // from the matches of two letters by the arrow keys; the Tabs from the code field to
 // Charge as many with one line as with three; the cart's line buttons and the product
-// cards by the arrow keys.
+// cards by the arrow keys, each handing the focus back to the code field once pressed,
+// with the Tab stop kept on the button or card last used.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { commandValue, launchBrowser, provisionShop, shopRows, signedInPage, startServer } from './harness.mjs';
@@ -220,16 +221,21 @@ test(
       ids.KB01,
       WAIT,
     );
+    // Pressed, the button hands the focus back to the code field, where a scan lands;
+    // the lines' Tab stop stays on it.
+    await waitFocused(codeField());
+    await page.getByLabel('Discount', { exact: true }).focus();
+    await page.keyboard.press('Shift+Tab');
+    await waitFocused(lines.nth(0).getByRole('button', { name: 'One more' }));
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('End');
     await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
     await page.keyboard.press('Enter');
     await waitForLines(2);
-    // The line now in its place takes the focus, on the same button.
-    await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
+    await waitFocused(codeField());
     assert.equal(await lines.nth(1).getAttribute('data-product-id'), String(ids.KB03));
-    // The stop stays on the button last used: Tab leaves the lines, Shift+Tab comes back to it.
-    await page.keyboard.press('Tab');
+    // The stop stays in the place last used: on the line now in the removed one's place.
+    await page.getByLabel('Discount', { exact: true }).focus();
     await page.keyboard.press('Shift+Tab');
     await waitFocused(lines.nth(1).getByRole('button', { name: 'Remove line' }));
 
@@ -258,34 +264,43 @@ test(
   },
 );
 
-test('the product cards are one Tab stop: the arrow keys move among them, Enter and Space add', async () => {
+test('the product cards are one Tab stop: the arrow keys move among them, Enter and Space add and hand the focus back', async () => {
   await openBilling();
   const cards = page.getByTestId('product-card');
   await cards.first().waitFor(WAIT);
   assert.equal(await page.locator('[data-testid="product-card"][tabindex="0"]').count(), 1, 'one card in the Tab order');
-  await page.getByLabel('Search products').focus();
-  const first = cards.nth(0);
-  for (let tabs = 0; !(await focusedNow(first)); tabs += 1) {
-    assert.ok(tabs < 20, 'the cards are reached by Tab');
-    await page.keyboard.press('Tab');
-  }
+  /** Tab from the code field until a card has the focus: the card that holds the stop. */
+  const tabToCards = async (card) => {
+    for (let tabs = 0; !(await focusedNow(card)); tabs += 1) {
+      assert.ok(tabs < 20, 'the card is reached by Tab');
+      await page.keyboard.press('Tab');
+    }
+  };
+  await tabToCards(cards.nth(0));
   const cardIds = await cards.evaluateAll((all) => all.map((card) => Number(card.dataset.productId)));
   await page.keyboard.press('Enter');
   await waitForLines(1);
+  // A card added hands the focus back to the code field; Tab comes back to the card.
+  await waitFocused(codeField());
+  await tabToCards(cards.nth(0));
   await page.keyboard.press('ArrowRight');
   await waitFocused(cards.nth(1));
   await page.keyboard.press(' ');
   await waitForLines(2);
+  await waitFocused(codeField());
+  await tabToCards(cards.nth(1));
   await page.keyboard.press('End');
   await waitFocused(cards.nth(3));
   await page.keyboard.press('Enter');
   await waitForLines(3);
+  await waitFocused(codeField());
   assert.deepEqual(await page.getByTestId('cart-line').evaluateAll((rows) => rows.map((row) => Number(row.dataset.productId))), [
     cardIds[0],
     cardIds[1],
     cardIds[3],
   ]);
   // One Tab leaves the cards.
+  await tabToCards(cards.nth(3));
   await page.keyboard.press('Tab');
   const inGrid = await page.evaluate(() => (document.activeElement?.closest('[data-testid="product-grid"]') ?? null) !== null);
   assert.equal(inGrid, false, 'the focus left the cards');

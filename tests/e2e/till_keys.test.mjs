@@ -1,5 +1,7 @@
 // The till under fast hands: a scanner typing code after code with Enter, also while the
-// back end answers slowly; an unknown barcode among them named and cleared; Escape
+// back end answers slowly; an unknown barcode among them named and cleared, its name
+// gone with the next code, and two in one burst both named; a word several products
+// match kept with their list on Enter, for the arrow keys; Escape
 // emptying the code field; a long bill still taking scans; quantities out of bounds refused
 // under "Qty"; Tab and Shift+Tab leaving the empty code field, and a sale from the code
 // field to the receipt by keyboard alone; a sum of money off the bill above the bill refused.
@@ -16,6 +18,8 @@ const PRODUCTS = {
   oil: { item_code: 'OIL1', barcode: '8901000000028', name: 'Groundnut Oil 1L', price: 200, gst_rate: 5, stock_quantity: 500 },
   soap: { item_code: 'SOP1', barcode: '8901000000035', name: 'Sandal Soap', price: 40, gst_rate: 18, stock_quantity: 500 },
   salt: { item_code: 'SLT1', barcode: '8901000000042', name: 'Iodised Salt 1kg', price: 25, gst_rate: 0, stock_quantity: 500 },
+  // "OIL" alone finds both oils.
+  bigOil: { item_code: 'OIL5', barcode: '8901000000059', name: 'Groundnut Oil 5L', price: 900, gst_rate: 5, stock_quantity: 500 },
 };
 
 let server;
@@ -115,8 +119,9 @@ for (const [condition, replyDelayMs] of [
 }
 
 // A barcode the shop does not know, between known ones scanned at a cashier's pace: it is
-// named beside the field and leaves it empty, so every scan after it lands whole; with
-// the back end answering slowly the next scan begins while its lookup is still out.
+// named beside the field and leaves it empty, so every scan after it lands whole, and the
+// next code takes its name away; with the back end answering slowly the next scan begins
+// while its lookup is still out.
 for (const [condition, replyDelayMs] of [
   ['answering at once', 0],
   // The search and then the barcode lookup, each 600 ms: longer than the pause between scans.
@@ -127,6 +132,16 @@ for (const [condition, replyDelayMs] of [
     if (replyDelayMs > 0) await slowLookups(replyDelayMs);
     const unknown = '8909999999999';
     const codes = [PRODUCTS.rice.barcode, unknown, PRODUCTS.oil.barcode, PRODUCTS.soap.barcode, PRODUCTS.salt.barcode];
+    // Every message the code entry shows, however briefly.
+    await page.evaluate(() => {
+      window.__named = [];
+      const entry = document.querySelector('[data-testid="code-entry"]');
+      new MutationObserver(() => {
+        for (const found of entry.innerText.match(/No product found for \S+/g) ?? []) {
+          if (!window.__named.includes(found)) window.__named.push(found);
+        }
+      }).observe(entry, { childList: true, subtree: true, characterData: true });
+    });
     for (const [index, code] of codes.entries()) {
       // The scanner's pace, not a wait for the page.
       if (index > 0) await new Promise((resolve) => setTimeout(resolve, 700));
@@ -139,12 +154,92 @@ for (const [condition, replyDelayMs] of [
       [ids.soap, 1],
       [ids.salt, 1],
     ]);
-    await page.getByTestId('code-entry').getByText(`No product found for ${unknown}`, { exact: true }).waitFor(WAIT);
+    assert.deepEqual(await page.evaluate(() => window.__named), [`No product found for ${unknown}`]);
+    // The scans after it took its name away: the field is no longer marked.
+    await page
+      .getByTestId('code-entry')
+      .getByText(/No product found/)
+      .waitFor({ state: 'detached', ...WAIT });
+    assert.equal(await codeField().getAttribute('aria-invalid'), 'false');
     assert.equal(await codeField().inputValue(), '');
     assert.equal(await focused(codeField()), true, 'the code field is ready for the next scan');
     await page.getByRole('button', { name: 'Clear', exact: true }).click();
   });
 }
+
+test('the name of a code not found goes with the next code, typed or scanned; two in one burst are both named', async () => {
+  await openBilling();
+  const named = (code) => page.getByTestId('code-entry').getByText(`No product found for ${code}`, { exact: true });
+  const cashiersPause = () => new Promise((resolve) => setTimeout(resolve, 300));
+
+  await scan('8909999999991');
+  await named('8909999999991').waitFor(WAIT);
+  await cashiersPause();
+  await scan(PRODUCTS.rice.barcode);
+  await cartLine(ids.rice).waitFor(WAIT);
+  await named('8909999999991').waitFor({ state: 'detached', ...WAIT });
+
+  await scan('8909999999991');
+  await named('8909999999991').waitFor(WAIT);
+  await cashiersPause();
+  await page.keyboard.type('S');
+  await named('8909999999991').waitFor({ state: 'detached', ...WAIT });
+  await page.keyboard.press('Escape');
+
+  // Two unknown codes and a known one in one burst, 3 ms a key: both unknown ones named.
+  await page.keyboard.type(`8909999999992\n8909999999993\n${PRODUCTS.soap.barcode}\n`, { delay: 3 });
+  await cartLine(ids.soap).waitFor(WAIT);
+  await named('8909999999992').waitFor(WAIT);
+  await named('8909999999993').waitFor(WAIT);
+  assert.equal(await codeField().getAttribute('aria-invalid'), 'true');
+  // The next customer's first scan takes both away.
+  await cashiersPause();
+  await scan(PRODUCTS.salt.barcode);
+  await cartLine(ids.salt).waitFor(WAIT);
+  await page
+    .getByTestId('code-entry')
+    .getByText(/No product found/)
+    .waitFor({ state: 'detached', ...WAIT });
+  assert.deepEqual(await linesNow(), [
+    [ids.rice, 1],
+    [ids.soap, 1],
+    [ids.salt, 1],
+  ]);
+  await page.getByRole('button', { name: 'Clear', exact: true }).click();
+});
+
+test('a word several products match and Enter: the word and their list stay, no product is "not found", the arrows pick', async () => {
+  await openBilling();
+  await page.keyboard.type('oil', { delay: 10 });
+  const options = page.getByTestId('code-suggestions').getByRole('option');
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid="code-suggestions"] [role="option"]').length === 2, null, WAIT);
+  const lookedUp = page.waitForResponse((response) => response.url().endsWith('/invoke/products_get_by_barcode'), WAIT);
+  await page.keyboard.press('Enter');
+  await lookedUp;
+  // The reply lands a moment after it arrives.
+  await page.waitForFunction(
+    (word) =>
+      document.activeElement?.value === word && document.querySelectorAll('[data-testid="code-suggestions"] [role="option"]').length === 2,
+    'OIL',
+    WAIT,
+  );
+  assert.equal(await options.count(), 2);
+  assert.equal(
+    await page
+      .getByTestId('code-entry')
+      .getByText(/No product found/)
+      .count(),
+    0,
+  );
+  assert.equal(await focused(codeField()), true);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((el) => el === document.activeElement, await qtyField().elementHandle(), WAIT);
+  await page.keyboard.press('Enter');
+  await cartLine(ids.oil).waitFor(WAIT);
+  assert.deepEqual(await linesNow(), [[ids.oil, 1]]);
+  await page.getByRole('button', { name: 'Clear', exact: true }).click();
+});
 
 test('Escape empties a typed code and the message of a code not found; the next scan lands whole', async () => {
   await openBilling();
@@ -170,8 +265,9 @@ test('Escape empties a typed code and the message of a code not found; the next 
 
 // The first code typed the moment the screen opens, before any suggestion has come: a
 // barcode is a scan and goes into the bill at once; an item code goes on to "Qty"; a
-// prefix of several codes finds nothing on Enter, is named and leaves the field empty. Typed into the focused field, and by a
-// typer that focuses the field itself first.
+// prefix of several codes finds no product on Enter and stays in the field with their
+// list, unnamed. Typed into the focused field, and by a typer that focuses the field
+// itself first.
 const TYPERS = {
   'the keyboard': (keys) => page.keyboard.type(keys, { delay: 10 }),
   'a typer that focuses the field': (keys) => codeField().pressSequentially(keys, { delay: 10 }),
@@ -210,8 +306,19 @@ for (const [typer, replyDelayMs] of [
     const lookedUp = page.waitForResponse((response) => response.url().endsWith('/invoke/products_get_by_barcode'), WAIT);
     await type(`${prefix}\n`);
     await lookedUp;
-    await page.getByTestId('code-entry').getByText(`No product found for ${prefix}`, { exact: true }).waitFor(WAIT);
-    assert.equal(await codeField().inputValue(), '');
+    await page.waitForFunction(
+      (count) => document.querySelectorAll('[data-testid="code-suggestions"] [role="option"]').length === count,
+      Object.keys(PRODUCTS).length,
+      WAIT,
+    );
+    assert.equal(await codeField().inputValue(), prefix);
+    assert.equal(
+      await page
+        .getByTestId('code-entry')
+        .getByText(/No product found/)
+        .count(),
+      0,
+    );
     assert.equal(await cartLines().count(), 0, 'a prefix of several codes adds nothing');
     assert.equal(await focused(codeField()), true);
   });

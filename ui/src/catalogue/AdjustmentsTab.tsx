@@ -126,7 +126,7 @@ export function AdjustmentsTab({ version, onNewAdjustment }: { version: number; 
           Export CSV
         </Button>
       </Box>
-      <VirtualTableContainer rows={rows} maxHeight="calc(100vh - 380px)" testId="movements-scroll">
+      <VirtualTableContainer rows={rows} maxHeight="calc(100vh - 380px)" testId="movements-scroll" label="Stock movements">
         <Table size="small" stickyHeader data-testid="movements-table">
           <TableHead>
             <TableRow>

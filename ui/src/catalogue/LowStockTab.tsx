@@ -15,7 +15,7 @@ import Tooltip from '@mui/material/Tooltip';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { formatAmount, formatQuantity } from '../shell/format';
-import { nameCellSx } from '../shell/theme';
+import { nameCellSx, toneTextFor } from '../shell/theme';
 import { useWindowedRows } from '../shell/useWindowedRows';
 import { FigureCard, FigureRow } from './FigureCard';
 import { shortage, stockStatus, type SummaryFigures } from './inventoryRules';
@@ -102,7 +102,7 @@ export function LowStockTab({
                     <TableCell sx={{ ...nameCellSx, fontWeight: 500 }}>{level.name}</TableCell>
                     <TableCell>{level.sku || '—'}</TableCell>
                     <TableCell>{level.category_name || '—'}</TableCell>
-                    <TableCell sx={{ color: out ? 'error.main' : 'warning.main', fontWeight: 600 }}>
+                    <TableCell sx={{ color: (theme) => toneTextFor(theme, out ? 'error' : 'warning'), fontWeight: 600 }}>
                       {`${formatQuantity(level.stock_quantity)} ${level.unit}`}
                     </TableCell>
                     <TableCell align="right">{formatQuantity(level.low_stock_threshold)}</TableCell>

@@ -1,7 +1,8 @@
 // The bill lines of the purchase and purchase order dialogs: a product picker that
 // searches the catalogue, number fields for quantity, price and rate, the line's tax and
-// total, and a remove button; with "Add Item" and the totals below.
-import { useEffect, useMemo, useState } from 'react';
+// total, and a remove button; with "Add Item" and the totals below. "Add Item" puts the
+// focus in the new line's product, where the next key belongs.
+import { useEffect, useMemo, useRef, useState } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Divider from '@mui/material/Divider';
@@ -91,6 +92,13 @@ export function LineTable({ lines, onChange, totals, currencySymbol, removeLast 
   const choose = (index: number, product: ProductChoice | null) =>
     onChange(replaceLine(lines, index, editLine(lines[index], 'product_id', product?.id ?? 0, product ? [product] : [])));
   const money = { typography: 'mono' };
+  const bodyRef = useRef<HTMLTableSectionElement | null>(null);
+  const lineAdded = useRef(false);
+  useEffect(() => {
+    if (!lineAdded.current) return;
+    lineAdded.current = false;
+    bodyRef.current?.querySelector<HTMLInputElement>('[data-testid="bill-line"]:last-child input')?.focus();
+  }, [lines.length]);
 
   return (
     <>
@@ -110,7 +118,7 @@ export function LineTable({ lines, onChange, totals, currencySymbol, removeLast 
             <TableCell sx={{ width: '8%' }} />
           </TableRow>
         </TableHead>
-        <TableBody>
+        <TableBody ref={bodyRef}>
           {lines.map((line, index) => (
             <TableRow key={index} data-testid="bill-line">
               <TableCell>
@@ -144,7 +152,14 @@ export function LineTable({ lines, onChange, totals, currencySymbol, removeLast 
           ))}
         </TableBody>
       </Table>
-      <Button startIcon={<AddIcon />} onClick={() => onChange([...lines, emptyLine()])} sx={{ mt: 1 }}>
+      <Button
+        startIcon={<AddIcon />}
+        onClick={() => {
+          lineAdded.current = true;
+          onChange([...lines, emptyLine()]);
+        }}
+        sx={{ mt: 1 }}
+      >
         Add Item
       </Button>
       <Divider sx={{ my: 2 }} />

@@ -135,7 +135,7 @@ export function PurchaseInvoice({ data, paperSize = 'A4' }: PurchaseInvoiceProps
       )}
 
       <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-end', marginTop: 24 }}>
-        <div style={{ ...small, color: '#999' }}>This is a computer-generated purchase record.</div>
+        <div style={{ ...small, color: '#666' }}>This is a computer-generated purchase record.</div>
         <div style={{ minWidth: 150, textAlign: 'center' }}>
           <div style={{ height: 40, borderBottom: '1px solid #333' }} />
           <div style={{ ...small, fontWeight: 600 }}>Received By</div>

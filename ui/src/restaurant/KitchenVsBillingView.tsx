@@ -29,7 +29,7 @@ import {
 import { useRangeReport } from './screenHooks';
 import { TableNotice } from '../shell/ListStates';
 import { formatQuantity } from '../shell/format';
-import { nameCellSx } from '../shell/theme';
+import { nameCellSx, toneTextFor } from '../shell/theme';
 
 const readReconciliation = (from: string, to: string) => api.tableOrders.kotReconciliation(from, to);
 
@@ -46,7 +46,11 @@ function Cards({ data }: { data: KotReconciliation }) {
           <Typography variant="caption" color="text.secondary">
             {card.caption}
           </Typography>
-          <Typography variant="h6" sx={{ fontWeight: 700, color: card.colour }} data-testid="figure-value">
+          <Typography
+            variant="h6"
+            sx={{ fontWeight: 700, color: (theme) => (card.tone ? toneTextFor(theme, card.tone) : theme.palette.text.primary) }}
+            data-testid="figure-value"
+          >
             {card.value}
           </Typography>
         </Paper>
@@ -112,7 +116,7 @@ export function KitchenVsBillingView() {
                   <TableCell>{orderTimeText(row.opened_at)}</TableCell>
                   <TableCell align="center">{row.rounds}</TableCell>
                   <TableCell align="right">{rupees(row.sent_value)}</TableCell>
-                  <TableCell align="right" sx={{ color: row.voided_value > 0 ? undefined : 'text.disabled' }}>
+                  <TableCell align="right" sx={{ color: row.voided_value > 0 ? undefined : 'text.secondary' }}>
                     {row.voided_value > 0 ? rupees(row.voided_value) : NOTHING}
                   </TableCell>
                   <TableCell sx={{ typography: 'mono', fontSize: 12 }}>{row.invoice_number ?? NOTHING}</TableCell>

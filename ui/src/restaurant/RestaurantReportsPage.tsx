@@ -165,7 +165,7 @@ function MenuTab({ report }: { report: RestaurantReport }) {
                 {dish.orders}
               </TableCell>
               <TableCell align="right">{rupees(dish.revenue)}</TableCell>
-              <TableCell align="right" sx={{ color: margin.cost === null ? 'text.disabled' : undefined }}>
+              <TableCell align="right" sx={{ color: margin.cost === null ? 'text.secondary' : undefined }}>
                 {margin.cost ?? 'no recipe'}
               </TableCell>
               <TableCell align="right">

@@ -200,15 +200,15 @@ describe('kitchen against billing', () => {
   it('the five cards, the last raised only when something is unaccounted for', () => {
     expect(reconciliationCards(rec())).toEqual([
       { caption: 'Sent to the kitchen', value: '₹1200.00' },
-      { caption: 'Billed in the ledger', value: '₹900.00', colour: 'success.main' },
+      { caption: 'Billed in the ledger', value: '₹900.00', tone: 'success' },
       { caption: 'Sent back by guests', value: '₹100.00' },
-      { caption: 'On credit / part paid', value: '₹300.00', colour: 'warning.main' },
-      { caption: 'Unaccounted for', value: '₹0.00', colour: 'text.primary', alarm: false },
+      { caption: 'On credit / part paid', value: '₹300.00', tone: 'warning' },
+      { caption: 'Unaccounted for', value: '₹0.00', alarm: false },
     ]);
     expect(reconciliationCards(rec({ unaccounted_value: 200 }))[4]).toEqual({
       caption: 'Unaccounted for',
       value: '₹200.00',
-      colour: 'error.main',
+      tone: 'error',
       alarm: true,
     });
   });

@@ -163,8 +163,8 @@ export function tableTurnoverCells(row: TableTurnoverRow): {
 export interface ReconciliationCard {
   caption: string;
   value: string;
-  /** The value's colour, a theme palette key. */
-  colour?: string;
+  /** The palette colour the value is written in (a shade of it that reads on the card); plain text without one. */
+  tone?: 'success' | 'warning' | 'error';
   /** The card's border is drawn in the error colour. */
   alarm?: boolean;
 }
@@ -173,13 +173,13 @@ export function reconciliationCards(r: KotReconciliation): ReconciliationCard[] 
   const unaccounted = r.unaccounted_value > 0;
   return [
     { caption: 'Sent to the kitchen', value: rupees(r.sent_value) },
-    { caption: 'Billed in the ledger', value: rupees(r.billed_value), colour: 'success.main' },
+    { caption: 'Billed in the ledger', value: rupees(r.billed_value), tone: 'success' },
     { caption: 'Sent back by guests', value: rupees(r.voided_value) },
-    { caption: 'On credit / part paid', value: rupees(r.credit_value), colour: 'warning.main' },
+    { caption: 'On credit / part paid', value: rupees(r.credit_value), tone: 'warning' },
     {
       caption: 'Unaccounted for',
       value: rupees(r.unaccounted_value),
-      colour: unaccounted ? 'error.main' : 'text.primary',
+      ...(unaccounted ? { tone: 'error' as const } : {}),
       alarm: unaccounted,
     },
   ];

@@ -1,7 +1,7 @@
 // The counter screen: codes and product cards on the left, the bill on the right; hold
 // and resume bills, take the payment, and hand over the receipt or the tax invoice.
-// F12 charges; once the receipt or the invoice is put away the code field has the focus
-// again, so the next customer's first scan lands.
+// F12 charges. After any of the screen's controls and once any of its dialogs has
+// closed, the code field has the focus again, so the next scan lands.
 
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
@@ -38,6 +38,7 @@ import { PaymentDialog } from './PaymentDialog';
 import { ProductGrid } from './ProductGrid';
 import { ReceiptDialog } from '../shell/documents/ReceiptDialog';
 import { isChargeKey } from './tillKeys';
+import { BackToCode, useAfterClose } from './tillFocus';
 
 type Receipt = ReceiptData & { invoice: SalesInvoiceData };
 
@@ -55,6 +56,8 @@ export function BillingPage() {
   const [heldListOpen, setHeldListOpen] = useState(false);
   const [message, setMessage] = useState('');
   const [failure, setFailure] = useState('');
+  // Counts the sales made here: the product cards read their stock again after each.
+  const [salesMade, setSalesMade] = useState(0);
   const sym = settings.currency_symbol ?? '';
 
   const { addItem, setPriceIncludesGst, setAutoRoundOff, setIsInterstate } = cart;
@@ -63,15 +66,11 @@ export function BillingPage() {
   const codeEntryRef = useRef<CodeEntryHandle | null>(null);
   const focusCode = useCallback(() => codeEntryRef.current?.focus(), []);
 
-  // A receipt or invoice put away hands the focus back to the code field, so the next
-  // customer's first scan lands there. This runs after the dialog's own focus handling,
-  // which would leave it on the page's body.
+  // Any dialog of the screen put away hands the focus back to the code field, not to
+  // its opener: the payment going on to the receipt, or the receipt to the invoice, is
+  // one dialog after another.
   const saleShown = receiptOpen || invoice !== null;
-  const wasShown = useRef(false);
-  useEffect(() => {
-    if (wasShown.current && !saleShown) codeEntryRef.current?.focus();
-    wasShown.current = saleShown;
-  }, [saleShown]);
+  useAfterClose(paymentOpen || saleShown || holdOpen || heldListOpen, focusCode);
 
   // F12 charges from anywhere on the screen, but not over a dialog.
   const canCharge = cart.items.length > 0 && !paymentOpen && !saleShown && !holdOpen && !heldListOpen;
@@ -134,11 +133,13 @@ export function BillingPage() {
     cart.restoreCartState(bill.items_json);
     await api.heldBills.delete(bill.id);
     setHeldListOpen(false);
+    focusCode();
     void loadHeldBills();
   };
 
   const remove = async (bill: HeldBill) => {
     await api.heldBills.delete(bill.id);
+    focusCode();
     void loadHeldBills();
   };
 
@@ -170,75 +171,89 @@ export function BillingPage() {
     cart.clearCart();
     setReceipt({ ...receiptData(bill, sent, reply.invoice_number, payment, settings, now), invoice: invoiceForSale });
     setReceiptOpen(true);
+    setSalesMade((n) => n + 1);
     void loadHeldBills();
   };
 
   return (
-    <Box sx={{ display: 'flex', gap: 2, height: '100%', minHeight: 0 }} data-testid="billing-page">
-      <Box sx={{ flex: '1 1 60%', minWidth: 0, display: 'flex', flexDirection: 'column', gap: 1.5, minHeight: 0 }}>
-        <CodeEntry ref={codeEntryRef} onAddProduct={addProduct} />
-        <HeldBillStrip
+    <BackToCode.Provider value={focusCode}>
+      <Box sx={{ display: 'flex', gap: 2, height: '100%', minHeight: 0 }} data-testid="billing-page">
+        <Box sx={{ flex: '1 1 60%', minWidth: 0, display: 'flex', flexDirection: 'column', gap: 1.5, minHeight: 0 }}>
+          <CodeEntry ref={codeEntryRef} onAddProduct={addProduct} />
+          <HeldBillStrip
+            bills={heldBills}
+            onOpenList={() => setHeldListOpen(true)}
+            onResume={(bill) => void resume(bill)}
+            onDelete={(bill) => void remove(bill)}
+          />
+          <ProductGrid currencySymbol={sym} onAddProduct={addProduct} stockVersion={salesMade} />
+        </Box>
+        <Box
+          sx={{ width: 380, flexShrink: 0, border: 1, borderColor: 'divider', borderRadius: 2, minHeight: 0, bgcolor: 'background.paper' }}
+        >
+          <CartPanel onHold={() => setHoldOpen(true)} onCharge={() => setPaymentOpen(true)} />
+        </Box>
+
+        <PaymentDialog
+          open={paymentOpen}
+          onClose={() => setPaymentOpen(false)}
+          grandTotal={cart.grandTotal}
+          lineCount={cart.items.length}
+          currencySymbol={sym}
+          onComplete={complete}
+        />
+        <ReceiptDialog
+          open={receiptOpen}
+          onClose={() => setReceiptOpen(false)}
+          data={receipt}
+          settings={settings}
+          gstEnabled={gstEnabled}
+          onPrintInvoice={() => {
+            setReceiptOpen(false);
+            setInvoice(receipt ? receipt.invoice : null);
+          }}
+        />
+        <InvoicePreviewDialog open={invoice !== null} onClose={() => setInvoice(null)} type="sales" salesData={invoice ?? undefined} />
+        <HoldDialog open={holdOpen} heldCount={heldBills.length} onCancel={() => setHoldOpen(false)} onHold={holdCurrent} />
+        <HeldBillsDialog
+          open={heldListOpen}
           bills={heldBills}
-          onOpenList={() => setHeldListOpen(true)}
+          onClose={() => setHeldListOpen(false)}
           onResume={(bill) => void resume(bill)}
           onDelete={(bill) => void remove(bill)}
         />
-        <ProductGrid currencySymbol={sym} onAddProduct={addProduct} />
+        <Snackbar
+          open={message !== ''}
+          autoHideDuration={4000}
+          onClose={() => setMessage('')}
+          anchorOrigin={{ vertical: 'bottom', horizontal: 'center' }}
+        >
+          <Alert
+            severity="success"
+            variant="filled"
+            onClose={() => {
+              setMessage('');
+              focusCode();
+            }}
+          >
+            {message}
+          </Alert>
+        </Snackbar>
+        <Snackbar open={failure !== ''} anchorOrigin={{ vertical: 'top', horizontal: 'center' }}>
+          <Alert
+            severity="error"
+            variant="filled"
+            role="alert"
+            data-testid="settle-failure"
+            onClose={() => {
+              setFailure('');
+              focusCode();
+            }}
+          >
+            {failure}
+          </Alert>
+        </Snackbar>
       </Box>
-      <Box
-        sx={{ width: 380, flexShrink: 0, border: 1, borderColor: 'divider', borderRadius: 2, minHeight: 0, bgcolor: 'background.paper' }}
-      >
-        <CartPanel
-          onHold={() => setHoldOpen(true)}
-          onCharge={() => setPaymentOpen(true)}
-          onEmptied={focusCode}
-          onCustomerChosen={focusCode}
-        />
-      </Box>
-
-      <PaymentDialog
-        open={paymentOpen}
-        onClose={() => setPaymentOpen(false)}
-        grandTotal={cart.grandTotal}
-        lineCount={cart.items.length}
-        currencySymbol={sym}
-        onComplete={complete}
-      />
-      <ReceiptDialog
-        open={receiptOpen}
-        onClose={() => setReceiptOpen(false)}
-        data={receipt}
-        settings={settings}
-        gstEnabled={gstEnabled}
-        onPrintInvoice={() => {
-          setReceiptOpen(false);
-          setInvoice(receipt ? receipt.invoice : null);
-        }}
-      />
-      <InvoicePreviewDialog open={invoice !== null} onClose={() => setInvoice(null)} type="sales" salesData={invoice ?? undefined} />
-      <HoldDialog open={holdOpen} heldCount={heldBills.length} onCancel={() => setHoldOpen(false)} onHold={holdCurrent} />
-      <HeldBillsDialog
-        open={heldListOpen}
-        bills={heldBills}
-        onClose={() => setHeldListOpen(false)}
-        onResume={(bill) => void resume(bill)}
-        onDelete={(bill) => void remove(bill)}
-      />
-      <Snackbar
-        open={message !== ''}
-        autoHideDuration={4000}
-        onClose={() => setMessage('')}
-        anchorOrigin={{ vertical: 'bottom', horizontal: 'center' }}
-      >
-        <Alert severity="success" variant="filled" onClose={() => setMessage('')}>
-          {message}
-        </Alert>
-      </Snackbar>
-      <Snackbar open={failure !== ''} anchorOrigin={{ vertical: 'top', horizontal: 'center' }}>
-        <Alert severity="error" variant="filled" role="alert" data-testid="settle-failure" onClose={() => setFailure('')}>
-          {failure}
-        </Alert>
-      </Snackbar>
-    </Box>
+    </BackToCode.Provider>
   );
 }

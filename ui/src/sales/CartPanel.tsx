@@ -1,6 +1,8 @@
 // The bill on the right of the billing screen: customer, lines, discount, totals and Charge.
 // The lines are one Tab stop, their buttons reached by the arrow keys, so the Tabs from
-// the code field to Charge stay as many however long the bill.
+// the code field to Charge stay as many however long the bill. Every button here hands
+// the focus back to the code field once it has done its work, so the next scan lands
+// there rather than pressing the button again.
 
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import Box from '@mui/material/Box';
@@ -24,14 +26,11 @@ import { useCart } from './CartContext';
 import { CustomerPicker } from './CustomerPicker';
 import { money, plain, totalsLines } from '../shell/documents/documentText';
 import { clampLineButton, nextLineButton, type LineButton } from './tillKeys';
+import { useBackToCode } from './tillFocus';
 
 export interface CartPanelProps {
   onHold: () => void;
   onCharge: () => void;
-  /** The last line went by a key on one of its buttons: the focus goes where the next scan lands. */
-  onEmptied?: () => void;
-  /** A customer chosen by the picker: the focus goes on (to the code field, at the till). */
-  onCustomerChosen?: () => void;
 }
 
 function TotalLine({ label, value, color }: { label: string; value: string; color?: string }) {
@@ -52,6 +51,7 @@ function TotalLine({ label, value, color }: { label: string; value: string; colo
  */
 function DiscountField({ sym, bill }: { sym: string; bill: number }) {
   const { discountAmount, discountType, setDiscount } = useCart();
+  const backToCode = useBackToCode();
   const [text, setText] = useState(discountAmount ? String(discountAmount) : '');
   const [error, setError] = useState('');
   const own = useRef(discountAmount);
@@ -102,6 +102,7 @@ function DiscountField({ sym, bill }: { sym: string; bill: number }) {
         value={discountType}
         onChange={(_event, value: DiscountType | null) => {
           if (value) apply(text, value);
+          backToCode();
         }}
         sx={{ width: 80, flexShrink: 0 }}
       >
@@ -179,7 +180,7 @@ const CartLine = memo(function CartLine({ item, index, tabbable, onFocusButton, 
   );
 });
 
-export function CartPanel({ onHold, onCharge, onEmptied, onCustomerChosen }: CartPanelProps) {
+export function CartPanel({ onHold, onCharge }: CartPanelProps) {
   const { settings, gstEnabled } = useAppSettings();
   const cart = useCart();
   const sym = settings.currency_symbol ?? '';
@@ -194,35 +195,27 @@ export function CartPanel({ onHold, onCharge, onEmptied, onCustomerChosen }: Car
   const [at, setAt] = useState<LineButton>({ line: 0, button: 0 });
   const stop = clampLineButton(at, items.length, LINE_BUTTONS);
   const linesRef = useRef<HTMLDivElement | null>(null);
-  // A line that went while one of its buttons had the focus hands the focus on to the
-  // line now in its place, rather than to the page's body.
-  const refocus = useRef(false);
   const buttonAt = (place: LineButton) => {
     const line = linesRef.current?.querySelectorAll('[data-testid="cart-line"]')[place.line];
     return line?.querySelector<HTMLElement>(`[data-line-button="${place.button}"]`);
   };
-  const focusInLines = () => linesRef.current?.contains(document.activeElement) ?? false;
-  const { updateItemQuantity, removeItem } = cart;
+  const backToCode = useBackToCode();
+  const { updateItemQuantity, removeItem, clearCart } = cart;
+  // The line's own button keeps the cart's Tab stop, so Shift+Tab from the discount finds it again.
   const onQuantity = useCallback(
     (productId: number, quantity: number) => {
-      if (quantity <= 0) refocus.current = focusInLines();
       updateItemQuantity(productId, quantity);
+      backToCode();
     },
-    [updateItemQuantity],
+    [updateItemQuantity, backToCode],
   );
   const onRemove = useCallback(
     (productId: number) => {
-      refocus.current = focusInLines();
       removeItem(productId);
+      backToCode();
     },
-    [removeItem],
+    [removeItem, backToCode],
   );
-  useEffect(() => {
-    if (!refocus.current) return;
-    refocus.current = false;
-    if (items.length > 0) buttonAt(clampLineButton(at, items.length, LINE_BUTTONS))?.focus();
-    else onEmptied?.();
-  }, [items, at, onEmptied]);
 
   const onLinesKey = (event: KeyboardEvent<HTMLDivElement>) => {
     if (!(event.target instanceof HTMLElement) || !event.target.hasAttribute('data-line-button')) return;
@@ -247,13 +240,20 @@ export function CartPanel({ onHold, onCharge, onEmptied, onCustomerChosen }: Car
             <Button size="small" onClick={onHold}>
               Hold
             </Button>
-            <Button size="small" color="error" onClick={() => cart.clearCart()}>
+            <Button
+              size="small"
+              color="error"
+              onClick={() => {
+                clearCart();
+                backToCode();
+              }}
+            >
               Clear
             </Button>
           </>
         )}
       </Box>
-      <CustomerPicker onChosen={onCustomerChosen} />
+      <CustomerPicker />
       <Divider />
 
       <Box

@@ -2,6 +2,8 @@
 // quantity, Enter to add. A scanner is a keyboard that types fast: a scanned barcode and
 // Enter add one unit at once and leave the field ready for the next scan. The keyboard
 // alone fills a bill; the arrow keys pick among the suggestions for a part of a code.
+// A code that finds nothing is named under the field until the next code starts; the
+// codes of one scanner burst that find nothing are named together.
 
 import { memo, useEffect, useId, useImperativeHandle, useRef, useState, type KeyboardEvent, type Ref } from 'react';
 import Box from '@mui/material/Box';
@@ -12,7 +14,16 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
-import { enteredCodeOutcome, exactCodeMatch, isScanOf, unitsToAdd, type Product } from './billingRules';
+import {
+  enteredCodeOutcome,
+  exactCodeMatch,
+  isScanOf,
+  missedOnNewCode,
+  missedWith,
+  notFoundText,
+  unitsToAdd,
+  type Product,
+} from './billingRules';
 import { NONE, nextHighlight } from './tillKeys';
 
 // Room for a 13-digit barcode in the code field's monospaced face, with its padding: in a
@@ -34,8 +45,10 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
   const [code, setCode] = useState('');
   const [qty, setQty] = useState('1');
   const [qtyError, setQtyError] = useState('');
-  // A code entered while the field had already moved on to the next one, and not found.
-  const [missed, setMissed] = useState('');
+  // The codes entered that found nothing, named under the field.
+  const [missed, setMissed] = useState<readonly string[]>([]);
+  // When the last code was entered: the next code's first key within a burst keeps the names.
+  const lastEnterAt = useRef<number | null>(null);
   const [suggestions, setSuggestions] = useState<Product[]>([]);
   // The text the suggestions shown were found for.
   const [suggestedFor, setSuggestedFor] = useState('');
@@ -107,6 +120,9 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
 
   const edit = (typed: string) => {
     const text = typed.toUpperCase();
+    // The first key of a new code: the codes named before it are done with, unless it
+    // is the scanner's next code of the same burst.
+    if (latest.current === '' && text !== '') setMissed((names) => missedOnNewCode(names, lastEnterAt.current, Date.now()));
     edits.current += 1;
     setCode(text);
     setSelected(null);
@@ -114,7 +130,6 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     latest.current = text;
     if (text === '') {
       setSuggestions([]);
-      setMissed('');
       return;
     }
     const search = api.products.searchByCode(text);
@@ -133,33 +148,58 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     void enqueue(() => onAddProduct(product, 1));
   };
 
+  /** Puts a code entered back in the field with its suggestions, as it was before the Enter. */
+  const restore = (text: string, found: Product[]) => {
+    setCode(text);
+    latest.current = text;
+    setSuggestions(found);
+    setSuggestedFor(text);
+  };
+
   /**
    * Enter on a code the search has not settled: the exact match of the search still under
    * way for it, else the barcode lookup, decides. The field is emptied at once, so the
    * keys of a next scan typed meanwhile start a code of their own. A scanned barcode adds
    * one unit; any other find goes on to "Qty" when the field is still empty, else (the
-   * scanner has moved on) adds one unit too. A code not found is named under the field,
-   * which stays as it is: empty, or holding what was typed since, so the next scan starts
-   * clean and no key of it is lost.
+   * scanner has moved on) adds one unit too. A word that products match but none is
+   * comes back into the empty field with its list. A code not found is named under the
+   * field, which stays as it is: empty, or holding what was typed since, so the next scan
+   * starts clean and no key of it is lost.
    */
   const lookUpOnEnter = (text: string) => {
-    const shown = { suggestions, suggestedFor };
+    const shown = suggestedFor === text ? suggestions : [];
     const pending = searching.current?.text === text ? searching.current.found : null;
     clear();
     const editsAtEnter = edits.current;
     void enqueue(async () => {
-      const searched = pending ? exactCodeMatch(await pending.catch(() => []), text) : null;
-      const product = searched ?? (await api.products.getByBarcode(text));
-      const outcome = enteredCodeOutcome(product, text, edits.current !== editsAtEnter);
-      if (outcome === 'missed' || !product) {
-        setMissed(text);
+      const found = pending ? await pending.catch(() => shown) : shown;
+      const product = exactCodeMatch(found, text) ?? (await api.products.getByBarcode(text));
+      const outcome = enteredCodeOutcome(product, text, edits.current !== editsAtEnter, found.length);
+      if (outcome === 'pick') {
+        restore(text, found);
+      } else if (!product || outcome === 'missed') {
+        setMissed((names) => missedWith(names, text));
       } else if (outcome === 'add') {
         onAddProduct(product, 1);
       } else {
-        setCode(text);
-        latest.current = text;
-        setSuggestions(shown.suggestions);
-        setSuggestedFor(shown.suggestedFor);
+        restore(text, found);
+        choose(product);
+      }
+    });
+  };
+
+  /**
+   * Enter on a word whose suggestions are shown, several and none highlighted: the word
+   * and its list stay for the arrow keys; only a product whose own barcode it is, which
+   * the search may not list, is taken.
+   */
+  const lookUpKeepingList = (text: string) => {
+    api.products.getByBarcode(text).then((product) => {
+      if (!product || typeof product !== 'object' || latest.current !== text) return;
+      if (isScanOf(product, text)) {
+        reset();
+        addScanned(product);
+      } else {
         choose(product);
       }
     });
@@ -171,7 +211,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     // Escape starts the code afresh.
     if (event.key === 'Escape') {
       event.preventDefault();
-      setMissed('');
+      setMissed([]);
       clear();
       return;
     }
@@ -185,6 +225,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     if (event.key === 'Tab' && code === '') return;
     event.preventDefault();
     if (code === '') return;
+    if (event.key === 'Enter') lastEnterAt.current = Date.now();
     // Only a highlight the cashier moved to: a scanner's Enter never meets one.
     const highlighted = listOpen ? suggestions[highlight] : undefined;
     if (highlighted) {
@@ -199,6 +240,8 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     } else if (suggestions.length === 1 && suggestedFor === code) {
       // Only a suggestion for the code as it stands now: a scanner may be quicker than the search.
       choose(suggestions[0]);
+    } else if (event.key === 'Enter' && suggestions.length > 1 && suggestedFor === code) {
+      lookUpKeepingList(code);
     } else if (event.key === 'Enter') {
       lookUpOnEnter(code);
     } else {
@@ -212,7 +255,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
   const onQtyKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'Escape') {
       event.preventDefault();
-      setMissed('');
+      setMissed([]);
       reset();
       return;
     }
@@ -255,8 +298,16 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
           inputRef={codeRef}
           onChange={(event) => edit(event.target.value)}
           onKeyDown={onCodeKey}
-          error={missed !== ''}
-          helperText={missed ? `No product found for ${missed}` : undefined}
+          error={missed.length > 0}
+          helperText={
+            missed.length > 0
+              ? missed.map((name) => (
+                  <Box component="span" key={name} sx={{ display: 'block' }}>
+                    {notFoundText(name)}
+                  </Box>
+                ))
+              : undefined
+          }
           slotProps={{
             htmlInput: {
               autoComplete: 'off',

@@ -1,6 +1,7 @@
 // The customer of the bill: search the party ledger, pick one, or create one on the spot.
 // The matches are a list box: the arrow keys move among them, Enter takes one, Escape
-// closes the list.
+// closes the list. A customer chosen or removed, and the new-customer dialog put away,
+// hand the focus back to the till's code field.
 
 import { useRef, useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
@@ -27,17 +28,13 @@ import { interstateFor } from './billingRules';
 import { useCart } from './CartContext';
 import { newPartyData, gstinHelper, type NewPartyForm } from './customerRules';
 import { cartCustomerFromParty, type Party } from './partyCustomer';
+import { useBackToCode, useBackToCodeOnClose } from './tillFocus';
 
 const TYPE_WORD = 'Customer';
 
 const emptyForm: NewPartyForm = { name: '', mobile: '', email: '', gstin: '', billing_address: '', type: 'customer' };
 
-export interface CustomerPickerProps {
-  /** Hands the focus on once a customer is chosen (the field it was in goes). */
-  onChosen?: () => void;
-}
-
-export function CustomerPicker({ onChosen }: CustomerPickerProps) {
+export function CustomerPicker() {
   const { settings } = useAppSettings();
   const { customer, setCustomer, setIsInterstate } = useCart();
   const [text, setText] = useState('');
@@ -50,6 +47,8 @@ export function CustomerPicker({ onChosen }: CustomerPickerProps) {
   const latest = useRef('');
   // The text the matches shown were found for: the list opens again only on matches of the text as it stands.
   const foundFor = useRef('');
+  const backToCode = useBackToCode();
+  useBackToCodeOnClose(dialogOpen);
 
   const search = (typed: string) => {
     setText(typed);
@@ -79,7 +78,7 @@ export function CustomerPicker({ onChosen }: CustomerPickerProps) {
     latest.current = '';
     setResults([]);
     setListOpen(false);
-    onChosen?.();
+    backToCode();
   };
 
   const openDialog = () => {
@@ -138,6 +137,7 @@ export function CustomerPicker({ onChosen }: CustomerPickerProps) {
               setCustomer(null);
               setIsInterstate(false);
               setText('');
+              backToCode();
             }}
           >
             <CloseIcon fontSize="small" />

@@ -1,8 +1,10 @@
 // Taking the payment: the method, cash tendered with the change and quick amounts, and
 // Complete Sale. The dialog keeps the method chosen between openings while the screen is
-// open; the cash tendered starts empty each time.
+// open; the cash tendered starts empty each time. The focus is where the method's next
+// key belongs: in the cash tendered for cash, on Complete Sale for the others, both when
+// the dialog opens and when the method is changed, so that Enter completes the sale.
 
-import { useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -44,6 +46,22 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
       setError('');
     }
   }
+
+  const completeRef = useRef<HTMLButtonElement | null>(null);
+  const tenderedRef = useRef<HTMLInputElement | null>(null);
+  // A method chosen in the dialog (also the one already chosen, pressed again) moves the
+  // focus on once the dialog shows it.
+  const [choices, setChoices] = useState(0);
+  const choose = (next: PaymentMethod) => {
+    setMethod(next);
+    setChoices((n) => n + 1);
+  };
+  const choicesSeen = useRef(0);
+  useEffect(() => {
+    if (choices === choicesSeen.current) return;
+    choicesSeen.current = choices;
+    (method === 'cash' ? tenderedRef.current : completeRef.current)?.focus();
+  }, [choices, method]);
 
   const tender = tenderOf(tenderedText, grandTotal);
   const cash = method === 'cash';
@@ -90,13 +108,14 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
           <Typography variant="subtitle2" component="div">
             Payment Method
           </Typography>
-          <PaymentMethodChoice value={method} onChange={setMethod} />
+          <PaymentMethodChoice value={method} onChange={choose} />
           {cash && (
             <>
               <TextField
                 label="Amount Tendered"
                 type="number"
                 autoFocus
+                inputRef={tenderedRef}
                 placeholder={formatAmount(grandTotal)}
                 value={tenderedText}
                 onChange={(event) => setTenderedText(event.target.value)}
@@ -132,7 +151,16 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
           <Button onClick={() => onClose()} disabled={sending}>
             Cancel
           </Button>
-          <Button type="submit" variant="contained" size="large" disabled={!canComplete} sx={{ minWidth: 150 }}>
+          <Button
+            type="submit"
+            variant="contained"
+            size="large"
+            disabled={!canComplete}
+            // Opened on a method kept from the last sale that takes no cash: Enter completes.
+            autoFocus={!cash}
+            ref={completeRef}
+            sx={{ minWidth: 150 }}
+          >
             {sending ? <CircularProgress size={24} color="inherit" /> : 'Complete Sale'}
           </Button>
         </DialogActions>

@@ -1,9 +1,11 @@
 // The product cards of the billing screen: a search, category tabs and a grid that
 // draws only the rows of cards in view and fetches only their pages, so a catalogue of
 // any size opens at once. The cards are one Tab stop: the arrow keys move among them,
-// Enter or Space adds the card's product.
+// Enter or Space adds the card's product. A card added or a category chosen hands the
+// focus back to the code field, where the next scan lands; Tab comes back to the card.
+// The cards read their stock again after every sale.
 
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { useVirtualizer } from '@tanstack/react-virtual';
 import Box from '@mui/material/Box';
 import Chip from '@mui/material/Chip';
@@ -19,6 +21,7 @@ import type { Category, ProductFilters } from '../shell/records';
 import { useWindowedRows } from '../shell/useWindowedRows';
 import { canAddProduct, gridColumns, stockLevel, type Product } from './billingRules';
 import { nextCard } from './tillKeys';
+import { useBackToCode } from './tillFocus';
 
 const CARD_MIN_WIDTH = 170;
 const CARD_HEIGHT = 78;
@@ -27,6 +30,8 @@ const GAP = 8;
 export interface ProductGridProps {
   currencySymbol: string;
   onAddProduct: (product: Product) => void;
+  /** Changes after each sale: the stock shown is read again. */
+  stockVersion: number;
 }
 
 const chipColour = { out: 'error', low: 'warning', ok: 'default' } as const;
@@ -99,7 +104,15 @@ const ProductCard = memo(function ProductCard({
 });
 
 // Drawn again only when its own inputs change, not with every change of the cart.
-export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProduct }: ProductGridProps) {
+export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProduct, stockVersion }: ProductGridProps) {
+  const backToCode = useBackToCode();
+  const addAndGoBack = useCallback(
+    (product: Product) => {
+      onAddProduct(product);
+      backToCode();
+    },
+    [onAddProduct, backToCode],
+  );
   const [categories, setCategories] = useState<Category[]>([]);
   const [categoryId, setCategoryId] = useState<number | null>(null);
   const [search, setSearch] = useState('');
@@ -120,7 +133,14 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
     };
   }, [search, categoryId]);
   const list = useWindowedRows<Product>(source);
-  const { loading, show } = list;
+  const { loading, show, reload } = list;
+  // After a sale the rows on screen are fetched again in place (the scroll stays).
+  const stockShown = useRef(stockVersion);
+  useEffect(() => {
+    if (stockShown.current === stockVersion) return;
+    stockShown.current = stockVersion;
+    reload();
+  }, [stockVersion, reload]);
 
   const scrollRef = useRef<HTMLDivElement | null>(null);
   const [width, setWidth] = useState(0);
@@ -188,7 +208,10 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
       <SearchField label="Search products" value={search} onChange={setSearch} placeholder="Search or scan barcode..." />
       <Tabs
         value={categoryId ?? 'all'}
-        onChange={(_event, value: number | 'all') => setCategoryId(value === 'all' ? null : value)}
+        onChange={(_event, value: number | 'all') => {
+          setCategoryId(value === 'all' ? null : value);
+          backToCode();
+        }}
         variant="scrollable"
         scrollButtons="auto"
         sx={{ minHeight: 36, '& .MuiTab-root': { minHeight: 36, py: 0.5 } }}
@@ -243,7 +266,7 @@ export const ProductGrid = memo(function ProductGrid({ currencySymbol, onAddProd
                       index={index}
                       tabbable={index === stop}
                       currencySymbol={currencySymbol}
-                      onAdd={onAddProduct}
+                      onAdd={addAndGoBack}
                     />
                   ) : (
                     // Holds the focus while its page loads.

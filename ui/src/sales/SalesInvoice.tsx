@@ -289,7 +289,7 @@ export function SalesInvoice({ data, paperSize = 'A4' }: SalesInvoiceProps) {
       <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'flex-end', gap: '16px', marginTop: '16px' }}>
         <div>
           {data.footerNote && <div style={{ ...small, color: '#666' }}>{data.footerNote}</div>}
-          <div style={{ ...small, color: '#999' }}>This is a computer-generated invoice and does not require a physical signature.</div>
+          <div style={{ ...small, color: '#666' }}>This is a computer-generated invoice and does not require a physical signature.</div>
         </div>
         <div style={{ minWidth: '150px', textAlign: 'center' }}>
           <div style={{ height: '40px', borderBottom: '1px solid #333' }} />

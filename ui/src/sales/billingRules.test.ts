@@ -6,6 +6,7 @@ import {
   heldBillCaption,
   billBeforeDiscount,
   discountEntry,
+  BURST_GAP_MS,
   enteredCodeOutcome,
   FLAT_OVER_BILL,
   isScanOf,
@@ -14,7 +15,10 @@ import {
   holdLabel,
   interstateFor,
   invoiceData,
+  missedOnNewCode,
+  missedWith,
   NEGATIVE_DISCOUNT,
+  notFoundText,
   PERCENT_OVER_100,
   QUANTITY_NOT_POSITIVE,
   QUANTITY_TOO_LARGE,
@@ -89,18 +93,41 @@ describe('isScanOf', () => {
 describe('enteredCodeOutcome', () => {
   const rice = { barcode: '8901234567890' };
   test.each([
-    // Nothing found: named, whether or not the next scan has begun.
-    [null, '8909999999999', false, 'missed'],
-    [null, '8909999999999', true, 'missed'],
-    [null, 'ABC', false, 'missed'],
-    [rice, '8901234567890', false, 'add'],
-    [rice, '8901234567890', true, 'add'],
+    // Nothing found and nothing matches: named, whether or not the next scan has begun.
+    [null, '8909999999999', false, 0, 'missed'],
+    [null, '8909999999999', true, 0, 'missed'],
+    // A word some products match: kept with their list, unless the next keys replaced it.
+    [null, 'OIL', false, 2, 'pick'],
+    [null, 'OIL', false, 1, 'pick'],
+    [null, 'OIL', true, 2, 'missed'],
+    [rice, '8901234567890', false, 0, 'add'],
+    [rice, '8901234567890', true, 3, 'add'],
     // An item code found: on to "Qty", unless keys came after it.
-    [rice, 'RCE1', false, 'choose'],
-    [rice, 'RCE1', true, 'add'],
-    [{ barcode: null }, 'RCE1', false, 'choose'],
-  ])('%j for "%s", typed since: %s: %s', (product, code, typedSince, want) => {
-    expect(enteredCodeOutcome(product, code, typedSince)).toBe(want);
+    [rice, 'RCE1', false, 1, 'choose'],
+    [rice, 'RCE1', true, 1, 'add'],
+    [{ barcode: null }, 'RCE1', false, 2, 'choose'],
+  ])('%j for "%s", typed since: %s, %i matches: %s', (product, code, typedSince, matches, want) => {
+    expect(enteredCodeOutcome(product, code, typedSince, matches)).toBe(want);
+  });
+});
+
+describe('the codes named as not found', () => {
+  test.each([
+    // The scanner's next code, keys 3 ms after the Enter: one burst, the names stay.
+    [['A1'], 1000, 1003, ['A1']],
+    [['A1', 'B2'], 1000, 1000 + BURST_GAP_MS, ['A1', 'B2']],
+    // A code started after the burst clears them.
+    [['A1'], 1000, 1000 + BURST_GAP_MS + 1, []],
+    [['A1'], 1000, 1700, []],
+    [['A1'], null, 5, []],
+    [[], 1000, 1003, []],
+  ])('%j, entered at %s, a new code at %s: %j', (missed, lastEnterAt, now, want) => {
+    expect(missedOnNewCode(missed, lastEnterAt, now)).toEqual(want);
+  });
+
+  test('each code is named once, in the order it came', () => {
+    expect(missedWith(missedWith(missedWith([], 'A1'), 'B2'), 'A1')).toEqual(['A1', 'B2']);
+    expect(notFoundText('B2')).toBe('No product found for B2');
   });
 });
 

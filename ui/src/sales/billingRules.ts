@@ -102,18 +102,49 @@ export function isScanOf(product: Pick<Product, 'barcode'>, code: string): boole
 }
 
 /**
- * What a code entered with Enter and looked up comes to: a code that finds nothing is
- * named and left out of the field ("missed"), so the next scan starts clean; a scan, or
- * any find once something was typed after the Enter (the scanner has moved on), adds one
- * unit ("add"); an item code found with nothing typed since goes on to "Qty" ("choose").
+ * What a code entered with Enter and looked up comes to, `matches` being how many
+ * products the code search found for it. A scan, or any find once something was typed
+ * after the Enter (the scanner has moved on), adds one unit ("add"); an item code found
+ * with nothing typed since goes on to "Qty" ("choose"). Without a find, a word that
+ * some products match stays in the field with their list, for the arrow keys ("pick");
+ * a code nothing matches, or one the next keys have already replaced, is named and left
+ * out of the field ("missed"), so the next scan starts clean.
  */
 export function enteredCodeOutcome(
   product: Pick<Product, 'barcode'> | null,
   code: string,
   typedSince: boolean,
-): 'missed' | 'add' | 'choose' {
-  if (!product) return 'missed';
-  return isScanOf(product, code) || typedSince ? 'add' : 'choose';
+  matches: number,
+): 'missed' | 'add' | 'choose' | 'pick' {
+  if (product) return isScanOf(product, code) || typedSince ? 'add' : 'choose';
+  return matches > 0 && !typedSince ? 'pick' : 'missed';
+}
+
+/**
+ * Codes whose keys follow the Enter of the one before within this time are one burst,
+ * a scanner's: the codes of a burst that find nothing are named together.
+ */
+export const BURST_GAP_MS = 100;
+
+/**
+ * The codes still named as not found when a new code's first key comes at `now`: the
+ * message belongs to the codes it names, so a code started after the burst they came
+ * in clears it; one started within the burst (the scanner's next code) keeps it.
+ * `lastEnterAt` is when the last code was entered, or null before any.
+ */
+export function missedOnNewCode(missed: readonly string[], lastEnterAt: number | null, now: number): readonly string[] {
+  if (missed.length === 0) return missed;
+  return lastEnterAt !== null && now - lastEnterAt <= BURST_GAP_MS ? missed : [];
+}
+
+/** The codes named as not found, with one more: each named once, in the order they came. */
+export function missedWith(missed: readonly string[], code: string): readonly string[] {
+  return missed.includes(code) ? missed : [...missed, code];
+}
+
+/** The message under the code field for a code that found nothing. */
+export function notFoundText(code: string): string {
+  return `No product found for ${code}`;
 }
 
 /** The product whose item code or barcode is exactly the text. */

@@ -73,7 +73,11 @@ export function InvoicePreviewDialog({ open, onClose, type, salesData, purchaseD
         {printButton}
       </DialogTitle>
       <DialogContent>
+        {/* The page scrolls within its frame: the keyboard can take it and scroll it too. */}
         <Box
+          tabIndex={0}
+          role="region"
+          aria-label="Invoice preview"
           sx={{
             bgcolor: '#f0f0f0',
             p: 2,

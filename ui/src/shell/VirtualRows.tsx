@@ -38,11 +38,17 @@ export function VirtualTableContainer({
   maxHeight = 'calc(100vh - 300px)',
   children,
   testId,
+  label,
 }: {
   rows: VirtualRows;
   maxHeight?: string;
   children: ReactNode;
   testId?: string;
+  /**
+   * Names a table whose rows hold nothing the keyboard can reach: the box itself then
+   * takes the focus, so the keyboard can scroll it.
+   */
+  label?: string;
 }) {
   return (
     <TableContainer
@@ -50,6 +56,7 @@ export function VirtualTableContainer({
       variant="outlined"
       ref={rows.scrollRef}
       data-testid={testId}
+      {...(label ? { tabIndex: 0, role: 'region', 'aria-label': label } : {})}
       sx={{ maxHeight, minHeight: 240, overflow: 'auto' }}
     >
       {children}

@@ -96,7 +96,8 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice, settings, g
           Receipt — {data.invoiceNumber}
         </Typography>
       </DialogTitle>
-      <DialogContent>
+      {/* A receipt taller than the window scrolls: the keyboard can take it and scroll it too. */}
+      <DialogContent tabIndex={0} role="region" aria-label="Receipt">
         <div
           ref={boxRef}
           data-testid="receipt-box"
