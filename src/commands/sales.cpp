@@ -118,7 +118,8 @@ std::string sale_customer_state_sql(const std::string& sale, const std::string& 
 }
 
 double credited_so_far(SQLite::Database& conn, std::int64_t sale_id) {
-  SQLite::Statement query(conn, "SELECT COALESCE(SUM(total), 0) FROM sales_returns WHERE sale_id = ?1");
+  SQLite::Statement query(conn,
+                          "SELECT COALESCE(SUM(readable_number(total, 'total')), 0) FROM sales_returns WHERE sale_id = ?1");
   query.bind(1, sale_id);
   const auto credited = or_throw(read_first<double>(query, [](RowReader& row) { return row.number(0); }));
   return credited.value_or(0.0);
@@ -212,7 +213,8 @@ const std::string kDetailHeader =
 const char* const kDetailLines =
     "SELECT si.cess_amount, si.cess_rate, si.cgst_amount, si.discount, si.gst_rate, si.hsn_code, si.id, "
     "si.igst_amount, si.item_code, si.line_total, si.notes, si.product_id, si.product_name, si.quantity, "
-    "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
+    "COALESCE((SELECT SUM(readable_number(ri.quantity, 'quantity')) FROM return_items ri "
+    "WHERE ri.sale_item_id = si.id), 0), "
     "si.sgst_amount, si.tax_regime, si.taxable_amount, si.unit_price, si.vat_amount "
     "FROM sale_items si WHERE si.sale_id = ?1 ORDER BY si.id";
 

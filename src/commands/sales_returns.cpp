@@ -122,8 +122,10 @@ Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64
   SQLite::Statement query(conn,
                           "SELECT invoice_number, status, total, service_charge, tax_amount, cgst_amount, sgst_amount, "
                           "igst_amount, cess_amount, vat_amount, "
-                          "(SELECT COALESCE(SUM(r.total), 0) FROM sales_returns r WHERE r.sale_id = s.id), "
-                          "(SELECT COALESCE(SUM(p.amount), 0) FROM sale_payments p WHERE p.sale_id = s.id) "
+                          "(SELECT COALESCE(SUM(readable_number(r.total, 'total')), 0) FROM sales_returns r "
+                          "WHERE r.sale_id = s.id), "
+                          "(SELECT COALESCE(SUM(readable_number(p.amount, 'amount')), 0) FROM sale_payments p "
+                          "WHERE p.sale_id = s.id) "
                           "FROM sales s WHERE id = ?1");
   query.bind(1, sale_id);
   if (!query.executeStep()) return std::optional<SaleHeader>();
@@ -174,7 +176,7 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
       conn,
       "SELECT si.id, si.product_id, si.product_name, si.hsn_code, si.quantity, si.unit_price, si.discount, "
       "si.gst_rate, si.cess_rate, si.taxable_amount, si.cgst_amount, si.sgst_amount, si.igst_amount, "
-      "si.cess_amount, si.vat_amount, si.line_total, COALESCE(SUM(ri.quantity), 0), "
+      "si.cess_amount, si.vat_amount, si.line_total, COALESCE(SUM(readable_number(ri.quantity, 'quantity')), 0), "
       "COALESCE(SUM(ri.line_total), 0), COALESCE(SUM(ri.cgst_amount), 0), COALESCE(SUM(ri.sgst_amount), 0), "
       "COALESCE(SUM(ri.igst_amount), 0), COALESCE(SUM(ri.cess_amount), 0), COALESCE(SUM(ri.vat_amount), 0), "
       "COALESCE(SUM(ri.service_charge), 0), COALESCE(SUM(ri.service_charge_gst), 0), "
