@@ -118,8 +118,8 @@ std::string sale_customer_state_sql(const std::string& sale, const std::string& 
 }
 
 double credited_so_far(SQLite::Database& conn, std::int64_t sale_id) {
-  SQLite::Statement query(conn,
-                          "SELECT COALESCE(SUM(readable_number(total, 'total')), 0) FROM sales_returns WHERE sale_id = ?1");
+  SQLite::Statement query(
+      conn, "SELECT COALESCE(SUM(readable_number(total, 'total')), 0) FROM sales_returns WHERE sale_id = ?1");
   query.bind(1, sale_id);
   const auto credited = or_throw(read_first<double>(query, [](RowReader& row) { return row.number(0); }));
   return credited.value_or(0.0);
