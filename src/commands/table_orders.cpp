@@ -194,7 +194,8 @@ std::string list_sql() {
          "o.sale_id, "
          "CASE WHEN o.sale_id IS NULL THEN NULL ELSE MAX(0, readable_number(s.total, 'total') - "
          "COALESCE((SELECT SUM(readable_number(p.amount, 'amount')) FROM sale_payments p "
-         "WHERE p.sale_id = o.sale_id), 0)) END "
+         "WHERE p.sale_id = o.sale_id), 0) - COALESCE((SELECT SUM(readable_number(r.total, 'total')) "
+         "FROM sales_returns r WHERE r.sale_id = o.sale_id), 0)) END "
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "
          "WHERE o.status = 'open' OR " +

@@ -909,12 +909,34 @@ const RefundColumn kRefundColumns[] = {
      "ALTER TABLE sales_returns ADD COLUMN service_charge_gst REAL NOT NULL DEFAULT 0"},
 };
 
-std::optional<std::string> keep_refund_pieces(SQLite::Database& conn) {
-  for (const auto& c : kRefundColumns) {
+// Adds each column the file lacks; the first failure is the answer.
+std::optional<std::string> add_missing_columns(SQLite::Database& conn, std::span<const RefundColumn> columns) {
+  for (const auto& c : columns) {
     if (!column_missing(conn, c.table, c.column)) continue;
     if (auto error = run(conn, c.alter_sql)) return error;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> keep_refund_pieces(SQLite::Database& conn) {
+  return add_missing_columns(conn, kRefundColumns);
+}
+
+// ---- the round-off of a refund ---------------------------------------------------------
+
+// A returned line and its credit note keep apart what they give back of the bill's
+// rounding up, so that no line's taxable value exceeds what it was sold for (a note
+// printed a negative discount for it); a credit note also keeps how much of it was set
+// against what was still owed on the bill rather than handed back. One booked before
+// keeps 0 for both.
+const RefundColumn kRoundOffColumns[] = {
+    {"return_items", "round_off", "ALTER TABLE return_items ADD COLUMN round_off REAL NOT NULL DEFAULT 0"},
+    {"sales_returns", "round_off", "ALTER TABLE sales_returns ADD COLUMN round_off REAL NOT NULL DEFAULT 0"},
+    {"sales_returns", "adjusted", "ALTER TABLE sales_returns ADD COLUMN adjusted REAL NOT NULL DEFAULT 0"},
+};
+
+std::optional<std::string> keep_refund_round_off(SQLite::Database& conn) {
+  return add_missing_columns(conn, kRoundOffColumns);
 }
 
 // ---- the recorded steps ---------------------------------------------------------------
@@ -925,6 +947,7 @@ const RecordedStep kRecordedSteps[] = {
     {"index the category counts and the reorder view", index_counts_and_shortages},
     {"keep what each sale was rounded by", keep_sale_round_off},
     {"keep the pieces of each refund", keep_refund_pieces},
+    {"keep the round-off of each refund and what it set against the bill", keep_refund_round_off},
 };
 
 // How many recorded steps the file has run.
