@@ -10,6 +10,7 @@
 #include "commands/purchases.hpp"
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -108,7 +109,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
     const std::string sql = std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE " +
                             listed_parties(filter, search, party_type) + " ORDER BY name, id" + page.sql(filter);
     return list_rows_or_empty<Party>(
-        conn, sql, [&](SQLite::Statement& query) { filter.bind(query); }, party_from_row);
+        log::kParties, conn, sql, [&](SQLite::Statement& query) { filter.bind(query); }, party_from_row);
   });
 }
 
@@ -129,7 +130,7 @@ Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
     // Deleted parties are found too. A missing row, or a statement that cannot be
     // prepared, answers null; a row that cannot be read answers the failure.
     return first_row_or_none<Party>(
-        conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1",
+        log::kParties, conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1",
         [&](SQLite::Statement& query) { query.bind(1, id); }, party_from_row);
   });
 }

@@ -462,6 +462,7 @@ export interface PaymentSummary {
   invoice_number: string;
   total: number;
   paid: number;
+  credited: number;
   due: number;
   payment_status: string;
   payments: SalePayment[];
@@ -799,6 +800,7 @@ export interface SalesPeriodRow {
 }
 
 export interface SalesReturn {
+  adjusted: number;
   created_at: string;
   customer_gstin: string | null;
   customer_name: string | null;
@@ -807,6 +809,7 @@ export interface SalesReturn {
   items: SalesReturnItem[];
   reason: string | null;
   return_number: string;
+  round_off: number;
   sale_id: number;
   service_charge: number;
   service_charge_gst: number;
@@ -818,9 +821,11 @@ export interface SalesReturn {
 }
 
 export interface SalesReturnCreated {
+  adjusted: number;
   id: number;
   invoice_number: string;
   return_number: string;
+  round_off: number;
   service_charge: number;
   service_charge_gst: number;
   subtotal: number;
@@ -839,6 +844,7 @@ export interface SalesReturnItem {
   product_id: number;
   product_name: string;
   quantity: number;
+  round_off: number;
   sale_item_id: number;
   service_charge: number;
   service_charge_gst: number;
@@ -849,10 +855,12 @@ export interface SalesReturnItem {
 }
 
 export interface SalesReturnPreview {
+  adjusted: number;
   cess_amount: number;
   cgst_amount: number;
   igst_amount: number;
   items: SalesReturnItem[];
+  round_off: number;
   service_charge: number;
   service_charge_gst: number;
   sgst_amount: number;
