@@ -79,7 +79,8 @@ void add_up_products(SQLite::Database& conn, bool low_stock_only, StockSummary& 
     if (f.category_id) {
       category_name.reset();
       category_name.bind(1, *f.category_id);
-      if (category_name.executeStep()) key = category_name.getColumn(0).getString();
+      auto name = or_throw(read_first<std::string>(category_name, [](RowReader& row) { return row.text(0); }));
+      if (name) key = std::move(*name);
     }
     Group& group = by_name[key];
     group.stock.quantity += f.quantity;

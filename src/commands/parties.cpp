@@ -3,6 +3,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include <tuple>
+#include <utility>
+
 #include "commands/products.hpp"
 #include "core/filters.hpp"
 #include "core/rows.hpp"
@@ -114,15 +117,17 @@ Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
 Result<PartyBalances> parties_get_balances(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<PartyBalances> {
     PartyBalances balances;
+    // A figure the reader refuses fails the sums rather than counting as nothing.
     SQLite::Statement sums(
         conn,
-        "SELECT TOTAL(CASE WHEN total_sales - total_purchases > 0 THEN total_sales - total_purchases END), "
-        "TOTAL(CASE WHEN total_sales - total_purchases < 0 THEN total_purchases - total_sales END) "
-        "FROM parties WHERE is_active = 1");
-    if (sums.executeStep()) {
-      balances.receivables = sums.getColumn(0).getDouble();
-      balances.payables = sums.getColumn(1).getDouble();
-    }
+        "SELECT TOTAL(CASE WHEN b > 0 THEN b END), TOTAL(CASE WHEN b < 0 THEN -b END) FROM "
+        "(SELECT readable_number(total_sales, 'total_sales') - "
+        "readable_number(total_purchases, 'total_purchases') AS b FROM parties WHERE is_active = 1)");
+    auto totals = read_first<std::pair<double, double>>(sums, [](RowReader& row) {
+      return std::pair{row.number(0), row.number(1)};
+    });
+    if (!totals) return fail(totals.error());
+    if (*totals) std::tie(balances.receivables, balances.payables) = **totals;
     SQLite::Statement top(conn,
                           "SELECT name, total_sales FROM parties WHERE is_active = 1 AND type IN ('customer', 'both') "
                           "AND total_sales > 0 ORDER BY total_sales DESC, name, id LIMIT 5");

@@ -35,24 +35,27 @@ std::optional<PurchaseToReturnFrom> purchase_to_return_from(SQLite::Database& co
   }));
 }
 
+// The sum's quantity; a quantity the reader refuses fails the sum. Throws the engine's
+// error, or the reader's.
 double sum_of(SQLite::Statement& query, std::int64_t purchase_id, std::int64_t product_id) {
   SQLite::bind(query, purchase_id, product_id);
-  return query.executeStep() ? query.getColumn(0).getDouble() : 0.0;
+  return or_throw(read_first<double>(query, [](RowReader& row) { return row.number(0); })).value_or(0.0);
 }
 
-// How much of the product the purchase received. Throws the engine's error.
+// How much of the product the purchase received.
 double purchased_quantity(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t product_id) {
   SQLite::Statement query(conn,
-                          "SELECT COALESCE(SUM(quantity), 0) FROM purchase_items "
+                          "SELECT COALESCE(SUM(readable_number(quantity, 'quantity')), 0) FROM purchase_items "
                           "WHERE purchase_id = ?1 AND product_id = ?2");
   return sum_of(query, purchase_id, product_id);
 }
 
-// How much of the product earlier returns of the purchase sent back. Throws the engine's
-// error: counting a failed read as nothing would let more go back than came in.
+// How much of the product earlier returns of the purchase sent back: counting a failed
+// read as nothing would let more go back than came in.
 double returned_quantity(SQLite::Database& conn, std::int64_t purchase_id, std::int64_t product_id) {
   SQLite::Statement query(conn,
-                          "SELECT COALESCE(SUM(pri.quantity), 0) FROM purchase_return_items pri "
+                          "SELECT COALESCE(SUM(readable_number(pri.quantity, 'quantity')), 0) "
+                          "FROM purchase_return_items pri "
                           "JOIN purchase_returns pr ON pri.return_id = pr.id "
                           "WHERE pr.purchase_id = ?1 AND pri.product_id = ?2");
   return sum_of(query, purchase_id, product_id);

@@ -124,13 +124,16 @@ Result<Recipe> recipe_save(DbState& db, std::int64_t product_id, std::vector<Inc
 Result<std::vector<ShortDish>> recipe_short_dishes(DbState& db, std::optional<double> threshold) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ShortDish>> {
     // The plate count looks at tracked ingredients only and truncates toward zero; the
-    // limiting ingredient is picked among all of the dish's lines.
+    // limiting ingredient is picked among all of the dish's lines. A stock or a quantity
+    // the reader refuses fails the list rather than counting as no plates.
     SQLite::Statement query(
         conn,
-        "SELECT d.id, d.name, MIN(CAST(COALESCE(i.stock_quantity, 0) / r.quantity AS INT)) AS plates, "
+        "SELECT d.id, d.name, MIN(CAST(COALESCE(readable_number(i.stock_quantity, 'stock_quantity'), 0) / "
+        "readable_number(r.quantity, 'quantity') AS INT)) AS plates, "
         "(SELECT li.name FROM recipe_items lr JOIN products li ON li.id = lr.ingredient_id "
         "WHERE lr.product_id = d.id AND lr.quantity > 0 "
-        "ORDER BY COALESCE(li.stock_quantity, 0) / lr.quantity ASC LIMIT 1) AS limiting "
+        "ORDER BY COALESCE(readable_number(li.stock_quantity, 'stock_quantity'), 0) / "
+        "readable_number(lr.quantity, 'quantity') ASC LIMIT 1) AS limiting "
         "FROM recipe_items r JOIN products d ON d.id = r.product_id JOIN products i ON i.id = r.ingredient_id "
         "WHERE r.quantity > 0 AND d.is_active = 1 AND i.track_inventory = 1 "
         "GROUP BY d.id, d.name HAVING plates <= ?1 ORDER BY plates ASC");

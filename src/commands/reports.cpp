@@ -60,10 +60,12 @@ class PeriodWalk {
                 std::string("SELECT strftime('") + grouping.label + "', ?1, 'localtime'), " + grouping.period_end),
         // One upper bound each, so that the index scan stops there.
         sums_before_(conn,
-                     "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at < ?2 "
+                     "SELECT COUNT(*), SUM(readable_number(total, 'total')) FROM sales WHERE created_at >= ?1 AND "
+                     "created_at < ?2 "
                      "AND status != ?3"),
         sums_through_(conn,
-                      "SELECT COUNT(*), SUM(total) FROM sales WHERE created_at >= ?1 AND created_at <= ?2 "
+                      "SELECT COUNT(*), SUM(readable_number(total, 'total')) FROM sales WHERE created_at >= ?1 AND "
+                      "created_at <= ?2 "
                       "AND status != ?3") {}
 
   std::map<std::string, PeriodSums> run(const std::string& lower, const std::string& upper) {
@@ -266,23 +268,33 @@ Result<std::vector<TopProductRow>> reports_top_products(DbState& db, std::string
 
 Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<DailySummary> {
-    // Any failure gives the all-zero summary: the dashboard always has figures to show.
+    // Any failure gives the all-zero summary, so that the dashboard always has figures to
+    // show; but a stored figure the reader refuses is an error, not a wrong figure.
+    std::optional<std::string> unreadable;
     auto read = ignoring_failure([&] {
-      SQLite::Statement query(
-          conn,
-          "SELECT COUNT(*), COALESCE(SUM(total), 0), COALESCE(AVG(total), 0), COALESCE(SUM(tax_amount), 0), "
-          "COALESCE(SUM(discount_amount), 0), "
-          "COALESCE(SUM(CASE WHEN payment_method = ?3 THEN total ELSE 0 END), 0), "
-          "COALESCE(SUM(CASE WHEN payment_method = ?4 THEN total ELSE 0 END), 0), "
-          "COALESCE(SUM(CASE WHEN payment_method = ?5 THEN total ELSE 0 END), 0) "
-          "FROM sales WHERE created_at BETWEEN " +
-              local_day_start(1, kDayAsText) + " AND " + local_day_end(2, kDayAsText) + " AND status != ?6");
-      SQLite::bind(query, date + " 00:00:00", date, "cash", "card", "upi", kCancelled);
-      return read_first<DailySummary>(query, [](RowReader& row) {
-        return DailySummary{row.integer(0), row.number(1), row.number(2), row.number(3),
-                            row.number(4),  row.number(5), row.number(6), row.number(7)};
-      });
+      try {
+        SQLite::Statement query(
+            conn,
+            "SELECT COUNT(*), COALESCE(SUM(t), 0), COALESCE(AVG(t), 0), COALESCE(SUM(tax), 0), "
+            "COALESCE(SUM(discount), 0), COALESCE(SUM(CASE WHEN payment_method = ?3 THEN t ELSE 0 END), 0), "
+            "COALESCE(SUM(CASE WHEN payment_method = ?4 THEN t ELSE 0 END), 0), "
+            "COALESCE(SUM(CASE WHEN payment_method = ?5 THEN t ELSE 0 END), 0) "
+            "FROM (SELECT readable_number(total, 'total') AS t, readable_number(tax_amount, 'tax_amount') AS tax, "
+            "readable_number(discount_amount, 'discount_amount') AS discount, payment_method "
+            "FROM sales WHERE created_at BETWEEN " +
+                local_day_start(1, kDayAsText) + " AND " + local_day_end(2, kDayAsText) + " AND status != ?6)");
+        SQLite::bind(query, date + " 00:00:00", date, "cash", "card", "upi", kCancelled);
+        if (!query.executeStep()) return std::optional<DailySummary>();
+        RowReader row(query);
+        const DailySummary summary{row.integer(0), row.number(1), row.number(2), row.number(3),
+                                   row.number(4),  row.number(5), row.number(6), row.number(7)};
+        return row.ok() ? std::optional<DailySummary>(summary) : std::nullopt;
+      } catch (const SQLite::Exception& e) {
+        if (is_unreadable_value(e)) unreadable = e.what();
+        throw;
+      }
     });
+    if (unreadable) return fail(*unreadable);
     if (!read || !*read) return DailySummary{};
     return **read;
   });

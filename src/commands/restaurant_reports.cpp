@@ -243,7 +243,8 @@ void read_takings(SQLite::Database& conn, const std::string& from, const std::st
 void cost_dishes(SQLite::Database& conn, Takings& t, RestaurantReport& r) {
   SQLite::Statement bar(conn, "SELECT is_bar FROM products WHERE id = ?1");
   SQLite::Statement recipe(conn,
-                           "SELECT COALESCE(SUM(r.quantity * COALESCE(ing.cost_price, 0)), 0) FROM recipe_items r "
+                           "SELECT COALESCE(SUM(readable_number(r.quantity, 'quantity') * "
+                           "COALESCE(readable_number(ing.cost_price, 'cost_price'), 0)), 0) FROM recipe_items r "
                            "JOIN products ing ON ing.id = r.ingredient_id WHERE r.product_id = ?1");
   for (auto& [product_id, dish] : t.dishes) {
     bar.reset();
@@ -276,8 +277,9 @@ void cost_dishes(SQLite::Database& conn, Takings& t, RestaurantReport& r) {
 double credit_outstanding(SQLite::Database& conn, const std::string& from, const std::string& to) {
   SQLite::Statement query =
       ranged(conn,
-             "SELECT COALESCE(SUM(s.total - COALESCE((SELECT SUM(p.amount) FROM sale_payments p "
-             "WHERE p.sale_id = s.id), 0)), 0) FROM sales s WHERE s.payment_status IN ('pending', 'partial') AND " +
+             "SELECT COALESCE(SUM(readable_number(s.total, 'total') - COALESCE((SELECT "
+             "SUM(readable_number(p.amount, 'amount')) FROM sale_payments p WHERE p.sale_id = s.id), 0)), 0) "
+             "FROM sales s WHERE s.payment_status IN ('pending', 'partial') AND " +
                  sales_in_range("s"),
              from, to);
   if (!query.executeStep()) return 0;

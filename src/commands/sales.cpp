@@ -168,7 +168,8 @@ const char* const kDetailHeader =
 const char* const kDetailLines =
     "SELECT si.cess_amount, si.cess_rate, si.cgst_amount, si.discount, si.gst_rate, si.hsn_code, si.id, "
     "si.igst_amount, si.item_code, si.line_total, si.notes, si.product_id, si.product_name, si.quantity, "
-    "COALESCE((SELECT SUM(ri.quantity) FROM return_items ri WHERE ri.sale_item_id = si.id), 0), "
+    "COALESCE((SELECT SUM(readable_number(ri.quantity, 'quantity')) FROM return_items ri "
+    "WHERE ri.sale_item_id = si.id), 0), "
     "si.sgst_amount, si.tax_regime, si.taxable_amount, si.unit_price, si.vat_amount "
     "FROM sale_items si WHERE si.sale_id = ?1 ORDER BY si.id";
 

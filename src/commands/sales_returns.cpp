@@ -153,7 +153,7 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
       conn,
       "SELECT si.id, si.product_id, si.product_name, si.hsn_code, si.quantity, si.unit_price, si.discount, "
       "si.gst_rate, si.cess_rate, si.taxable_amount, si.cgst_amount, si.sgst_amount, si.igst_amount, "
-      "si.cess_amount, si.vat_amount, si.line_total, COALESCE(SUM(ri.quantity), 0), "
+      "si.cess_amount, si.vat_amount, si.line_total, COALESCE(SUM(readable_number(ri.quantity, 'quantity')), 0), "
       "COALESCE(SUM(ri.line_total), 0), COALESCE(SUM(ri.cgst_amount), 0), COALESCE(SUM(ri.sgst_amount), 0), "
       "COALESCE(SUM(ri.igst_amount), 0), COALESCE(SUM(ri.cess_amount), 0), COALESCE(SUM(ri.vat_amount), 0), "
       "COALESCE(SUM(ri.service_charge), 0), COALESCE(SUM(ri.service_charge_gst), 0), "

@@ -167,21 +167,33 @@ std::vector<std::int64_t> ticket_numbers(const std::string& joined) {
   return numbers;
 }
 
+// A line's quantity and value as the sums read them: a figure the reader refuses fails
+// the list rather than counting as nothing.
+const std::string kLineQuantity = "readable_number(i.quantity, 'quantity')";
+const std::string kLineValue = "readable_number(i.price, 'price') * " + kLineQuantity;
+
 std::string list_sql() {
   return "SELECT o.id, o.order_no, o.table_id, COALESCE(t.name, CAST(o.table_id AS TEXT)), o.status, o.opened_at, "
          "o.closed_at, o.notes, "
          "COALESCE(SUM(CASE WHEN i.id IS NOT NULL AND i.voided_at IS NULL THEN 1 ELSE 0 END), 0), "
-         "COALESCE(SUM(CASE WHEN i.voided_at IS NULL THEN i.quantity END), 0), "
-         "COALESCE(SUM(CASE WHEN i.voided_at IS NULL THEN i.price * i.quantity END), 0), "
+         "COALESCE(SUM(CASE WHEN i.voided_at IS NULL THEN " +
+         kLineQuantity +
+         " END), 0), "
+         "COALESCE(SUM(CASE WHEN i.voided_at IS NULL THEN " +
+         kLineValue +
+         " END), 0), "
          "COALESCE(SUM(CASE WHEN i.id IS NOT NULL AND i.voided_at IS NULL AND i.kot_number IS NULL THEN 1 ELSE 0 "
          "END), 0), "
-         "COALESCE(SUM(CASE WHEN i.voided_at IS NOT NULL THEN i.price * i.quantity END), 0), "
+         "COALESCE(SUM(CASE WHEN i.voided_at IS NOT NULL THEN " +
+         kLineValue +
+         " END), 0), "
          "COALESCE(s.invoice_number, o.invoice_number), s.total, s.payment_status, s.payment_method, "
          "(SELECT GROUP_CONCAT(DISTINCT k.kot_number) FROM table_order_items k "
          "WHERE k.order_id = o.id AND k.kot_number IS NOT NULL), "
          "o.sale_id, "
-         "CASE WHEN o.sale_id IS NULL THEN NULL ELSE MAX(0, s.total - COALESCE((SELECT SUM(p.amount) "
-         "FROM sale_payments p WHERE p.sale_id = o.sale_id), 0)) END "
+         "CASE WHEN o.sale_id IS NULL THEN NULL ELSE MAX(0, readable_number(s.total, 'total') - "
+         "COALESCE((SELECT SUM(readable_number(p.amount, 'amount')) FROM sale_payments p "
+         "WHERE p.sale_id = o.sale_id), 0)) END "
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "
          "WHERE o.status = 'open' OR " +
@@ -215,10 +227,14 @@ TableOrderSummary summary_from_row(RowReader& row) {
 }
 
 std::string reconciliation_orders_sql() {
-  return "SELECT o.id, COALESCE(t.name, '?'), o.status, o.opened_at, COUNT(DISTINCT i.kot_number), "
-         "COALESCE(SUM(CASE WHEN i.kot_number IS NOT NULL THEN i.price * i.quantity ELSE 0 END), 0), "
-         "COALESCE(SUM(CASE WHEN i.kot_number IS NOT NULL AND i.voided_at IS NOT NULL THEN i.price * i.quantity "
-         "ELSE 0 END), 0), "
+  return "SELECT o.id, COALESCE(t.name, '?'), o.status, o.opened_at, "
+         "COUNT(DISTINCT readable_integer(i.kot_number, 'kot_number')), "
+         "COALESCE(SUM(CASE WHEN i.kot_number IS NOT NULL THEN " +
+         kLineValue +
+         " ELSE 0 END), 0), "
+         "COALESCE(SUM(CASE WHEN i.kot_number IS NOT NULL AND i.voided_at IS NOT NULL THEN " +
+         kLineValue +
+         " ELSE 0 END), 0), "
          "s.invoice_number, s.total, s.payment_status "
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "

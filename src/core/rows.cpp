@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace ostrivel {
 
@@ -31,6 +32,40 @@ std::string unreadable_column(std::string_view column, int found_type, const cha
   if (found_type == kNotUtf8) return where + " holds text that is not UTF-8";
   return where + " holds " + held(found_type) + " where " + wanted + " belongs";
 }
+
+// ---- the reader's SQL functions ------------------------------------------------------------
+
+namespace {
+
+// Told apart from the engine's own failures by its code.
+constexpr int kUnreadableValueCode = SQLITE_MISMATCH;
+
+template <bool whole>
+void pass_readable(sqlite3_context* context, int, sqlite3_value** values) {
+  const int type = sqlite3_value_type(values[0]);
+  if (type == SQLITE_NULL || type == SQLITE_INTEGER || (!whole && type == SQLITE_FLOAT)) {
+    sqlite3_result_value(context, values[0]);
+    return;
+  }
+  const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+  const std::string text = unreadable_column(name ? name : "?", type, whole ? kWholeNumber : kNumber);
+  sqlite3_result_error(context, text.data(), static_cast<int>(text.size()));
+  sqlite3_result_error_code(context, kUnreadableValueCode);
+}
+
+}  // namespace
+
+void add_reader_functions(SQLite::Database& conn) {
+  constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  for (const auto& [name, function] :
+       {std::pair{"readable_number", &pass_readable<false>}, std::pair{"readable_integer", &pass_readable<true>}}) {
+    const int rc =
+        sqlite3_create_function_v2(conn.getHandle(), name, 2, kFlags, nullptr, function, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw SQLite::Exception(conn.getHandle(), rc);
+  }
+}
+
+bool is_unreadable_value(const SQLite::Exception& e) { return e.getErrorCode() == kUnreadableValueCode; }
 
 // ---- RowReader ------------------------------------------------------------------------------
 

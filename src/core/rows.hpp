@@ -92,6 +92,19 @@ class ValueReader {
 // Why a column cannot be read as what `wanted` names, as an error text.
 std::string unreadable_column(std::string_view column, int found_type, const char* wanted);
 
+// SQL functions of every connection the program opens, for sums, counts and minimums taken
+// inside the engine, which would otherwise count a value the reader refuses (a blob, a
+// text in a number column) as nothing: each hands its first argument through unchanged
+// (null stays null) when the reader would read it, and otherwise fails its statement with
+// the reader's text, the column named by its second argument.
+//   readable_number(value, 'column')    a number, whole or with a fraction
+//   readable_integer(value, 'column')   a whole number
+void add_reader_functions(SQLite::Database& conn);
+
+// Whether an engine failure is a reader function's refusal of a stored value, rather than
+// a failure of the engine's own.
+bool is_unreadable_value(const SQLite::Exception& e);
+
 // Every row of a prepared query, each read into a T by `read(RowReader&)`: the whole
 // list, or the engine's message when a step fails, or the reader's refusal of a row.
 template <class T, class Read>

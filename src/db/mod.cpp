@@ -8,6 +8,7 @@
 
 #include "core/identity.hpp"
 #include "core/log.hpp"
+#include "core/rows.hpp"
 #include "core/text.hpp"
 #include "db/schema.hpp"
 #include "db/seed.hpp"
@@ -72,6 +73,11 @@ Result<std::unique_ptr<SQLite::Database>> init_database(const std::filesystem::p
     conn->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
   } catch (const SQLite::Exception& e) {
     return fail(std::string("Could not set pragmas: ") + e.what());
+  }
+  try {
+    add_reader_functions(*conn);
+  } catch (const SQLite::Exception& e) {
+    return fail(std::string("Could not open database: ") + e.what());
   }
 
   if (auto schema = init_schema(*conn); !schema) return fail(schema.error());

@@ -11,7 +11,9 @@
 //
 // One thread watches every connection and reads requests as they come; only a request
 // that has arrived whole goes to a worker, so connections that are silent, idle or
-// trickling hold no worker.
+// trickling hold no worker. The thread never sleeps longer than half a second, and runs
+// the library again at once after connections closed, so a freed place is taken at once.
+// What is decided from a request's head alone is in web/request_policy.hpp.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -38,9 +40,19 @@ struct ConnectionLimits {
   // The request line and headers with the connection's read and write buffers; a request
   // whose head does not fit is refused (431).
   std::size_t connection_memory = 32u << 10;
-  // Connections held at once (fewer when the process may open fewer files); one past
-  // them is closed at once. The deadlines above free a place within seconds.
+  // Connections held at once, fewer when the process may open fewer files (room is left
+  // for the files the process has open and a few more). A connection past them waits in
+  // the system's accept queue until a place is free; the deadlines above free one within
+  // seconds.
   std::size_t connections = 4096;
+  // What the bodies of the commands being read or waiting for a worker may hold together:
+  // a request whose body would take more is refused (503, and the connection closed)
+  // before the body is read, so that a crowd of large bodies keeps the memory near this.
+  std::size_t waiting_bodies = 48u << 20;
+  // Kept beyond that for bodies of at most `everyday_body` bytes, the page's own calls, so
+  // that the till is answered however many large bodies wait.
+  std::size_t everyday_bodies = 16u << 20;
+  std::size_t everyday_body = 256u << 10;
 };
 
 class Server {

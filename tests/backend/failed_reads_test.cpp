@@ -9,8 +9,9 @@
 namespace ostrivel::testing {
 namespace {
 
-// One row of everything the lists and details read: two of most, a day of sales, a table
-// order, a purchase with its order and return, dated 10 March 2025 in the shop.
+// One row of everything the lists and details read: two of most, a day of sales (the
+// second part paid), a table order, a purchase with its order and return, dated 10 March
+// 2025 in the shop.
 constexpr const char* kShop = R"SQL(
   INSERT INTO users (id, username, password_hash, full_name, role) VALUES
     (1, 'asha', 'x', 'Asha Rao', 'admin'), (2, 'ravi', 'x', 'Ravi Kumar', 'cashier');
@@ -19,7 +20,7 @@ constexpr const char* kShop = R"SQL(
                         low_stock_threshold) VALUES
     (1, 'P1', 'Assam Tea', '8901', 1, 120, 90, 40, 5), (2, 'P2', 'Samosa', NULL, 2, 20, 12, 1, 5),
     (3, 'P3', 'Masala Chai', NULL, 1, 30, 10, 0, 5);
-  INSERT INTO recipe_items (product_id, ingredient_id, quantity) VALUES (3, 1, 2), (3, 2, 1);
+  INSERT INTO recipe_items (product_id, ingredient_id, quantity) VALUES (3, 1, 2), (3, 2, 1), (2, 1, 0.5);
   INSERT INTO inventory_movements (id, product_id, type, quantity_change, user_id, created_at) VALUES
     (1, 1, 'purchase', 40, 1, '2025-03-10 05:00:00'), (2, 2, 'damage', -1, 1, '2025-03-10 05:30:00');
   INSERT INTO parties (id, name, type, opening_balance, total_sales) VALUES
@@ -36,12 +37,13 @@ constexpr const char* kShop = R"SQL(
     (1, 'Table corner', 1, '[]', 0), (2, 'Counter', 1, '[]', 5);
   INSERT INTO tables_restaurant (id, name, capacity) VALUES (1, 'T1', 4), (2, 'T2', 2);
   INSERT INTO sales (id, invoice_number, user_id, customer_id, subtotal, total, discount_amount, payment_method,
-                     created_at) VALUES
-    (1, 'INV/1', 1, 1, 240, 240, 0, 'cash', '2025-03-10 06:00:00'),
-    (2, 'INV/2', 1, NULL, 20, 20, 0, 'upi', '2025-03-10 07:00:00');
+                     payment_status, created_at) VALUES
+    (1, 'INV/1', 1, 1, 240, 240, 0, 'cash', 'completed', '2025-03-10 06:00:00'),
+    (2, 'INV/2', 1, NULL, 20, 20, 0, 'upi', 'partial', '2025-03-10 07:00:00');
   INSERT INTO sale_items (id, sale_id, product_id, product_name, quantity, unit_price, line_total) VALUES
     (1, 1, 1, 'Assam Tea', 2, 120, 240), (2, 2, 2, 'Samosa', 1, 20, 20);
-  INSERT INTO sale_payments (id, sale_id, amount, method) VALUES (1, 1, 200, 'cash'), (2, 1, 40, 'upi');
+  INSERT INTO sale_payments (id, sale_id, amount, method) VALUES (1, 1, 200, 'cash'), (2, 1, 40, 'upi'),
+    (3, 2, 10, 'upi');
   INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, total) VALUES
     (1, 'CN/1', 1, 'INV/1', 1, 120, 120);
   INSERT INTO return_items (id, return_id, sale_item_id, product_id, product_name, quantity, unit_price, line_total)
@@ -154,6 +156,41 @@ const std::vector<Case>& cases() {
   return all;
 }
 
+// Sums, counts and minimums taken inside the engine, each over a figure the reader refuses
+// (more than one case may sum in one command). A figure counted as nothing would be a
+// wrong figure, or let a line be returned twice.
+const std::vector<Case>& sum_cases() {
+  static const std::vector<Case> all = {
+      {"reports_sales", kDay, "sales", "total", "id = 2", blob_in("total", kNumber)},
+      {"reports_daily_summary", R"({"date":"2025-03-10"})", "sales", "tax_amount", "id = 1",
+       blob_in("tax_amount", kNumber)},
+      {"parties_get_balances", "{}", "parties", "total_purchases", "id = 2", blob_in("total_purchases", kNumber)},
+      // The cost of a dish by its recipe, and what the part-paid sale still owes.
+      {"restaurant_report", kDay, "recipe_items", "quantity", "product_id = 2", blob_in("quantity", kNumber)},
+      {"restaurant_report", kDay, "sale_payments", "amount", "id = 3", blob_in("amount", kNumber)},
+      {"table_orders_list", kDay, "table_order_items", "quantity", "id = 2", blob_in("quantity", kNumber)},
+      {"table_orders_list", kDay, "sale_payments", "amount", "id = 3", blob_in("amount", kNumber)},
+      {"table_orders_kot_reconciliation", kDay, "table_order_items", "price", "id = 3", blob_in("price", kNumber)},
+      {"table_orders_kot_reconciliation", kDay, "table_order_items", "kot_number", "id = 1",
+       blob_in("kot_number", kWhole)},
+      {"recipe_short_dishes", R"({"threshold":100})", "recipe_items", "quantity",
+       "product_id = 3 AND ingredient_id = 2", blob_in("quantity", kNumber)},
+      {"recipe_short_dishes", R"({"threshold":100})", "products", "stock_quantity", "id = 1",
+       blob_in("stock_quantity", kNumber)},
+      {"sales_get_by_id", R"({"id":1})", "return_items", "quantity", "id = 1", blob_in("quantity", kNumber)},
+      {"sales_returns_preview", R"({"saleId":1,"items":[{"sale_item_id":1,"product_id":1,"quantity":1}]})",
+       "return_items", "quantity", "id = 1", blob_in("quantity", kNumber)},
+      // The products and their filed figures.
+      {"inventory_get_summary", "{}", "products", "name", "id = 2", blob_in("name", kText)},
+      {"inventory_get_summary", "{}", "products", "category_id", "id = 2",
+       "A stored row cannot be read: column category_id holds text where a whole number belongs", "'Snacks'"},
+      {"inventory_get_summary", "{}", "stock_figures", "quantity", "category_key = 1", blob_in("quantity", kNumber)},
+      {"inventory_get_summary", "{}", "stock_shortages", "id", "name = 'Samosa'",
+       "A stored row cannot be read: column id holds a number with a fraction where a whole number belongs", "1.5"},
+  };
+  return all;
+}
+
 // Reads whose answer to any failure is their own, as the program means it: they are not
 // lists, and they answer as they do for a missing row.
 const std::set<std::string> kNoneOnAnyFailure = {
@@ -192,6 +229,26 @@ class FailedReadsTest : public AppTest {
     const json reply = ok(c.command, c.args);
     EXPECT_FALSE(reply.is_null() || reply.empty()) << c.command << " lists nothing to make unreadable";
   }
+  // Each case's command answers the case's refusal while its row holds the case's value,
+  // and its rows again once the row is as it was. A row of a table without rowids is found
+  // again by the case's condition.
+  void expect_refusals(const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.command) + ", " + c.table + "." + c.column);
+      expect_rows(c);
+      const std::string where = std::string(" FROM ") + c.table + " WHERE " + c.row;
+      ASSERT_EQ(scalar_int("SELECT COUNT(*)" + where), 1);
+      const bool rowids =
+          scalar_int(std::string("SELECT wr FROM pragma_table_list WHERE name = '") + c.table + "'") == 0;
+      exec(std::string("CREATE TABLE kept AS SELECT ") + (rowids ? "rowid" : "NULL") + " AS r, " + c.column + " AS v" +
+           where);
+      exec(std::string("UPDATE ") + c.table + " SET " + c.column + " = " + c.value + " WHERE " + c.row);
+      EXPECT_EQ(refused(c.command, c.args), c.refusal);
+      exec(std::string("UPDATE ") + c.table + " SET " + c.column + " = (SELECT v FROM kept) WHERE " +
+           (rowids ? std::string("rowid = (SELECT r FROM kept)") : c.row) + "; DROP TABLE kept");
+      expect_rows(c);
+    }
+  }
 };
 
 TEST_F(FailedReadsTest, EveryListAndDetailReadHasACase) {
@@ -210,19 +267,61 @@ TEST_F(FailedReadsTest, EveryListAndDetailReadHasACase) {
 }
 
 // A column holding what its record cannot take (a blob where a number or a text belongs).
-TEST_F(FailedReadsTest, AColumnTheReaderRefusesAnswersItsText) {
-  for (const auto& c : cases()) {
-    SCOPED_TRACE(c.command);
-    expect_rows(c);
-    const std::string where = std::string(" FROM ") + c.table + " WHERE " + c.row;
-    ASSERT_EQ(scalar_int("SELECT COUNT(*)" + where), 1);
-    exec("CREATE TABLE kept AS SELECT rowid AS r, " + std::string(c.column) + " AS v" + where);
-    exec(std::string("UPDATE ") + c.table + " SET " + c.column + " = " + c.value + " WHERE " + c.row);
-    EXPECT_EQ(refused(c.command, c.args), c.refusal);
-    exec(std::string("UPDATE ") + c.table + " SET " + c.column +
-         " = (SELECT v FROM kept) WHERE rowid = " + "(SELECT r FROM kept); DROP TABLE kept");
-    expect_rows(c);
+TEST_F(FailedReadsTest, AColumnTheReaderRefusesAnswersItsText) { expect_refusals(cases()); }
+
+// The same value summed, counted or compared inside the engine.
+TEST_F(FailedReadsTest, ASumOverAValueTheReaderRefusesAnswersItsText) { expect_refusals(sum_cases()); }
+
+// A return over an earlier return (or a purchase) whose quantity cannot be read answers the
+// reader's text and writes nothing: no note, no line, no stock, no movement, no number.
+TEST_F(FailedReadsTest, AReturnOverAnUnreadableQuantityWritesNothing) {
+  const struct {
+    const char* command;
+    const char* args;
+    const char* table;
+    const char* row;
+  } cases[] = {
+      {"sales_returns_create", R"({"saleId":1,"userId":1,"items":[{"sale_item_id":1,"product_id":1,"quantity":1}]})",
+       "return_items", "id = 1"},
+      {"purchase_returns_create",
+       R"({"purchaseId":1,"userId":1,"items":[{"product_id":1,"product_name":"Assam Tea","quantity":1,"unit_price":90}]})",
+       "purchase_return_items", "id = 1"},
+      {"purchase_returns_create",
+       R"({"purchaseId":1,"userId":1,"items":[{"product_id":1,"product_name":"Assam Tea","quantity":1,"unit_price":90}]})",
+       "purchase_items", "id = 1"},
+  };
+  const auto written = [&] {
+    std::string counts;
+    for (const char* table : {"sales_returns", "return_items", "purchase_returns", "purchase_return_items",
+                              "inventory_movements", "document_series"})
+      counts += std::to_string(scalar_int(std::string("SELECT COUNT(*) FROM ") + table)) + " ";
+    return counts + scalar_text("SELECT group_concat(stock_quantity) FROM products") + " " +
+           scalar_text("SELECT group_concat(next_number) FROM document_series");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " over " + c.table);
+    exec(std::string("UPDATE ") + c.table + " SET quantity = X'00' WHERE " + c.row);
+    const std::string before = written();
+    EXPECT_EQ(refused(c.command, c.args), blob_in("quantity", kNumber));
+    EXPECT_EQ(written(), before);
+    exec(std::string("UPDATE ") + c.table + " SET quantity = 1 WHERE " + c.row);
   }
+}
+
+// The daily summary keeps its zeros for a failure of the engine's own (a step that fails,
+// as below): only a stored figure the reader refuses is an error.
+TEST_F(FailedReadsTest, TheDailySummaryAnswersZerosForAFailureOfTheEngine) {
+  const std::string day = R"({"date":"2025-03-10"})";
+  EXPECT_EQ(ok("reports_daily_summary", day)["total_orders"], 2);
+  exec(
+      "ALTER TABLE sales RENAME TO sales_stored; CREATE VIEW sales AS SELECT id, created_at, status, payment_method, "
+      "tax_amount, discount_amount, CASE WHEN id = 1 THEN abs(-9223372036854775807 - 1 + 0 * id) ELSE total END "
+      "AS total FROM sales_stored");
+  const json zeros = ok("reports_daily_summary", day);
+  EXPECT_EQ(zeros["total_orders"], 0);
+  EXPECT_EQ(zeros["total_sales"], 0);
+  exec("DROP VIEW sales; ALTER TABLE sales_stored RENAME TO sales");
+  EXPECT_EQ(ok("reports_daily_summary", day)["total_orders"], 2);
 }
 
 // The engine failing on one row while the rows are stepped through ("integer overflow", as

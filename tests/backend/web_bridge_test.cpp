@@ -2,17 +2,25 @@
 // hostile or careless client may hold of it.
 #include <arpa/inet.h>
 #include <brotli/decode.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "core/assets.hpp"
@@ -237,6 +245,7 @@ class RawClient {
   RawClient& operator=(const RawClient&) = delete;
 
   bool connected() const { return connected_; }
+  int fd() const { return fd_; }
   bool send(const std::string& bytes) {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
@@ -595,6 +604,236 @@ TEST_F(WebBridgeCrowdTest, ACallIsAnsweredAmongSilentAndTricklingConnections) {
   int touched = 0;
   for (const auto& member : crowd) touched += member->touched();
   EXPECT_EQ(touched, 0) << "connections of the crowd were closed or answered";
+}
+
+// ---- the bridge's own program, watched as a process ----------------------------------
+
+// `ostrivel-web --port 0` on a data folder of its own (holding a copy of the prepared
+// database), under `prlimit --nofile=N` when a file limit is given; stopped when it goes.
+class BridgeProcess {
+ public:
+  explicit BridgeProcess(std::optional<int> files = std::nullopt) {
+    const auto data = dir_.path() / "data";
+    std::filesystem::create_directories(data / "com.zorvi.pos.windows");
+    if (const auto prepared = template_database(); !prepared.empty())
+      std::filesystem::copy_file(prepared, data / "com.zorvi.pos.windows" / "tillora.db");
+    std::vector<std::string> args;
+    if (files) args = {"prlimit", "--nofile=" + std::to_string(*files)};
+    for (const char* a : {OSTRIVEL_WEB_PROGRAM, "--port", "0"}) args.emplace_back(a);
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + data.string(), "TZ=Asia/Kolkata"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    for (auto& e : env) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+      pid_ = -1;
+      ::close(out[0]);
+      return;
+    }
+    // Its one line once it serves: "Ostrivel is serving on http://127.0.0.1:<port>/".
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    const auto at = line.find("127.0.0.1:");
+    if (at != std::string::npos) port_ = std::atoi(line.c_str() + at + 10);
+  }
+  ~BridgeProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  BridgeProcess(const BridgeProcess&) = delete;
+  BridgeProcess& operator=(const BridgeProcess&) = delete;
+
+  int port() const { return port_; }
+  // The most memory the program has held resident so far.
+  std::size_t resident_peak() const { return status_kb("VmHWM:") << 10; }
+  // The files it has open now.
+  std::size_t open_files() const {
+    std::error_code ec;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid_) + "/fd", ec), end; !ec && it != end;
+         it.increment(ec))
+      ++count;
+    return count;
+  }
+
+  // A normal call, answered within `guard` (a guard against a hang, not a budget).
+  std::optional<std::string> settings_get(std::chrono::seconds guard) const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(guard);
+    c.set_read_timeout(guard);
+    c.set_write_timeout(guard);
+    auto res = c.Post("/invoke/settings_get", R"({"key":"theme_mode"})", "application/json");
+    if (!res || res->status != 200) return std::nullopt;
+    return res->body;
+  }
+
+ private:
+  std::size_t status_kb(const std::string& key) const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with(key)) return std::stoul(line.substr(key.size()));
+    return 0;
+  }
+
+  TempDir dir_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Makes sure this process may open `files` files.
+bool may_open(rlim_t files) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur >= files) return true;
+  if (limit.rlim_max < files) return false;
+  limit.rlim_cur = files;
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+constexpr auto kGuard = std::chrono::seconds(2);
+
+// Under a file limit of 256 or 128, a crowd of silent connections more than the bridge
+// holds at once (its cap stays below the limit: the limit itself and 40 more) goes, by the
+// clients ending them or by the idle deadline closing them: a normal call is answered
+// afterwards, round after round. A place freed is taken at once, the connections past the
+// cap waiting in the accept queue meanwhile, and the cap leaves the bridge its own files.
+class BridgeAtAFileLimitTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(BridgeAtAFileLimitTest, APlaceFreedIsTakenAtOnce) {
+  const int files = GetParam();
+  const int crowd = files + 40;
+  ASSERT_TRUE(may_open(static_cast<rlim_t>(crowd + 256)));
+  BridgeProcess bridge(files);
+  ASSERT_GT(bridge.port(), 0) << "the bridge did not start under a limit of " << files << " files";
+  const std::size_t own = bridge.open_files();
+  ASSERT_TRUE(bridge.settings_get(kGuard));
+  for (int round = 0; round < 6; ++round) {
+    const bool client_ends = round % 2 == 0;
+    SCOPED_TRACE(std::string("round ") + std::to_string(round) +
+                 (client_ends ? ": the clients end" : ": the idle deadline closes"));
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < crowd; ++i) {
+      silent.push_back(std::make_unique<RawClient>(bridge.port()));
+      ASSERT_TRUE(silent.back()->connected()) << "connection " << i;
+    }
+    if (client_ends) {
+      // Once the bridge has taken all it will: its files stop growing.
+      std::size_t held = 0;
+      for (int same = 0, looks = 0; same < 10 && looks < 1500; ++looks) {  // a hang guard
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::size_t now = bridge.open_files();
+        same = now == held ? same + 1 : 0;
+        held = now;
+      }
+      EXPECT_GT(held, own) << "the bridge took none of the crowd";
+      EXPECT_LT(held, static_cast<std::size_t>(files)) << "the bridge holds as many files as it may open";
+      silent.clear();
+    } else {
+      // The bridge closes each, those past its cap once they have had a place.
+      for (int i = 0; i < crowd; ++i)
+        ASSERT_TRUE(silent[static_cast<std::size_t>(i)]->closed_within(std::chrono::seconds(30)))
+            << "connection " << i << " was never closed";
+    }
+    EXPECT_TRUE(bridge.settings_get(kGuard)) << "the call was not answered afterwards";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileLimits, BridgeAtAFileLimitTest, ::testing::Values(256, 128),
+                         [](const auto& info) { return std::to_string(info.param) + "Files"; });
+
+// Many clients sending a body of the largest size at once: what the waiting bodies hold is
+// bounded (past it a request is refused before its body is read), so the program's memory
+// stays near that bound, and a normal call made among them is answered.
+TEST(BridgeBodiesTest, ManyLargeBodiesAtOnceKeepTheMemoryBoundedAndTheTillAnswered) {
+  constexpr int kClients = 100;
+  ASSERT_TRUE(may_open(kClients + 256));
+  BridgeProcess bridge;
+  ASSERT_GT(bridge.port(), 0);
+  const web::ConnectionLimits limits;
+  std::string body = R"({"key":"theme_mode"})";
+  body.resize(limits.body_bytes, ' ');
+  const std::string request = http_post(bridge.port(), "settings_get", body);
+  // The program's own first use of its workers and buffers, with one such body.
+  {
+    RawClient one(bridge.port());
+    ASSERT_TRUE(one.send(request));
+    one.read_until(holds_a_reply, std::chrono::seconds(30));
+    ASSERT_TRUE(one.received().starts_with("HTTP/1.1 200")) << one.received().substr(0, 200);
+  }
+  const std::size_t before = bridge.resident_peak();
+
+  // Every client writes as fast as the bridge takes, all from one thread.
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<RawClient>(bridge.port()));
+    ASSERT_TRUE(clients.back()->connected());
+  }
+  std::atomic<bool> flooding{true};
+  auto till = std::async(std::launch::async, [&] {
+    std::vector<bool> answered;
+    while (flooding) answered.push_back(bridge.settings_get(std::chrono::seconds(10)).has_value());
+    return answered;
+  });
+  std::vector<std::size_t> sent(kClients, 0);
+  std::vector<bool> open(kClients, true);
+  for (int left = kClients; left > 0;) {
+    std::vector<pollfd> watched;
+    for (int i = 0; i < kClients; ++i)
+      if (open[i]) watched.push_back({clients[i]->fd(), POLLOUT, 0});
+    if (::poll(watched.data(), watched.size(), 30'000) <= 0) break;  // a hang guard
+    for (const auto& w : watched) {
+      if (!w.revents) continue;
+      const auto i = static_cast<std::size_t>(
+          std::find_if(clients.begin(), clients.end(), [&](const auto& c) { return c->fd() == w.fd; }) -
+          clients.begin());
+      const ssize_t n = ::send(w.fd, request.data() + sent[i], request.size() - sent[i], MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) sent[i] += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EAGAIN) || sent[i] == request.size()) {
+        open[i] = false;  // sent whole, or refused and closed
+        --left;
+      }
+    }
+  }
+  int answered = 0, refused = 0;
+  for (auto& c : clients) {
+    c->read_until(holds_a_reply, std::chrono::seconds(30));
+    answered += c->received().starts_with("HTTP/1.1 200");
+    refused += c->received().starts_with("HTTP/1.1 503") || c->received().empty();
+  }
+  flooding = false;
+  const auto calls = till.get();
+  const std::size_t after = bridge.resident_peak();
+
+  EXPECT_EQ(answered + refused, kClients) << "a reply was neither the command's nor the refusal";
+  EXPECT_GT(answered, 0);
+  EXPECT_GT(refused, 0) << "every body was taken at once";
+  EXPECT_FALSE(calls.empty());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), false), 0) << "the till's call was not answered";
+  EXPECT_TRUE(bridge.settings_get(kGuard)) << "the call was not answered afterwards";
+  const std::size_t bound = limits.waiting_bodies + limits.everyday_bodies + (64u << 20);
+  EXPECT_LE(after, before + bound) << "resident memory grew from " << (before >> 20) << " MB to " << (after >> 20)
+                                   << " MB";
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ std::vector<Trigger> triggers() {
 }
 
 const char* const kTables[] = {
-    // A category id that is not an integer is filed under '' (no category).
+    // The products without a category are filed under ''.
     "CREATE TABLE IF NOT EXISTS stock_figures (block INTEGER NOT NULL, category_key NOT NULL, "
     "products INTEGER NOT NULL, quantity REAL NOT NULL, cost_value REAL NOT NULL, retail_value REAL NOT NULL, "
     "in_stock INTEGER NOT NULL, low_stock INTEGER NOT NULL, out_of_stock INTEGER NOT NULL, "
@@ -128,8 +128,9 @@ class Fold {
   // One pass over the active products `where` picks ("" for all); `bind` binds its parameters.
   template <class Bind>
   Fold(SQLite::Database& conn, const std::string& where, Bind bind) {
-    // The figures' columns are checked here rather than by SQL functions on every row: a
-    // product whose figures are not numbers fails the figures, as it fails every list.
+    // The columns are checked here rather than by SQL functions on every row: a product
+    // whose id, name, category or figures the reader refuses fails the figures, as it
+    // fails every list.
     SQLite::Statement scan(conn,
                            "SELECT id, name, category_id, stock_quantity, low_stock_threshold, price, cost_price, "
                            "track_inventory FROM products WHERE is_active = 1" +
@@ -153,20 +154,20 @@ class Fold {
  private:
   void add_row(SQLite::Statement& scan) {
     auto is_number = [](const SQLite::Column& column) { return column.isInteger() || column.isFloat(); };
-    RowReader figures(scan);
-    const double s = figures.number(3), t = figures.number(4), price = figures.number(5), cost = figures.number(6);
-    if (!figures.ok()) throw SQLite::Exception(figures.failure());
+    RowReader product(scan);
+    const std::int64_t id = product.integer(0);
+    const std::string name = product.text(1);
+    const auto category = product.optional_integer(2);
+    const double s = product.number(3), t = product.number(4), price = product.number(5), cost = product.number(6);
+    if (!product.ok()) throw SQLite::Exception(product.failure());
     // As SQL compares them: a text is never 0 and never 1.
     const auto track = scan.getColumn(7);
     const bool tracked = is_number(track) ? track.getDouble() != 0 : !track.isNull();
     const bool listed = is_number(track) && track.getDouble() == 1;
-    const std::int64_t id = scan.getColumn(0).getInt64();
-    const auto name = scan.getColumn(1);
-    const auto category = scan.getColumn(2);
-    const char* name_text = name.getText();
-    const auto name_size = static_cast<std::size_t>(name.getBytes());
+    const char* name_text = name.data();
+    const auto name_size = name.size();
 
-    CategoryFigures& f = category.isInteger() ? by_id_[category.getInt64()] : none_;
+    CategoryFigures& f = category ? by_id_[*category] : none_;
     take_first(f, name_text, name_size, id);
     ++f.products;
     f.quantity += s;
@@ -195,7 +196,7 @@ class Fold {
   }
 
   std::unordered_map<std::int64_t, CategoryFigures> by_id_;
-  CategoryFigures none_;  // a category id that is not an integer names no category
+  CategoryFigures none_;  // the products without a category
   std::vector<Shortage> shortages_;
 };
 
@@ -252,37 +253,46 @@ void file_stale_blocks(SQLite::Database& conn) {
   scope.commit();
 }
 
+// The filed rows, read by the row reader's rules like any stored row: a filed figure that
+// cannot be read fails the figures.
 StockFigures read_filed(SQLite::Database& conn) {
+  struct Filed {
+    std::optional<std::int64_t> key;  // none: the products without a category
+    CategoryFigures figures;
+  };
+  SQLite::Statement rows(conn,
+                         "SELECT NULLIF(category_key, ''), products, quantity, cost_value, retail_value, in_stock, "
+                         "low_stock, out_of_stock, level_total, level_healthy, level_low, level_out, low_out, "
+                         "level_cost, level_retail, reorder_value, low_cost, low_retail, first_name, first_id "
+                         "FROM stock_figures");
+  const auto filed = or_throw(read_rows<Filed>(rows, [](RowReader& row) {
+    Filed r;
+    r.key = row.optional_integer(0);
+    CategoryFigures& f = r.figures;
+    f.products = row.integer(1);
+    f.quantity = row.number(2);
+    f.cost_value = row.number(3);
+    f.retail_value = row.number(4);
+    f.in_stock = row.integer(5);
+    f.low_stock = row.integer(6);
+    f.out_of_stock = row.integer(7);
+    f.level_total = row.integer(8);
+    f.level_healthy = row.integer(9);
+    f.level_low = row.integer(10);
+    f.level_out = row.integer(11);
+    f.low_out = row.integer(12);
+    f.level_cost = row.number(13);
+    f.level_retail = row.number(14);
+    f.reorder_value = row.number(15);
+    f.low_cost = row.number(16);
+    f.low_retail = row.number(17);
+    f.first_name = row.text(18);
+    f.first_id = row.integer(19);
+    return r;
+  }));
   std::unordered_map<std::int64_t, CategoryFigures> by_id;
   CategoryFigures none;
-  SQLite::Statement rows(conn,
-                         "SELECT category_key, products, quantity, cost_value, retail_value, in_stock, low_stock, "
-                         "out_of_stock, level_total, level_healthy, level_low, level_out, low_out, level_cost, "
-                         "level_retail, reorder_value, low_cost, low_retail, first_name, first_id FROM stock_figures");
-  while (rows.executeStep()) {
-    CategoryFigures f;
-    f.products = rows.getColumn(1).getInt64();
-    f.quantity = rows.getColumn(2).getDouble();
-    f.cost_value = rows.getColumn(3).getDouble();
-    f.retail_value = rows.getColumn(4).getDouble();
-    f.in_stock = rows.getColumn(5).getInt64();
-    f.low_stock = rows.getColumn(6).getInt64();
-    f.out_of_stock = rows.getColumn(7).getInt64();
-    f.level_total = rows.getColumn(8).getInt64();
-    f.level_healthy = rows.getColumn(9).getInt64();
-    f.level_low = rows.getColumn(10).getInt64();
-    f.level_out = rows.getColumn(11).getInt64();
-    f.low_out = rows.getColumn(12).getInt64();
-    f.level_cost = rows.getColumn(13).getDouble();
-    f.level_retail = rows.getColumn(14).getDouble();
-    f.reorder_value = rows.getColumn(15).getDouble();
-    f.low_cost = rows.getColumn(16).getDouble();
-    f.low_retail = rows.getColumn(17).getDouble();
-    f.first_name = rows.getColumn(18).getString();
-    f.first_id = rows.getColumn(19).getInt64();
-    const auto key = rows.getColumn(0);
-    add_figures(key.isInteger() ? by_id[key.getInt64()] : none, f);
-  }
+  for (const auto& r : filed) add_figures(r.key ? by_id[*r.key] : none, r.figures);
   StockFigures out;
   for (auto& [id, f] : by_id) {
     f.category_id = id;
@@ -291,9 +301,9 @@ StockFigures read_filed(SQLite::Database& conn) {
   if (none.products > 0) out.categories.push_back(std::move(none));
   SQLite::Statement restock(conn, "SELECT stock, name, id FROM stock_shortages ORDER BY stock, name, id LIMIT ?1");
   restock.bind(1, static_cast<std::int64_t>(kRestockRows));
-  while (restock.executeStep())
-    out.restock.push_back(
-        Shortage{restock.getColumn(0).getDouble(), restock.getColumn(1).getString(), restock.getColumn(2).getInt64()});
+  out.restock = or_throw(read_rows<Shortage>(restock, [](RowReader& row) {
+    return Shortage{row.number(0), row.text(1), row.integer(2)};
+  }));
   return out;
 }
 

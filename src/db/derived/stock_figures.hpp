@@ -14,9 +14,9 @@
 
 namespace ostrivel::db {
 
-// The figures of the active products of one category: `category_id` is the product's
-// category id when it is an integer, none for every other value (no category). A product
-// whose stock, threshold, price or cost is not a number fails the figures. A product's stock
+// The figures of the active products of one category: `category_id` is the products'
+// category id, none for the products without one. A product whose id, name, category id,
+// stock, threshold, price or cost the row reader refuses fails the figures. A product's stock
 // is tracked when its flag is true as SQL reads it; it is listed among the stock levels
 // when the flag is exactly 1.
 struct CategoryFigures {

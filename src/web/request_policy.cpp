@@ -1,0 +1,93 @@
+#include "web/request_policy.hpp"
+
+#include <cctype>
+#include <charconv>
+
+namespace ostrivel::web {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+Decision refusal(unsigned int status, std::string_view text) { return {Decision::Kind::refuse, status, text}; }
+
+}  // namespace
+
+bool host_is_ours(std::string_view host, int port) {
+  const std::string p = std::to_string(port);
+  return host == "127.0.0.1:" + p || host == "localhost:" + p;
+}
+
+bool origin_is_ours(std::string_view origin, int port) {
+  const std::string p = std::to_string(port);
+  return origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
+}
+
+bool accepts_brotli(std::string_view header) {
+  while (!header.empty()) {
+    const auto comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
+    const auto semi = item.find(';');
+    if (!same_letters(trimmed(item.substr(0, semi)), "br")) continue;
+    if (semi == std::string_view::npos) return true;
+    std::string_view params = item.substr(semi + 1);
+    while (!params.empty()) {
+      const auto next = params.find(';');
+      const std::string_view param = trimmed(params.substr(0, next));
+      params = next == std::string_view::npos ? std::string_view{} : params.substr(next + 1);
+      if (param.size() >= 2 && (param[0] == 'q' || param[0] == 'Q') && param[1] == '=')
+        return trimmed(param.substr(2)).find_first_not_of("0.") != std::string_view::npos;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::size_t bodies_ceiling(std::size_t body_size, const ConnectionLimits& limits) {
+  return body_size <= limits.everyday_body ? limits.waiting_bodies + limits.everyday_bodies : limits.waiting_bodies;
+}
+
+Decision decide(const RequestHead& head, int port, const ConnectionLimits& limits, std::size_t bodies_held) {
+  if (!head.host || !host_is_ours(*head.host, port)) return refusal(403, "Forbidden: unknown host");
+  const bool cross_site = head.fetch_site == "cross-site" || head.fetch_site == "same-site";
+  if ((head.origin && !origin_is_ours(*head.origin, port)) || (head.method != "GET" && cross_site))
+    return refusal(403, "Forbidden: cross-origin request");
+
+  std::size_t declared = 0;
+  if (head.content_length && !head.content_length->empty()) {
+    const std::string_view length = *head.content_length;
+    const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), declared);
+    if (ec != std::errc() || end != length.data() + length.size() || declared > limits.body_bytes)
+      return refusal(413, "Payload Too Large");
+  }
+
+  constexpr std::string_view kInvoke = "/invoke/";
+  if (head.method == "POST" && head.path.starts_with(kInvoke) && head.path.size() > kInvoke.size()) {
+    // Only a command's body is kept, so only a command waits for room for it.
+    const std::size_t ceiling = bodies_ceiling(declared, limits);
+    if (bodies_held > ceiling || declared > ceiling - bodies_held) return refusal(503, "Service Unavailable");
+    return {Decision::Kind::command, 0, {}, std::string(head.path.substr(kInvoke.size())), declared};
+  }
+  if (head.method != "GET" && head.method != "HEAD") return refusal(404, "Not Found");
+  return {Decision::Kind::asset, 0, {}, {}, declared};
+}
+
+AssetReply asset_reply(std::string_view path, std::string_view accept_encoding) {
+  const Asset& asset = asset_for_request(path);
+  const bool brotli = accepts_brotli(accept_encoding);
+  return {&asset, brotli ? asset_compressed(asset) : std::string_view(asset_content(asset)), brotli};
+}
+
+}  // namespace ostrivel::web
