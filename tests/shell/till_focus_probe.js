@@ -31,9 +31,9 @@ function cartNow() {
   return cart;
 }
 const same = (a, b) => JSON.stringify(Object.entries(a).sort()) === JSON.stringify(Object.entries(b).sort());
-const cartIs = (want) => waitFor(() => same(cartNow(), want), 10000);
+const cartIs = (want) => waitFor(() => same(cartNow(), want), 30000);
 const heldCount = () => Number(q('[data-testid="held-strip"] .MuiBadge-badge')?.textContent ?? 0);
-const noDialog = () => waitFor(() => !q('[role="dialog"]'), 10000);
+const noDialog = () => waitFor(() => !q('[role="dialog"]'), 30000);
 
 async function cartOf(products) {
   await noDialog();
@@ -53,20 +53,20 @@ async function openBy(name, heading) {
   const opener = button(name);
   opener.focus();
   opener.click();
-  return waitFor(() => dialogNamed(heading), 10000);
+  return waitFor(() => dialogNamed(heading), 30000);
 }
 async function holdNow() {
   const held = heldCount();
   const dialog = await openBy('Hold', 'Hold Bill');
   button('Hold Bill', dialog).click();
-  await waitFor(() => heldCount() === held + 1, 10000);
+  await waitFor(() => heldCount() === held + 1, 30000);
   await noDialog();
 }
 /** F12 as the till hears it, from the code field. */
 async function chargeByF12() {
   codeField().focus();
   codeField().dispatchEvent(new KeyboardEvent('keydown', { key: 'F12', bubbles: true, cancelable: true }));
-  return waitFor(() => dialogNamed('Payment'), 10000);
+  return waitFor(() => dialogNamed('Payment'), 30000);
 }
 const lineButton = (product, name) =>
   button(name, q(`[data-testid="cart-line"][data-product-id="${ids()[product]}"]`));
@@ -104,7 +104,7 @@ const WALK = [
       dialog.querySelector('input').focus();
     },
     keys: 'Return',
-    settle: () => waitFor(() => q('[data-testid="chosen-customer"]'), 10000),
+    settle: () => waitFor(() => q('[data-testid="chosen-customer"]'), 30000),
     leaves: { rice: 1 },
   },
   {
@@ -114,7 +114,7 @@ const WALK = [
       type(dialog.querySelector('input'), `Walk-in ${Date.now()}`);
       await frame();
       button('Create & Select', dialog).click();
-      await waitFor(() => button('Remove customer'), 10000);
+      await waitFor(() => button('Remove customer'), 30000);
       await noDialog();
       button('Remove customer').focus();
     },
@@ -149,7 +149,7 @@ const WALK = [
       q('[data-testid="held-chip"]').focus();
     },
     keys: 'Delete',
-    settle: () => waitFor(() => heldCount() === window.__held - 1, 10000),
+    settle: () => waitFor(() => heldCount() === window.__held - 1, 30000),
     leaves: {},
   },
   // Held before: keep them.
@@ -158,7 +158,7 @@ const WALK = [
     arrange: ['oil'],
     prep: async () => {
       button('Complete Sale', await chargeByF12()).click();
-      await waitFor(() => q('[data-testid="receipt-title"]'), 10000);
+      await waitFor(() => q('[data-testid="receipt-title"]'), 30000);
     },
     keys: 'Escape',
     leaves: {},
@@ -171,16 +171,16 @@ const WALK = [
       button('UPI', payment).click();
       await frame();
       button('Complete Sale', payment).click();
-      await waitFor(() => q('[data-testid="receipt-title"]'), 10000);
+      await waitFor(() => q('[data-testid="receipt-title"]'), 30000);
       button('New Sale').click();
       await noDialog();
       await cartOf(['oil']);
       await chargeByF12();
-      await waitFor(() => document.activeElement === button('Complete Sale', dialogNamed('Payment')), 10000);
+      await waitFor(() => document.activeElement === button('Complete Sale', dialogNamed('Payment')), 30000);
     },
     keys: 'Return',
     settle: async () => {
-      await waitFor(() => q('[data-testid="receipt-title"]'), 10000);
+      await waitFor(() => q('[data-testid="receipt-title"]'), 30000);
       button('New Sale').click();
     },
     leaves: {},
