@@ -4,6 +4,7 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "core/clock.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -68,7 +69,7 @@ void bind_contract(SQLite::Statement& statement, const CreateAmc& data) {
 // The refresh never turns a written contract or a list into a failure: the statuses then
 // stay as they were stored.
 void refresh_quietly(SQLite::Database& conn) {
-  ignoring_failure([&] { refresh_amc_statuses(conn); });
+  ignoring_failure(log::kAmc, [&] { refresh_amc_statuses(conn); });
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ Result<std::vector<AmcContract>> amc_get_all(DbState& db, std::optional<AmcFilte
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<AmcContract>> {
     refresh_quietly(conn);
     return list_rows_or_empty<AmcContract>(
-        conn, list_contracts_sql().c_str(),
+        log::kAmc, conn, list_contracts_sql().c_str(),
         [&](SQLite::Statement& query) {
           SQLite::bind(query, "%" + f.search.value_or("") + "%", f.status.value_or(""), f.party_id.value_or(0));
         },
@@ -157,8 +158,8 @@ Result<std::vector<AmcContract>> amc_get_expiring(DbState& db, std::optional<std
     refresh_quietly(conn);
     const std::string today = local_today();
     return list_rows_or_empty<AmcContract>(
-        conn, expiring_contracts_sql().c_str(), [&](SQLite::Statement& query) { SQLite::bind(query, window, today); },
-        contract_from_row);
+        log::kAmc, conn, expiring_contracts_sql().c_str(),
+        [&](SQLite::Statement& query) { SQLite::bind(query, window, today); }, contract_from_row);
   });
 }
 

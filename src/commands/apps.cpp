@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -41,7 +42,7 @@ constexpr std::array<CatalogueEntry, 15> kCatalogue = {{
 // shows what the table holds.
 void seed_catalogue(SQLite::Database& conn) {
   for (const auto& entry : kCatalogue) {
-    ignoring_failure([&] {
+    ignoring_failure(log::kApps, [&] {
       SQLite::Statement insert(conn,
                                "INSERT OR IGNORE INTO app_integrations (id, name, description, icon, category, "
                                "is_connected) VALUES (?1, ?2, ?3, ?4, ?5, 0)");
@@ -69,7 +70,7 @@ Result<std::vector<AppIntegration>> apps_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<AppIntegration>> {
     seed_catalogue(conn);
     return list_rows_or_empty<AppIntegration>(
-        conn,
+        log::kApps, conn,
         "SELECT id, name, COALESCE(description,''), COALESCE(icon,''), COALESCE(category,''), is_connected, "
         "connected_at FROM app_integrations ORDER BY category, name",
         [](SQLite::Statement&) {},

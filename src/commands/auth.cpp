@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "core/clock.hpp"
+#include "core/log.hpp"
 #include "core/passwords.hpp"
 #include "core/rows.hpp"
 
@@ -89,7 +90,7 @@ std::string utc_text(std::int64_t offset_seconds) {
 Result<LoginResponse> auth_login(DbState& db, std::string username, std::string password) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<LoginResponse> {
     // A failing look-up is answered like an unknown name.
-    auto looked_up = ignoring_failure([&] { return find_active_user(conn, username); });
+    auto looked_up = ignoring_failure(log::kAuth, [&] { return find_active_user(conn, username); });
     std::optional<StoredUser> found = looked_up ? std::move(*looked_up) : std::nullopt;
     if (!found) return refused_login(kUserNotFound);
     if (!passwords::verify(password, found->password_hash)) return refused_login(kInvalidPassword);
@@ -113,7 +114,7 @@ Result<std::optional<LoginResponse>> auth_get_session(DbState& db, std::string t
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<LoginResponse>> {
     // Live: the session is active, not yet expired at the current second, and its user
     // has not been deactivated since. Every failure reads as "no session".
-    auto user = ignoring_failure([&]() -> std::optional<SessionUser> {
+    auto user = ignoring_failure(log::kAuth, [&]() -> std::optional<SessionUser> {
       SQLite::Statement query(conn,
                               "SELECT u.id, u.username, u.full_name, u.role, u.is_active "
                               "FROM sessions s JOIN users u ON s.user_id = u.id "

@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include "commands/auth.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -71,7 +72,8 @@ Result<std::vector<ChatUser>> chats_get_users(DbState& db, std::optional<std::in
   const std::string now = utc_text();
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ChatUser>> {
     return list_rows_or_empty<ChatUser>(
-        conn, chat_users_sql().c_str(), [&](SQLite::Statement& query) { SQLite::bind(query, caller, now); },
+        log::kChats, conn, chat_users_sql().c_str(),
+        [&](SQLite::Statement& query) { SQLite::bind(query, caller, now); },
         [](RowReader& row) {
           ChatUser user;
           user.id = row.integer(0);
@@ -92,7 +94,7 @@ Result<std::vector<ChatMessage>> chats_get_messages(DbState& db, std::int64_t us
   const std::int64_t caller = current_user_id.value_or(0);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ChatMessage>> {
     return list_rows_or_empty<ChatMessage>(
-        conn, kConversation, [&](SQLite::Statement& query) { SQLite::bind(query, user_id, caller); },
+        log::kChats, conn, kConversation, [&](SQLite::Statement& query) { SQLite::bind(query, user_id, caller); },
         [](RowReader& row) {
           ChatMessage message;
           message.id = row.integer(0);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -124,7 +125,7 @@ bool number_in_use(SQLite::Database& conn, const std::string& doc_type, const st
 std::optional<DocumentSeriesRow> load_document_series(SQLite::Database& conn, const std::string& doc_type) {
   // A series that cannot be read counts as none: a draw then says that it is not
   // configured, and a preview shows nothing.
-  auto series = ignoring_failure([&] {
+  auto series = ignoring_failure(log::kNumbering, [&] {
     SQLite::Statement query(conn, std::string(kSeriesColumns) + " WHERE doc_type = ?1");
     query.bind(1, doc_type);
     return read_first<DocumentSeriesRow>(query, read_row);
@@ -208,7 +209,7 @@ std::string preview_document_number(SQLite::Database& conn, const std::string& d
   std::string written = format_document_number(*series, n, today);
   // A preview that cannot look further shows the number it reached: the draw itself
   // still moves past every number held.
-  ignoring_failure([&] {
+  ignoring_failure(log::kNumbering, [&] {
     while (numbers_must_be_unique(doc_type) && number_in_use(conn, doc_type, written) &&
            !__builtin_add_overflow(n, std::int64_t{1}, &n))
       written = format_document_number(*series, n, today);

@@ -8,6 +8,7 @@
 
 #include "commands/products.hpp"
 #include "core/filters.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -100,7 +101,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
                             " OR gstin LIKE " + pattern + ") AND (" + type + " = '' OR type = " + type +
                             " OR type = 'both') ORDER BY name, id" + page.sql(filter);
     return list_rows_or_empty<Party>(
-        conn, sql, [&](SQLite::Statement& query) { filter.bind(query); }, party_from_row);
+        log::kParties, conn, sql, [&](SQLite::Statement& query) { filter.bind(query); }, party_from_row);
   });
 }
 
@@ -109,7 +110,7 @@ Result<std::optional<Party>> parties_get_by_id(DbState& db, std::int64_t id) {
     // Deleted parties are found too. A missing row, or a statement that cannot be
     // prepared, answers null; a row that cannot be read answers the failure.
     return first_row_or_none<Party>(
-        conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1",
+        log::kParties, conn, std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE id = ?1",
         [&](SQLite::Statement& query) { query.bind(1, id); }, party_from_row);
   });
 }

@@ -75,8 +75,8 @@ constexpr int kCodeSearchWalk = 1000;
 template <class T>
 Result<std::optional<Product>> first_product(SQLite::Database& conn, const char* where, const T& value) {
   return first_row_or_none<Product>(
-      conn, std::string(kProductSelect) + where, [&](SQLite::Statement& query) { query.bind(1, value); },
-      product_from_row);
+      log::kProducts, conn, std::string(kProductSelect) + where,
+      [&](SQLite::Statement& query) { query.bind(1, value); }, product_from_row);
 }
 
 // The seventeen fields of a product as ?1 to ?17, absent ones as their defaults.
@@ -154,7 +154,7 @@ IndexMatch index_match(SQLite::Database& conn, const std::string& search, std::o
     found.match += '"';
   }
   // The index only narrows: when it cannot be asked, the plain statement answers the same rows.
-  const bool asked = ignoring_failure([&] {
+  const bool asked = ignoring_failure(log::kProducts, [&] {
     SQLite::Statement last(conn, "SELECT COALESCE(MAX(id), 0) FROM products");
     last.executeStep();
     const auto products = static_cast<double>(last.getColumn(0).getInt64());

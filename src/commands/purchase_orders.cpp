@@ -10,6 +10,7 @@
 
 #include "commands/purchases.hpp"
 #include "core/clock.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -53,7 +54,7 @@ std::optional<std::int64_t> read_sequence(std::string_view text) {
 // cannot be read (the number's own unique index then refuses a repeat).
 std::int64_t next_sequence(SQLite::Database& conn, const char* sql, const std::string& base) {
   if (!sql) return 1;
-  const auto newest = ignoring_failure([&] {
+  const auto newest = ignoring_failure(log::kPurchaseOrders, [&] {
     SQLite::Statement query(conn, sql);
     query.bind(1, base + "%");
     if (!query.executeStep() || query.getColumn(0).isNull()) return std::string();
@@ -160,7 +161,7 @@ PurchaseItem as_purchase_line(const PurchaseOrderItem& line) {
 
 Result<std::vector<PurchaseOrderItem>> load_po_items(SQLite::Database& conn, std::int64_t order_id) {
   return list_rows_or_empty<PurchaseOrderItem>(
-      conn,
+      log::kPurchaseOrders, conn,
       "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, gst_amount, "
       "line_total FROM purchase_order_items WHERE po_id = ?1 ORDER BY id",
       [&](SQLite::Statement& query) { query.bind(1, order_id); }, purchase_line_from_row);
@@ -242,7 +243,8 @@ Result<std::vector<PurchaseOrder>> purchase_orders_get_all(DbState& db, std::opt
     // A query that cannot be prepared lists nothing; a row or a line that cannot be read
     // answers the failure.
     auto orders = list_rows_or_empty<PurchaseOrder>(
-        conn, std::string(kOrderQuery) + " WHERE (?1 = '' OR po.status = ?1) ORDER BY po.created_at DESC",
+        log::kPurchaseOrders, conn,
+        std::string(kOrderQuery) + " WHERE (?1 = '' OR po.status = ?1) ORDER BY po.created_at DESC",
         [&](SQLite::Statement& query) { query.bind(1, status.value_or("")); }, purchase_order_from_row);
     if (!orders) return orders;
     for (auto& order : *orders) {
@@ -259,8 +261,8 @@ Result<std::optional<PurchaseOrder>> purchase_orders_get_by_id(DbState& db, std:
     // A missing order, and a statement that cannot be prepared, answer null; a row or a
     // line that cannot be read answers the failure.
     auto order = first_row_or_none<PurchaseOrder>(
-        conn, std::string(kOrderQuery) + " WHERE po.id = ?1", [&](SQLite::Statement& query) { query.bind(1, id); },
-        purchase_order_from_row);
+        log::kPurchaseOrders, conn, std::string(kOrderQuery) + " WHERE po.id = ?1",
+        [&](SQLite::Statement& query) { query.bind(1, id); }, purchase_order_from_row);
     if (!order || !*order) return order;
     auto items = load_po_items(conn, id);
     if (!items) return fail(items.error());

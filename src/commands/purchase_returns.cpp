@@ -9,6 +9,7 @@
 
 #include "commands/inventory.hpp"
 #include "commands/purchase_orders.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -144,7 +145,7 @@ PurchaseReturn purchase_return_from_row(RowReader& row) {
 // be prepared, the failure when one cannot be read.
 Result<std::vector<PurchaseReturnItem>> load_purchase_return_items(SQLite::Database& conn, std::int64_t return_id) {
   return list_rows_or_empty<PurchaseReturnItem>(
-      conn,
+      log::kPurchaseReturns, conn,
       "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, gst_rate, gst_amount, "
       "line_total FROM purchase_return_items WHERE return_id = ?1 ORDER BY id",
       [&](SQLite::Statement& query) { query.bind(1, return_id); }, purchase_line_from_row);
@@ -158,7 +159,7 @@ Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int6
     // line that cannot be read answers the failure.
     auto by_id = [&](SQLite::Statement& query) { query.bind(1, id); };
     auto found = first_row_or_none<PurchaseDetail>(
-        conn,
+        log::kPurchaseReturns, conn,
         "SELECT p.id, p.purchase_number, p.supplier_id, COALESCE(s.name, ''), p.user_id, p.subtotal, p.tax_amount, "
         "p.total, p.status, COALESCE(p.notes, ''), p.purchase_date "
         "FROM purchases p LEFT JOIN suppliers s ON p.supplier_id = s.id WHERE p.id = ?1",
@@ -180,7 +181,7 @@ Result<std::optional<PurchaseDetail>> purchases_get_by_id(DbState& db, std::int6
     if (!found || !*found) return found;
 
     auto items = unless_unprepared(
-        conn,
+        log::kPurchaseReturns, conn,
         "SELECT product_id, product_name, COALESCE(hsn_code, ''), quantity, unit_price, "
         "gst_rate, tax_amount, line_total FROM purchase_items WHERE purchase_id = ?1 "
         "ORDER BY id",
@@ -235,8 +236,8 @@ Result<std::vector<PurchaseReturn>> purchase_returns_get_all(DbState& db) {
     // A query that cannot be prepared lists nothing; a row or a line that cannot be read
     // answers the failure.
     auto returns = list_rows_or_empty<PurchaseReturn>(
-        conn, std::string(kReturnQuery) + " ORDER BY pr.created_at DESC", [](SQLite::Statement&) {},
-        purchase_return_from_row);
+        log::kPurchaseReturns, conn, std::string(kReturnQuery) + " ORDER BY pr.created_at DESC",
+        [](SQLite::Statement&) {}, purchase_return_from_row);
     if (!returns) return returns;
     for (auto& r : *returns) {
       auto items = load_purchase_return_items(conn, r.id);
@@ -251,8 +252,8 @@ Result<std::optional<PurchaseReturn>> purchase_returns_get_by_id(DbState& db, st
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<PurchaseReturn>> {
     // A missing return, and a statement that cannot be prepared, answer null.
     auto found = first_row_or_none<PurchaseReturn>(
-        conn, std::string(kReturnQuery) + " WHERE pr.id = ?1", [&](SQLite::Statement& query) { query.bind(1, id); },
-        purchase_return_from_row);
+        log::kPurchaseReturns, conn, std::string(kReturnQuery) + " WHERE pr.id = ?1",
+        [&](SQLite::Statement& query) { query.bind(1, id); }, purchase_return_from_row);
     if (!found || !*found) return found;
     auto items = load_purchase_return_items(conn, id);
     if (!items) return fail(items.error());

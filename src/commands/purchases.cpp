@@ -9,6 +9,7 @@
 #include "core/clock.hpp"
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -75,7 +76,7 @@ constexpr const char* kPurchaseList =
 
 std::optional<std::int64_t> supplier_for_party(SQLite::Database& conn, std::int64_t party_id) {
   // A step that fails leaves the document without a supplier, as a party that is gone does.
-  auto supplier = ignoring_failure([&]() -> Result<std::optional<std::int64_t>> {
+  auto supplier = ignoring_failure(log::kPurchases, [&]() -> Result<std::optional<std::int64_t>> {
     auto party = read_party(conn, party_id);
     if (!party) return fail(party.error());
     if (!*party) return std::optional<std::int64_t>();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "commands/inventory.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -43,7 +44,7 @@ Result<Recipe> load_recipe(SQLite::Database& conn, std::int64_t dish_id) {
   Recipe recipe;
   recipe.product_id = dish_id;
   auto lines = list_rows_or_empty<RecipeLine>(
-      conn,
+      log::kRecipes, conn,
       "SELECT r.id, r.ingredient_id, p.name, COALESCE(p.unit, 'unit'), r.quantity, "
       "COALESCE(p.cost_price, 0), COALESCE(p.stock_quantity, 0) "
       "FROM recipe_items r JOIN products p ON p.id = r.ingredient_id "

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "db/derived/sale_days.hpp"
 
@@ -271,7 +272,7 @@ Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
     // Any failure gives the all-zero summary, so that the dashboard always has figures to
     // show; but a stored figure the reader refuses is an error, not a wrong figure.
     std::optional<std::string> unreadable;
-    auto read = ignoring_failure([&] {
+    auto read = ignoring_failure(log::kReports, [&] {
       try {
         SQLite::Statement query(
             conn,

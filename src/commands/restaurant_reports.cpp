@@ -15,6 +15,7 @@
 
 #include "core/clock.hpp"
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -206,7 +207,8 @@ class ReportAggregate {
   ~ReportAggregate() {
     // A destructor throws nothing: a function left registered goes with the connection,
     // and the next report registers it afresh.
-    ignoring_failure([&] { conn_.createFunction(name_, arguments_, false, nullptr, nullptr, nullptr, nullptr); });
+    ignoring_failure(log::kRestaurantReports,
+                     [&] { conn_.createFunction(name_, arguments_, false, nullptr, nullptr, nullptr, nullptr); });
   }
   ReportAggregate(const ReportAggregate&) = delete;
   ReportAggregate& operator=(const ReportAggregate&) = delete;
@@ -273,13 +275,15 @@ void cost_dishes(SQLite::Database& conn, Takings& t, RestaurantReport& r) {
                    [](const DishPerformanceRow& a, const DishPerformanceRow& b) { return a.revenue > b.revenue; });
 }
 
-// What is still owed on the completed sales of the range that are pending or part paid.
+// What is still owed on the completed sales of the range that are pending or part paid:
+// each one's total less what was paid and what its credit notes gave back, never below nothing.
 double credit_outstanding(SQLite::Database& conn, const std::string& from, const std::string& to) {
   SQLite::Statement query =
       ranged(conn,
-             "SELECT COALESCE(SUM(readable_number(s.total, 'total') - COALESCE((SELECT "
-             "SUM(readable_number(p.amount, 'amount')) FROM sale_payments p WHERE p.sale_id = s.id), 0)), 0) "
-             "FROM sales s WHERE s.payment_status IN ('pending', 'partial') AND " +
+             "SELECT COALESCE(SUM(MAX(0, readable_number(s.total, 'total') - COALESCE((SELECT "
+             "SUM(readable_number(p.amount, 'amount')) FROM sale_payments p WHERE p.sale_id = s.id), 0) - "
+             "COALESCE((SELECT SUM(readable_number(r.total, 'total')) FROM sales_returns r WHERE r.sale_id = s.id), "
+             "0))), 0) FROM sales s WHERE s.payment_status IN ('pending', 'partial') AND " +
                  sales_in_range("s"),
              from, to);
   if (!query.executeStep()) return 0;

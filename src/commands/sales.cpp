@@ -11,13 +11,14 @@
 #include "commands/recipes.hpp"
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
 namespace ostrivel::commands {
 
-const char* payment_status_for(double total, double paid) {
-  if (paid + kSettledWithin >= total) return "completed";
+const char* payment_status_for(double total, double paid, double credited) {
+  if (paid + credited + kSettledWithin >= total) return "completed";
   if (paid > 0) return "partial";
   return "pending";
 }
@@ -28,9 +29,10 @@ constexpr const char* kSalesSeries = "sales";
 // The sales lists compare a bound that is not a date as text.
 constexpr UnreadableDay kDayAsText = UnreadableDay::compared_as_text;
 
-// The amount still owed, never below nothing (and never a negative zero).
-double owed(double total, double paid) {
-  const double rest = total - paid;
+// The amount still owed: the total less what was paid and what credit notes gave back,
+// never below nothing (and never a negative zero).
+double owed(double total, double paid, double credited) {
+  const double rest = total - paid - credited;
   return rest > 0 ? rest : 0.0;
 }
 
@@ -83,7 +85,7 @@ struct SaleTotal {
 // The sale's number and total; none when there is no such sale, and when it cannot be
 // read: a bill whose total cannot be read is not in the ledger either.
 std::optional<SaleTotal> sale_total(SQLite::Database& conn, std::int64_t sale_id) {
-  auto found = ignoring_failure([&] {
+  auto found = ignoring_failure(log::kSales, [&] {
     SQLite::Statement query(conn, "SELECT invoice_number, total FROM sales WHERE id = ?1");
     query.bind(1, sale_id);
     return read_first<SaleTotal>(query, [](RowReader& row) { return SaleTotal{row.text(0), row.number(1)}; });
@@ -99,10 +101,49 @@ double paid_so_far(SQLite::Database& conn, std::int64_t sale_id) {
   return paid.value_or(0.0);
 }
 
+}  // namespace
+
+namespace {
+std::string kept_or(const std::string& sale, const std::string& kept, const std::string& now) {
+  return "(CASE WHEN NULLIF(" + sale + ".customer_gstin, '') IS NOT NULL OR NULLIF(" + sale +
+         ".customer_state_code, '') IS NOT NULL THEN NULLIF(" + sale + "." + kept + ", '') ELSE " + now + " END)";
+}
+}  // namespace
+
+std::string sale_customer_gstin_sql(const std::string& sale, const std::string& customer) {
+  return kept_or(sale, "customer_gstin", customer + ".gstin");
+}
+
+std::string sale_customer_state_sql(const std::string& sale, const std::string& customer) {
+  return kept_or(sale, "customer_state_code", customer + ".state_code");
+}
+
+double credited_so_far(SQLite::Database& conn, std::int64_t sale_id) {
+  SQLite::Statement query(
+      conn, "SELECT COALESCE(SUM(readable_number(total, 'total')), 0) FROM sales_returns WHERE sale_id = ?1");
+  query.bind(1, sale_id);
+  const auto credited = or_throw(read_first<double>(query, [](RowReader& row) { return row.number(0); }));
+  return credited.value_or(0.0);
+}
+
+void restate_payment_status(SQLite::Database& conn, std::int64_t sale_id) {
+  auto sale = sale_total(conn, sale_id);
+  if (!sale) return;
+  SQLite::Statement update(conn,
+                           "UPDATE sales SET payment_status = ?1, updated_at = datetime('now') WHERE id = ?2 "
+                           "AND payment_status IN ('pending', 'partial', 'completed')");
+  SQLite::bind(update, payment_status_for(sale->total, paid_so_far(conn, sale_id), credited_so_far(conn, sale_id)),
+               sale_id);
+  update.exec();
+}
+
+namespace {
+
 Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t sale_id) {
   auto sale = sale_total(conn, sale_id);
   if (!sale) return fail(kBillNotInLedger);
   const double paid = paid_so_far(conn, sale_id);
+  const double credited = credited_so_far(conn, sale_id);
 
   SQLite::Statement query(conn,
                           "SELECT amount, created_at, id, method, notes, reference FROM sale_payments "
@@ -119,8 +160,9 @@ Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t
   summary.invoice_number = sale->invoice_number;
   summary.total = sale->total;
   summary.paid = paid;
-  summary.due = owed(sale->total, paid);
-  summary.payment_status = payment_status_for(sale->total, paid);
+  summary.credited = credited;
+  summary.due = owed(sale->total, paid, credited);
+  summary.payment_status = payment_status_for(sale->total, paid, credited);
   return summary;
 }
 
@@ -135,9 +177,11 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     auto sale = sale_total(conn, sale_id);
     if (!sale) return fail(kBillNotInLedger);
     const double paid = paid_so_far(conn, sale_id);
-    if (paid + amount > sale->total + kSettledWithin)
-      return fail("Only " + text::amount(owed(sale->total, paid)) + " is owed on this bill and " + text::amount(paid) +
-                  " has already been paid.");
+    const double credited = credited_so_far(conn, sale_id);
+    if (paid + credited + amount > sale->total + kSettledWithin)
+      return fail("Only " + text::amount(owed(sale->total, paid, credited)) + " is owed on this bill and " +
+                  text::amount(paid) + " has already been paid" +
+                  (credited > 0 ? "; " + text::amount(credited) + " came back on credit notes." : std::string(".")));
 
     SQLite::Statement insert(conn,
                              "INSERT INTO sale_payments (sale_id, amount, method, reference, notes, user_id) "
@@ -146,7 +190,7 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     insert.exec();
 
     SQLite::Statement update(conn, "UPDATE sales SET payment_status = ?1, updated_at = datetime('now') WHERE id = ?2");
-    SQLite::bind(update, payment_status_for(sale->total, paid + amount), sale_id);
+    SQLite::bind(update, payment_status_for(sale->total, paid + amount, credited), sale_id);
     update.exec();
     transaction.commit();
   }
@@ -155,10 +199,12 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
 
 // ---- reading ------------------------------------------------------------------------------
 
-// The columns of a sale in detail, in the order of its record (the lines aside).
-const char* const kDetailHeader =
-    "SELECT s.cess_amount, s.cgst_amount, s.created_at, c.gstin, s.customer_id, c.name, "
-    "COALESCE(NULLIF(s.customer_state_code, ''), c.state_code), s.discount_amount, s.discount_type, s.id, "
+// The columns of a sale in detail, in the order of its record (the lines aside). The
+// customer's GSTIN and state are the sale's own, as it was billed.
+const std::string kDetailHeader =
+    "SELECT s.cess_amount, s.cgst_amount, s.created_at, " + sale_customer_gstin_sql("s", "c") +
+    ", s.customer_id, c.name, " + sale_customer_state_sql("s", "c") +
+    ", s.discount_amount, s.discount_type, s.id, "
     "s.igst_amount, s.invoice_number, s.is_interstate, s.notes, s.order_type, s.payment_method, s.payment_status, "
     "s.round_off_amount, s.service_charge, s.sgst_amount, s.status, s.subtotal, s.tax_amount, s.total, u.full_name, "
     "s.vat_amount "
@@ -218,9 +264,9 @@ SaleDetailItem item_from_row(RowReader& row) {
 // failed step, answers the failure: never a bill with fewer lines.
 Result<std::optional<SaleDetail>> load_sale_detail(SQLite::Database& conn, std::int64_t id) {
   auto by_id = [&](SQLite::Statement& query) { query.bind(1, id); };
-  auto sale = first_row_or_none<SaleDetail>(conn, kDetailHeader, by_id, sale_from_row);
+  auto sale = first_row_or_none<SaleDetail>(log::kSales, conn, kDetailHeader, by_id, sale_from_row);
   if (!sale || !*sale) return sale;
-  auto items = unless_unprepared(conn, kDetailLines, by_id, [](SQLite::Statement& lines) {
+  auto items = unless_unprepared(log::kSales, conn, kDetailLines, by_id, [](SQLite::Statement& lines) {
     return read_rows<SaleDetailItem>(lines, item_from_row);
   });
   if (!items) return std::optional<SaleDetail>();

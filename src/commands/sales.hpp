@@ -9,6 +9,10 @@
 
 #include "core/command_table.hpp"
 
+namespace SQLite {
+class Database;
+}
+
 namespace ostrivel::commands {
 
 inline constexpr const char* kPaymentTooSmall = "A payment has to be more than nothing.";
@@ -163,6 +167,7 @@ struct PaymentSummary {
   std::string invoice_number;
   double total = 0;
   double paid = 0;
+  double credited = 0;  // what the sale's credit notes gave back
   double due = 0;
   std::string payment_status;
   std::vector<SalePayment> payments;
@@ -172,6 +177,7 @@ struct PaymentSummary {
     v("invoice_number", s.invoice_number);
     v("total", s.total);
     v("paid", s.paid);
+    v("credited", s.credited);
     v("due", s.due);
     v("payment_status", s.payment_status);
     v("payments", s.payments);
@@ -373,9 +379,22 @@ struct SalesExportRow {
 
 // ---- shared by the sales group's commands (caller holds the lock) -------------------
 
-// "completed" once paid reaches the total less 0.005, "partial" with anything paid,
-// else "pending".
-const char* payment_status_for(double total, double paid);
+// "completed" once what was paid and what credit notes gave back reach the total less
+// 0.005, "partial" with anything paid, else "pending".
+const char* payment_status_for(double total, double paid, double credited = 0);
+
+// Sets the sale's stored payment status from its total, its payments and its credit notes
+// (a status other than these three, 'refunded', is left as it is). Throws the engine's error.
+void restate_payment_status(SQLite::Database& conn, std::int64_t sale_id);
+
+// The SQL of a sale's customer GSTIN and state as the sale kept them when it was made (its
+// prints read as issued); a sale that kept neither, made before sales kept them, reads its
+// customers row as it is now. `sale` and `customer` are the statement's aliases.
+std::string sale_customer_gstin_sql(const std::string& sale, const std::string& customer);
+std::string sale_customer_state_sql(const std::string& sale, const std::string& customer);
+
+// What a sale's credit notes gave back. Throws the engine's error.
+double credited_so_far(SQLite::Database& conn, std::int64_t sale_id);
 
 // ---- commands ---------------------------------------------------------------------------
 

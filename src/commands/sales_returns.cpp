@@ -45,14 +45,32 @@ double number_member(const json& element, const char* key) {
 
 // Money in whole paise, so that shares and sums add up exactly.
 using Paise = std::int64_t;
-Paise paise_of(double amount) { return static_cast<Paise>(std::floor(amount * 100.0 + 0.5)); }
+// An amount in paise as the page shows and prints it: the two decimals of its exact
+// value, halves away from nothing. (A stored 11.235 is 11.2349999… and shows as 11.23,
+// while 11.235 × 100 in double precision comes to 1123.5.) The long double holds the
+// product exactly.
+static_assert(std::numeric_limits<long double>::digits >= 64, "an exact product of a double and 100");
+Paise paise_of(double amount) { return static_cast<Paise>(std::llround(static_cast<long double>(amount) * 100.0L)); }
 double money_of(Paise paise) { return static_cast<double>(paise) / 100.0; }
 
-// What a refund is made of: the taxable value, the taxes of the goods, and a settled
-// table's service charge with its GST.
-enum Piece : std::size_t { kTaxable, kCgst, kSgst, kIgst, kCess, kVat, kServiceCharge, kServiceChargeGst, kPieceCount };
+// What a refund is made of: the taxable value, the taxes of the goods, a settled table's
+// service charge with its GST, and the share of the bill's rounding up.
+enum Piece : std::size_t {
+  kTaxable,
+  kCgst,
+  kSgst,
+  kIgst,
+  kCess,
+  kVat,
+  kServiceCharge,
+  kServiceChargeGst,
+  kRoundOff,
+  kPieceCount
+};
 using Pieces = std::array<Paise, kPieceCount>;
 constexpr std::size_t kTaxes[] = {kCgst, kSgst, kIgst, kCess, kVat};
+// What a sale charges beside its goods' value: their taxes, the service charge and its GST.
+constexpr std::size_t kCharged[] = {kCgst, kSgst, kIgst, kCess, kVat, kServiceCharge, kServiceChargeGst};
 
 Paise sum_of(const Pieces& pieces) { return std::accumulate(pieces.begin(), pieces.end(), Paise{0}); }
 Paise taxes_of(const Pieces& pieces) {
@@ -92,10 +110,11 @@ std::vector<Paise> shares_of(Paise amount, std::vector<double> weights) {
 struct SaleHeader {
   std::string invoice_number;
   std::string status;
-  Paise total = 0;  // what was paid for the sale
+  Paise total = 0;  // what was paid for the sale, as shown
   Paise service_charge = 0;
   Paise service_charge_gst = 0;
   Paise refunded = 0;  // by the sale's earlier returns
+  Paise paid = 0;  // the sale's payments
 };
 
 // The sale's header, none when there is no such sale; a row that cannot be read is an error.
@@ -103,7 +122,10 @@ Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64
   SQLite::Statement query(conn,
                           "SELECT invoice_number, status, total, service_charge, tax_amount, cgst_amount, sgst_amount, "
                           "igst_amount, cess_amount, vat_amount, "
-                          "(SELECT COALESCE(SUM(r.total), 0) FROM sales_returns r WHERE r.sale_id = s.id) "
+                          "(SELECT COALESCE(SUM(readable_number(r.total, 'total')), 0) FROM sales_returns r "
+                          "WHERE r.sale_id = s.id), "
+                          "(SELECT COALESCE(SUM(readable_number(p.amount, 'amount')), 0) FROM sale_payments p "
+                          "WHERE p.sale_id = s.id) "
                           "FROM sales s WHERE id = ?1");
   query.bind(1, sale_id);
   if (!query.executeStep()) return std::optional<SaleHeader>();
@@ -116,6 +138,7 @@ Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64
   for (int column = 5; column < 10; ++column) beyond_goods -= row.number(column);
   sale.service_charge_gst = sale.service_charge > 0 ? std::max<Paise>(0, paise_of(beyond_goods)) : 0;
   sale.refunded = paise_of(row.number(10));
+  sale.paid = paise_of(row.number(11));
   if (!row.ok()) return fail(kBillNotInLedger);
   return std::optional<SaleHeader>(std::move(sale));
 }
@@ -157,7 +180,7 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
       "COALESCE(SUM(ri.line_total), 0), COALESCE(SUM(ri.cgst_amount), 0), COALESCE(SUM(ri.sgst_amount), 0), "
       "COALESCE(SUM(ri.igst_amount), 0), COALESCE(SUM(ri.cess_amount), 0), COALESCE(SUM(ri.vat_amount), 0), "
       "COALESCE(SUM(ri.service_charge), 0), COALESCE(SUM(ri.service_charge_gst), 0), "
-      "COALESCE(SUM(CASE WHEN ri.discount IS NULL THEN ri.tax_amount ELSE 0 END), 0) "
+      "COALESCE(SUM(CASE WHEN ri.discount IS NULL THEN ri.tax_amount ELSE 0 END), 0), COALESCE(SUM(ri.round_off), 0) "
       "FROM sale_items si LEFT JOIN return_items ri ON ri.sale_item_id = si.id WHERE si.sale_id = ?1 "
       "GROUP BY si.id ORDER BY si.id");
   query.bind(1, sale_id);
@@ -188,6 +211,7 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
     line.refunded[kServiceCharge] = paise_of(row.number(23));
     line.refunded[kServiceChargeGst] = paise_of(row.number(24));
     const Paise older_tax = paise_of(row.number(25));
+    line.refunded[kRoundOff] = paise_of(row.number(26));
     if (!row.ok()) return fail(kBillNotInLedger);
     if (older_tax != 0) {
       std::vector<double> weights;
@@ -200,31 +224,65 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
   return lines;
 }
 
-// Each line's share of what was paid for the sale, piece by piece. What was paid is the
-// sale's total; it is shared among the lines by their stored totals, and so are a table's
-// service charge and its GST. The till stores its lines before the bill discount and a
-// settled table after it, so either way the share carries the line's part of the discount,
-// of the round-off and of any paisa by which the lines miss the total, and a line shares
-// nothing twice. A line's taxes are its own; its taxable share is what is left.
+// CGST and SGST are equal halves: an odd paisa between them goes to the taxable value.
+void even_halves(Pieces& pieces) {
+  const Paise half = std::min(pieces[kCgst], pieces[kSgst]);
+  pieces[kTaxable] += pieces[kCgst] + pieces[kSgst] - 2 * half;
+  pieces[kCgst] = pieces[kSgst] = half;
+}
+
+// Each line's share of what was paid for the sale, piece by piece. The service charge and
+// its GST are shared by the lines' value. When what was paid covers what the sale charged
+// beside its goods (their taxes, the service charge and its GST), each line keeps its own
+// taxes whole and the rest is shared among the taxable values by their size; a line's
+// share beyond its taxable value is its part of the bill's rounding up. When what was paid
+// falls short of that, it is shared among the charges in proportion (CGST and SGST alike)
+// and no taxable value is left. A line of no quantity takes no share.
 void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
-  std::vector<double> weights;
-  for (const auto& line : lines) weights.push_back(line.quantity > 0 ? line.line_total : 0.0);
-  const auto worth = shares_of(sale.total, weights);
-  const auto charge = shares_of(sale.service_charge, weights);
-  const auto charge_gst = shares_of(sale.service_charge_gst, weights);
+  std::vector<double> value, taxable;
+  for (const auto& line : lines) {
+    value.push_back(line.quantity > 0 ? line.line_total : 0.0);
+    taxable.push_back(line.quantity > 0 ? static_cast<double>(line.stored[kTaxable]) : 0.0);
+  }
+  const auto charge = shares_of(sale.service_charge, value);
+  const auto charge_gst = shares_of(sale.service_charge_gst, value);
+  Paise charged = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Pieces& share = lines[i].share;
-    share = lines[i].stored;
+    share = Pieces{};
+    if (!(lines[i].quantity > 0)) continue;
+    for (auto k : kTaxes) share[k] = lines[i].stored[k];
     share[kServiceCharge] = charge[i];
     share[kServiceChargeGst] = charge_gst[i];
-    share[kTaxable] = worth[i] - (sum_of(share) - share[kTaxable]);
-    if (share[kTaxable] < 0) {
-      // A discount beyond the goods' value: the share holds no taxable value, and the
-      // rest of it in proportion to the line's taxes and service charge.
-      const auto fitted = shares_of(worth[i], std::vector<double>(share.begin() + 1, share.end()));
-      share[kTaxable] = 0;
-      std::copy(fitted.begin(), fitted.end(), share.begin() + 1);
+    for (auto k : kCharged) charged += share[k];
+  }
+  if (sale.total >= charged) {
+    const bool any_taxable = std::any_of(taxable.begin(), taxable.end(), [](double t) { return t > 0; });
+    const auto goods = shares_of(sale.total - charged, any_taxable ? taxable : value);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!(lines[i].quantity > 0)) continue;
+      Pieces& share = lines[i].share;
+      share[kTaxable] = std::min(goods[i], std::max<Paise>(0, lines[i].stored[kTaxable]));
+      share[kRoundOff] = goods[i] - share[kTaxable];
     }
+    return;
+  }
+  std::vector<double> weights;
+  for (const auto& line : lines)
+    for (auto k : kCharged)
+      if (k != kSgst)
+        weights.push_back(static_cast<double>(k == kCgst ? line.share[kCgst] + line.share[kSgst] : line.share[k]));
+  const auto cut = shares_of(sale.total, weights);
+  auto next = cut.begin();
+  for (auto& line : lines) {
+    for (auto k : kCharged) {
+      if (k == kSgst) continue;
+      line.share[k] = *next++;
+    }
+    // The two halves of the GST share their cut; an odd paisa is the taxable value's.
+    const Paise gst = line.share[kCgst];
+    line.share[kCgst] = line.share[kSgst] = gst / 2;
+    line.share[kTaxable] = gst % 2;
   }
 }
 
@@ -236,6 +294,18 @@ struct ReturnedPart {
   double quantity = 0;
   Pieces pieces{};
 };
+
+// A part's taxable value never exceeds its quantity at the rate it was sold at (a price
+// that held its GST gives a rate to the paisa): what its goods' value holds beyond that is
+// rounding, its own figure, so that no line prints a negative discount. CGST and SGST are
+// made equal halves.
+void settle_pieces(ReturnedPart& part) {
+  even_halves(part.pieces);
+  const Paise goods = part.pieces[kTaxable] + part.pieces[kRoundOff];
+  const Paise at_rate = std::max<Paise>(0, paise_of(part.quantity * part.sold->rate));
+  part.pieces[kTaxable] = std::min(goods, at_rate);
+  part.pieces[kRoundOff] = goods - part.pieces[kTaxable];
+}
 
 // What everything returned of the line so far is worth, piece by piece: its share of each
 // piece of the line in proportion, rounded, or all of it once the line is all back.
@@ -276,8 +346,14 @@ Result<ReturnedPart> value_element(const json& element, std::vector<SoldLine>& l
   for (std::size_t k = 0; k < kPieceCount; ++k) {
     // A return booked by an earlier rule may have refunded a piece beyond its share.
     part.pieces[k] = std::max<Paise>(0, worth[k] - sold.refunded[k]);
-    sold.refunded[k] += part.pieces[k];
   }
+  // The goods' value is the taxable value and the rounding together: split afresh for
+  // each part, so that the parts of a line add up to its share whatever went to each.
+  part.pieces[kTaxable] =
+      std::max<Paise>(0, worth[kTaxable] + worth[kRoundOff] - sold.refunded[kTaxable] - sold.refunded[kRoundOff]);
+  part.pieces[kRoundOff] = 0;
+  settle_pieces(part);
+  for (std::size_t k = 0; k < kPieceCount; ++k) sold.refunded[k] += part.pieces[k];
   return part;
 }
 
@@ -295,6 +371,7 @@ void close_the_bill(std::vector<ReturnedPart>& parts, const SaleHeader& sale) {
       piece -= taken;
       gap += taken;
     }
+  for (auto& part : parts) settle_pieces(part);
 }
 
 // The taxes and the service charge pieces into a record that carries them: a returned
@@ -309,6 +386,7 @@ void put_pieces(Record& record, const Pieces& pieces) {
   record.tax_amount = money_of(taxes_of(pieces));
   record.service_charge = money_of(pieces[kServiceCharge]);
   record.service_charge_gst = money_of(pieces[kServiceChargeGst]);
+  record.round_off = money_of(pieces[kRoundOff]);
 }
 
 // The return of `items` against the sale as it would be booked: every line checked and
@@ -358,6 +436,9 @@ Result<SalesReturnPreview> value_return(SQLite::Database& conn, std::int64_t sal
   preview.subtotal = money_of(sums[kTaxable]);
   put_pieces(preview, sums);
   preview.total = money_of(sum_of(sums));
+  // A return first cancels what is still owed on the bill; only the rest is handed back.
+  const Paise owed = std::max<Paise>(0, sale.total - sale.paid - sale.refunded);
+  preview.adjusted = money_of(std::min(owed, sum_of(sums)));
   return preview;
 }
 
@@ -366,10 +447,10 @@ std::int64_t insert_return(SQLite::Database& conn, const std::string& number, st
                            const std::optional<std::string>& reason) {
   SQLite::Statement insert(conn,
                            "INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, "
-                           "tax_amount, service_charge, service_charge_gst, total, reason) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+                           "tax_amount, service_charge, service_charge_gst, round_off, total, adjusted, reason) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
   bind_each(insert, number, sale_id, sale.invoice_number, user_id, booked.subtotal, booked.tax_amount,
-            booked.service_charge, booked.service_charge_gst, booked.total, reason);
+            booked.service_charge, booked.service_charge_gst, booked.round_off, booked.total, booked.adjusted, reason);
   insert.exec();
   return conn.getLastInsertRowid();
 }
@@ -378,7 +459,7 @@ void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const
   insert.reset();
   SQLite::bind(insert, return_id, line.sale_item_id, line.product_id, line.product_name, line.quantity, line.unit_price,
                line.discount, line.tax_amount, line.cgst_amount, line.sgst_amount, line.igst_amount, line.cess_amount,
-               line.vat_amount, line.service_charge, line.service_charge_gst, line.line_total);
+               line.vat_amount, line.service_charge, line.service_charge_gst, line.round_off, line.line_total);
   insert.exec();
 }
 
@@ -393,17 +474,18 @@ std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Data
       "ri.line_total, ri.product_id, ri.product_name, ri.quantity, ri.sale_item_id, ri.service_charge, "
       "ri.service_charge_gst, ri.sgst_amount, ri.tax_amount, ri.unit_price, ri.vat_amount, si.id, si.unit_price, "
       "si.quantity, si.discount, si.gst_rate, si.cess_rate, si.taxable_amount, "
-      "si.cgst_amount + si.sgst_amount + si.igst_amount + si.cess_amount + si.vat_amount FROM return_items ri "
+      "si.cgst_amount + si.sgst_amount + si.igst_amount + si.cess_amount + si.vat_amount, ri.round_off "
+      "FROM return_items ri "
       "LEFT JOIN sale_items si ON si.id = ri.sale_item_id ORDER BY ri.return_id, ri.id");
   using Line = std::pair<std::int64_t, SalesReturnItem>;
   std::map<std::int64_t, std::vector<SalesReturnItem>> by_return;
   for (auto& [return_id, item] : or_throw(read_rows<Line>(query, [](RowReader& row) {
-         SalesReturnItem item{row.number(1),        row.number(2),   0.0,
-                              row.optional_text(4), row.integer(5),  row.number(6),
-                              row.number(7),        row.integer(8),  row.text(9),
-                              row.number(10),       row.integer(11), row.number(12),
-                              row.number(13),       row.number(14),  row.number(15),
-                              row.number(16),       row.number(17)};
+         SalesReturnItem item{row.number(1),        row.number(2),  0.0,
+                              row.optional_text(4), row.integer(5), row.number(6),
+                              row.number(7),        row.integer(8), row.text(9),
+                              row.number(10),       row.number(26), row.integer(11),
+                              row.number(12),       row.number(13), row.number(14),
+                              row.number(15),       row.number(16), row.number(17)};
          if (auto discount = row.optional_number(3)) {
            item.discount = *discount;
          } else {
@@ -439,18 +521,22 @@ Result<SalesReturnCreated> sales_returns_create(DbState& db, std::int64_t sale_i
     SQLite::Statement insert(conn,
                              "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, "
                              "unit_price, discount, tax_amount, cgst_amount, sgst_amount, igst_amount, cess_amount, "
-                             "vat_amount, service_charge, service_charge_gst, line_total) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+                             "vat_amount, service_charge, service_charge_gst, round_off, line_total) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
     for (const auto& line : booked->items) {
       insert_return_line(insert, return_id, line);
       change_tracked_stock(conn, line.product_id, line.quantity);
       record_movement(conn, line.product_id, "return", line.quantity, return_id, std::nullopt, user_id);
     }
+    // What the goods brought back cancels what was owed: the bill may be settled now.
+    restate_payment_status(conn, sale_id);
     transaction.commit();
 
-    return SalesReturnCreated{
-        return_id,        sale.invoice_number, *number,      booked->service_charge, booked->service_charge_gst,
-        booked->subtotal, booked->tax_amount,  booked->total};
+    return SalesReturnCreated{booked->adjusted,           return_id,
+                              sale.invoice_number,        *number,
+                              booked->round_off,          booked->service_charge,
+                              booked->service_charge_gst, booked->subtotal,
+                              booked->tax_amount,         booked->total};
   });
 }
 
@@ -464,18 +550,31 @@ Result<SalesReturnPreview> sales_returns_preview(DbState& db, std::int64_t sale_
 Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SalesReturn>> {
     SQLite::Statement query(
-        conn,
-        "SELECT r.created_at, c.gstin, c.name, r.id, r.invoice_number, r.reason, r.return_number, r.sale_id, "
-        "r.service_charge, r.service_charge_gst, r.status, r.subtotal, r.tax_amount, r.total, u.full_name "
-        "FROM sales_returns r LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
-        "LEFT JOIN customers c ON s.customer_id = c.id ORDER BY r.created_at DESC");
+        conn, "SELECT r.created_at, " + sale_customer_gstin_sql("s", "c") +
+                  ", c.name, r.id, r.invoice_number, r.reason, r.return_number, r.sale_id, "
+                  "r.service_charge, r.service_charge_gst, r.status, r.subtotal, r.tax_amount, r.total, u.full_name, "
+                  "r.round_off, r.adjusted "
+                  "FROM sales_returns r LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
+                  "LEFT JOIN customers c ON s.customer_id = c.id ORDER BY r.created_at DESC");
     auto lines = returned_lines(conn);
     auto rows = read_rows<SalesReturn>(query, [](RowReader& row) {
-      return SalesReturn{row.text(0),          row.optional_text(1), row.optional_text(2),
-                         row.integer(3),       row.text(4),          {},
-                         row.optional_text(5), row.text(6),          row.integer(7),
-                         row.number(8),        row.number(9),        row.text(10),
-                         row.number(11),       row.number(12),       row.number(13),
+      return SalesReturn{row.number(16),
+                         row.text(0),
+                         row.optional_text(1),
+                         row.optional_text(2),
+                         row.integer(3),
+                         row.text(4),
+                         {},
+                         row.optional_text(5),
+                         row.text(6),
+                         row.number(15),
+                         row.integer(7),
+                         row.number(8),
+                         row.number(9),
+                         row.text(10),
+                         row.number(11),
+                         row.number(12),
+                         row.number(13),
                          row.optional_text(14)};
     });
     if (!rows) return rows;

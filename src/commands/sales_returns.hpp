@@ -17,13 +17,15 @@ inline constexpr const char* kNothingChosen = "Choose at least one line to retur
 inline constexpr double kQuantityTolerance = 1e-9;
 
 // A credit note as recorded. Its keys, like those of the records below, come out in
-// ascending byte order. The total is the subtotal, the tax, and a table's service charge
-// with its GST.
+// ascending byte order. The total is the subtotal, the tax, a table's service charge with
+// its GST, and the share of the bill's rounding up.
 struct SalesReturnCreated {
   static constexpr const char* record_name = "SalesReturnCreated";
+  double adjusted = 0;  // of the total, what was set against what was owed on the bill
   std::int64_t id = 0;
   std::string invoice_number;
   std::string return_number;
+  double round_off = 0;
   double service_charge = 0;
   double service_charge_gst = 0;
   double subtotal = 0;
@@ -31,9 +33,11 @@ struct SalesReturnCreated {
   double total = 0;
   template <class S, class V>
   static void fields(S& s, V& v) {
+    v("adjusted", s.adjusted);
     v("id", s.id);
     v("invoice_number", s.invoice_number);
     v("return_number", s.return_number);
+    v("round_off", s.round_off);
     v("service_charge", s.service_charge);
     v("service_charge_gst", s.service_charge_gst);
     v("subtotal", s.subtotal);
@@ -58,6 +62,7 @@ struct SalesReturnItem {
   std::int64_t product_id = 0;
   std::string product_name;
   double quantity = 0;
+  double round_off = 0;  // its share of the bill's rounding up
   std::int64_t sale_item_id = 0;
   double service_charge = 0;
   double service_charge_gst = 0;
@@ -77,6 +82,7 @@ struct SalesReturnItem {
     v("product_id", s.product_id);
     v("product_name", s.product_name);
     v("quantity", s.quantity);
+    v("round_off", s.round_off);
     v("sale_item_id", s.sale_item_id);
     v("service_charge", s.service_charge);
     v("service_charge_gst", s.service_charge_gst);
@@ -90,6 +96,7 @@ struct SalesReturnItem {
 // One credit note of the list, with the sale's customer and its lines.
 struct SalesReturn {
   static constexpr const char* record_name = "SalesReturn";
+  double adjusted = 0;
   std::string created_at;
   std::optional<std::string> customer_gstin;
   std::optional<std::string> customer_name;
@@ -98,6 +105,7 @@ struct SalesReturn {
   std::vector<SalesReturnItem> items;
   std::optional<std::string> reason;
   std::string return_number;
+  double round_off = 0;
   std::int64_t sale_id = 0;
   double service_charge = 0;
   double service_charge_gst = 0;
@@ -108,6 +116,7 @@ struct SalesReturn {
   std::optional<std::string> user_name;
   template <class S, class V>
   static void fields(S& s, V& v) {
+    v("adjusted", s.adjusted);
     v("created_at", s.created_at);
     v("customer_gstin", s.customer_gstin);
     v("customer_name", s.customer_name);
@@ -116,6 +125,7 @@ struct SalesReturn {
     v("items", s.items);
     v("reason", s.reason);
     v("return_number", s.return_number);
+    v("round_off", s.round_off);
     v("sale_id", s.sale_id);
     v("service_charge", s.service_charge);
     v("service_charge_gst", s.service_charge_gst);
@@ -131,10 +141,13 @@ struct SalesReturn {
 // nothing is written. The return dialog's review shows it.
 struct SalesReturnPreview {
   static constexpr const char* record_name = "SalesReturnPreview";
+  // Of the total, what cancels what is still owed on the bill; the rest is handed back.
+  double adjusted = 0;
   double cess_amount = 0;
   double cgst_amount = 0;
   double igst_amount = 0;
   std::vector<SalesReturnItem> items;
+  double round_off = 0;
   double service_charge = 0;
   double service_charge_gst = 0;
   double sgst_amount = 0;
@@ -144,10 +157,12 @@ struct SalesReturnPreview {
   double vat_amount = 0;
   template <class S, class V>
   static void fields(S& s, V& v) {
+    v("adjusted", s.adjusted);
     v("cess_amount", s.cess_amount);
     v("cgst_amount", s.cgst_amount);
     v("igst_amount", s.igst_amount);
     v("items", s.items);
+    v("round_off", s.round_off);
     v("service_charge", s.service_charge);
     v("service_charge_gst", s.service_charge_gst);
     v("sgst_amount", s.sgst_amount);

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -93,7 +94,7 @@ Result<std::vector<Service>> services_get_all(DbState& db, std::optional<Service
     // One fixed statement: an empty search, category 0 and an empty status filter nothing.
     // A category's name shows whether or not that category was deleted.
     return list_rows_or_empty<Service>(
-        conn,
+        log::kServices, conn,
         "SELECT s.id, s.name, COALESCE(s.category_id, 0), COALESCE(c.name, ''), COALESCE(s.sac_code, ''), s.rate, "
         "s.unit, s.gst_rate, s.status, COALESCE(s.description, ''), s.is_active, s.created_at, s.updated_at "
         "FROM services s LEFT JOIN service_categories c ON c.id = s.category_id "
@@ -150,7 +151,7 @@ Result<Null> service_categories_delete(DbState& db, std::int64_t id) {
 Result<std::vector<ServiceCategory>> service_categories_get_all(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<ServiceCategory>> {
     return list_rows_or_empty<ServiceCategory>(
-        conn,
+        log::kServices, conn,
         "SELECT id, name, COALESCE(description, ''), COALESCE(color, ''), sort_order, is_active "
         "FROM service_categories WHERE is_active = 1 ORDER BY sort_order, name",
         [](SQLite::Statement&) {}, category_from_row);

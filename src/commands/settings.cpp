@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -18,7 +19,7 @@ Result<std::optional<std::string>> settings_get(DbState& db, std::string key) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<std::string>> {
     // A missing key and a failed read both answer null: this command has no error of its
     // own (a value that cannot be read reads as absent).
-    auto value = ignoring_failure([&] {
+    auto value = ignoring_failure(log::kSettings, [&] {
       SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?1");
       query.bind(1, key);
       return read_first<std::optional<std::string>>(query, [](RowReader& row) { return row.optional_text(0); });

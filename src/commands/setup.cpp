@@ -25,11 +25,12 @@ std::int64_t active_users(SQLite::Database& conn) {
 
 // A failing query counts as no such user; the insert then tells the truth.
 bool user_exists(SQLite::Database& conn, const std::string& username) {
-  return ignoring_failure([&] {
-           SQLite::Statement query(conn, "SELECT COUNT(*) FROM users WHERE username = ?1");
-           query.bind(1, username);
-           return query.executeStep() && query.getColumn(0).getInt64() > 0;
-         })
+  return ignoring_failure(log::kSetup,
+                          [&] {
+                            SQLite::Statement query(conn, "SELECT COUNT(*) FROM users WHERE username = ?1");
+                            query.bind(1, username);
+                            return query.executeStep() && query.getColumn(0).getInt64() > 0;
+                          })
       .value_or(false);
 }
 
@@ -105,7 +106,7 @@ Result<bool> setup_has_users(DbState& db) {
   if (!guard) return false;
   // The wizard only asks whether to offer the first administrator: a count that cannot be
   // taken answers false, as a poisoned lock does.
-  return ignoring_failure([&] { return active_users(guard->connection()) > 0; }).value_or(false);
+  return ignoring_failure(log::kSetup, [&] { return active_users(guard->connection()) > 0; }).value_or(false);
 }
 
 Result<Null> setup_load_sample_data(DbState& db) {

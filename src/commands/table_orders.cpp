@@ -9,6 +9,7 @@
 
 #include "commands/numbering.hpp"
 #include "core/local_days.hpp"
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -193,7 +194,8 @@ std::string list_sql() {
          "o.sale_id, "
          "CASE WHEN o.sale_id IS NULL THEN NULL ELSE MAX(0, readable_number(s.total, 'total') - "
          "COALESCE((SELECT SUM(readable_number(p.amount, 'amount')) FROM sale_payments p "
-         "WHERE p.sale_id = o.sale_id), 0)) END "
+         "WHERE p.sale_id = o.sale_id), 0) - COALESCE((SELECT SUM(readable_number(r.total, 'total')) "
+         "FROM sales_returns r WHERE r.sale_id = o.sale_id), 0)) END "
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "
          "WHERE o.status = 'open' OR " +
@@ -259,7 +261,7 @@ void bind_range(SQLite::Statement& query, const std::string& from, const std::st
 
 Result<std::vector<TableOrderItem>> load_order_items(SQLite::Database& conn, std::int64_t order_id) {
   return list_rows_or_empty<TableOrderItem>(
-      conn, kSelectLines, [&](SQLite::Statement& query) { query.bind(1, order_id); }, item_from_row);
+      log::kTableOrders, conn, kSelectLines, [&](SQLite::Statement& query) { query.bind(1, order_id); }, item_from_row);
 }
 
 // ---- writes -----------------------------------------------------------------------------
@@ -431,7 +433,7 @@ Result<std::optional<TableOrder>> table_orders_for_table(DbState& db, std::int64
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::optional<TableOrder>> {
     // A statement that cannot be prepared answers null, as for a table without an order.
     auto order = unless_unprepared(
-        conn, std::string(kOrderColumns) + " WHERE table_id = ?1 AND status = 'open'",
+        log::kTableOrders, conn, std::string(kOrderColumns) + " WHERE table_id = ?1 AND status = 'open'",
         [&](SQLite::Statement& query) { query.bind(1, table_id); },
         [&](SQLite::Statement& query) { return one_order(conn, query, load_order_items); });
     if (!order) return std::optional<TableOrder>();
@@ -442,8 +444,8 @@ Result<std::optional<TableOrder>> table_orders_for_table(DbState& db, std::int64
 Result<std::vector<TableOrder>> table_orders_get_open(DbState& db) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<TableOrder>> {
     auto orders = list_rows_or_empty<TableOrder>(
-        conn, (std::string(kOrderColumns) + " WHERE status = 'open'").c_str(), [](SQLite::Statement&) {},
-        order_from_row);
+        log::kTableOrders, conn, (std::string(kOrderColumns) + " WHERE status = 'open'").c_str(),
+        [](SQLite::Statement&) {}, order_from_row);
     if (!orders) return orders;
     for (TableOrder& order : *orders) {
       auto items = load_order_items(conn, order.id);

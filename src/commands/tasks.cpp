@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/log.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -44,7 +45,7 @@ Result<std::vector<Task>> tasks_get_all(DbState& db, std::optional<TaskFilters> 
   const TaskFilters f = filters.value_or(TaskFilters{});
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Task>> {
     return list_rows_or_empty<Task>(
-        conn, kListTasks,
+        log::kTasks, conn, kListTasks,
         [&](SQLite::Statement& query) {
           SQLite::bind(query, "%" + f.search.value_or("") + "%", f.status.value_or(""), f.priority.value_or(""),
                        f.assignee_id.value_or(0));

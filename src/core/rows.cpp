@@ -1,5 +1,7 @@
 #include "core/rows.hpp"
 
+#include "core/log.hpp"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -26,6 +28,10 @@ constexpr const char* kText = "text";
 constexpr int kNotUtf8 = -1;
 
 }  // namespace
+
+void note_passed_over(const char* target, std::string_view why) {
+  log::target(target)->debug("Passed over on purpose: {}", why);
+}
 
 std::string unreadable_column(std::string_view column, int found_type, const char* wanted) {
   const std::string where = "A stored row cannot be read: column " + std::string(column);

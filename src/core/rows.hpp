@@ -163,18 +163,23 @@ T or_throw(Result<T> result) {
   return std::move(result.value());
 }
 
+// Writes the debug record of a failure passed over on purpose, under `target`.
+void note_passed_over(const char* target, std::string_view why);
+
 // The one way a failure is passed over on purpose: runs `step` and answers what it
 // answers, or none (false for a step that answers nothing) when the engine refused it or
 // it answered an error. Used only where what the program does says that a failure there
-// changes nothing the caller must be told.
+// changes nothing the caller must be told. The failure still leaves a debug record under
+// the caller's log target, so that it can be found when a sink is attached.
 template <class Step>
-auto ignoring_failure(Step&& step) {
+auto ignoring_failure(const char* target, Step&& step) {
   using R = std::invoke_result_t<Step&>;
   if constexpr (std::is_void_v<R>) {
     try {
       step();
       return true;
-    } catch (const SQLite::Exception&) {
+    } catch (const SQLite::Exception& e) {
+      note_passed_over(target, e.what());
       return false;
     }
   } else if constexpr (requires(R r) {
@@ -185,15 +190,20 @@ auto ignoring_failure(Step&& step) {
     using V = std::decay_t<decltype(std::declval<R&>().value())>;
     try {
       R result = step();
-      if (!result) return std::optional<V>();
+      if (!result) {
+        note_passed_over(target, result.error());
+        return std::optional<V>();
+      }
       return std::optional<V>(std::move(result.value()));
-    } catch (const SQLite::Exception&) {
+    } catch (const SQLite::Exception& e) {
+      note_passed_over(target, e.what());
       return std::optional<V>();
     }
   } else {
     try {
       return std::optional<R>(step());
-    } catch (const SQLite::Exception&) {
+    } catch (const SQLite::Exception& e) {
+      note_passed_over(target, e.what());
       return std::optional<R>();
     }
   }
@@ -205,17 +215,17 @@ auto ignoring_failure(Step&& step) {
 // connection shows only when the statement first runs, so a read that failed counts as
 // such when its statement then no longer prepares; any other failure is `read`'s answer.
 template <class Bind, class Read>
-auto unless_unprepared(SQLite::Database& conn, const std::string& sql, Bind&& bind, Read&& read)
+auto unless_unprepared(const char* target, SQLite::Database& conn, const std::string& sql, Bind&& bind, Read&& read)
     -> std::optional<std::invoke_result_t<Read&, SQLite::Statement&>> {
   auto prepare = [&] {
     SQLite::Statement statement(conn, sql);
     bind(statement);
     return statement;
   };
-  auto query = ignoring_failure(prepare);
+  auto query = ignoring_failure(target, prepare);
   if (!query) return std::nullopt;
   auto answer = read(*query);
-  if (!answer && !ignoring_failure(prepare)) return std::nullopt;
+  if (!answer && !ignoring_failure(target, prepare)) return std::nullopt;
   return answer;
 }
 
@@ -223,8 +233,10 @@ auto unless_unprepared(SQLite::Database& conn, const std::string& sql, Bind&& bi
 // command's own rule says; once the statement runs, a failed step or an unreadable row is
 // an error, never a shorter list.
 template <class T, class Bind, class Read>
-Result<std::vector<T>> list_rows_or_empty(SQLite::Database& conn, const std::string& sql, Bind&& bind, Read&& read) {
-  auto rows = unless_unprepared(conn, sql, bind, [&](SQLite::Statement& query) { return read_rows<T>(query, read); });
+Result<std::vector<T>> list_rows_or_empty(const char* target, SQLite::Database& conn, const std::string& sql,
+                                          Bind&& bind, Read&& read) {
+  auto rows =
+      unless_unprepared(target, conn, sql, bind, [&](SQLite::Statement& query) { return read_rows<T>(query, read); });
   if (!rows) return std::vector<T>();
   return std::move(*rows);
 }
@@ -232,8 +244,10 @@ Result<std::vector<T>> list_rows_or_empty(SQLite::Database& conn, const std::str
 // One row read the same way: none when there is no row or when the statement cannot be
 // prepared.
 template <class T, class Bind, class Read>
-Result<std::optional<T>> first_row_or_none(SQLite::Database& conn, const std::string& sql, Bind&& bind, Read&& read) {
-  auto row = unless_unprepared(conn, sql, bind, [&](SQLite::Statement& query) { return read_first<T>(query, read); });
+Result<std::optional<T>> first_row_or_none(const char* target, SQLite::Database& conn, const std::string& sql,
+                                           Bind&& bind, Read&& read) {
+  auto row =
+      unless_unprepared(target, conn, sql, bind, [&](SQLite::Statement& query) { return read_first<T>(query, read); });
   if (!row) return std::optional<T>();
   return std::move(*row);
 }

@@ -400,7 +400,7 @@ bool is_plain_identifier(const char* name) {
 
 // A count; none when the query fails.
 std::optional<std::int64_t> count(SQLite::Database& conn, const char* sql, const std::vector<std::string>& binds = {}) {
-  auto counted = ignoring_failure([&]() -> std::optional<std::int64_t> {
+  auto counted = ignoring_failure(log::kSchema, [&]() -> std::optional<std::int64_t> {
     SQLite::Statement query(conn, sql);
     for (std::size_t i = 0; i < binds.size(); ++i) query.bind(static_cast<int>(i + 1), binds[i]);
     if (!query.executeStep()) return std::nullopt;
@@ -624,12 +624,12 @@ std::vector<HeldTableBill> held_table_bills(SQLite::Database& conn) {
   std::vector<HeldTableBill> bills;
   // A statement that cannot be prepared moves nothing, a failure while stepping moves what
   // was read so far: the rest waits for a later start.
-  auto query = ignoring_failure([&] {
+  auto query = ignoring_failure(log::kSchema, [&] {
     return SQLite::Statement(conn,
                              "SELECT id, table_id, items_json, user_id FROM held_bills WHERE table_id IS NOT NULL");
   });
   if (!query) return bills;
-  ignoring_failure([&] {
+  ignoring_failure(log::kSchema, [&] {
     while (query->executeStep()) {
       auto id = query->getColumn(0);
       auto table = query->getColumn(1);
@@ -651,7 +651,7 @@ std::vector<HeldTableBill> held_table_bills(SQLite::Database& conn) {
 // stand or fall together, so a bill is moved whole or not at all, and never twice.
 std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBill& bill, const nlohmann::json& items) {
   // A failure rolls the move back: the bill stays and is tried again at a later start.
-  return ignoring_failure([&] {
+  return ignoring_failure(log::kSchema, [&] {
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement order(conn, "INSERT INTO table_orders (table_id, status, opened_by) VALUES (?1, ?2, ?3)");
     order.bind(1, static_cast<std::int64_t>(bill.table_id));
@@ -690,12 +690,14 @@ std::optional<std::int64_t> move_bill(SQLite::Database& conn, const HeldTableBil
 
 // A failing count counts as 0: the move is tried, and the one-open-order index decides.
 std::int64_t open_orders_of_table(SQLite::Database& conn, std::int64_t table_id) {
-  return ignoring_failure([&] {
-           SQLite::Statement query(conn, "SELECT COUNT(*) FROM table_orders WHERE table_id = ?1 AND status = ?2");
-           query.bind(1, static_cast<std::int64_t>(table_id));
-           query.bind(2, "open");
-           return query.executeStep() ? query.getColumn(0).getInt64() : std::int64_t{0};
-         })
+  return ignoring_failure(log::kSchema,
+                          [&] {
+                            SQLite::Statement query(
+                                conn, "SELECT COUNT(*) FROM table_orders WHERE table_id = ?1 AND status = ?2");
+                            query.bind(1, static_cast<std::int64_t>(table_id));
+                            query.bind(2, "open");
+                            return query.executeStep() ? query.getColumn(0).getInt64() : std::int64_t{0};
+                          })
       .value_or(0);
 }
 
@@ -907,12 +909,34 @@ const RefundColumn kRefundColumns[] = {
      "ALTER TABLE sales_returns ADD COLUMN service_charge_gst REAL NOT NULL DEFAULT 0"},
 };
 
-std::optional<std::string> keep_refund_pieces(SQLite::Database& conn) {
-  for (const auto& c : kRefundColumns) {
+// Adds each column the file lacks; the first failure is the answer.
+std::optional<std::string> add_missing_columns(SQLite::Database& conn, std::span<const RefundColumn> columns) {
+  for (const auto& c : columns) {
     if (!column_missing(conn, c.table, c.column)) continue;
     if (auto error = run(conn, c.alter_sql)) return error;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> keep_refund_pieces(SQLite::Database& conn) {
+  return add_missing_columns(conn, kRefundColumns);
+}
+
+// ---- the round-off of a refund ---------------------------------------------------------
+
+// A returned line and its credit note keep apart what they give back of the bill's
+// rounding up, so that no line's taxable value exceeds what it was sold for (a note
+// printed a negative discount for it); a credit note also keeps how much of it was set
+// against what was still owed on the bill rather than handed back. One booked before
+// keeps 0 for both.
+const RefundColumn kRoundOffColumns[] = {
+    {"return_items", "round_off", "ALTER TABLE return_items ADD COLUMN round_off REAL NOT NULL DEFAULT 0"},
+    {"sales_returns", "round_off", "ALTER TABLE sales_returns ADD COLUMN round_off REAL NOT NULL DEFAULT 0"},
+    {"sales_returns", "adjusted", "ALTER TABLE sales_returns ADD COLUMN adjusted REAL NOT NULL DEFAULT 0"},
+};
+
+std::optional<std::string> keep_refund_round_off(SQLite::Database& conn) {
+  return add_missing_columns(conn, kRoundOffColumns);
 }
 
 // ---- the recorded steps ---------------------------------------------------------------
@@ -923,6 +947,7 @@ const RecordedStep kRecordedSteps[] = {
     {"index the category counts and the reorder view", index_counts_and_shortages},
     {"keep what each sale was rounded by", keep_sale_round_off},
     {"keep the pieces of each refund", keep_refund_pieces},
+    {"keep the round-off of each refund and what it set against the bill", keep_refund_round_off},
 };
 
 // How many recorded steps the file has run.

@@ -50,7 +50,7 @@ void write_default_settings(SQLite::Database& conn) {
   for (const auto& [key, value] : DEFAULT_SETTINGS) {
     // One that cannot be written is left missing until a later start succeeds; readers
     // treat it as absent.
-    ignoring_failure([&] {
+    ignoring_failure(log::kSeed, [&] {
       SQLite::Statement insert(conn, "INSERT OR IGNORE INTO settings (key, value) VALUES (?1, ?2)");
       insert.bind(1, std::string(key));
       insert.bind(2, std::string(value));
@@ -162,19 +162,22 @@ void bind_text_or_null(SQLite::Statement& statement, int index, const char* valu
 
 // A failing count counts as 0.
 std::int64_t row_count(SQLite::Database& conn, const char* sql) {
-  return ignoring_failure([&] {
-           SQLite::Statement query(conn, sql);
-           return query.executeStep() ? query.getColumn(0).getInt64() : std::int64_t{0};
-         })
+  return ignoring_failure(log::kSeed,
+                          [&] {
+                            SQLite::Statement query(conn, sql);
+                            return query.executeStep() ? query.getColumn(0).getInt64() : std::int64_t{0};
+                          })
       .value_or(0);
 }
 
 bool already_loaded(SQLite::Database& conn) {
-  return ignoring_failure([&] {
-           SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?1");
-           query.bind(1, "sample_data_loaded");
-           return query.executeStep() && query.getColumn(0).isText() && query.getColumn(0).getString() == "true";
-         })
+  return ignoring_failure(log::kSeed,
+                          [&] {
+                            SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?1");
+                            query.bind(1, "sample_data_loaded");
+                            return query.executeStep() && query.getColumn(0).isText() &&
+                                   query.getColumn(0).getString() == "true";
+                          })
       .value_or(false);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,10 @@ struct LogRecord {
   std::string text;
   bool operator==(const LogRecord&) const = default;
 };
+// How a failed comparison shows a record.
+inline void PrintTo(const LogRecord& record, std::ostream* out) {
+  *out << "{" << spdlog::level::to_string_view(record.level).data() << ", \"" << record.text << "\"}";
+}
 
 // Attaches a sink to one target for its lifetime.
 class CapturedLog {

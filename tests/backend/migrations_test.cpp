@@ -3,7 +3,11 @@
 // a second start changes nothing, failing steps are logged and skipped, and only the
 // last batch ends the start.
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 #include <sqlite3.h>
 
@@ -12,6 +16,7 @@
 #include "db/migrations.hpp"
 #include "db/mod.hpp"
 #include "db/schema.hpp"
+#include "db/schema_shape.hpp"
 #include "support.hpp"
 
 namespace ostrivel::testing {
@@ -737,19 +742,21 @@ std::string plan_of(SQLite::Database& conn, const std::string& sql) {
   return plan;
 }
 
+// The indexes as the steps of an earlier version left them, on a file of today's shape.
+const char* const kCoveredIndexesOfAnEarlierVersion =
+    "CREATE INDEX idx_sales_created_status_total ON sales(created_at, status, total);"
+    "CREATE INDEX idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total);"
+    "DROP INDEX idx_inventory_movements_product;"
+    "CREATE INDEX idx_inventory_movements_product ON inventory_movements(product_id);"
+    "CREATE INDEX idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)";
+
 // A file that still has the covered indexes loses them once, and the reads they served
 // are served from an index alone all the same.
 TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
   start();
   {
     auto conn = raw();
-    // As the steps of an earlier version left them.
-    conn.exec(
-        "CREATE INDEX idx_sales_created_status_total ON sales(created_at, status, total);"
-        "CREATE INDEX idx_sale_items_sale_product ON sale_items(sale_id, product_id, quantity, line_total);"
-        "DROP INDEX idx_inventory_movements_product;"
-        "CREATE INDEX idx_inventory_movements_product ON inventory_movements(product_id);"
-        "CREATE INDEX idx_inventory_movements_product_created ON inventory_movements(product_id, created_at)");
+    conn.exec(kCoveredIndexesOfAnEarlierVersion);
   }
   {
     CapturedLog schema(log::kSchema);
@@ -1053,17 +1060,23 @@ TEST_F(MigrationTest, SalesMadeBeforeTheRoundOffWasKeptReadNone) {
   EXPECT_TRUE(ok("sales_get_by_id", R"({"id":1})")["round_off_amount"].is_null());
 }
 
+// Today's file as it was before refunds kept their pieces.
+std::string without_refund_pieces() {
+  std::string drop;
+  for (const char* column : {"discount", "cgst_amount", "sgst_amount", "igst_amount", "cess_amount", "vat_amount",
+                             "service_charge", "service_charge_gst"})
+    drop += std::string("ALTER TABLE return_items DROP COLUMN ") + column + ";";
+  return drop +
+         "ALTER TABLE sales_returns DROP COLUMN service_charge; ALTER TABLE sales_returns DROP COLUMN "
+         "service_charge_gst;";
+}
+
 // A file whose returns were booked before refunds kept their pieces gets the columns; its
 // lines keep no discount (NULL), which is how the list knows them, and nothing refunded.
 TEST_F(MigrationTest, ReturnsMadeBeforeTheirPiecesWereKeptReadNone) {
   start();
   const long long before_step = step_named("keep the pieces of each refund");
-  std::string drop;
-  for (const char* column : {"discount", "cgst_amount", "sgst_amount", "igst_amount", "cess_amount", "vat_amount",
-                             "service_charge", "service_charge_gst"})
-    drop += std::string("ALTER TABLE return_items DROP COLUMN ") + column + ";";
-  exec(drop +
-       "ALTER TABLE sales_returns DROP COLUMN service_charge; ALTER TABLE sales_returns DROP COLUMN service_charge_gst;"
+  exec(without_refund_pieces() +
        "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'asha', 'x', 'Asha', 'cashier');"
        "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) "
        "VALUES (1, 'INV-1', 1, 20, 20, 'cash');"
@@ -1085,6 +1098,12 @@ TEST_F(MigrationTest, ReturnsMadeBeforeTheirPiecesWereKeptReadNone) {
   expect_added_columns(conn);
 }
 
+// The product search's insert trigger as an older version wrote it.
+const char* const kOlderSearchTrigger =
+    "DROP TRIGGER product_search_insert;"
+    "CREATE TRIGGER product_search_insert AFTER INSERT ON products BEGIN "
+    "INSERT INTO product_search (rowid, name) VALUES (NEW.id, NEW.name); END;";
+
 // A file whose product search triggers are an older version's, with an index they let
 // drift: a record before the renewal gets today's triggers and every product indexed
 // again; a record past it is left as it is (its start does not look).
@@ -1098,10 +1117,7 @@ TEST_F(MigrationTest, ChangedSearchTriggersReachAFileWithTheOldOnes) {
   } cases[] = {{0, true}, {renewed_at, false}};
   for (const auto& c : cases) {
     exec(
-        "DELETE FROM products; DELETE FROM product_search;"
-        "DROP TRIGGER product_search_insert;"
-        "CREATE TRIGGER product_search_insert AFTER INSERT ON products BEGIN "
-        "INSERT INTO product_search (rowid, name) VALUES (NEW.id, NEW.name); END;"
+        "DELETE FROM products; DELETE FROM product_search;" + std::string(kOlderSearchTrigger) +
         "INSERT INTO products (id, name, sku, price) VALUES (1, 'Assam Tea', 'TEA-001', 120), (2, 'Basmati', 'RICE-5', "
         "80);"
         "DELETE FROM product_search WHERE rowid = 2;"
@@ -1116,6 +1132,182 @@ TEST_F(MigrationTest, ChangedSearchTriggersReachAFileWithTheOldOnes) {
               (c.renewed ? Rows{"1|Assam Tea|TEA-001", "2|Basmati|RICE-5"} : Rows{"1|Assam Tea|NULL"}))
         << "record " << c.record;
     EXPECT_EQ(scalar_int("PRAGMA user_version"), renewed_at);
+  }
+}
+
+// ---- the shape an older file reaches ----------------------------------------------------
+
+// The shape of a fresh file as the committed schema file writes it: the file run in an
+// empty database, as a newcomer would load it.
+std::vector<std::string> written_shape() {
+  std::ifstream in(OSTRIVEL_SCHEMA_FILE);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << OSTRIVEL_SCHEMA_FILE << " cannot be read";
+  SQLite::Database conn(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  conn.exec(text.str());
+  return db::schema_shape(conn);
+}
+
+// What `got` has that `want` lacks ("+ "), and what it lacks ("- "), one line each.
+std::string shape_difference(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  std::vector<std::string> extra, missing;
+  std::set_difference(got.begin(), got.end(), want.begin(), want.end(), std::back_inserter(extra));
+  std::set_difference(want.begin(), want.end(), got.begin(), got.end(), std::back_inserter(missing));
+  std::string out;
+  for (const auto& line : extra) out += "+ " + line + "\n";
+  for (const auto& line : missing) out += "- " + line + "\n";
+  return out;
+}
+
+// The tables the steps fill from others (the product search, the sale lines by day, the
+// stock figures): a step may file them afresh, so only the shop's own rows are compared.
+bool is_derived(const std::string& table) {
+  return table.starts_with("product_search") || table.starts_with("sale_day") || table.starts_with("stock_");
+}
+
+// A shop's rows that every file from the base schema on can hold: only the columns the
+// base schema and the second batch had, in the tables the steps change.
+const char* const kShopRows = R"SQL(
+INSERT INTO users (id, username, password_hash, full_name, role) VALUES
+  (1, 'owner', 'x', 'Owner', 'admin'), (2, 'till', 'x', 'Till', 'cashier');
+INSERT INTO categories (id, name) VALUES (1, 'Tea');
+INSERT INTO products (id, item_code, name, sku, category_id, price, stock_quantity, low_stock_threshold) VALUES
+  (1, 'A1', 'Masala Chai', 'TEA-1', 1, 20, 50, 10), (2, 'A2', 'Samosa', NULL, 1, 15, 3, 10);
+INSERT INTO inventory_movements (id, product_id, type, quantity_change, reference_id, reason, user_id, created_at) VALUES
+  (1, 1, 'purchase', 50, NULL, 'opening', 1, '2024-11-02 09:00:00'),
+  (2, 2, 'sale', -2, 1, NULL, 2, '2024-11-02 10:15:00');
+INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, payment_status, created_at) VALUES
+  (1, 'INV/24-25/0031', 2, 30, 31.5, 'upi', 'completed', '2024-11-02 10:15:00');
+INSERT INTO sale_items (id, sale_id, product_id, item_code, product_name, quantity, unit_price, gst_rate, cgst_amount,
+                        sgst_amount, taxable_amount, line_total) VALUES
+  (1, 1, 2, 'A2', 'Samosa', 2, 15, 5, 0.75, 0.75, 30, 31.5);
+INSERT INTO sale_payments (id, sale_id, amount, method, created_at) VALUES (1, 1, 31.5, 'upi', '2024-11-02 10:15:00');
+INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, total) VALUES
+  (1, 'CN/24-25/0001', 1, 'INV/24-25/0031', 1, 15, 15.75);
+INSERT INTO return_items (id, return_id, sale_item_id, product_id, product_name, quantity, unit_price, tax_amount,
+                          line_total) VALUES (1, 1, 1, 2, 'Samosa', 1, 15, 0.75, 15.75);
+INSERT INTO tables_restaurant (id, name) VALUES (1, 'T1');
+INSERT INTO table_orders (id, table_id, status, opened_by, opened_at, sale_id, order_no, invoice_number) VALUES
+  (1, 1, 'closed', 2, '2024-11-02 10:00:00', 1, 4, 'INV/24-25/0031');
+INSERT INTO table_order_items (id, order_id, product_id, name, code, price, quantity, gst_rate, kot_number) VALUES
+  (1, 1, 2, 'Samosa', 'A2', 15, 2, 5, 1);
+INSERT INTO parties (id, name, type) VALUES (1, 'Dairy Co', 'vendor');
+)SQL";
+
+class OlderShapeTest : public MigrationTest {
+ protected:
+  // Starts again from no file at all.
+  void forget_the_file() {
+    state_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db_file().string() + suffix);
+  }
+
+  // Starts the file as it is and expects the shape of a fresh file, with every row that
+  // was in it before still there as it was (the rows the start adds, such as the default
+  // settings, aside), over the columns it had then but those the steps change on purpose
+  // ("table.column").
+  void expect_brought_up_to_date(const std::string& what, const std::set<std::string>& changed_on_purpose = {}) {
+    std::map<std::string, Rows> before;
+    std::map<std::string, std::vector<std::string>> columns;
+    {
+      auto conn = raw();
+      for (const auto& table : names_of(conn, "table")) {
+        if (is_derived(table)) continue;
+        for (const auto& column : columns_of(conn, table))
+          if (!changed_on_purpose.count(table + "." + column)) columns[table].push_back(column);
+        before[table] = rows_of(conn, table, columns[table]);
+      }
+    }
+    start();
+    auto conn = raw();
+    EXPECT_EQ(shape_difference(expected_, db::schema_shape(conn)), "") << what;
+    for (auto& [table, rows] : before) {
+      Rows after = rows_of(conn, table, columns[table]);
+      std::sort(rows.begin(), rows.end());
+      std::sort(after.begin(), after.end());
+      Rows lost;
+      std::set_difference(rows.begin(), rows.end(), after.begin(), after.end(), std::back_inserter(lost));
+      EXPECT_EQ(lost, Rows{}) << what << ": rows of " << table << " lost or changed";
+    }
+  }
+
+  const std::vector<std::string> expected_ = written_shape();
+};
+
+TEST_F(OlderShapeTest, AFreshFileHasTheShapeTheSchemaFileWrites) {
+  start();
+  auto conn = raw();
+  EXPECT_EQ(shape_difference(expected_, db::schema_shape(conn)), "")
+      << "src/db/current_schema.sql is stale: cmake --build build --target refresh_schema";
+}
+
+// Each older shape these tests write reaches the shape of a fresh file at its first start.
+TEST_F(OlderShapeTest, EachOlderFileReachesTheShapeOfAFreshFileWithItsRows) {
+  const auto from_fresh = [&](const std::string& sql) {
+    return [this, sql] {
+      start();
+      exec(sql);
+    };
+  };
+  const auto at_record_before = [&](const char* step, const std::string& sql) {
+    return [this, step, sql] {
+      start();
+      exec(sql + "PRAGMA user_version = " + std::to_string(step_named(step)) + ";");
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    std::set<std::string> changed_on_purpose;
+  } cases[] = {
+      {"an earlier version's tables and rows",
+       [this] { write_older_database(kOlderTables, kOlderRows); },
+       {"table_orders.status"}},  // "settled" became "closed"
+      {"recipes that could not be made",
+       from_fresh(std::string(kShopRows) +
+                  "DROP TABLE recipe_items; ALTER TABLE products DROP COLUMN is_raw_material;")},
+      {"a speed index that could not be made",
+       from_fresh(std::string(kShopRows) + "DROP INDEX idx_products_sku_nocase;")},
+      {"the covered indexes of an earlier version",
+       from_fresh(std::string(kShopRows) + kCoveredIndexesOfAnEarlierVersion)},
+      {"sales before the round-off was kept",
+       at_record_before("keep what each sale was rounded by",
+                        std::string(kShopRows) + "ALTER TABLE sales DROP COLUMN round_off_amount;")},
+      {"returns before their pieces were kept",
+       at_record_before("keep the pieces of each refund", std::string(kShopRows) + without_refund_pieces())},
+      {"the product search triggers of an older version",
+       at_record_before("renew the product search triggers", std::string(kOlderSearchTrigger) + kShopRows)},
+  };
+  for (const auto& c : cases) {
+    forget_the_file();
+    c.write();
+    state_.reset();
+    expect_brought_up_to_date(c.what, c.changed_on_purpose);
+  }
+}
+
+// Each recorded step from the record before it: a file that the steps before it made, with
+// a shop's rows in it, reaches the shape of a fresh file and keeps every row.
+TEST_F(OlderShapeTest, EachRecordedStepRunsFromTheRecordBeforeIt) {
+  const auto steps = db::recorded_steps();
+  for (std::size_t record = 0; record < steps.size(); ++record) {
+    const std::string what = std::string("from the record before \"") + steps[record].what + "\"";
+    forget_the_file();
+    std::filesystem::create_directories(data_dir());
+    {
+      SQLite::Database conn(db_file().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      conn.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+      conn.exec(db::BASE_SCHEMA);
+      ASSERT_TRUE(db::migrate(conn).ok()) << what;
+      db::run_recorded_steps(conn, steps.first(record));
+      ASSERT_EQ(conn.execAndGet("PRAGMA user_version").getInt64(), static_cast<std::int64_t>(record)) << what;
+      conn.exec(kShopRows);
+    }
+    CapturedLog schema(log::kSchema);
+    expect_brought_up_to_date(what);
+    EXPECT_TRUE(schema.errors().empty()) << what << ": " << schema.errors().front();
+    EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(steps.size())) << what;
   }
 }
 

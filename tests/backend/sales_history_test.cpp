@@ -148,7 +148,8 @@ TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
                                             "total",
                                             "user_name",
                                             "vat_amount"}));
-  EXPECT_EQ(detail["customer_gstin"], "29ABCDE1234F1Z5");  // the customer's own, not the typed copy
+  // The GSTIN the sale was billed with, as its prints read it, not the customer's as it is now.
+  EXPECT_EQ(detail["customer_gstin"], "typed at the counter");
   EXPECT_EQ(detail["is_interstate"], true);
   EXPECT_EQ(detail["user_name"], "Asha Rao");
   ASSERT_EQ(detail["items"].size(), 2u);

@@ -43,36 +43,41 @@ class SalesReturnTest : public SalesTest {
   }
 
   // Records the return after asking for its preview; the reply. The return is booked as it
-  // was previewed, and it holds together: no piece below nothing, the header the sum of
-  // its lines, each line's taxes its tax, its quantity at its rate less its discount its
-  // taxable value, and the pieces adding up to the total.
+  // was previewed, and it holds together: no piece below nothing (the discount included),
+  // CGST and SGST equal, the header the sum of its lines, each line's taxes its tax, its
+  // quantity at its rate less its discount its taxable value, and the pieces adding up to
+  // the total.
   json return_as_previewed(std::int64_t sale, const json& elements, const std::string& what) {
     last_preview_ =
         ok("sales_returns_preview", R"({"saleId":)" + std::to_string(sale) + R"(,"items":)" + elements.dump() + "}");
     const json& preview = last_preview_;
     const json reply = ok("sales_returns_create", return_args(sale, elements));
-    for (const char* key : {"subtotal", "tax_amount", "service_charge", "service_charge_gst", "total"})
+    for (const char* key :
+         {"subtotal", "tax_amount", "service_charge", "service_charge_gst", "round_off", "total", "adjusted"})
       EXPECT_EQ(reply[key], preview[key]) << what << ": " << key << " as previewed";
+    EXPECT_EQ(preview["cgst_amount"], preview["sgst_amount"]) << what << ": CGST and SGST";
     auto cents = [](double amount) { return std::llround(amount * 100); };
     auto conn = raw();
     SQLite::Statement lines(conn,
                             "SELECT sale_item_id, product_id, quantity, unit_price, discount, line_total, cgst_amount, "
                             "sgst_amount, igst_amount, cess_amount, vat_amount, tax_amount, service_charge, "
-                            "service_charge_gst FROM return_items WHERE return_id = ?1 ORDER BY id");
+                            "service_charge_gst, round_off FROM return_items WHERE return_id = ?1 ORDER BY id");
     lines.bind(1, reply["id"].get<std::int64_t>());
-    const char* const columns[] = {"sale_item_id", "product_id",  "quantity",       "unit_price",        "discount",
-                                   "line_total",   "cgst_amount", "sgst_amount",    "igst_amount",       "cess_amount",
-                                   "vat_amount",   "tax_amount",  "service_charge", "service_charge_gst"};
-    long long sums[4] = {};  // taxable, tax, service charge, its GST
+    const char* const columns[] = {"sale_item_id", "product_id",  "quantity",       "unit_price",         "discount",
+                                   "line_total",   "cgst_amount", "sgst_amount",    "igst_amount",        "cess_amount",
+                                   "vat_amount",   "tax_amount",  "service_charge", "service_charge_gst", "round_off"};
+    long long sums[5] = {};  // taxable, tax, service charge, its GST, round-off
     std::size_t n = 0;
     for (; lines.executeStep(); ++n) {
       if (n >= preview["items"].size()) break;
       const json& shown = preview["items"][n];
-      for (int c = 0; c < 14; ++c)
+      for (int c = 0; c < 15; ++c)
         EXPECT_EQ(lines.getColumn(c).getDouble(), shown[columns[c]].get<double>())
             << what << ", line " << n + 1 << ": " << columns[c] << " as previewed";
-      for (int c = 5; c < 14; ++c)
+      for (int c = 4; c < 15; ++c)
         EXPECT_GE(lines.getColumn(c).getDouble(), 0) << what << ", line " << n + 1 << ": " << columns[c];
+      EXPECT_EQ(lines.getColumn(6).getDouble(), lines.getColumn(7).getDouble())
+          << what << ", line " << n + 1 << ": CGST and SGST";
       const double quantity = lines.getColumn(2).getDouble(), rate = lines.getColumn(3).getDouble();
       EXPECT_EQ(cents(quantity * rate) - cents(lines.getColumn(4).getDouble()), cents(lines.getColumn(5).getDouble()))
           << what << ", line " << n + 1 << ": quantity x rate - discount";
@@ -83,20 +88,23 @@ class SalesReturnTest : public SalesTest {
       sums[1] += taxes;
       sums[2] += cents(lines.getColumn(12).getDouble());
       sums[3] += cents(lines.getColumn(13).getDouble());
+      sums[4] += cents(lines.getColumn(14).getDouble());
     }
     EXPECT_EQ(n, preview["items"].size()) << what;
     EXPECT_EQ(sums[0], cents(reply["subtotal"])) << what;
     EXPECT_EQ(sums[1], cents(reply["tax_amount"])) << what;
     EXPECT_EQ(sums[2], cents(reply["service_charge"])) << what;
     EXPECT_EQ(sums[3], cents(reply["service_charge_gst"])) << what;
-    EXPECT_EQ(sums[0] + sums[1] + sums[2] + sums[3], cents(reply["total"])) << what;
-    SQLite::Statement header(
-        conn,
-        "SELECT subtotal, tax_amount, service_charge, service_charge_gst, total FROM sales_returns WHERE id = ?1");
+    EXPECT_EQ(sums[4], cents(reply["round_off"])) << what;
+    EXPECT_EQ(sums[0] + sums[1] + sums[2] + sums[3] + sums[4], cents(reply["total"])) << what;
+    SQLite::Statement header(conn,
+                             "SELECT subtotal, tax_amount, service_charge, service_charge_gst, round_off, total, "
+                             "adjusted FROM sales_returns WHERE id = ?1");
     header.bind(1, reply["id"].get<std::int64_t>());
     EXPECT_TRUE(header.executeStep()) << what;
     int c = 0;
-    for (const char* key : {"subtotal", "tax_amount", "service_charge", "service_charge_gst", "total"})
+    for (const char* key :
+         {"subtotal", "tax_amount", "service_charge", "service_charge_gst", "round_off", "total", "adjusted"})
       EXPECT_EQ(header.getColumn(c++).getDouble(), reply[key].get<double>()) << what << ": the stored " << key;
     return reply;
   }
@@ -138,8 +146,9 @@ TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
     const int product = c.lines[c.line_index]["product_id"];
     auto reply =
         ok_ordered("sales_returns_create", return_args(sale, json::array({take(line_id, product, c.quantity)})));
-    EXPECT_EQ(keys_of(reply), (std::vector<std::string>{"id", "invoice_number", "return_number", "service_charge",
-                                                        "service_charge_gst", "subtotal", "tax_amount", "total"}))
+    EXPECT_EQ(keys_of(reply),
+              (std::vector<std::string>{"adjusted", "id", "invoice_number", "return_number", "round_off",
+                                        "service_charge", "service_charge_gst", "subtotal", "tax_amount", "total"}))
         << c.what;
     EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), c.line_total) << c.what;
     EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), c.tax) << c.what;
@@ -204,6 +213,7 @@ TEST_F(SalesReturnTest, PartsOfABillAddUpToWhatWasPaid) {
             << part << ": " << tax;
       EXPECT_DOUBLE_EQ(reply["service_charge"].get<double>(), refund.value("service_charge", 0.0)) << part;
       EXPECT_DOUBLE_EQ(reply["service_charge_gst"].get<double>(), refund.value("service_charge_gst", 0.0)) << part;
+      EXPECT_DOUBLE_EQ(reply["round_off"].get<double>(), refund.value("round_off", 0.0)) << part;
       EXPECT_DOUBLE_EQ(reply["total"].get<double>(), refund["total"].get<double>()) << part;
       EXPECT_GE(reply["total"].get<double>(), 0) << part;
       refunded += std::llround(reply["total"].get<double>() * 100);
@@ -213,7 +223,8 @@ TEST_F(SalesReturnTest, PartsOfABillAddUpToWhatWasPaid) {
     if (all_back) {
       EXPECT_EQ(refunded, std::llround(c["paid"].get<double>() * 100))
           << what << ": the whole bill refunds what was paid";
-      EXPECT_NEAR(scalar_real("SELECT SUM(ri.line_total + ri.tax_amount + ri.service_charge + ri.service_charge_gst) "
+      EXPECT_NEAR(scalar_real("SELECT SUM(ri.line_total + ri.tax_amount + ri.service_charge + ri.service_charge_gst + "
+                              "ri.round_off) "
                               "FROM return_items ri JOIN sale_items si ON si.id = ri.sale_item_id WHERE si.sale_id = " +
                               std::to_string(sale)),
                   c["paid"].get<double>(), 0.001)
@@ -416,22 +427,43 @@ std::vector<json> returns_in_parts(Dice& dice, std::int64_t first_line, const js
   return returns;
 }
 
+// Money in paise as the page shows it: the two decimals of the exact value.
+long long shown_paise(double amount) { return std::llround(static_cast<long double>(amount) * 100.0L); }
+
 // 500 random bills from the till and from settled tables, each returned whole in random
-// parts: every return is booked as previewed, holds together and is never below nothing,
-// and the returns of a bill refund exactly what was paid for it.
+// parts: every return is booked as previewed, holds together (CGST and SGST equal, no
+// negative piece or discount) and is never below nothing; the returns of a bill refund
+// exactly its total as printed, never more; and a bill whose payment covers what it
+// charged beside its goods gives back every tax, the service charge and its GST whole.
 TEST_F(SalesReturnTest, RandomBillsReturnedInPartsRefundWhatWasPaid) {
   Dice dice(20250615);
+  const char* const taxes[] = {"cgst_amount", "sgst_amount", "igst_amount", "cess_amount", "vat_amount"};
   for (int n = 0; n < 500; ++n) {
     const json data = n % 2 ? table_bill(dice) : till_bill(dice);
     const auto sale = sell(data);
     const std::string what = "bill " + std::to_string(n) + " " + data.dump();
-    long long refunded = 0;
+    long long charged[7] = {};  // each tax of the goods, the service charge and its GST
+    double goods_taxes = 0;
+    for (const auto& item : data["items"])
+      for (int t = 0; t < 5; ++t) charged[t] += shown_paise(item.value(taxes[t], 0.0));
+    for (const char* tax : taxes) goods_taxes += data.value(tax, 0.0);
+    charged[5] = shown_paise(data.value("service_charge", 0.0));
+    charged[6] = charged[5] > 0 ? std::max(0LL, shown_paise(data["tax_amount"].get<double>() - goods_taxes)) : 0;
+    long long refunded = 0, given_back[7] = {};
     for (const auto& elements : returns_in_parts(dice, first_line_of(sale), data["items"])) {
       const auto reply = return_as_previewed(sale, elements, what);
       EXPECT_GE(reply["total"].get<double>(), 0) << what;
       refunded += std::llround(reply["total"].get<double>() * 100);
+      for (int t = 0; t < 5; ++t) given_back[t] += std::llround(last_preview_[taxes[t]].get<double>() * 100);
+      given_back[5] += std::llround(reply["service_charge"].get<double>() * 100);
+      given_back[6] += std::llround(reply["service_charge_gst"].get<double>() * 100);
     }
-    ASSERT_EQ(refunded, std::llround(data["total"].get<double>() * 100)) << what;
+    const long long printed = shown_paise(data["total"].get<double>());
+    ASSERT_EQ(refunded, printed) << what << ": the whole bill refunds its total as printed";
+    long long all_charged = 0;
+    for (auto piece : charged) all_charged += piece;
+    if (printed < all_charged) continue;
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(given_back[k], charged[k]) << what << ": charge " << k << " given back";
   }
 }
 
@@ -451,9 +483,124 @@ TEST_F(SalesReturnTest, TheLastPartClosesALineWhateverEarlierPartsRefunded) {
       std::to_string(tea) + ", 1, 'Tea', 1, 33.33, 6, 33.33), (7, " + std::to_string(tea) +
       ", 1, 'Tea', 1, 33.33, 6, 33.33)");
   auto reply = ok("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)})));
-  EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), 33.34);
+  // 33.34 is a paisa beyond a unit at its rate before tax (118 with 18 % in it is 100.00,
+  // 33.33 a unit): that paisa is rounding.
+  EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), 33.33);
+  EXPECT_DOUBLE_EQ(reply["round_off"].get<double>(), 0.01);
   EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), 6);
   EXPECT_NEAR(scalar_real("SELECT SUM(total) FROM sales_returns"), 118, 0.001);
+}
+
+// What is owed on a bill is its total less what was paid and what its credit notes gave
+// back: a return first cancels what is owed, and only the rest is handed back.
+TEST_F(SalesReturnTest, AReturnFirstCancelsWhatIsOwed) {
+  struct Case {
+    const char* what;
+    double paid;  // when the bill was made
+    int shirts;  // of the two, returned
+    // After the return: what it set against the bill, what is still owed, the status.
+    double adjusted, due;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"on credit, returned whole", 0, 2, 472, 0, "completed"},
+      {"on credit, one of two returned", 0, 1, 236, 236, "pending"},
+      {"100 paid, one of two returned", 100, 1, 236, 136, "partial"},
+      {"400 paid, one of two returned", 400, 1, 72, 0, "completed"},
+      {"paid in full, one returned", 472, 1, 0, 0, "completed"},
+  };
+  for (const auto& c : cases) {
+    json data = bill(json::array({taxed(kTea, "Shirt", 2, 200, 0, 400, 18)}), 472);
+    data["amount_received"] = c.paid;
+    data["payment_status"] = c.paid >= 472 ? "completed" : c.paid > 0 ? "partial" : "pending";
+    const auto sale = sell(data);
+    const std::string id = std::to_string(sale);
+    const json items = json::array({take(first_line_of(sale), kTea, c.shirts)});
+    const auto preview = ok("sales_returns_preview", R"({"saleId":)" + id + R"(,"items":)" + items.dump() + "}");
+    const auto reply = ok("sales_returns_create", return_args(sale, items));
+    EXPECT_DOUBLE_EQ(preview["adjusted"].get<double>(), c.adjusted) << c.what;
+    EXPECT_DOUBLE_EQ(reply["adjusted"].get<double>(), c.adjusted) << c.what;
+    EXPECT_DOUBLE_EQ(reply["total"].get<double>(), 236.0 * c.shirts) << c.what;
+    const auto summary = ok("sales_payment_summary", R"({"saleId":)" + id + "}");
+    EXPECT_DOUBLE_EQ(summary["credited"].get<double>(), 236.0 * c.shirts) << c.what;
+    EXPECT_DOUBLE_EQ(summary["due"].get<double>(), c.due) << c.what;
+    EXPECT_EQ(summary["payment_status"], c.status) << c.what;
+    EXPECT_EQ(scalar_text("SELECT payment_status FROM sales WHERE id = " + id), c.status) << c.what;
+    // The credit note keeps what it set against the bill.
+    for (const auto& note : ok("sales_returns_get_all")) {
+      if (note["id"] != reply["id"]) continue;
+      EXPECT_DOUBLE_EQ(note["adjusted"].get<double>(), c.adjusted) << c.what;
+    }
+  }
+}
+
+TEST_F(SalesReturnTest, APaymentAfterAReturnTakesOnlyWhatIsStillOwed) {
+  json data = bill(json::array({taxed(kTea, "Shirt", 2, 200, 0, 400, 18)}), 472);
+  data["amount_received"] = 100;
+  data["payment_status"] = "partial";
+  const auto sale = sell(data);
+  const std::string id = std::to_string(sale);
+  ok("sales_returns_create", return_args(sale, json::array({take(first_line_of(sale), kTea, 1)})));
+  auto pay = [&](double amount) {
+    return R"({"saleId":)" + id + R"(,"amount":)" + json(amount).dump() + R"(,"method":"cash"})";
+  };
+  const std::string before = ledger();
+  EXPECT_EQ(refused("sales_record_payment", pay(136.01)),
+            "Only 136.00 is owed on this bill and 100.00 has already been paid; 236.00 came back on credit notes.");
+  EXPECT_EQ(ledger(), before);
+  const auto summary = ok("sales_record_payment", pay(136));
+  EXPECT_DOUBLE_EQ(summary["due"].get<double>(), 0);
+  EXPECT_EQ(summary["payment_status"], "completed");
+  EXPECT_EQ(refused("sales_record_payment", pay(1)),
+            "Only 0.00 is owed on this bill and 236.00 has already been paid; 236.00 came back on credit notes.");
+  // The restaurant's order book counts what is owed the same way.
+  json table = bill(json::array({taxed(kTea, "Shirt", 2, 200, 0, 400, 18)}), 472);
+  table["amount_received"] = 0;
+  table["payment_status"] = "pending";
+  const auto credit = sell(table);
+  exec_raw("INSERT INTO table_orders (table_id, status, sale_id) VALUES (1, 'open', " + std::to_string(credit) + ")");
+  ok("sales_returns_create", return_args(credit, json::array({take(first_line_of(credit), kTea, 1)})));
+  const auto orders = ok("table_orders_list", R"({"from":"2025-06-15","to":"2025-06-15"})");
+  ASSERT_FALSE(orders.empty());
+  EXPECT_DOUBLE_EQ(orders[0]["due"].get<double>(), 236);
+}
+
+// A sale keeps the GSTIN and state it was billed with: its detail (which the reprint
+// reads) and its credit notes show those after the customer's are edited or cleared; a
+// sale made before sales kept them reads the customer as they are now.
+TEST_F(SalesReturnTest, ASaleKeepsTheCustomerGstinItWasBilledWith) {
+  json kept = bill(json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18)}), 118);
+  kept["customer_id"] = kCustomer;
+  kept["customer_gstin"] = "29ABCDE1234F1Z5";
+  kept["customer_state_code"] = "29";
+  const auto sale = sell(kept);
+  json older = bill(json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18)}), 118);
+  older["customer_id"] = kCustomer;
+  const auto old_sale = sell(older);
+  for (auto id : {sale, old_sale})
+    ok("sales_returns_create", return_args(id, json::array({take(first_line_of(id), kTea, 1)})));
+  struct Case {
+    const char* what;
+    const char* edit;
+    json kept_gstin, kept_state, old_gstin, old_state;
+  };
+  const Case cases[] = {
+      {"as billed", "", "29ABCDE1234F1Z5", "29", "29ABCDE1234F1Z5", nullptr},
+      {"edited", "UPDATE customers SET gstin = '07AAACB2894G1ZP', state_code = '07'", "29ABCDE1234F1Z5", "29",
+       "07AAACB2894G1ZP", "07"},
+      {"cleared", "UPDATE customers SET gstin = NULL, state_code = NULL", "29ABCDE1234F1Z5", "29", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    if (*c.edit) exec_raw(c.edit);
+    const auto detail = ok("sales_get_by_id", R"({"id":)" + std::to_string(sale) + "}");
+    EXPECT_EQ(detail["customer_gstin"], c.kept_gstin) << c.what;
+    EXPECT_EQ(detail["customer_state_code"], c.kept_state) << c.what;
+    const auto old_detail = ok("sales_get_by_id", R"({"id":)" + std::to_string(old_sale) + "}");
+    EXPECT_EQ(old_detail["customer_gstin"], c.old_gstin) << c.what;
+    EXPECT_EQ(old_detail["customer_state_code"], c.old_state) << c.what;
+    for (const auto& note : ok("sales_returns_get_all"))
+      EXPECT_EQ(note["customer_gstin"], note["sale_id"] == sale ? c.kept_gstin : c.old_gstin) << c.what;
+  }
 }
 
 TEST_F(SalesReturnTest, StockComesBackWithAReturnMovement) {
@@ -573,26 +720,27 @@ TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
 
   auto rows = ok_ordered("sales_returns_get_all");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(keys_of(rows[0]),
-            (std::vector<std::string>{"created_at", "customer_gstin", "customer_name", "id", "invoice_number", "items",
-                                      "reason", "return_number", "sale_id", "service_charge", "service_charge_gst",
-                                      "status", "subtotal", "tax_amount", "total", "user_name"}));
+  EXPECT_EQ(keys_of(rows[0]), (std::vector<std::string>{"adjusted", "created_at", "customer_gstin", "customer_name",
+                                                        "id", "invoice_number", "items", "reason", "return_number",
+                                                        "round_off", "sale_id", "service_charge", "service_charge_gst",
+                                                        "status", "subtotal", "tax_amount", "total", "user_name"}));
   EXPECT_EQ(rows[0]["return_number"], "CN/25-26/0002");  // newest first
   EXPECT_TRUE(rows[0]["customer_name"].is_null());
   EXPECT_TRUE(rows[0]["reason"].is_null());
   EXPECT_EQ(plain(rows[1]),
             json::parse(R"({"id":1,"return_number":"CN/25-26/0001","sale_id":1,"invoice_number":"INV/25-26/0001",)"
                         R"("subtotal":100.0,"tax_amount":18.0,"service_charge":0.0,"service_charge_gst":0.0,)"
-                        R"("total":118.0,"reason":"Defective","status":"completed",)"
+                        R"("total":118.0,"adjusted":0.0,"round_off":0.0,"reason":"Defective","status":"completed",)"
                         R"("created_at":"2025-06-15 01:00:00","user_name":"Asha Rao","customer_name":"Island Stores",)"
                         R"("customer_gstin":"29ABCDE1234F1Z5","items":[{"id":1,"sale_item_id":1,"product_id":1,)"
                         R"("product_name":"Tea","hsn_code":"0902","quantity":1.0,"unit_price":100.0,"discount":0.0,)"
                         R"("cgst_amount":9.0,"sgst_amount":9.0,"igst_amount":0.0,"cess_amount":0.0,"vat_amount":0.0,)"
-                        R"("service_charge":0.0,"service_charge_gst":0.0,"tax_amount":18.0,"line_total":100.0}]})"));
+                        R"("service_charge":0.0,"service_charge_gst":0.0,"round_off":0.0,"tax_amount":18.0,)"
+                        R"("line_total":100.0}]})"));
   EXPECT_EQ(
       keys_of(rows[1]["items"][0]),
       (std::vector<std::string>{"cess_amount", "cgst_amount", "discount", "hsn_code", "id", "igst_amount", "line_total",
-                                "product_id", "product_name", "quantity", "sale_item_id", "service_charge",
+                                "product_id", "product_name", "quantity", "round_off", "sale_item_id", "service_charge",
                                 "service_charge_gst", "sgst_amount", "tax_amount", "unit_price", "vat_amount"}));
   EXPECT_TRUE(rows[0]["items"][0]["hsn_code"].is_null());
 }

@@ -374,9 +374,10 @@ TEST_F(SalesPaymentTest, TheSummaryReportsTheLedgerNotTheStoredStatus) {
   const auto credit = bill_of(100, 0, "pending");
   auto summary = ok_ordered("sales_payment_summary", R"({"saleId":)" + std::to_string(credit) + "}");
   EXPECT_EQ(keys_of(summary), field_names<commands::PaymentSummary>());
-  EXPECT_EQ(plain(summary), json::parse(R"({"sale_id":)" + std::to_string(credit) +
-                                        R"(,"invoice_number":"INV/25-26/0001","total":100.0,"paid":0.0,"due":100.0,)"
-                                        R"("payment_status":"pending","payments":[]})"));
+  EXPECT_EQ(plain(summary),
+            json::parse(R"({"sale_id":)" + std::to_string(credit) +
+                        R"(,"invoice_number":"INV/25-26/0001","total":100.0,"paid":0.0,"credited":0.0,"due":100.0,)"
+                        R"("payment_status":"pending","payments":[]})"));
   // A tiny bill with nothing paid is settled.
   EXPECT_EQ(ok("sales_payment_summary", R"({"saleId":)" + std::to_string(bill_of(0.004, 0)) + "}")["payment_status"],
             "completed");

@@ -470,7 +470,8 @@ test('a line returned a unit at a time: each review shows what the credit note b
   await openHistory();
   const row = page.getByTestId('sale-row').filter({ hasText: invoiceNumber });
   for (const figures of [
-    'Subtotal: ₹33.34 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.34',
+    // The paisa beyond a unit at its rate before tax is rounding, its own figure.
+    'Subtotal: ₹33.33 CGST: ₹3.00 SGST: ₹3.00 Round Off: ₹0.01 Refund: ₹39.34',
     'Subtotal: ₹33.33 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.33',
   ]) {
     await row.getByRole('button', { name: 'Sales Return' }).click();
@@ -581,7 +582,8 @@ test('credit-note rows multiply out: a settled table with its discount and servi
 
   // One tikka back: its share of what was paid, the service charge and its GST with it.
   const first = await returnThroughDialog(table.invoice_number, [1, 0]);
-  assert.deepEqual(first.review, [['Paneer Tikka', '-', '1', '150.00', '15.00', '135.00', '6.76', '155.94']]);
+  // The row adds up on screen: taxable, GST, and the service charge share with its GST.
+  assert.deepEqual(first.review, [['Paneer Tikka', '-', '1', '150.00', '15.00', '135.00', '6.76', '14.18', '155.94']]);
   assert.equal(
     first.figures,
     'Subtotal: ₹135.00 CGST: ₹3.38 SGST: ₹3.38 Service charge: ₹13.50 GST on service charge: ₹0.68 Refund: ₹155.94',

@@ -11,91 +11,24 @@
 #      opened by the page shows up and its print() brings up the print dialog;
 #   3. a start with a data folder that cannot be created must fail with the fatal text
 #      and leave no database behind.
-# A small GTK module (probe_module.c, built here) is loaded into the program to run the
-# steps of probe.js inside the page. Every wait follows the program's progress and is
-# bounded (waits.sh). Installs nothing.
+# The display without a window manager (so the window is placed exactly where the program
+# asks), the fresh user, the probe module that runs the steps of probe.js inside the page
+# and the waits that follow the program's progress are the window tests' shared session
+# (x11_session.sh). Installs nothing.
 set -uo pipefail
-
+name=desktop_window
 program="${1:-}"
 if [ -z "$program" ] || [ ! -x "$program" ]; then
   echo "FAIL: desktop_window: usage: $0 <path to the ostrivel program>"
   exit 2
 fi
 program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-artifacts="$here/artifacts"
-mkdir -p "$artifacts"
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
-work="$(mktemp -d /tmp/ostrivel-desktop.XXXXXX)"
-xvfb_pid=""
-app_pid=""
-failures=0
+start_display without-window-manager
 
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$app_pid" ] && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-say() { echo "desktop_window: $*"; }
-check() {  # check <description> <command...>
-  local what="$1"
-  shift
-  if "$@"; then
-    say "ok   $what"
-  else
-    say "FAIL $what"
-    failures=$((failures + 1))
-  fi
-}
-finish() {
-  if [ "$failures" -eq 0 ]; then
-    echo "PASS: desktop_window"
-    exit 0
-  fi
-  echo "FAIL: desktop_window ($failures failed checks; logs and screenshots in $artifacts)"
-  exit 1
-}
-abort() {  # a failure after which nothing else can be checked
-  say "FAIL $*"
-  failures=$((failures + 1))
-  for log in "$work"/run*.log; do
-    [ -f "$log" ] && { say "--- $(basename "$log")"; tail -n 40 "$log"; cp "$log" "$artifacts/"; }
-  done
-  finish
-}
-# wait_until <seconds> <command...>: goes on while the processes under test make progress
-source "$here/waits.sh"
-program_running() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
-
-for tool in Xvfb xdotool import convert python3 cc pkg-config; do
-  command -v "$tool" >/dev/null || abort "the tool $tool is missing (scripts/install-deps installs it)"
-done
-
-# ---- the probe module -----------------------------------------------------------------
-cc -shared -fPIC -O1 -o "$work/probe.so" "$here/probe_module.c" $(pkg-config --cflags --libs webkit2gtk-4.1) \
-  >"$work/probe-build.log" 2>&1 || { cat "$work/probe-build.log"; abort "the probe module does not build"; }
-
-# ---- a private X display --------------------------------------------------------------
-exec 3>"$work/display"
-# -noreset: without it the server resets when its last client (the readiness check)
-# leaves, and a client connecting during the reset is refused.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-wait_until 30 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-wait_until 30 xdotool getdisplaygeometry >/dev/null 2>&1 || abort "the display $DISPLAY does not answer"
-say "display $DISPLAY"
-
-# ---- a fresh user: data, config, home; a recording handler for opened addresses ------
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+# ---- a recording handler for opened addresses, in the fresh user's settings -----------
+mkdir -p "$XDG_DATA_HOME/applications"
 opened="$work/opened.txt"
 : >"$opened"
 cat >"$work/record-url" <<EOF
@@ -119,20 +52,8 @@ EOF
 data_dir="$XDG_DATA_HOME/com.zorvi.pos.windows"
 db="$data_dir/tillora.db"
 
-# start_program <run name> <probe steps>
-start_program() {
-  mkdir -p "$work/$1"
-  GTK_MODULES="$work/probe.so" OSTRIVEL_PROBE_DIR="$work/$1" OSTRIVEL_PROBE_SCRIPT="$here/probe.js" \
-    OSTRIVEL_PROBE_STEPS="$2" "$program" >"$work/$1.log" 2>&1 &
-  app_pid=$!
-}
-probe_file() { test -s "$work/$1/$2" || test -s "$work/$1/probe-error"; }
-# wait_probe <run> <step> <seconds>: sets `reply` to the JSON the step returned
-wait_probe() {
-  wait_until "$3" probe_file "$1" "$2.json" || abort "run $1: the page step $2 did not finish"
-  [ -s "$work/$1/probe-error" ] && abort "run $1: $(cat "$work/$1/probe-error")"
-  reply="$(cat "$work/$1/$2.json")"
-}
+# run <run name> <probe steps>: starts the program with this test's page steps
+run() { start_program "$program" "$here/probe.js" "$2" "$1"; }
 # placement <window id>: "x,y wxh" as the X server has it
 placement() {
   xdotool getwindowgeometry "$1" 2>/dev/null |
@@ -140,26 +61,24 @@ placement() {
 }
 main_window_id() { xdotool search --onlyvisible --name '^Ostrivel$' 2>/dev/null | head -n 1; }
 window_shown() { [ -n "$(main_window_id)" ]; }
-# json_check <json> <python expression over j>
-json_check() { python3 2>/dev/null -c 'import json,sys; j=json.loads(sys.argv[1]); sys.exit(0 if eval(sys.argv[2]) else 1)' "$1" "$2"; }
 
 # ==== run 1: first start ===================================================================
-start_program run1 "page,@go,checks,links,@close,close-window"
+run run1 "page,@go,checks,links,@close,close-window"
 wait_until 60 test -f "$db" || abort "run 1: $db was not created"
 wait_until 60 window_shown || abort "run 1: no window titled Ostrivel appeared"
 win="$(main_window_id)"
-wait_probe run1 initial 30
+wait_probe initial 30
 check "the window first appears at 620 x 430, centred on the 1280 x 800 screen" \
   json_check "$reply" "j == {'x': 330, 'y': 185, 'width': 620, 'height': 430}"
 
-wait_probe run1 page 60
+wait_probe page 60
 page="$reply"
 say "page: $page"
 check "the stored page is shown from its own origin, with the bridge" \
   json_check "$page" "j['origin'] == 'ostrivel://localhost' and j['bridge'] and j['title'] == 'Ostrivel' and j['text']"
 # The settings context loads every setting at start.
-page_called() { grep -qxF settings_get_all "$work/$1/calls.txt" 2>/dev/null; }
-check "the page asks the back end for its settings through the bridge" wait_until 30 page_called run1
+page_called() { grep -qxF settings_get_all "$probe_dir/calls.txt" 2>/dev/null; }
+check "the page asks the back end for its settings through the bridge" wait_until 30 page_called
 
 check "the database has the 18 base tables and exactly the 29 default settings" python3 - "$db" <<'EOF'
 import sqlite3, sys
@@ -202,8 +121,8 @@ check "the screenshot shows the page in its blue theme (at least 2% of the windo
   python3 -c "import sys; sys.exit(0 if float('${blue_share:-0}') >= 0.02 else 1)"
 check "the screenshot shows a drawn page, not a blank window" test "${colours:-0}" -ge 64
 
-touch "$work/run1/go"
-wait_probe run1 checks 60
+go_ahead go
+wait_probe checks 60
 checks="$reply"
 say "checks: $checks"
 jc() { check "$1" json_check "$checks" "$2"; }
@@ -247,7 +166,7 @@ jc "local storage takes a value" "j['stored'] == 'kept ostrivel://localhost'"
 geometry_centred() { [ "$(placement "$win")" = "390,240 500x320" ]; }
 check "after set_size and center the window is 500 x 320 in the middle of the screen" wait_until 10 geometry_centred
 
-wait_probe run1 links 30
+wait_probe links 30
 links="$reply"
 say "links: $links"
 check "the page stayed on the stored page after every click" json_check "$links" "j['location'] == j['before']"
@@ -263,27 +182,26 @@ check "the system handler got no other address" \
   test "$(grep -cvxE 'https://opened.example/page|https://blank.example/|https://ctrl.example/|mailto:shift@example.com|tel:\+911234567' "$opened")" = 0
 say "opened: $(tr '\n' ' ' <"$opened")"
 
-touch "$work/run1/close"
+go_ahead close
 wait_until 30 eval '! program_running' || abort "run 1: the program did not end when its window was closed"
 wait "$app_pid"
 status=$?
 app_pid=""
 check "closing the window ends the program with status 0" test "$status" -eq 0
-cp "$work/run1.log" "$artifacts/"
 
 # ==== run 2: a later start ==================================================================
-start_program run2 "page,storage,popup,@popup-seen,print"
-wait_probe run2 page 60
+run run2 "page,storage,popup,@popup-seen,print"
+wait_probe page 60
 page="$reply"
 check "on the second start the stored page is shown again" \
   json_check "$page" "j['origin'] == 'ostrivel://localhost' and j['title'] == 'Ostrivel' and j['text']"
-check "and asks the back end for its settings again" wait_until 30 page_called run2
-wait_probe run2 storage 30
+check "and asks the back end for its settings again" wait_until 30 page_called
+wait_probe storage 30
 storage="$reply"
 say "storage: $storage"
 check "local storage written in the first run is there in the second" \
   json_check "$storage" "j['stored'] == 'kept ostrivel://localhost'"
-wait_probe run2 popup 30
+wait_probe popup 30
 popup="$reply"
 say "popup: $popup"
 check "window.open gives a pop-up with the link script" json_check "$popup" "j['opened'] and j['link_taken']"
@@ -293,7 +211,7 @@ popup_shown() { [ -n "$(xdotool search --onlyvisible --name '^Ostrivel probe pri
 check "the pop-up window is shown" wait_until 30 popup_shown
 # Only now the probe asks the pop-up to print (print() holds the page, and its answer, until
 # the dialog is answered, so the test waits for the dialog instead).
-touch "$work/run2/popup-seen"
+go_ahead popup-seen
 print_dialog() { [ -n "$(xdotool search --onlyvisible --name '^Print$' 2>/dev/null)" ]; }
 if wait_until 30 print_dialog; then
   say "ok   print() in the pop-up opens the print dialog"
@@ -309,7 +227,6 @@ sys.exit(0 if c.execute("SELECT COUNT(*) FROM settings").fetchone()[0] == 29 els
 kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=""
-cp "$work/run2.log" "$artifacts/"
 
 # ==== run 3: a data folder that cannot be created ===========================================
 XDG_DATA_HOME=/proc/forbidden "$program" >"$work/run3.log" 2>&1 &

@@ -1,20 +1,10 @@
-// Steps the desktop test runs inside the page (see probe_module.c). This is the body of
-// an async function whose argument `step` names the step; it returns a JSON text.
-const bridge = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ostrivel;
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(check, ms) {
-  for (let waited = 0; waited < ms; waited += 100) {
-    const value = await check();
-    if (value) return value;
-    await pause(100);
-  }
-  return null;
-}
-// The handler's own postMessage, whatever the page's object holds later.
-const post = bridge && Object.getPrototypeOf(bridge).postMessage;
-async function call(name, args) {
-  const reply = await post.call(bridge, { name, args: JSON.stringify(args === undefined ? {} : args), probe: true });
-  return JSON.parse(reply);
+// Steps the desktop test runs inside the page (see probe_module.c), after the shared
+// prelude (probe_prelude.js: bridge, post, pause, waitFor, call). This is the body of an
+// async function whose argument `step` names the step; it returns a JSON text.
+
+// A command's whole reply, a refusal included (the checks compare refusals' texts too).
+async function answer(name, args) {
+  return JSON.parse(await post.call(bridge, { name, args: JSON.stringify(args === undefined ? {} : args), probe: true }));
 }
 
 if (step === 'page') {
@@ -43,35 +33,35 @@ if (step === 'checks') {
     }
     return post.call(bridge, message);
   };
-  out.version = await call('plugin:app|version');
-  out.name = await call('plugin:app|name');
-  out.identifier = await call('plugin:app|identifier');
-  out.settings = await call('settings_get_all');
-  out.unknown = await call('no_such_command');
-  out.numbering = await call('numbering_get_all');
-  out.has_users = await call('setup_has_users');
-  out.preview_refused = await call('numbering_update', {
+  out.version = await answer('plugin:app|version');
+  out.name = await answer('plugin:app|name');
+  out.identifier = await answer('plugin:app|identifier');
+  out.settings = await answer('settings_get_all');
+  out.unknown = await answer('no_such_command');
+  out.numbering = await answer('numbering_get_all');
+  out.has_users = await answer('setup_has_users');
+  out.preview_refused = await answer('numbering_update', {
     update: { doc_type: 'sales', prefix: 'INV', include_fy: true, separator: '/', padding: 4, reset_period: 'daily' },
   });
-  out.set_position = await call('plugin:window|set_position', { x: 0, y: 0 });
-  out.close = await call('plugin:window|close');
-  out.updater = await call('plugin:updater|check');
-  out.open_file = await call('plugin:opener|open_url', { url: 'file:///etc/passwd' });
-  out.open_mailto = await call('plugin:opener|open_url', { url: 'mailto:someone@example.com' });
-  out.open_https = await call('plugin:opener|open_url', { url: 'https://opened.example/page' });
+  out.set_position = await answer('plugin:window|set_position', { x: 0, y: 0 });
+  out.close = await answer('plugin:window|close');
+  out.updater = await answer('plugin:updater|check');
+  out.open_file = await answer('plugin:opener|open_url', { url: 'file:///etc/passwd' });
+  out.open_mailto = await answer('plugin:opener|open_url', { url: 'mailto:someone@example.com' });
+  out.open_https = await answer('plugin:opener|open_url', { url: 'https://opened.example/page' });
   out.bad_args = JSON.parse(await post.call(bridge, { name: 'settings_get_all', args: '{not json', probe: true }));
-  out.scale_factor = await call('plugin:window|scale_factor');
-  out.is_maximized = await call('plugin:window|is_maximized');
-  out.inner_before = await call('plugin:window|inner_size');
-  out.outer_before = await call('plugin:window|outer_size');
-  out.monitor = await call('plugin:window|current_monitor');
-  out.set_size_bad = await call('plugin:window|set_size', { width: 'wide' });
-  out.set_min_size = await call('plugin:window|set_min_size', { width: 360, height: 240 });
-  out.set_size = await call('plugin:window|set_size', { width: 500, height: 320 });
-  out.center = await call('plugin:window|center');
-  out.show = await call('plugin:window|show');
+  out.scale_factor = await answer('plugin:window|scale_factor');
+  out.is_maximized = await answer('plugin:window|is_maximized');
+  out.inner_before = await answer('plugin:window|inner_size');
+  out.outer_before = await answer('plugin:window|outer_size');
+  out.monitor = await answer('plugin:window|current_monitor');
+  out.set_size_bad = await answer('plugin:window|set_size', { width: 'wide' });
+  out.set_min_size = await answer('plugin:window|set_min_size', { width: 360, height: 240 });
+  out.set_size = await answer('plugin:window|set_size', { width: 500, height: 320 });
+  out.center = await answer('plugin:window|center');
+  out.show = await answer('plugin:window|show');
   out.inner_after = await waitFor(async () => {
-    const r = await call('plugin:window|inner_size');
+    const r = await answer('plugin:window|inner_size');
     return r.ok && r.value.width === 500 && r.value.height === 320 ? r : null;
   }, 10000);
   localStorage.setItem('ostrivel-probe', 'kept ' + location.origin);

@@ -1,5 +1,5 @@
-# Shared by the window-fitting and printing tests: a private X display with a window
-# manager, a fresh user, the probe module that runs page steps inside the program,
+# Shared by the desktop window tests: a private X display (with a window manager unless
+# the test asks for none), a fresh user, the probe module that runs page steps inside the program,
 # and waits that follow the program's progress (waits.sh). Sourced, not run; the sourcing
 # script sets `name` first.
 
@@ -84,6 +84,8 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 
 # ---- a private display with a window manager (frames, maximising) ----------------------
 # The sourcing script may set `screen_size` (WIDTHxHEIGHT) first; 1280x800 otherwise.
+# `start_display without-window-manager`: the bare display, where a window is placed
+# exactly where the program asks.
 screen_size="${screen_size:-1280x800}"
 start_display() {
   exec 3>"$work/display"
@@ -95,6 +97,10 @@ start_display() {
   wait_until 30 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
   wait_until 30 xdotool getdisplaygeometry >/dev/null 2>&1 || abort "the display $DISPLAY does not answer"
+  if [ "${1:-}" = without-window-manager ]; then
+    say "display $DISPLAY"
+    return
+  fi
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
   # The window manager owns the screen once it answers for the desktop count.
@@ -123,22 +129,27 @@ provision_shop() {
   web_pid=""
 }
 
-# start_program <program> <probe script> <probe steps>
+# start_program <program> <probe script> <probe steps> [<run>]: each start has its own
+# folder of page-step answers and its own log, named by <run> (a test that starts the
+# program more than once names each start).
 start_program() {
-  mkdir -p "$work/probe"
-  cat "$here/probe_prelude.js" "$2" >"$work/probe-steps.js"
-  GTK_MODULES="$work/probe.so" OSTRIVEL_PROBE_DIR="$work/probe" OSTRIVEL_PROBE_SCRIPT="$work/probe-steps.js" \
-    OSTRIVEL_PROBE_STEPS="$3" "$1" >"$work/program.log" 2>&1 &
+  local run="${4:-program}"
+  probe_dir="$work/$run-probe"
+  rm -rf "$probe_dir"
+  mkdir -p "$probe_dir"
+  cat "$here/probe_prelude.js" "$2" >"$work/$run-steps.js"
+  GTK_MODULES="$work/probe.so" OSTRIVEL_PROBE_DIR="$probe_dir" OSTRIVEL_PROBE_SCRIPT="$work/$run-steps.js" \
+    OSTRIVEL_PROBE_STEPS="$3" "$1" >"$work/$run.log" 2>&1 &
   app_pid=$!
 }
-probe_file() { test -s "$work/probe/$1" || test -s "$work/probe/probe-error"; }
+probe_file() { test -s "$probe_dir/$1" || test -s "$probe_dir/probe-error"; }
 # wait_probe <step> <seconds>: sets `reply` to the JSON the step returned
 wait_probe() {
   wait_until "$2" probe_file "$1.json" || abort "the page step $1 did not finish"
-  [ -s "$work/probe/probe-error" ] && abort "$(cat "$work/probe/probe-error")"
-  reply="$(cat "$work/probe/$1.json")"
+  [ -s "$probe_dir/probe-error" ] && abort "$(cat "$probe_dir/probe-error")"
+  reply="$(cat "$probe_dir/$1.json")"
 }
-go_ahead() { touch "$work/probe/$1"; }
+go_ahead() { touch "$probe_dir/$1"; }
 
 window_id() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 # geometry <window id>: "x y width height" of the window's content on the screen

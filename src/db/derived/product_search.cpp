@@ -16,11 +16,12 @@ auto logger() { return log::target(log::kSchema); }
 
 // A look-up that fails counts as not there.
 bool exists(SQLite::Database& conn, const char* name) {
-  return ignoring_failure([&] {
-           SQLite::Statement query(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1");
-           query.bind(1, name);
-           return query.executeStep() && query.getColumn(0).getInt64() > 0;
-         })
+  return ignoring_failure(log::kSchema,
+                          [&] {
+                            SQLite::Statement query(conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1");
+                            query.bind(1, name);
+                            return query.executeStep() && query.getColumn(0).getInt64() > 0;
+                          })
       .value_or(false);
 }
 

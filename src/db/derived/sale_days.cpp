@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/log.hpp"
 #include "core/rows.hpp"
 #include "db/derived/triggers.hpp"
 #include "db/derived/write_scope.hpp"
@@ -167,43 +168,45 @@ void unpack(const char* bytes, std::size_t size, const SaleLineSink& sink) {
 // and any filed row of those days that is not whole lines, all or none. False when that
 // failed: the stale marks then stay for a later try.
 bool file_stale_days(SQLite::Database& conn, LineScan& scan, const std::string* after, const std::string* before) {
-  return ignoring_failure([&] {
-           std::vector<std::string> days;
-           {
-             SQLite::Statement stale(conn, after ? "SELECT day FROM sale_days_stale WHERE day > ?1 AND day < ?2 UNION "
-                                                   "SELECT day FROM sale_day_lines WHERE day > ?1 AND day < ?2 "
-                                                   "AND (typeof(lines) != 'blob' OR length(lines) % 32 != 0)"
-                                                 : "SELECT day FROM sale_days_stale");
-             if (after) {
-               stale.bind(1, *after);
-               stale.bind(2, *before);
-             }
-             while (stale.executeStep())
-               if (stale.getColumn(0).isText()) days.push_back(stale.getColumn(0).getString());
-           }
-           if (days.empty()) return true;
-           SQLite::Statement store(conn,
-                                   "INSERT INTO sale_day_lines (day, lines) VALUES (?1, ?2) "
-                                   "ON CONFLICT(day) DO UPDATE SET lines = excluded.lines");
-           SQLite::Statement drop(conn, "DELETE FROM sale_day_lines WHERE day = ?1");
-           SQLite::Statement done(conn, "DELETE FROM sale_days_stale WHERE day = ?1");
-           WriteScope scope(conn, "file_sale_days");
-           std::string lines;
-           for (const auto& day : days) {
-             lines.clear();
-             scan.day(day, [&](const SaleLine& line) { pack(lines, line); });
-             SQLite::Statement& write = lines.empty() ? drop : store;
-             write.reset();
-             write.bind(1, day);
-             if (!lines.empty()) write.bindNoCopy(2, lines.data(), static_cast<int>(lines.size()));
-             write.exec();
-             done.reset();
-             done.bind(1, day);
-             done.exec();
-           }
-           scope.commit();
-           return true;
-         })
+  return ignoring_failure(log::kSchema,
+                          [&] {
+                            std::vector<std::string> days;
+                            {
+                              SQLite::Statement stale(
+                                  conn, after ? "SELECT day FROM sale_days_stale WHERE day > ?1 AND day < ?2 UNION "
+                                                "SELECT day FROM sale_day_lines WHERE day > ?1 AND day < ?2 "
+                                                "AND (typeof(lines) != 'blob' OR length(lines) % 32 != 0)"
+                                              : "SELECT day FROM sale_days_stale");
+                              if (after) {
+                                stale.bind(1, *after);
+                                stale.bind(2, *before);
+                              }
+                              while (stale.executeStep())
+                                if (stale.getColumn(0).isText()) days.push_back(stale.getColumn(0).getString());
+                            }
+                            if (days.empty()) return true;
+                            SQLite::Statement store(conn,
+                                                    "INSERT INTO sale_day_lines (day, lines) VALUES (?1, ?2) "
+                                                    "ON CONFLICT(day) DO UPDATE SET lines = excluded.lines");
+                            SQLite::Statement drop(conn, "DELETE FROM sale_day_lines WHERE day = ?1");
+                            SQLite::Statement done(conn, "DELETE FROM sale_days_stale WHERE day = ?1");
+                            WriteScope scope(conn, "file_sale_days");
+                            std::string lines;
+                            for (const auto& day : days) {
+                              lines.clear();
+                              scan.day(day, [&](const SaleLine& line) { pack(lines, line); });
+                              SQLite::Statement& write = lines.empty() ? drop : store;
+                              write.reset();
+                              write.bind(1, day);
+                              if (!lines.empty()) write.bindNoCopy(2, lines.data(), static_cast<int>(lines.size()));
+                              write.exec();
+                              done.reset();
+                              done.bind(1, day);
+                              done.exec();
+                            }
+                            scope.commit();
+                            return true;
+                          })
       .value_or(false);
 }
 
@@ -262,7 +265,7 @@ void read_sale_lines(SQLite::Database& conn, const std::string& lower, const std
   // themselves serve.
   std::optional<SQLite::Statement> filed;
   if (first_day < last_day && file_stale_days(conn, scan, &first_day, &last_day)) {
-    if (auto query = ignoring_failure([&] {
+    if (auto query = ignoring_failure(log::kSchema, [&] {
           return SQLite::Statement(conn, "SELECT lines FROM sale_day_lines WHERE day > ?1 AND day < ?2 ORDER BY day");
         }))
       filed.emplace(std::move(*query));

@@ -14,6 +14,7 @@ import { ROUNDING_DIFFERENCE, roundingDifferenceText } from '../shell/gst';
 import { printDocument, printInPopup } from '../shell/print';
 import { money, plain, textLines } from '../shell/documents/documentText';
 import { returnedAmount, type CreditNoteData } from './historyRules';
+import { settlementFigures } from './salesReturnRules';
 
 export interface CreditNoteDialogProps {
   open: boolean;
@@ -43,7 +44,13 @@ const right: CSSProperties = { textAlign: 'right' };
 
 function CreditNote({ data }: { data: CreditNoteData }) {
   const sym = data.currencySymbol;
-  const rounding = roundingDifferenceText(data.total, [data.subtotal, data.taxAmount, data.serviceCharge, data.serviceChargeGst], sym);
+  const roundOff = data.roundOff ?? 0;
+  const rounding = roundingDifferenceText(
+    data.total,
+    [data.subtotal, data.taxAmount, data.serviceCharge, data.serviceChargeGst, roundOff],
+    sym,
+  );
+  const [first, ...settled] = settlementFigures(data.total, data.adjusted ?? 0);
   return (
     <>
       <div style={{ textAlign: 'center' }}>
@@ -114,6 +121,12 @@ function CreditNote({ data }: { data: CreditNoteData }) {
           <span>{money(data.serviceChargeGst, sym)}</span>
         </div>
       )}
+      {roundOff > 0 && (
+        <div style={row}>
+          <span>Round Off</span>
+          <span>{money(roundOff, sym)}</span>
+        </div>
+      )}
       {rounding !== null && (
         <div style={row}>
           <span>{ROUNDING_DIFFERENCE}</span>
@@ -122,9 +135,15 @@ function CreditNote({ data }: { data: CreditNoteData }) {
       )}
       <div style={{ borderTop: '2px solid #000', margin: '6px 0' }} />
       <div style={{ ...row, fontWeight: 700, fontSize: '16px' }} data-testid="credit-note-total">
-        <span>REFUND TOTAL</span>
+        <span>{first.label === 'Refund' ? 'REFUND TOTAL' : 'CREDIT NOTE TOTAL'}</span>
         <span>{money(data.total, sym)}</span>
       </div>
+      {settled.map(({ label, amount }) => (
+        <div key={label} style={{ ...row, fontWeight: 700 }}>
+          <span>{label}</span>
+          <span>{money(amount, sym)}</span>
+        </div>
+      ))}
       {data.termsAndConditions && (
         <>
           <div style={dashed} />

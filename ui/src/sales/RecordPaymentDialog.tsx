@@ -161,6 +161,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
           <Box sx={{ display: 'flex', flexDirection: 'column', gap: 0.5 }} data-testid="payment-position">
             <Figure label="Bill" value={prefix + formatAmount(summary.total)} />
             <Figure label="Paid so far" value={prefix + formatAmount(summary.paid)} />
+            {summary.credited > 0 && <Figure label="Returned (credit notes)" value={prefix + formatAmount(summary.credited)} />}
             <Figure label="Still owed" value={prefix + formatAmount(summary.due)} emphasis={summary.due > 0 ? 'owed' : 'settled'} />
           </Box>
         )}

@@ -22,6 +22,7 @@ import { useAppSettings } from '../accounts';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import { returnedRefund, shownTime, type SalesReturnRow } from './historyRules';
+import { settlementFigures } from './salesReturnRules';
 
 export interface SalesReturnDetailDialogProps {
   open: boolean;
@@ -124,9 +125,18 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
           {(row.service_charge_gst ?? 0) > 0 && (
             <Typography>GST on service charge: {formatMoney(row.service_charge_gst ?? 0, symbol)}</Typography>
           )}
-          <Typography variant="h6" color="error" sx={{ fontWeight: 700 }} data-testid="return-detail-total">
-            Refund Total: {formatMoney(row.total, symbol)}
-          </Typography>
+          {(row.round_off ?? 0) > 0 && <Typography>Round Off: {formatMoney(row.round_off ?? 0, symbol)}</Typography>}
+          {!((row.adjusted ?? 0) > 0) ? (
+            <Typography variant="h6" color="error" sx={{ fontWeight: 700 }} data-testid="return-detail-total">
+              Refund Total: {formatMoney(row.total, symbol)}
+            </Typography>
+          ) : (
+            settlementFigures(row.total, row.adjusted ?? 0).map(({ label, amount }) => (
+              <Typography key={label} variant="h6" color="error" sx={{ fontWeight: 700 }}>
+                {label}: {formatMoney(amount, symbol)}
+              </Typography>
+            ))
+          )}
         </Box>
       </DialogContent>
       <DialogActions>

@@ -37,8 +37,11 @@ import { shownDay, type SaleListRow } from './historyRules';
 import {
   canGoNext,
   lineRefund,
+  lineServiceCharge,
   matchingSales,
   refundFigures,
+  reviewExtraColumns,
+  settlementFigures,
   returnItemsToSend,
   returnLinesOf,
   returnQtyEntry,
@@ -82,6 +85,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
   // Each step starts with the focus in its first field (the review, on its main button,
   // once the refund is in).
   const reviewReady = preview !== null;
+  const extra = preview ? reviewExtraColumns(preview.items) : null;
   useEffect(() => {
     if (!open) return;
     const frame = requestAnimationFrame(() => {
@@ -414,7 +418,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                 <CircularProgress size={28} />
               </Box>
             )}
-            {preview && (
+            {preview && extra && (
               <>
                 <Table size="small" data-testid="return-review">
                   <TableHead>
@@ -426,6 +430,8 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                       <TableCell align="right">Disc ({symbol})</TableCell>
                       <TableCell align="right">Taxable ({symbol})</TableCell>
                       <TableCell align="right">GST ({symbol})</TableCell>
+                      {extra.serviceCharge && <TableCell align="right">Service ({symbol})</TableCell>}
+                      {extra.roundOff && <TableCell align="right">Round Off ({symbol})</TableCell>}
                       <TableCell align="right">Total ({symbol})</TableCell>
                     </TableRow>
                   </TableHead>
@@ -439,6 +445,8 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                         <TableCell align="right">{formatAmount(item.discount)}</TableCell>
                         <TableCell align="right">{formatAmount(item.line_total)}</TableCell>
                         <TableCell align="right">{formatAmount(item.tax_amount)}</TableCell>
+                        {extra.serviceCharge && <TableCell align="right">{formatAmount(lineServiceCharge(item))}</TableCell>}
+                        {extra.roundOff && <TableCell align="right">{formatAmount(item.round_off)}</TableCell>}
                         <TableCell align="right" sx={{ fontWeight: 700 }}>
                           {formatAmount(lineRefund(item))}
                         </TableCell>
@@ -453,9 +461,17 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                       {label}: {money(amount)}
                     </Typography>
                   ))}
-                  <Typography variant="h5" color="error" sx={{ fontWeight: 700 }} data-testid="return-refund">
-                    Refund: {money(preview.total)}
-                  </Typography>
+                  {settlementFigures(preview.total, preview.adjusted).map(({ label, amount }) => (
+                    <Typography
+                      key={label}
+                      variant="h5"
+                      color="error"
+                      sx={{ fontWeight: 700 }}
+                      data-testid={label === 'Refund' || label === 'Refunded' ? 'return-refund' : undefined}
+                    >
+                      {label}: {money(amount)}
+                    </Typography>
+                  ))}
                 </Box>
               </>
             )}

@@ -270,6 +270,15 @@ describe('credit notes', () => {
     expect(creditNoteOfReturn(row, settings)).toMatchObject({ serviceCharge: 0, serviceChargeGst: 0 });
   });
 
+  it("prints the bill's rounding up taken back, and what was set against what was owed", () => {
+    expect(creditNoteOfReturn({ ...row, round_off: 0.24, adjusted: 72, total: 118.24 }, settings)).toMatchObject({
+      roundOff: 0.24,
+      adjusted: 72,
+      total: 118.24,
+    });
+    expect(creditNoteOfReturn(row, settings)).toMatchObject({ roundOff: 0, adjusted: 0 });
+  });
+
   // One tea sold at 118.00 with GST in it, taken back as the review showed it.
   const pieces = {
     cgst_amount: 9,
@@ -280,6 +289,7 @@ describe('credit notes', () => {
     tax_amount: 18,
     service_charge: 0,
     service_charge_gst: 0,
+    round_off: 0,
   };
   const booked = {
     ...pieces,
@@ -301,13 +311,15 @@ describe('credit notes', () => {
     tax_amount: 18,
     service_charge: 0,
     service_charge_gst: 0,
+    round_off: 0,
     total: 118,
+    adjusted: 0,
     reason: 'Damaged',
     notes: '',
     customerName: 'Ravi',
     customerGstin: null,
     items: [],
-    preview: { ...pieces, items: [booked], subtotal: 100, total: 118 },
+    preview: { ...pieces, items: [booked], subtotal: 100, total: 118, adjusted: 0 },
   };
 
   it('after a return prints the stored return when the list has it', () => {
@@ -319,6 +331,7 @@ describe('credit notes', () => {
     const note = creditNoteAfterReturn(completion, [], settings, new Date(2030, 0, 1, 9, 5));
     expect(note).toMatchObject({ date: '01-Jan-30, 9:05 am', reason: 'Damaged', customerName: 'Ravi', total: 118 });
     expect(note.items).toEqual([booked]);
+    expect(creditNoteAfterReturn({ ...completion, adjusted: 118 }, [], settings, new Date(2030, 0, 1))).toMatchObject({ adjusted: 118 });
   });
 });
 

@@ -36,12 +36,12 @@ export type SaleListRow = Pick<
  * rate it was sold at, less its discount, is its taxable value (`line_total`).
  */
 export type ReturnedItem = Pick<ReturnedItemRecord, 'product_name' | 'quantity' | 'unit_price' | 'tax_amount'> &
-  Partial<Pick<ReturnedItemRecord, 'hsn_code' | 'line_total' | 'discount' | 'service_charge' | 'service_charge_gst'>>;
+  Partial<Pick<ReturnedItemRecord, 'hsn_code' | 'line_total' | 'discount' | 'service_charge' | 'service_charge_gst' | 'round_off'>>;
 
 /** One recorded return (`sales_returns_get_all`), with its sale's customer and its lines. */
 export type SalesReturnRow = Omit<SalesReturnRecord, ReturnExtras | 'status' | 'items'> &
   Partial<Pick<SalesReturnRecord, ReturnExtras>> & { status: string | null; items?: ReturnedItem[] | null };
-type ReturnExtras = 'customer_name' | 'customer_gstin' | 'service_charge' | 'service_charge_gst';
+type ReturnExtras = 'customer_name' | 'customer_gstin' | 'service_charge' | 'service_charge_gst' | 'round_off' | 'adjusted';
 
 // ---- the list ----------------------------------------------------------------------
 
@@ -200,7 +200,11 @@ export interface CreditNoteData {
   /** A settled table's service charge and its GST taken back with the goods. */
   serviceCharge: number;
   serviceChargeGst: number;
+  /** The share of the bill's rounding up, printed as its own figure. */
+  roundOff: number;
   total: number;
+  /** Of the total, what was set against what was still owed on the bill; the rest was handed back. */
+  adjusted: number;
   businessName: string;
   businessAddress: string;
   businessPhone: string;
@@ -223,7 +227,9 @@ export function creditNoteOfReturn(row: SalesReturnRow, settings: SettingsMap): 
     taxAmount: row.tax_amount,
     serviceCharge: row.service_charge ?? 0,
     serviceChargeGst: row.service_charge_gst ?? 0,
+    roundOff: row.round_off ?? 0,
     total: row.total,
+    adjusted: row.adjusted ?? 0,
     ...shopHeader(settings),
     customerName: given(row.customer_name),
     customerGstin: given(row.customer_gstin),
@@ -236,9 +242,14 @@ export function returnedAmount(item: ReturnedItem): number {
   return typeof item.line_total === 'number' ? item.line_total : item.quantity * item.unit_price - (item.discount ?? 0);
 }
 
-/** What a returned line refunds: its amount, its tax, and its share of a table's service charge with its GST. */
+/**
+ * What a returned line refunds: its amount, its tax, its share of a table's service charge
+ * with its GST, and its share of the bill's rounding up.
+ */
 export function returnedRefund(item: ReturnedItem): number {
-  return returnedAmount(item) + (item.tax_amount ?? 0) + (item.service_charge ?? 0) + (item.service_charge_gst ?? 0);
+  return (
+    returnedAmount(item) + (item.tax_amount ?? 0) + (item.service_charge ?? 0) + (item.service_charge_gst ?? 0) + (item.round_off ?? 0)
+  );
 }
 
 // ---- the sales CSV -------------------------------------------------------------------
@@ -330,7 +341,9 @@ export function creditNoteAfterReturn(
         tax_amount: completion.tax_amount,
         service_charge: completion.service_charge,
         service_charge_gst: completion.service_charge_gst,
+        round_off: completion.round_off,
         total: completion.total,
+        adjusted: completion.adjusted,
         reason: completion.reason,
         status: 'completed',
         created_at: '',

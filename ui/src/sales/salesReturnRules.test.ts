@@ -5,8 +5,11 @@ import type { SaleDetailItem } from '../shell/documents/documentText';
 import {
   canGoNext,
   lineRefund,
+  lineServiceCharge,
   matchingSales,
   refundFigures,
+  reviewExtraColumns,
+  settlementFigures,
   returnItemsToSend,
   returnLinesOf,
   returnQtyEntry,
@@ -140,7 +143,9 @@ describe('the review: the refund as the back end books it', () => {
     tax_amount: 0,
     service_charge: 0,
     service_charge_gst: 0,
+    round_off: 0,
     total: 0,
+    adjusted: 0,
     ...figures,
   });
   const shown = (figures: { label: string; amount: number }[]) => figures.map(({ label, amount }) => `${label} ${amount}`);
@@ -154,12 +159,59 @@ describe('the review: the refund as the back end books it', () => {
       false,
       ['Subtotal 250', 'CGST 5', 'SGST 5', 'VAT 10', 'Service charge 25', 'GST on service charge 1.25'],
     ],
+    [
+      'a bill rounded up: the rounding its own figure',
+      { subtotal: 95.76, cgst_amount: 2, sgst_amount: 2, round_off: 0.24 },
+      false,
+      ['Subtotal 95.76', 'CGST 2', 'SGST 2', 'Round Off 0.24'],
+    ],
   ])('%s', (_, figures, interstate, expected) => {
     expect(shown(refundFigures(preview(figures), interstate))).toEqual(expected);
   });
 
-  it("a line refunds its taxable value, its tax and its share of the table's service charge", () => {
-    expect(lineRefund({ line_total: 150, tax_amount: 7.5, service_charge: 15, service_charge_gst: 0.75 })).toBe(173.25);
+  it("a line refunds its taxable value, its tax, its share of the table's service charge and of the rounding", () => {
+    expect(lineRefund({ line_total: 150, tax_amount: 7.5, service_charge: 15, service_charge_gst: 0.75, round_off: 0 })).toBe(173.25);
+    expect(lineRefund({ line_total: 47.88, tax_amount: 2, service_charge: 0, service_charge_gst: 0, round_off: 0.12 })).toBe(50);
+  });
+
+  // Each row of the review adds up on screen: taxable + GST + the service charge share
+  // (with its GST) + the round-off share is the row's total.
+  it.each<
+    [
+      string,
+      { line_total: number; tax_amount: number; service_charge: number; service_charge_gst: number; round_off: number }[],
+      boolean,
+      boolean,
+    ]
+  >([
+    ['a shop bill', [{ line_total: 100, tax_amount: 18, service_charge: 0, service_charge_gst: 0, round_off: 0 }], false, false],
+    [
+      'a settled table',
+      [{ line_total: 82.8, tax_amount: 4.14, service_charge: 8.28, service_charge_gst: 0.42, round_off: 0 }],
+      true,
+      false,
+    ],
+    ['a bill rounded up', [{ line_total: 47.88, tax_amount: 2, service_charge: 0, service_charge_gst: 0, round_off: 0.12 }], false, true],
+  ])('the review of %s shows the columns its rows need', (_, items, serviceCharge, roundOff) => {
+    const extra = reviewExtraColumns(items);
+    expect(extra).toEqual({ serviceCharge, roundOff });
+    for (const item of items) {
+      const shownPieces = [
+        item.line_total,
+        item.tax_amount,
+        extra.serviceCharge ? lineServiceCharge(item) : 0,
+        extra.roundOff ? item.round_off : 0,
+      ];
+      expect(round2(shownPieces.reduce((sum, piece) => sum + piece, 0))).toBe(lineRefund(item));
+    }
+  });
+
+  it.each<[string, number, number, string[]]>([
+    ['paid in full: all of it refunded', 236, 0, ['Refund 236']],
+    ['on credit: all of it set against the bill', 236, 236, ['Credit note 236', 'Adjusted against the bill 236', 'Refunded 0']],
+    ['part paid: what was owed first, the rest handed back', 236, 72, ['Credit note 236', 'Adjusted against the bill 72', 'Refunded 164']],
+  ])('%s', (_, total, adjusted, expected) => {
+    expect(shown(settlementFigures(total, adjusted))).toEqual(expected);
   });
 
   // The back end's own table of partial returns, each refund as it is booked: the review
@@ -175,6 +227,7 @@ describe('the review: the refund as the back end books it', () => {
     tax: number;
     service_charge?: number;
     service_charge_gst?: number;
+    round_off?: number;
     total: number;
   }
   const cases: { what: string; sale?: { is_interstate?: boolean }; refunds: BookedRefund[]; paid: number }[] = partialReturns.cases;
@@ -191,6 +244,7 @@ describe('the review: the refund as the back end books it', () => {
         tax_amount: refund.tax,
         service_charge: refund.service_charge ?? 0,
         service_charge_gst: refund.service_charge_gst ?? 0,
+        round_off: refund.round_off ?? 0,
         total: refund.total,
       }),
     );

@@ -92,15 +92,49 @@ export function matchingSales<T extends { invoice_number: string; customer_name:
   );
 }
 
-/** What a booked line refunds: its taxable value, its taxes, and its share of a table's service charge with its GST. */
-export function lineRefund(line: Pick<SalesReturnItem, 'line_total' | 'tax_amount' | 'service_charge' | 'service_charge_gst'>): number {
-  return round2(line.line_total + line.tax_amount + line.service_charge + line.service_charge_gst);
+type LineRefundPieces = Pick<SalesReturnItem, 'line_total' | 'tax_amount' | 'service_charge' | 'service_charge_gst' | 'round_off'>;
+
+/**
+ * What a booked line refunds: its taxable value, its taxes, its share of a table's
+ * service charge with its GST, and its share of the bill's rounding up.
+ */
+export function lineRefund(line: LineRefundPieces): number {
+  return round2(line.line_total + line.tax_amount + line.service_charge + line.service_charge_gst + (line.round_off ?? 0));
+}
+
+/** A line's share of a table's service charge with that charge's GST. */
+export function lineServiceCharge(line: Pick<SalesReturnItem, 'service_charge' | 'service_charge_gst'>): number {
+  return round2(line.service_charge + line.service_charge_gst);
+}
+
+/**
+ * The review's columns beside the taxable value and the GST, so that each row adds up to
+ * its total: the service charge share when any line has one, the round-off when any has one.
+ */
+export function reviewExtraColumns(items: readonly LineRefundPieces[]): { serviceCharge: boolean; roundOff: boolean } {
+  return {
+    serviceCharge: items.some((item) => lineServiceCharge(item) > 0),
+    roundOff: items.some((item) => (item.round_off ?? 0) > 0),
+  };
+}
+
+/**
+ * How a credit note settles: all of it refunded ("Refund"), or, on a bill not fully paid,
+ * its value first set against what is owed and only the rest handed back.
+ */
+export function settlementFigures(total: number, adjusted: number): { label: string; amount: number }[] {
+  if (!(adjusted > 0)) return [{ label: 'Refund', amount: total }];
+  return [
+    { label: 'Credit note', amount: total },
+    { label: 'Adjusted against the bill', amount: adjusted },
+    { label: 'Refunded', amount: round2(Math.max(0, total - adjusted)) },
+  ];
 }
 
 /**
  * The figures under the review, each a label and its amount, adding up to the refund:
  * the subtotal; the IGST of an interstate sale, else the CGST and SGST; then, when they
- * are not 0, the cess, the VAT, and a table's service charge and its GST.
+ * are not 0, the cess, the VAT, a table's service charge and its GST, and the round-off.
  */
 export function refundFigures(preview: SalesReturnPreview, interstate: boolean): { label: string; amount: number }[] {
   const figures = [{ label: 'Subtotal', amount: preview.subtotal }];
@@ -111,6 +145,7 @@ export function refundFigures(preview: SalesReturnPreview, interstate: boolean):
     ['VAT', preview.vat_amount],
     ['Service charge', preview.service_charge],
     ['GST on service charge', preview.service_charge_gst],
+    ['Round Off', preview.round_off],
   ];
   for (const [label, amount] of extras) if (amount > 0) figures.push({ label, amount });
   return figures;

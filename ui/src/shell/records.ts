@@ -454,6 +454,7 @@ export interface PaymentSummary {
   invoice_number: string;
   total: number;
   paid: number;
+  credited: number;
   due: number;
   payment_status: string;
   payments: SalePayment[];
@@ -791,6 +792,7 @@ export interface SalesPeriodRow {
 }
 
 export interface SalesReturn {
+  adjusted: number;
   created_at: string;
   customer_gstin: string | null;
   customer_name: string | null;
@@ -799,6 +801,7 @@ export interface SalesReturn {
   items: SalesReturnItem[];
   reason: string | null;
   return_number: string;
+  round_off: number;
   sale_id: number;
   service_charge: number;
   service_charge_gst: number;
@@ -810,9 +813,11 @@ export interface SalesReturn {
 }
 
 export interface SalesReturnCreated {
+  adjusted: number;
   id: number;
   invoice_number: string;
   return_number: string;
+  round_off: number;
   service_charge: number;
   service_charge_gst: number;
   subtotal: number;
@@ -831,6 +836,7 @@ export interface SalesReturnItem {
   product_id: number;
   product_name: string;
   quantity: number;
+  round_off: number;
   sale_item_id: number;
   service_charge: number;
   service_charge_gst: number;
@@ -841,10 +847,12 @@ export interface SalesReturnItem {
 }
 
 export interface SalesReturnPreview {
+  adjusted: number;
   cess_amount: number;
   cgst_amount: number;
   igst_amount: number;
   items: SalesReturnItem[];
+  round_off: number;
   service_charge: number;
   service_charge_gst: number;
   sgst_amount: number;

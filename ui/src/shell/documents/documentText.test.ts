@@ -4,6 +4,7 @@ import {
   lineRateText,
   placeOfSupply,
   plain,
+  printedLine,
   printedSums,
   rateText,
   roundOffText,
@@ -89,9 +90,51 @@ describe('the place of supply', () => {
       'Karnataka (29)',
     ],
     ['intrastate, the shop of no state', { is_interstate: false }, '25', undefined],
+    // Registration codes name no place of supply.
+    [
+      'interstate, a Centre Jurisdiction GSTIN (99)',
+      { is_interstate: true, customer_gstin: '99AABCU9603R1ZC', customer_state_code: '99' },
+      '29',
+      undefined,
+    ],
+    ['interstate, an Other Territory GSTIN (97)', { is_interstate: true, customer_gstin: '97AAPFU0939F1ZO' }, '29', undefined],
+    ['interstate, 99 kept without a GSTIN', { is_interstate: true, customer_state_code: '99' }, '29', undefined],
+    ['intrastate, the shop registered under 97', { is_interstate: false }, '97', undefined],
     ['intrastate, the shop without a state', { is_interstate: false }, '', undefined],
   ])('%s', (_name, sale, shop, place) => {
     expect(placeOfSupply(sale, shop)).toBe(place);
+  });
+});
+
+describe('a printed line', () => {
+  const stored = (changes: Partial<StoredSaleLine>): StoredSaleLine => ({
+    hsn_code: '1905',
+    quantity: 1,
+    unit_price: 75,
+    gst_rate: 5,
+    cess_rate: 0,
+    discount: 0,
+    taxable_amount: 75,
+    cgst_amount: 1.88,
+    sgst_amount: 1.88,
+    igst_amount: 0,
+    cess_amount: 0,
+    vat_amount: 0,
+    line_total: 78.75,
+    ...changes,
+  });
+  test.each<[string, Partial<StoredSaleLine>, string | undefined, string]>([
+    // Its halves are each rounded up, its tax once: 78.75 is stored and printed.
+    ['a line of the till at its stored total', {}, undefined, '78.75'],
+    [
+      'a settled table line on a half paisa, rounded once',
+      { taxable_amount: 75.0049, cgst_amount: 0, sgst_amount: 0, vat_amount: 3.7502, line_total: 78.7551 },
+      'dine_in',
+      '78.76',
+    ],
+    ['an MRP line at what it was sold for', { unit_price: 78.75, taxable_amount: 75, line_total: 78.76 }, undefined, '78.75'],
+  ])('%s', (_, changes, orderType, printed) => {
+    expect(printedLine(stored(changes), { order_type: orderType }).line_total.toFixed(2)).toBe(printed);
   });
 });
 

@@ -89,13 +89,17 @@ export interface SupplySource {
   customer_state_code?: string | null;
 }
 
+// Codes a GSTIN can start with that name a registration, not a place: 97 (Other
+// Territory) and 99 (Centre Jurisdiction).
+const NOT_A_PLACE = new Set(['97', '99']);
+
 /**
  * The place of supply a tax invoice names, "Delhi (07)": for an interstate sale the
  * customer's state (that of their GSTIN, else the one kept with them), else the shop's;
- * none when that is no GST state.
+ * none when that is no GST state or a registration code that is no place.
  */
 export function placeOfSupply(sale: SupplySource, shopStateCode: string | null | undefined): string | undefined {
-  const known = (code: string | null | undefined) => (code && Object.hasOwn(gstStateNames, code) ? code : '');
+  const known = (code: string | null | undefined) => (code && Object.hasOwn(gstStateNames, code) && !NOT_A_PLACE.has(code) ? code : '');
   const code = sale.is_interstate
     ? known(stateCodeFromGstin(sale.customer_gstin)) || known(sale.customer_state_code)
     : known(shopStateCode);
@@ -191,13 +195,11 @@ function pricedWithTax(line: StoredSaleLine, sale: Pick<StoredSale, 'order_type'
   return sale.order_type !== 'dine_in' && round2(line.taxable_amount) !== round2(soldAmount(line));
 }
 
-const lineTaxes = (line: StoredSaleLine) =>
-  line.cgst_amount + line.sgst_amount + line.igst_amount + line.cess_amount + (line.vat_amount ?? 0);
-
 /**
  * A stored line as the invoice prints it: its stored amounts, and as its total what the
  * customer pays for it: price times quantity less the discount for an MRP line, else the
- * taxable amount and its taxes as printed beside it.
+ * stored line total. Each is rounded once, where it is printed (a sum of rounded pieces
+ * printed 78.76 for a stored 78.75).
  */
 export function printedLine(line: StoredSaleLine, sale: Pick<StoredSale, 'order_type'>): LineFigures {
   return {
@@ -207,7 +209,7 @@ export function printedLine(line: StoredSaleLine, sale: Pick<StoredSale, 'order_
     igst_amount: line.igst_amount,
     cess_amount: line.cess_amount,
     // The sold amount is printed as the receipt prints price times quantity, from its exact value.
-    line_total: pricedWithTax(line, sale) ? soldAmount(line) : round2(line.taxable_amount + lineTaxes(line)),
+    line_total: pricedWithTax(line, sale) ? soldAmount(line) : line.line_total,
   };
 }
 
