@@ -41,7 +41,7 @@ for ((i = 0; i < count; i++)); do
   wait_probe "prep-$i" 60
   keys="$(json_get "$reply" "j['keys']")"
   scanned="$(json_get "$reply" "j['scan']")"
-  barcode="$(json_get "$(cat "$work/probe/setup.json")" "j['barcodes']['$scanned']")"
+  barcode="$(json_get "$(cat "$probe_dir/setup.json")" "j['barcodes']['$scanned']")"
   xdotool key --clearmodifiers "$keys"
   go_ahead "pressed-$i"
   wait_probe "settle-$i" 60
