@@ -334,7 +334,8 @@ CREATE TABLE return_items (
     cess_amount REAL NOT NULL DEFAULT 0,
     vat_amount REAL NOT NULL DEFAULT 0,
     service_charge REAL NOT NULL DEFAULT 0,
-    service_charge_gst REAL NOT NULL DEFAULT 0
+    service_charge_gst REAL NOT NULL DEFAULT 0,
+    round_off REAL NOT NULL DEFAULT 0
 );
 CREATE INDEX idx_return_items_sale_item ON return_items(sale_item_id);
 
@@ -452,7 +453,9 @@ CREATE TABLE sales_returns (
     status TEXT NOT NULL DEFAULT 'completed',
     created_at TEXT NOT NULL DEFAULT (datetime('now')),
     service_charge REAL NOT NULL DEFAULT 0,
-    service_charge_gst REAL NOT NULL DEFAULT 0
+    service_charge_gst REAL NOT NULL DEFAULT 0,
+    round_off REAL NOT NULL DEFAULT 0,
+    adjusted REAL NOT NULL DEFAULT 0
 );
 CREATE INDEX idx_sales_returns_sale ON sales_returns(sale_id);
 

@@ -105,8 +105,7 @@ async function cartOf(...products) {
 }
 
 /** The number of held bills, as the badge of the strip counts them. */
-const heldCount = () =>
-  page.evaluate(() => Number(document.querySelector('[data-testid="held-strip"] .MuiBadge-badge')?.textContent ?? 0));
+const heldCount = () => page.evaluate(() => Number(document.querySelector('[data-testid="held-strip"] .MuiBadge-badge')?.textContent ?? 0));
 const heldCountBecomes = (n) =>
   page.waitForFunction(
     (want) => Number(document.querySelector('[data-testid="held-strip"] .MuiBadge-badge')?.textContent ?? 0) === want,
@@ -137,7 +136,11 @@ const STEPS = [
     act: async () => {
       await holdByEnter();
       await button('Held Bills').press('Enter');
-      await dialog(/^Held Bills/).getByRole('button').filter({ hasText: 'Bill #' }).first().press('Enter');
+      await dialog(/^Held Bills/)
+        .getByRole('button')
+        .filter({ hasText: 'Bill #' })
+        .first()
+        .press('Enter');
     },
     leaves: { oil: 1 },
   },
@@ -189,7 +192,13 @@ const STEPS = [
   })),
   ...[
     ['Escape', () => page.keyboard.press('Escape')],
-    ['Close', () => dialog(/^Held Bills/).getByRole('button', { name: 'Close' }).press('Enter')],
+    [
+      'Close',
+      () =>
+        dialog(/^Held Bills/)
+          .getByRole('button', { name: 'Close' })
+          .press('Enter'),
+    ],
   ].map(([how, close]) => ({
     name: `the Held Bills dialog closed by ${how}`,
     arrange: ['oil'],
@@ -383,7 +392,10 @@ for (const rate of [1, 4]) {
         // A dialog put away fades out; one the scan opened stays.
         const dialogs = await page
           .waitForFunction(() => !document.querySelector('[role="dialog"]'), null, { timeout: 2000 })
-          .then(() => 0, () => 1);
+          .then(
+            () => 0,
+            () => 1,
+          );
         if (!landed || dialogs > 0) {
           astray.push(`${step.name}: the cart is ${JSON.stringify(await cartNow())}, ${await whereFocusIs()}`);
           await recover();
