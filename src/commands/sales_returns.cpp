@@ -571,7 +571,7 @@ Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db, std::optiona
                   "r.round_off, r.adjusted "
                   "FROM sales_returns r LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
                   "LEFT JOIN customers c ON s.customer_id = c.id WHERE 1" +
-            filter.conditions() + " ORDER BY r.created_at DESC LIMIT " + rows_wanted);
+                  filter.conditions() + " ORDER BY r.created_at DESC LIMIT " + rows_wanted);
     filter.bind(query);
     auto rows = read_rows<SalesReturn>(query, [](RowReader& row) {
       return SalesReturn{row.number(16),

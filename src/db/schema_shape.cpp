@@ -27,8 +27,8 @@ std::vector<Stored> stored_objects(SQLite::Database& conn) {
   query.bind(2, "\\");
   std::vector<Stored> objects;
   while (query.executeStep())
-    objects.push_back({query.getColumn(0).getString(), query.getColumn(1).getString(),
-                       query.getColumn(2).getString(), query.getColumn(3).getString()});
+    objects.push_back({query.getColumn(0).getString(), query.getColumn(1).getString(), query.getColumn(2).getString(),
+                       query.getColumn(3).getString()});
   return objects;
 }
 

@@ -30,7 +30,9 @@ TEST(PassedOver, AFailureLeavesADebugRecordUnderTheCallersTarget) {
        },
        debug("Passed over on purpose: no such column: lost")},
       {"a step that answers an error",
-       [&] { return ignoring_failure(log::kSales, [] { return Result<int>(fail("the row cannot be read")); }).has_value(); },
+       [&] {
+         return ignoring_failure(log::kSales, [] { return Result<int>(fail("the row cannot be read")); }).has_value();
+       },
        debug("Passed over on purpose: the row cannot be read")},
       {"a step that succeeds", [&] { return ignoring_failure(log::kSales, [&] { conn.exec("DELETE FROM kept"); }); },
        Records{}},
