@@ -452,7 +452,7 @@ test('Tab and Shift+Tab leave the empty code field, and a sale goes from the cod
 
 // ---- the bill discount ---------------------------------------------------------------
 
-test('a sum of money off the bill above the bill is refused, also when a line goes after it was entered', async () => {
+test('a sum of money off the bill above the bill is refused, kept as typed and not charged, also when a line goes after it was entered', async () => {
   await openBilling();
   await codeField().focus();
   await scan(PRODUCTS.rice.barcode, PRODUCTS.oil.barcode);
@@ -470,11 +470,12 @@ test('a sum of money off the bill above the bill is refused, also when a line go
   await refused.waitFor({ state: 'detached', ...WAIT });
   assert.equal(await text(page.getByTestId('cart-total')), '₹165.00');
 
-  // Without the oil the bill is 105.00, less than the 150 entered.
+  // Without the oil the bill is 105.00, less than the 150 entered: kept, said, and not charged.
   await cartLine(ids.oil).getByRole('button', { name: 'Remove line' }).click();
   await refused.waitFor(WAIT);
-  assert.equal(await discount.inputValue(), '');
+  assert.equal(await discount.inputValue(), '150');
   assert.equal(await page.getByTestId('cart-discount').count(), 0);
   assert.equal(await text(page.getByTestId('cart-total')), '₹105.00');
+  assert.equal(await page.getByRole('button', { name: /^Charge / }).isDisabled(), true);
   await page.getByRole('button', { name: 'Clear', exact: true }).click();
 });

@@ -84,4 +84,27 @@ if (step === 'closed') {
   return JSON.stringify({ closed: Boolean(gone), sales: (await call('sales_get_all', {})).length });
 }
 
+if (step === 'history') {
+  // Sales & Returns with the side menu open: each action of the sale's row where it
+  // stands, unscrolled, inside the table's box and the window, and topmost.
+  location.hash = '#/sales-history';
+  const row = await waitFor(() => document.querySelector('[data-testid=sale-row]'), 20000);
+  if (!row) return JSON.stringify({ error: 'no sale row on Sales & Returns' });
+  await waitFor(() => document.getAnimations().every((a) => a.playState !== 'running'), 5000);
+  await frame();
+  const menuOpen = Boolean(document.querySelector('button[aria-label="Collapse navigation"]'));
+  const scroller = row.closest('.MuiTableContainer-root').getBoundingClientRect();
+  const actions = {};
+  for (const button of row.querySelectorAll('button[aria-label]')) {
+    const r = button.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    actions[button.getAttribute('aria-label')] = {
+      inBox: r.left >= scroller.left && r.right <= scroller.right + 0.5,
+      onScreen: r.left >= 0 && r.right <= window.innerWidth && r.top >= 0 && r.bottom <= window.innerHeight,
+      topmost: Boolean(hit && button.contains(hit)),
+    };
+  }
+  return JSON.stringify({ menuOpen, width: window.innerWidth, actions });
+}
+
 return JSON.stringify({ error: 'unknown step ' + step });

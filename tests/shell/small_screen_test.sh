@@ -7,7 +7,8 @@
 # and its minimum size must not exceed the screen. At the billing screen Charge, then
 # Complete Sale, then the receipt's "New Sale" are clicked with the X server's own
 # pointer: each must lie on the screen once scrolled into view, and the click must reach
-# it; every other button of the receipt must be on the screen too.
+# it; every other button of the receipt must be on the screen too. On Sales & Returns,
+# with the side menu open, every action of the sale's row must be in view unscrolled.
 # Screenshots go to tests/shell/artifacts/. Installs nothing.
 set -uo pipefail
 name=small_screen
@@ -25,7 +26,7 @@ provision_shop "$web_program" \
   '{"setup_completed": "true", "gst_enabled": "true"}'
 start_display
 
-start_program "$program" "$here/small_screen_probe.js" "signin,charge,@charge-clicked,payment,@complete-clicked,receipt,@new-sale-clicked,closed"
+start_program "$program" "$here/small_screen_probe.js" "signin,charge,@charge-clicked,payment,@complete-clicked,receipt,@new-sale-clicked,closed,history"
 main_shown() { [ -n "$(window_id '^Ostrivel$')" ]; }
 wait_until 60 main_shown || abort "no window titled Ostrivel appeared"
 win="$(window_id '^Ostrivel$')"
@@ -107,5 +108,16 @@ go_ahead new-sale-clicked
 wait_probe closed 30
 say "closed: $reply"
 check "the click on New Sale put the receipt away after one sale" json_check "$reply" "j['closed'] and j['sales'] == 1"
+
+# ---- Sales & Returns with the side menu open ---------------------------------------------
+wait_probe history 30
+say "history: $reply"
+step_ok
+screenshot small-screen-history.png
+check "the side menu is open" json_check "$reply" "j['menuOpen']"
+check "the sale's row offers Print Receipt, View Invoice and Sales Return" json_check "$reply" \
+  "set(j['actions']) == {'Print Receipt', 'View Invoice', 'Sales Return'}"
+check "every action of the row is in view, unscrolled, and topmost" json_check "$reply" \
+  "all(a['inBox'] and a['onScreen'] and a['topmost'] for a in j['actions'].values())"
 check "the program is still running" program_running
 finish

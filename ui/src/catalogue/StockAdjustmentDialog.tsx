@@ -14,6 +14,7 @@ import Typography from '@mui/material/Typography';
 import { useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { formatQuantity } from '../shell/format';
+import { prefilledField } from '../shell/prefilled';
 import { ADJUSTMENT_TYPES, adjustableQuantity, stockAdjustment } from './inventoryRules';
 import type { StockLevel } from '../shell/records';
 
@@ -85,6 +86,7 @@ export function StockAdjustmentDialog({ open, product, values, onValues, onClose
             label="Quantity"
             type="number"
             autoFocus
+            {...prefilledField}
             value={values.quantity}
             helperText={values.type === 'adjustment' ? 'Negative to reduce' : 'Quantity to add'}
             onChange={(e) => onValues({ ...values, quantity: e.target.value })}

@@ -16,6 +16,7 @@ import Typography from '@mui/material/Typography';
 import AddIcon from '@mui/icons-material/Add';
 import DeleteIcon from '@mui/icons-material/Delete';
 import { formatMoney } from '../shell/format';
+import { prefilledField } from '../shell/prefilled';
 import { SearchPicker, productMatches } from '../shell/SearchPicker';
 import {
   editLine,
@@ -42,6 +43,7 @@ function NumberCell({ value, label, onChange }: { value: number; label: string; 
       size="small"
       type="number"
       fullWidth
+      {...prefilledField}
       value={text}
       onChange={(event) => {
         setText(event.target.value);

@@ -24,6 +24,7 @@ import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatMoney, formatQuantity } from '../shell/format';
+import { prefilledField } from '../shell/prefilled';
 import { nameCellSx } from '../shell/theme';
 import {
   purchaseChoiceLabel,
@@ -178,6 +179,7 @@ export function PurchaseReturnDialog({ open, onClose, onSaved }: PurchaseReturnD
                       <TextField
                         size="small"
                         type="number"
+                        {...prefilledField}
                         value={line.return_qty}
                         disabled={!line.selected}
                         onChange={(e) => setLine(index, { return_qty: returnQtyFromText(line, e.target.value) })}

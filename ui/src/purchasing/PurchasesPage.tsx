@@ -205,6 +205,10 @@ export function PurchasesPage() {
         onDraftChange={setDraft}
         currencySymbol={symbol}
         onCancel={() => setPurchaseOpen(false)}
+        onDiscard={() => {
+          setPurchaseOpen(false);
+          setDraft(emptyPurchaseDraft);
+        }}
         onSave={savePurchase}
       />
       <InvoicePreviewDialog open={bill !== null} onClose={() => setBill(null)} type="purchase" purchaseData={bill} />

@@ -3,6 +3,7 @@ import {
   canSaveLines,
   editLine,
   emptyLine,
+  hasTypedLines,
   lineFromStored,
   lineTotals,
   numberFromText,
@@ -115,6 +116,17 @@ describe('small rules', () => {
     ['1e3', 1000],
   ])('number from %j', (text, value) => {
     expect(numberFromText(text)).toBe(value);
+  });
+
+  it.each([
+    ['no lines', [], false],
+    ['new lines only', [emptyLine(), emptyLine()], false],
+    ['a product chosen', [emptyLine(), line({})], true],
+    ['a quantity typed', [{ ...emptyLine(), quantity: 3 }], true],
+    ['a price typed', [{ ...emptyLine(), unit_price: 12 }], true],
+    ['a rate typed', [{ ...emptyLine(), gst_rate: 5 }], true],
+  ] as const)('typed into the lines, %s: %s', (_, lines, typed) => {
+    expect(hasTypedLines(lines)).toBe(typed);
   });
 
   it('product labels', () => {

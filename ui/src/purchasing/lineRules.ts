@@ -31,6 +31,21 @@ export function emptyLine(): DraftLine {
   return { product_id: 0, product_name: '', hsn_code: '', quantity: 1, unit_price: 0, gst_rate: 0, tax_amount: 0, line_total: 0 };
 }
 
+/**
+ * Whether anything was typed into the lines: a product chosen, or a quantity, price or
+ * rate other than a new line's. Closing a dialog over such lines asks first.
+ */
+export function hasTypedLines(lines: readonly DraftLine[]): boolean {
+  const fresh = emptyLine();
+  return lines.some(
+    (line) =>
+      line.product_id !== fresh.product_id ||
+      line.quantity !== fresh.quantity ||
+      line.unit_price !== fresh.unit_price ||
+      line.gst_rate !== fresh.gst_rate,
+  );
+}
+
 /** A number field's text as a number: 0 when it is empty or not a number. */
 export function numberFromText(text: string): number {
   if (text.trim() === '') return 0;

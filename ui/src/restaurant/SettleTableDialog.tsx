@@ -34,6 +34,7 @@ import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { focusUnlessTyping, isTypingField } from '../shell/focus';
 import { formatQuantity } from '../shell/format';
+import { prefilledField } from '../shell/prefilled';
 import { fireOrdersChanged, settleSale, type StoredSale } from '../shell/settle';
 import { nameCellSx } from '../shell/theme';
 import type { TypeAhead } from './orderRules';
@@ -382,6 +383,7 @@ export default function SettleTableDialog({
               label="Bill number"
               size="small"
               autoFocus
+              {...prefilledField}
               sx={{ width: 220 }}
               value={numberText}
               onChange={(event) => setNumberText(event.target.value)}
@@ -465,6 +467,7 @@ export default function SettleTableDialog({
             <TextField
               label="Service charge"
               size="small"
+              {...prefilledField}
               sx={{ width: 150 }}
               value={serviceText}
               onChange={(event) => setServiceText(event.target.value)}

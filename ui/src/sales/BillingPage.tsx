@@ -15,6 +15,7 @@ import { fireOrdersChanged, settleNotice, settleSale, TABLE_NOT_RELEASED } from 
 import {
   AUTO_HELD_LABEL,
   canAddProduct,
+  canChargeCart,
   counterHeldBills,
   holdLabel,
   interstateFor,
@@ -73,7 +74,8 @@ export function BillingPage() {
   useAfterClose(paymentOpen || saleShown || holdOpen || heldListOpen, focusCode);
 
   // F12 charges from anywhere on the screen, but not over a dialog.
-  const canCharge = cart.items.length > 0 && !paymentOpen && !saleShown && !holdOpen && !heldListOpen;
+  // A discount that cannot be given keeps the bill from being charged: its field says why.
+  const canCharge = canChargeCart(cart) && !paymentOpen && !saleShown && !holdOpen && !heldListOpen;
   useEffect(() => {
     if (!canCharge) return;
     const onKey = (event: globalThis.KeyboardEvent) => {
@@ -144,7 +146,7 @@ export function BillingPage() {
   };
 
   const complete = async (payment: Payment) => {
-    if (!user || cart.items.length === 0) return;
+    if (!user || !canChargeCart(cart)) return;
     const bill = snapshotOf(cart);
     // A sale names the customers row of the chosen party.
     const customerId = bill.customer ? await customerIdForParty(contactOfCartCustomer(bill.customer), api.customers) : null;

@@ -3,8 +3,8 @@
 
 import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
 import { useAppSettings } from '../accounts';
-import { billTotals, type BillTotals, type CartLineInput, type DiscountType } from './bill';
-import type { BillInputs } from './billingRules';
+import type { CartLineInput, DiscountType } from './bill';
+import { cartFigures, type BillInputs, type CartFigures } from './billingRules';
 import { cartStateText, parseCartState, withItemAdded, withItemField, withoutItem, withQuantity } from './cartState';
 import type { CartCustomer } from './partyCustomer';
 
@@ -14,7 +14,7 @@ interface CartFields extends BillInputs {
   tableId: number | null;
 }
 
-export interface CartContextValue extends CartFields, BillTotals {
+export interface CartContextValue extends CartFields, CartFigures {
   addItem: (line: CartLineInput, quantity?: number) => void;
   updateItemQuantity: (productId: number, quantity: number) => void;
   updateItemDiscount: (productId: number, discount: number) => void;
@@ -94,7 +94,7 @@ export function CartProvider({ children }: { children: ReactNode }) {
 
   const totals = useMemo(
     () =>
-      billTotals(
+      cartFigures(
         fields.items,
         { discountAmount: fields.discountAmount, discountType: fields.discountType },
         {

@@ -4,7 +4,7 @@
 // the focus back to the code field once it has done its work, so the next scan lands
 // there rather than pressing the button again.
 
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
@@ -21,7 +21,7 @@ import RemoveIcon from '@mui/icons-material/Remove';
 import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
 import { useAppSettings } from '../accounts';
 import type { CartItem, DiscountType } from './bill';
-import { billBeforeDiscount, discountEntry, FLAT_OVER_BILL } from './billingRules';
+import { canChargeCart, discountTyped } from './billingRules';
 import { useCart } from './CartContext';
 import { CustomerPicker } from './CustomerPicker';
 import { money, plain, totalsLines } from '../shell/documents/documentText';
@@ -45,15 +45,14 @@ function TotalLine({ label, value, color }: { label: string; value: string; colo
 }
 
 /**
- * The bill discount: the typed text stays while it is a valid discount; a refused one
- * leaves 0 and says why. `bill` is what the bill comes to before the discount: a sum of
- * money above it is refused, also when lines go after it was entered.
+ * The bill discount: the typed text stays as typed. A discount that cannot be given
+ * (below 0, above 100 %, or money above the bill, also when lines go after it was
+ * entered) is kept and said why under the field; the cart does not charge it meanwhile.
  */
-function DiscountField({ sym, bill }: { sym: string; bill: number }) {
-  const { discountAmount, discountType, setDiscount } = useCart();
+function DiscountField({ sym }: { sym: string }) {
+  const { discountAmount, discountType, discountRefusal, setDiscount } = useCart();
   const backToCode = useBackToCode();
   const [text, setText] = useState(discountAmount ? String(discountAmount) : '');
-  const [error, setError] = useState('');
   const own = useRef(discountAmount);
 
   // A discount set from elsewhere (a resumed bill, a cleared cart) shows here.
@@ -61,27 +60,15 @@ function DiscountField({ sym, bill }: { sym: string; bill: number }) {
     if (discountAmount !== own.current) {
       own.current = discountAmount;
       setText(discountAmount ? String(discountAmount) : '');
-      setError('');
     }
   }, [discountAmount]);
 
   const apply = (typed: string, type: DiscountType) => {
-    const entry = discountEntry(typed, type, bill);
-    own.current = entry.amount;
-    setText(entry.error ? '' : typed);
-    setError(entry.error);
-    setDiscount(entry.amount, type);
+    const amount = discountTyped(typed);
+    own.current = amount;
+    setText(typed);
+    setDiscount(amount, type);
   };
-
-  // A smaller bill can leave a sum of money entered earlier above it.
-  useEffect(() => {
-    if (discountType === 'flat' && discountAmount > bill) {
-      own.current = 0;
-      setText('');
-      setError(FLAT_OVER_BILL);
-      setDiscount(0, 'flat');
-    }
-  }, [bill, discountAmount, discountType, setDiscount]);
 
   return (
     <Box sx={{ display: 'flex', gap: 1, alignItems: 'flex-start' }}>
@@ -91,8 +78,8 @@ function DiscountField({ sym, bill }: { sym: string; bill: number }) {
         size="small"
         fullWidth
         value={text}
-        error={!!error}
-        helperText={error || undefined}
+        error={discountRefusal !== ''}
+        helperText={discountRefusal || undefined}
         onChange={(event) => apply(event.target.value, discountType)}
         slotProps={{ htmlInput: { min: 0 } }}
       />
@@ -185,11 +172,7 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
   const cart = useCart();
   const sym = settings.currency_symbol ?? '';
   const hasLines = cart.items.length > 0;
-  const { items, priceIncludesGst, isInterstate } = cart;
-  const bill = useMemo(
-    () => billBeforeDiscount(items, { gstEnabled, priceIncludesGst, isInterstate }),
-    [items, gstEnabled, priceIncludesGst, isInterstate],
-  );
+  const { items } = cart;
 
   // The lines' roving Tab stop: the button last focused, held in place as lines go.
   const [at, setAt] = useState<LineButton>({ line: 0, button: 0 });
@@ -283,7 +266,7 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
         )}
       </Box>
 
-      {hasLines && <DiscountField sym={sym} bill={bill} />}
+      {hasLines && <DiscountField sym={sym} />}
 
       <Box sx={{ display: 'flex', flexDirection: 'column', gap: 0.25 }} data-testid="cart-totals">
         {totalsLines(cart, gstEnabled, sym).map((line) => (
@@ -302,7 +285,7 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
       <Button
         variant="contained"
         size="large"
-        disabled={!hasLines}
+        disabled={!canChargeCart(cart)}
         onClick={onCharge}
         aria-keyshortcuts="F12"
         sx={{ py: 1.5, fontSize: 18 }}

@@ -44,6 +44,8 @@ export function CustomerPicker() {
   const [form, setForm] = useState<NewPartyForm>(emptyForm);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
+  // Why the last search found nothing: it failed, said under the field until the next one.
+  const [searchError, setSearchError] = useState('');
   const latest = useRef('');
   // The text the matches shown were found for: the list opens again only on matches of the text as it stands.
   const foundFor = useRef('');
@@ -53,17 +55,27 @@ export function CustomerPicker() {
   const search = (typed: string) => {
     setText(typed);
     latest.current = typed;
+    setSearchError('');
     if (typed.length < 2) {
       setResults([]);
       setListOpen(false);
       return;
     }
-    partyMatches(typed, 'customer').then((reply) => {
-      if (latest.current !== typed) return;
-      foundFor.current = typed;
-      setResults(reply);
-      setListOpen(true);
-    });
+    partyMatches(typed, 'customer').then(
+      (reply) => {
+        if (latest.current !== typed) return;
+        foundFor.current = typed;
+        setResults(reply);
+        setListOpen(true);
+      },
+      (reason: unknown) => {
+        if (latest.current !== typed) return;
+        foundFor.current = '';
+        setResults([]);
+        setListOpen(false);
+        setSearchError(rejectionText(reason, 'Could not search the customers.'));
+      },
+    );
   };
 
   const reopen = () => {
@@ -204,6 +216,8 @@ export function CustomerPicker() {
                 {...params}
                 placeholder={`${TYPE_WORD} name or phone...`}
                 onFocus={reopen}
+                error={searchError !== ''}
+                helperText={searchError || undefined}
                 slotProps={{
                   ...params.slotProps,
                   htmlInput: { ...params.slotProps.htmlInput, autoComplete: 'off', 'aria-label': 'Customer search' },

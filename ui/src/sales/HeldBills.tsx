@@ -21,6 +21,7 @@ import Typography from '@mui/material/Typography';
 import DeleteIcon from '@mui/icons-material/Delete';
 import PauseCircleIcon from '@mui/icons-material/PauseCircle';
 import { rejectionText } from '../shell/errors';
+import { prefilledField } from '../shell/prefilled';
 import { heldBillCaption, type HeldBill } from './billingRules';
 
 export function HeldBillStrip({
@@ -100,6 +101,7 @@ export function HoldDialog({
             label="Bill Label"
             placeholder="e.g. Table 5, Customer Name"
             autoFocus
+            {...prefilledField}
             fullWidth
             size="small"
             value={label}

@@ -1,6 +1,6 @@
 // A further payment against a bill not yet paid in full, with what has been paid so far.
 
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -22,9 +22,19 @@ import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { focusUnlessTyping } from '../shell/focus';
 import { formatAmount, formatDateTime } from '../shell/format';
+import { focusPrefilled, prefilledField } from '../shell/prefilled';
 import type { PaymentMethod } from './billingRules';
 import { PaymentMethodChoice } from './PaymentMethodChoice';
-import { amountHelp, amountTyped, methodLabel, NO_AMOUNT, owedText, referenceToSend, type PaymentSummary } from './paymentRules';
+import {
+  amountHelp,
+  amountProblem,
+  amountTyped,
+  methodLabel,
+  NO_AMOUNT,
+  owedText,
+  referenceToSend,
+  type PaymentSummary,
+} from './paymentRules';
 
 export interface RecordPaymentDialogProps {
   open: boolean;
@@ -69,9 +79,17 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
   const amountRef = useRef<HTMLInputElement | null>(null);
   const busyRef = useRef(false);
 
+  // The dialog's own opening focus may land after the field's: it is taken back a
+  // moment later, unless the cashier is typing elsewhere meanwhile.
   const focusAmount = () => {
     setTimeout(() => focusUnlessTyping(amountRef.current), FOCUS_DELAY_MS);
   };
+
+  // Each new summary puts what is owed in the field, selected: a typed amount replaces
+  // it, Enter alone takes it.
+  useLayoutEffect(() => {
+    if (open && summary) focusPrefilled(amountRef.current);
+  }, [open, summary]);
 
   useEffect(() => {
     if (!open || saleId === null || saleId === undefined) return;
@@ -104,6 +122,8 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
       setError(NO_AMOUNT);
       return;
     }
+    // Said under the field; nothing is sent.
+    if (amountProblem(amount) !== '') return;
     busyRef.current = true;
     setBusy(true);
     setError('');
@@ -131,6 +151,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
 
   const owed = summary ? summary.due : 0;
   const entered = amountTyped(amount);
+  const problem = amountProblem(amount);
 
   return (
     <Dialog
@@ -200,8 +221,10 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
               label="Amount received"
               value={amount}
               inputRef={amountRef}
+              {...prefilledField}
               onChange={(event) => setAmount(event.target.value)}
-              helperText={amountHelp(amount, owed, prefix) || ' '}
+              error={problem !== ''}
+              helperText={problem || amountHelp(amount, owed, prefix) || ' '}
               slotProps={{
                 input: { startAdornment: <InputAdornment position="start">{prefix}</InputAdornment> },
                 htmlInput: { inputMode: 'decimal', autoComplete: 'off' },
@@ -225,7 +248,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
           Close
         </Button>
         {summary && owed > 0 && (
-          <Button variant="contained" onClick={() => void take()} disabled={busy || entered <= 0}>
+          <Button variant="contained" onClick={() => void take()} disabled={busy || entered <= 0 || problem !== ''}>
             {busy ? <CircularProgress size={20} color="inherit" /> : `Take ${prefix}${formatAmount(entered)} (Enter)`}
           </Button>
         )}

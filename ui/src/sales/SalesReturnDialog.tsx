@@ -31,6 +31,7 @@ import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { enterAdvances, screenStart } from '../shell/focus';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
+import { prefilledField } from '../shell/prefilled';
 import { nameCellSx } from '../shell/theme';
 import type { SaleDetail } from '../shell/documents/documentText';
 import { shownDay, type SaleListRow } from './historyRules';
@@ -368,6 +369,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                         <TextField
                           size="small"
                           type="number"
+                          {...prefilledField}
                           value={line.return_qty}
                           disabled={!line.selected || none}
                           onChange={(e) => setLine(index, { return_qty: returnQtyEntry(line, e.target.value) })}

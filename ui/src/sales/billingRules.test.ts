@@ -2,6 +2,8 @@ import { describe, expect, test } from 'vitest';
 import { billTotals, type CartItem } from './bill';
 import {
   canAddProduct,
+  canChargeCart,
+  cartFigures,
   counterHeldBills,
   heldBillCaption,
   billBeforeDiscount,
@@ -185,18 +187,21 @@ describe('interstateFor', () => {
 });
 
 describe('discountEntry', () => {
+  // A refused discount is kept as typed, with the reason; it is never turned into 0.
   test.each([
     ['10', 'flat', 300, { amount: 10, error: '' }],
     ['', 'flat', 300, { amount: 0, error: '' }],
     ['abc', 'percent', 300, { amount: 0, error: '' }],
-    ['-5', 'flat', 300, { amount: 0, error: NEGATIVE_DISCOUNT }],
-    ['-5', 'percent', 300, { amount: 0, error: NEGATIVE_DISCOUNT }],
+    ['-5', 'flat', 300, { amount: -5, error: NEGATIVE_DISCOUNT }],
+    ['-5', 'percent', 300, { amount: -5, error: NEGATIVE_DISCOUNT }],
     ['100', 'percent', 300, { amount: 100, error: '' }],
-    ['100.5', 'percent', 300, { amount: 0, error: PERCENT_OVER_100 }],
+    ['100.5', 'percent', 300, { amount: 100.5, error: PERCENT_OVER_100 }],
+    ['150', 'percent', 165, { amount: 150, error: PERCENT_OVER_100 }],
     ['250', 'flat', 300, { amount: 250, error: '' }],
     ['300', 'flat', 300, { amount: 300, error: '' }],
-    ['300.01', 'flat', 300, { amount: 0, error: FLAT_OVER_BILL }],
-    ['5', 'flat', 0, { amount: 0, error: FLAT_OVER_BILL }],
+    ['300.01', 'flat', 300, { amount: 300.01, error: FLAT_OVER_BILL }],
+    ['500', 'flat', 165, { amount: 500, error: FLAT_OVER_BILL }],
+    ['5', 'flat', 0, { amount: 5, error: FLAT_OVER_BILL }],
     // A percentage never exceeds the bill, whatever the bill.
     ['50', 'percent', 0, { amount: 50, error: '' }],
   ] as const)('"%s" as %s on a bill of %s', (text, type, bill, want) => {
@@ -247,6 +252,33 @@ const items: CartItem[] = [
     notes: '',
   },
 ];
+
+describe('cartFigures', () => {
+  // 3 × 118 and 45 without GST: 399 before the discount, 400 rounded off.
+  const flags = { gstEnabled: false, priceIncludesGst: false, isInterstate: false, autoRoundOff: false };
+  test.each([
+    [{ discountAmount: 0, discountType: 'flat' }, 399, 0, ''],
+    [{ discountAmount: 99, discountType: 'flat' }, 300, 99, ''],
+    [{ discountAmount: 399, discountType: 'flat' }, 0, 399, ''],
+    [{ discountAmount: 10, discountType: 'percent' }, 359.1, 39.9, ''],
+    // Refused: the bill stands without it, and the reason keeps it from being charged.
+    [{ discountAmount: 500, discountType: 'flat' }, 399, 0, FLAT_OVER_BILL],
+    [{ discountAmount: 150, discountType: 'percent' }, 399, 0, PERCENT_OVER_100],
+    [{ discountAmount: -10, discountType: 'flat' }, 399, 0, NEGATIVE_DISCOUNT],
+  ] as const)('%j: total %s, discount %s, refused "%s"', (discount, total, value, refusal) => {
+    const figures = cartFigures(items, discount, flags);
+    expect([figures.grandTotal, figures.discountValue, figures.discountRefusal]).toEqual([total, value, refusal]);
+    expect(canChargeCart({ items, discountRefusal: figures.discountRefusal })).toBe(refusal === '');
+  });
+  test('a bill that shrinks under a sum of money off it refuses it', () => {
+    const discount = { discountAmount: 100, discountType: 'flat' } as const;
+    expect(cartFigures(items, discount, flags).discountRefusal).toBe('');
+    expect(cartFigures(items.slice(1), discount, flags).discountRefusal).toBe(FLAT_OVER_BILL);
+  });
+  test('an empty cart is not charged', () => {
+    expect(canChargeCart({ items: [], discountRefusal: '' })).toBe(false);
+  });
+});
 
 describe('billBeforeDiscount', () => {
   // 3 × 118 at 18 % and 45 at 5 %: the 5 % halves round up on each side within the state.

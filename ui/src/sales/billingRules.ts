@@ -187,9 +187,9 @@ export function interstateFor(settings: SettingsMap, customer: Pick<CartCustomer
 // ---- the bill discount ------------------------------------------------------------
 
 export interface DiscountEntry {
-  /** The discount the cart takes. */
+  /** The discount asked for: the number typed, 0 when the text is empty or unreadable. */
   amount: number;
-  /** Why the entry was refused, or "". */
+  /** Why it cannot be given, or "". */
   error: string;
 }
 
@@ -198,16 +198,54 @@ export const PERCENT_OVER_100 = 'A discount cannot be more than 100%.';
 export const FLAT_OVER_BILL = 'A discount cannot be more than the bill.';
 
 /**
- * A typed discount: empty or unreadable is 0; below 0, a percentage above 100, or money
- * above `bill` (what the bill comes to before the discount) is refused and stays 0.
+ * Why a bill discount cannot be given, or "": below 0, a percentage above 100, or money
+ * above `bill` (what the bill comes to before the discount).
+ */
+export function discountRefusal(amount: number, type: DiscountType, bill: number): string {
+  if (amount < 0) return NEGATIVE_DISCOUNT;
+  if (type === 'percent' && amount > 100) return PERCENT_OVER_100;
+  if (type === 'flat' && amount > bill) return FLAT_OVER_BILL;
+  return '';
+}
+
+/**
+ * A typed discount: the number typed (empty or unreadable is 0) and why it cannot be
+ * given. A refused discount is kept as typed, never dropped: the bill cannot be charged
+ * until it is mended (see `cartFigures`).
  */
 export function discountEntry(text: string, type: DiscountType, bill: number): DiscountEntry {
+  const amount = discountTyped(text);
+  return { amount, error: discountRefusal(amount, type, bill) };
+}
+
+/** The number a typed discount asks for: 0 when the text is empty or unreadable. */
+export function discountTyped(text: string): number {
   const n = Number(text.trim());
-  if (text.trim() === '' || Number.isNaN(n)) return { amount: 0, error: '' };
-  if (n < 0) return { amount: 0, error: NEGATIVE_DISCOUNT };
-  if (type === 'percent' && n > 100) return { amount: 0, error: PERCENT_OVER_100 };
-  if (type === 'flat' && n > bill) return { amount: 0, error: FLAT_OVER_BILL };
-  return { amount: n, error: '' };
+  return text.trim() === '' || Number.isNaN(n) ? 0 : n;
+}
+
+export interface CartFigures extends BillTotals {
+  /** Why the cart's discount cannot be given, or "": while it is not, the bill is not charged. */
+  discountRefusal: string;
+}
+
+/**
+ * A cart's totals with its discount, or, while the discount cannot be given, without it
+ * and with the reason: the bill is then shown as it stands, and is not charged.
+ */
+export function cartFigures(
+  items: readonly CartItem[],
+  discount: { discountAmount: number; discountType: DiscountType },
+  flags: TaxFlags & { autoRoundOff: boolean },
+): CartFigures {
+  const refusal = discountRefusal(discount.discountAmount, discount.discountType, billBeforeDiscount(items, flags));
+  const given = refusal === '' ? discount : { discountAmount: 0, discountType: discount.discountType };
+  return { ...billTotals(items, given, flags), discountRefusal: refusal };
+}
+
+/** Whether the bill can be charged: it has lines and its discount can be given. */
+export function canChargeCart(cart: { items: readonly unknown[]; discountRefusal: string }): boolean {
+  return cart.items.length > 0 && cart.discountRefusal === '';
 }
 
 /** What the bill comes to before its discount and the round-off. */

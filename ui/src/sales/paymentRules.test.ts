@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { amountHelp, amountTyped, methodLabel, owedText, referenceToSend } from './paymentRules';
+import { amountHelp, amountProblem, amountTyped, methodLabel, owedText, referenceToSend, SUB_PAISA } from './paymentRules';
 
 describe('amountTyped', () => {
   test.each([
@@ -11,6 +11,26 @@ describe('amountTyped', () => {
     ['-5', -5],
   ])('"%s" is %s', (text, amount) => {
     expect(amountTyped(text)).toBe(amount);
+  });
+});
+
+describe('amountProblem', () => {
+  test.each([
+    ['100', ''],
+    ['277.20', ''],
+    ['277.2', ''],
+    ['0.01', ''],
+    ['1234567.89', ''],
+    ['12abc', ''],
+    ['', ''],
+    ['0', ''],
+    ['277.20100', SUB_PAISA],
+    ['277.201', SUB_PAISA],
+    ['0.005', SUB_PAISA],
+    ['1e-3', SUB_PAISA],
+    ['12.345abc', SUB_PAISA],
+  ])('"%s": "%s"', (text, problem) => {
+    expect(amountProblem(text)).toBe(problem);
   });
 });
 

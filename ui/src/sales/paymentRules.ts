@@ -13,6 +13,20 @@ export function amountTyped(text: string): number {
   return Number.isFinite(n) ? n : 0;
 }
 
+export const SUB_PAISA = 'An amount is in whole paise: at most two digits after the point.';
+
+/**
+ * Why the typed amount cannot be taken as it stands, or "": money is whole paise, so
+ * "277.201" is refused rather than booked as a tenth of a paisa more than 277.20.
+ */
+export function amountProblem(text: string): string {
+  const amount = amountTyped(text);
+  if (amount <= 0) return '';
+  const paise = amount * 100;
+  // Within a millionth of a paisa: the double of 277.2 times 100 is not exactly 27720.
+  return Math.abs(paise - Math.round(paise)) > 1e-6 ? SUB_PAISA : '';
+}
+
 /** What the amount field starts with: the amount owed, or nothing when nothing is owed. */
 export function owedText(due: number): string {
   return due > 0 ? formatAmount(due) : '';
