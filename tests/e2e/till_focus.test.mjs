@@ -3,7 +3,8 @@
 // apart, adds one unit of its product and nothing else, also with the processor slowed
 // four times. And the payment dialog: the method of the last sale kept, with the focus
 // where that method's next key belongs, so a UPI sale after a UPI sale is F12 and Enter,
-// and cash chosen by keys takes the amount typed next.
+// and cash chosen by keys takes the amount typed next; a cash amount typed at once after
+// F12 over a kept UPI or card is a cash sale of that tender.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chooseByKeys, commandValue, openSignedIn, shopRows, startShop } from './harness.mjs';
@@ -476,3 +477,97 @@ test('the method of the last sale is kept with the focus where its next key belo
     { payment_method: 'cash', total: 35 },
   ]);
 });
+
+// What the cashier types after F12 is what is booked, whatever the last sale was paid by:
+// a cash amount typed at once over a kept UPI or card chooses Cash and is its tender (one
+// below the total refused, as for cash); Enter alone keeps the kept method. The keys go
+// at a scanner's pace from F12 on, without waiting for the dialog.
+const PAYMENT_CASES = [
+  { kept: 'UPI', product: 'rice', keys: '500\n', booked: 'cash', tendered: '500.00', change: '200.00' },
+  { kept: 'Card', product: 'oil', keys: '200\n', booked: 'cash', tendered: '200.00', change: '20.00' },
+  { kept: 'UPI', product: 'oil', keys: '180.50\n', booked: 'cash', tendered: '180.50', change: '0.50' },
+  { kept: 'UPI', product: 'rice', keys: '\n', booked: 'upi' },
+  { kept: 'Card', product: 'soap', keys: '\n', booked: 'card' },
+  // Below the total: refused, nothing booked.
+  { kept: 'Card', product: 'rice', keys: '100\n', booked: null },
+];
+
+for (const rate of [1, 4]) {
+  test(`F12, a cash amount and Enter after a UPI or card sale books cash with that tender; F12 and Enter keep the method, the processor ${rate}× slower`, async () => {
+    await page.goto(new URL('#/billing', server.url).href);
+    await page.reload();
+    await page.getByTestId('billing-page').waitFor(WAIT);
+    await focusIn(codeField());
+    const payment = dialog('Payment');
+    const receipt = page.getByTestId('receipt-title');
+    const salesNow = () => shopRows(server, 'SELECT COUNT(*) AS n FROM sales')[0].n;
+    const putAwayReceipt = async () => {
+      await page.keyboard.press('Escape');
+      await receipt.waitFor({ state: 'detached', ...WAIT });
+      await focusIn(codeField());
+    };
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    const seen = [];
+    try {
+      for (const c of PAYMENT_CASES) {
+        // The sale before, paid by the method the dialog then keeps.
+        await cartOf('soap');
+        await page.keyboard.press('F12');
+        await payment.getByRole('button', { name: c.kept, exact: true }).click();
+        await focusIn(payment.getByRole('button', { name: 'Complete Sale' }));
+        await page.keyboard.press('Enter');
+        await receipt.waitFor(WAIT);
+        await putAwayReceipt();
+
+        await cartOf(c.product);
+        const before = salesNow();
+        await page.keyboard.press('F12');
+        await page.keyboard.type(c.keys, { delay: 3 });
+        if (c.booked === null) {
+          // Cash is chosen with the amount typed, and Complete Sale refuses it.
+          await page.waitForFunction(
+            (want) => [...document.querySelectorAll('[role="dialog"] input[type="number"]')].some((input) => input.value === want),
+            '100',
+            WAIT,
+          );
+          seen.push({
+            case: c,
+            cash: await payment.getByRole('button', { name: 'Cash', exact: true }).getAttribute('aria-pressed'),
+            refused: await payment.getByRole('button', { name: 'Complete Sale' }).isDisabled(),
+            sales: salesNow() - before,
+          });
+          await page.keyboard.press('Escape');
+          await payment.waitFor({ state: 'detached', ...WAIT });
+          continue;
+        }
+        await receipt.waitFor(WAIT);
+        const text = await page.getByTestId('receipt-box').innerText();
+        await putAwayReceipt();
+        const [sale] = shopRows(
+          server,
+          'SELECT s.payment_method AS method, s.total, p.method AS paid_by, p.amount AS paid FROM sales s JOIN sale_payments p ON p.sale_id = s.id ORDER BY s.id DESC LIMIT 1',
+        );
+        seen.push({
+          case: c,
+          sales: salesNow() - before,
+          method: sale.method,
+          paid_by: sale.paid_by,
+          paid: sale.paid === sale.total,
+          tender: c.tendered
+            ? new RegExp(`Tendered\\s*\\S*${c.tendered.replace('.', '\\.')}\\s+Change\\s*\\S*${c.change.replace('.', '\\.')}`).test(text)
+            : !/Tendered/.test(text),
+        });
+      }
+    } finally {
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    }
+    assert.deepEqual(
+      seen,
+      PAYMENT_CASES.map((c) =>
+        c.booked === null
+          ? { case: c, cash: 'true', refused: true, sales: 0 }
+          : { case: c, sales: 1, method: c.booked, paid_by: c.booked, paid: true, tender: true },
+      ),
+    );
+  });
+}

@@ -15,7 +15,8 @@ if (step === 'order') {
   type(document.querySelector('input[autocomplete=username]'), 'asha');
   type(document.querySelector('input[autocomplete=current-password]'), 'admin-pass-1');
   document.querySelector('button[type=submit]').click();
-  if (!(await waitFor(() => document.querySelector('[data-testid=sidebar]'), 20000))) return JSON.stringify({ error: 'no layout after sign-in' });
+  if (!(await waitFor(() => document.querySelector('[data-testid=sidebar]'), 20000)))
+    return JSON.stringify({ error: 'no layout after sign-in' });
 
   key(window, 'F2');
   const title = await waitFor(orderTitle, 20000);
@@ -35,6 +36,18 @@ if (step === 'order') {
   if (!(await waitFor(() => dialog.querySelector('[data-testid=order-lines] tbody tr'), 10000))) {
     return JSON.stringify({ error: 'the dish was not added', opened });
   }
+  // A prefilled quantity that takes the focus has its text selected, so a typed one replaces it.
+  const quantityInput = dialog.querySelectorAll('input')[2];
+  quantityInput.focus();
+  const quantitySelected = quantityInput.selectionStart === 0 && quantityInput.selectionEnd === quantityInput.value.length;
+  // A dish the menu does not have is named under the field and adds nothing.
+  dishInput.focus();
+  type(dishInput, '2 pizza');
+  key(dishInput, 'Enter');
+  const helper = () => dishInput.closest('.MuiFormControl-root').querySelector('.MuiFormHelperText-root');
+  const missed = await waitFor(() => helper() && helper().textContent, 10000);
+  const lineCount = dialog.querySelectorAll('[data-testid=order-lines] tbody tr').length;
+  type(dishInput, '');
   const save = dialog.querySelector('[data-testid=order-save]');
   const caption = save.textContent;
 
@@ -58,6 +71,9 @@ if (step === 'order') {
   window.open = open;
   return JSON.stringify({
     opened,
+    quantity_selected: quantitySelected,
+    missed,
+    lines_after_miss: lineCount,
     caption,
     tableId,
     popup: Boolean(popup),

@@ -3,7 +3,8 @@
 #   usage  kot_print_test.sh <ostrivel program> <ostrivel-web program>
 # A restaurant with kitchen tickets on is made first (through the browser bridge, on the
 # same data folder). In the desktop window the administrator signs in and presses F2; the
-# order dialog opens, "2x chai" goes on table T1, and saving must open the pop-up
+# order dialog opens, "2x chai" goes on table T1 ("2 pizza", which the menu does not
+# have, is named and adds nothing), and saving must open the pop-up
 # "KOT 1 — Table T1" holding the ticket, bring up the GTK print dialog over it, and close
 # the pop-up once the dialog is cancelled. The line must be stored on ticket 1.
 # Screenshot: tests/shell/artifacts/kot-print-dialog.png.
@@ -26,6 +27,9 @@ start_program "$program" "$here/kot_print_probe.js" "order,@printed,stored"
 wait_probe order 90
 say "order: $reply"
 check "F2 opened the order dialog" json_check "$reply" "j.get('opened') == 'New order'"
+check "the prefilled quantity is selected as it takes the focus" json_check "$reply" "j.get('quantity_selected') is True"
+check "a dish the menu does not have is named under the field" json_check "$reply" "j.get('missed') == 'No dish found for 2 pizza'"
+check "and adds no line" json_check "$reply" "j.get('lines_after_miss') == 1"
 check "the save button offers the ticket" json_check "$reply" "j.get('caption') == 'Save & print KOT (1) — Ctrl+S'"
 check "saving opened a pop-up titled \"KOT 1 — Table T1\"" json_check "$reply" "j.get('popup') and j.get('title') == 'KOT 1 — Table T1'"
 check "the pop-up holds the ticket with its dish" json_check "$reply" "j.get('has_items')"

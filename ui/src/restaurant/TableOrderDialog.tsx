@@ -5,7 +5,10 @@
 // tables or reading the chosen table's order) are kept by the provider and played
 // into the fields once it is, so a quick waiter's "T1", Enter, "2 biry", Enter lands.
 // The dish field asks the catalogue for the first matches of what is typed; an Enter
-// typed before they are there waits for them the same way.
+// typed before they are there waits for them the same way. Enter in the dish field is
+// decided against the text typed and the dishes found for it, never against a highlight
+// still to come, so an Enter pressed while a dish is offered adds it however slow the
+// machine; a text that finds no dish is named under the field.
 
 import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
@@ -39,6 +42,8 @@ import {
   changeQuantity,
   cleanQuantityText,
   DISH_OPTIONS,
+  dishNotFoundText,
+  dishOnEnter,
   findDishes,
   effectiveLines,
   hasUnsavedLines,
@@ -54,6 +59,7 @@ import {
   typeTable,
   type Dish,
   type DishTyping,
+  type MovedTo,
   type ScreenLine,
   type TypeAhead,
 } from './orderRules';
@@ -117,6 +123,10 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   const [quantityText, setQuantityText] = useState('1');
   const [search, setSearch] = useState('');
   const [picked, setPicked] = useState<Dish | null>(null);
+  // The text an Enter found no dish for, named under the dish field until it is edited.
+  const [missed, setMissed] = useState('');
+  // The dish option moved to by the arrow keys or the pointer, on the text it was moved on.
+  const movedTo = useRef<MovedTo | null>(null);
   const [voiding, setVoiding] = useState<TableOrderItem | null>(null);
 
   const tableRef = useRef<HTMLInputElement | null>(null);
@@ -225,7 +235,15 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
    */
   const replayDishKeys = (keys: string[]) => {
     const inQuantity = document.activeElement !== null && document.activeElement === quantityRef.current;
-    const start: DishTyping = { lines, search, quantityText, picked, focus: inQuantity ? 'quantity' : 'dish', quantitySelected: false };
+    const start: DishTyping = {
+      lines,
+      search,
+      quantityText,
+      picked,
+      focus: inQuantity ? 'quantity' : 'dish',
+      quantitySelected: false,
+      missed,
+    };
     if (replaying.current) {
       typeAhead.keys.unshift(...keys);
       return;
@@ -237,13 +255,16 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
         setSearch(typed.search);
         setQuantityText(typed.quantityText);
         setPicked(typed.picked);
+        setMissed(typed.missed);
       }
       if (typed.focus === 'dish') {
         dishRef.current?.focus();
-        if (typedAny) setDishListOpen(typed.search !== '');
+        if (typedAny) setDishListOpen(typed.search !== '' && typed.missed === '');
       } else {
-        quantityRef.current?.focus();
-        if (typed.quantitySelected) quantityRef.current?.select();
+        const field = quantityRef.current;
+        field?.focus();
+        // The field selects its text as it takes the focus; digits already played into it stay typed.
+        if (field && !typed.quantitySelected) field.setSelectionRange(field.value.length, field.value.length);
       }
     };
     if (!keys.includes('Enter')) {
@@ -308,6 +329,7 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
   const canSave = tableId !== null && !readFailed && !reading;
   const unsaved = hasUnsavedLines(readLines, effective);
   const dishProblem = current ? prefixProblem(found.dishes, search) : '';
+  const dishHelp = dishProblem || (missed !== '' ? dishNotFoundText(missed) : '');
 
   // A reload or a closed tab would drop them: the browser asks first.
   useEffect(() => {
@@ -332,7 +354,26 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
     setQuantityText('1');
     setSearch('');
     setPicked(null);
+    setMissed('');
     focusDish();
+  };
+
+  /**
+   * Enter in the dish field. Before the dishes of the text are there it waits for them;
+   * once they are, it takes the option moved to on this text, else the first one
+   * offered, or names the text when none is. Never MUI's own highlight, which follows
+   * the options only after a later effect.
+   */
+  const enterDish = () => {
+    if (!current) {
+      replayDishKeys(['Enter']);
+      return;
+    }
+    if (search.trim() === '' && !dishListOpen) return;
+    const dish = dishOnEnter(options, search, movedTo.current);
+    setDishListOpen(false);
+    if (dish) choose(dish);
+    else if (search.trim() !== '') setMissed(search.trim());
   };
 
   const choose = (dish: Dish | null) => {
@@ -480,7 +521,12 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
             value={null}
             inputValue={search}
             onInputChange={(_, text, why) => {
-              if (why !== 'reset') setSearch(text);
+              if (why === 'reset') return;
+              setSearch(text);
+              setMissed('');
+            }}
+            onHighlightChange={(_, dish) => {
+              movedTo.current = dish ? { text: search, id: dish.id } : null;
             }}
             getOptionLabel={(d) => d.name}
             isOptionEqualToValue={(a, b) => a.id === b.id}
@@ -489,14 +535,13 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
             open={dishListOpen}
             loading={!current}
             onKeyDown={(event) => {
-              // An Enter before the matches of the text are there waits for them.
-              if (event.key !== 'Enter' || current || event.nativeEvent.isComposing) return;
+              if (event.key !== 'Enter' || event.nativeEvent.isComposing) return;
               (event as typeof event & { defaultMuiPrevented?: boolean }).defaultMuiPrevented = true;
               event.preventDefault();
-              replayDishKeys(['Enter']);
+              enterDish();
             }}
             // The list covers the field's helper text, so it says the reason too.
-            noOptionsText={dishProblem || 'No options'}
+            noOptionsText={dishProblem || (search.trim() !== '' ? dishNotFoundText(search) : 'No options')}
             onOpen={() => setDishListOpen(true)}
             onClose={() => setDishListOpen(false)}
             disabled={!canSave}
@@ -524,8 +569,8 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
                 label="Dish name or code"
                 placeholder={tableId !== null ? 'Type and press Enter' : 'Choose a table first'}
                 inputRef={dishRef}
-                error={dishProblem !== ''}
-                helperText={dishProblem || undefined}
+                error={dishHelp !== ''}
+                helperText={dishHelp || undefined}
               />
             )}
           />
@@ -535,6 +580,13 @@ export default function TableOrderDialog({ open, tableId: initialTable, typeAhea
             value={quantityText}
             inputRef={quantityRef}
             slotProps={{ htmlInput: { inputMode: 'numeric', style: { textAlign: 'center' } } }}
+            // Prefilled with 1: its text is selected as it takes the focus, so a typed quantity replaces it.
+            onFocus={(event) => event.target.select()}
+            onMouseUp={(event) => {
+              // The click that focused the field would otherwise drop the selection.
+              const field = event.currentTarget.querySelector('input');
+              if (field && field.selectionStart === 0 && field.selectionEnd === field.value.length) event.preventDefault();
+            }}
             onChange={(event) => setQuantityText(cleanQuantityText(event.target.value))}
             onKeyDown={(event) => {
               if (event.key !== 'Enter') return;

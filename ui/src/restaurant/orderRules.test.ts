@@ -3,6 +3,8 @@ import {
   addDish,
   changeQuantity,
   cleanQuantityText,
+  dishNotFoundText,
+  dishOnEnter,
   DISH_OPTIONS,
   findDishes,
   effectiveLines,
@@ -250,7 +252,15 @@ describe('keys typed before the dialog is ready', () => {
     expect(played.rest).toEqual(rest);
   });
 
-  const start: DishTyping = { lines: [], search: '', quantityText: '1', picked: null, focus: 'dish', quantitySelected: false };
+  const start: DishTyping = {
+    lines: [],
+    search: '',
+    quantityText: '1',
+    picked: null,
+    focus: 'dish',
+    quantitySelected: false,
+    missed: '',
+  };
   const biryani = dish(7, 'Chicken Biryani');
   const menu = [...dishes, biryani];
   const shown = (state: DishTyping) => state.lines.map((line) => [line.name, line.quantity]);
@@ -272,7 +282,22 @@ describe('keys typed before the dialog is ready', () => {
     ['Qty typed over its selected text, then Enter', start, 'naan\n12\n', [['Butter Naan', 12]], { focus: 'dish', quantityText: '1' }],
     ['Qty keeps digits only', start, 'naan\n4a5', [], { quantityText: '45', picked: naan }],
     ['Backspace in Qty', start, 'naan\n45\b', [], { quantityText: '4', picked: naan }],
-    ['Enter on a text that offers nothing does nothing', start, '-5 naan\n', [], { search: '-5 naan', focus: 'dish' }],
+    [
+      'Enter on a text that offers nothing adds nothing and names it',
+      start,
+      '-5 naan\n',
+      [],
+      { search: '-5 naan', focus: 'dish', missed: '-5 naan' },
+    ],
+    [
+      'a dish the menu does not have is named, the text kept',
+      start,
+      '2 pizza \n',
+      [],
+      { search: '2 pizza ', focus: 'dish', missed: '2 pizza' },
+    ],
+    ['the next key takes the name away', start, '2 pizza\n\b', [], { search: '2 pizz', missed: '' }],
+    ['mended after the miss, then found', start, 'pizza\n\b\b\b\b\bnaan\n', [], { picked: naan, focus: 'quantity', missed: '' }],
     ['Backspace mends the dish text', start, '2 x\bbiry\n', [['Chicken Biryani', 2]], { search: '' }],
     [
       'after what the field already held',
@@ -288,6 +313,23 @@ describe('keys typed before the dialog is ready', () => {
     const played = await typeDishes(from, keys(typed), (text) => findDishes(text, catalogue(menu)));
     expect(shown(played)).toEqual(lines);
     expect(played).toMatchObject(fields);
+  });
+});
+
+describe('dishOnEnter', () => {
+  const offered = [tea, naan, beer];
+  test.each<[string, readonly (typeof tea)[], string, { text: string; id: number } | null, number | null]>([
+    ['the first offered', offered, 'a', null, tea.id],
+    ['the one moved to on this text', offered, 'a', { text: 'a', id: naan.id }, naan.id],
+    ['a move made on another text is not taken', offered, 'an', { text: 'a', id: naan.id }, tea.id],
+    ['a move to a dish no longer offered is not taken', [tea, beer], 'a', { text: 'a', id: naan.id }, tea.id],
+    ['none offered', [], '2 pizza', null, null],
+  ])('%s', (_name, list, typed, moved, want) => {
+    expect(dishOnEnter(list, typed, moved)?.id ?? null).toBe(want);
+  });
+
+  test('a dish not found is named as the till names a code', () => {
+    expect(dishNotFoundText(' 2 pizza ')).toBe('No dish found for 2 pizza');
   });
 });
 

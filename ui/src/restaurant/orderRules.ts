@@ -81,6 +81,27 @@ export async function findDishes(typed: string, search: DishSearch): Promise<Dis
   return search(term);
 }
 
+/** What the dish field says when Enter finds no dish for the text typed. */
+export function dishNotFoundText(typed: string): string {
+  return `No dish found for ${typed.trim()}`;
+}
+
+/** The option the waiter moved to by the arrow keys or the pointer, and the text it was moved on. */
+export interface MovedTo {
+  text: string;
+  id: number;
+}
+
+/**
+ * The dish Enter takes in the dish field, decided against the text typed and the dishes
+ * found for it: the option the waiter moved to on this text, else the first one offered;
+ * null when none is.
+ */
+export function dishOnEnter<T extends { id: number }>(offered: readonly T[], typed: string, movedTo: MovedTo | null): T | null {
+  const moved = movedTo && movedTo.text === typed ? offered.find((dish) => dish.id === movedTo.id) : undefined;
+  return moved ?? offered[0] ?? null;
+}
+
 /** The quantity a chosen dish takes from the typed text, or null when it takes none. */
 export function quantityOnChoosing(dish: Dish, typed: string): number | null {
   const needle = typed.trim().toLowerCase();
@@ -219,6 +240,8 @@ export interface DishTyping {
   focus: 'dish' | 'quantity';
   /** The quantity field's text is selected, so the next digit replaces it. */
   quantitySelected: boolean;
+  /** The text an Enter found no dish for, named under the field until the next key; else "". */
+  missed: string;
 }
 
 /** Adds the dish with the quantity and starts the next dish, as the Add step does. */
@@ -230,18 +253,19 @@ function added(state: DishTyping, dish: Dish, quantity: number): DishTyping {
     picked: null,
     focus: 'dish',
     quantitySelected: false,
+    missed: '',
   };
 }
 
 async function dishKey(state: DishTyping, key: TypedKey, find: (text: string) => Promise<Dish[]>): Promise<DishTyping> {
-  if (key === 'Backspace') return { ...state, search: state.search.slice(0, -1) };
-  if (key !== 'Enter') return { ...state, search: state.search + key };
+  if (key === 'Backspace') return { ...state, search: state.search.slice(0, -1), missed: '' };
+  if (key !== 'Enter') return { ...state, search: state.search + key, missed: '' };
   // Enter chooses the highlighted option: the first one offered.
   const [first] = await find(state.search);
-  if (!first) return state;
+  if (!first) return state.search.trim() === '' ? state : { ...state, missed: state.search.trim() };
   const quantity = quantityOnChoosing(first, state.search);
   if (quantity !== null) return added(state, first, quantity);
-  return { ...state, picked: first, focus: 'quantity', quantitySelected: true };
+  return { ...state, picked: first, focus: 'quantity', quantitySelected: true, missed: '' };
 }
 
 function quantityKey(state: DishTyping, key: TypedKey): DishTyping {

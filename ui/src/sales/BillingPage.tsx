@@ -105,10 +105,17 @@ export function BillingPage() {
     setIsInterstate(interstateFor(settings, customerRef.current));
   }, [settings, setPriceIncludesGst, setAutoRoundOff, setIsInterstate]);
 
+  // While a held bill is being resumed over a cart that is first held, the resumed bill
+  // is not in the cart yet: a product added meanwhile (a scan typed at once) waits for it,
+  // so it lands on the bill the cashier now sees, not on the cart being put away.
+  const resuming = useRef<Promise<void> | null>(null);
+
   const addProduct = useCallback(
     (product: Product, quantity = 1) => {
       if (!canAddProduct(product)) return;
-      addItem(lineFromProduct(product), quantity);
+      const line = lineFromProduct(product);
+      if (resuming.current) void resuming.current.then(() => addItem(line, quantity));
+      else addItem(line, quantity);
     },
     [addItem],
   );
@@ -127,21 +134,37 @@ export function BillingPage() {
     setMessage('Bill held successfully');
   };
 
+  /**
+   * Resumes a held bill. The focus is back in the code field at once, before any answer,
+   * so the next scan lands there whatever the machine's pace: an empty cart takes the
+   * bill at once; a cart with lines is first held as "Auto-held", and what is added
+   * meanwhile waits for the resumed bill. A failed auto-hold leaves the cart as it was
+   * and the bill held.
+   */
   const resume = async (bill: HeldBill) => {
-    if (cart.items.length > 0) {
-      if (!user) return;
-      await hold(AUTO_HELD_LABEL);
-    }
-    cart.restoreCartState(bill.items_json);
-    await api.heldBills.delete(bill.id);
+    const putAway = cart.items.length > 0;
+    if (putAway && !user) return;
     setHeldListOpen(false);
     focusCode();
+    const restored = (async () => {
+      if (putAway) await hold(AUTO_HELD_LABEL);
+      cart.restoreCartState(bill.items_json);
+    })();
+    if (putAway) {
+      const landed = restored.catch(() => undefined);
+      resuming.current = landed;
+      void landed.then(() => {
+        if (resuming.current === landed) resuming.current = null;
+      });
+    }
+    await restored;
+    await api.heldBills.delete(bill.id);
     void loadHeldBills();
   };
 
   const remove = async (bill: HeldBill) => {
-    await api.heldBills.delete(bill.id);
     focusCode();
+    await api.heldBills.delete(bill.id);
     void loadHeldBills();
   };
 

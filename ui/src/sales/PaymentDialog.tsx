@@ -3,8 +3,12 @@
 // open; the cash tendered starts empty each time. The focus is where the method's next
 // key belongs: in the cash tendered for cash, on Complete Sale for the others, both when
 // the dialog opens and when the method is changed, so that Enter completes the sale.
+// A digit or a decimal point typed while another method is chosen is a cash amount: it
+// chooses Cash and goes into the cash tendered, so F12, the amount and Enter is always a
+// cash sale of that tender, whatever the last sale was paid by.
 
-import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { flushSync } from 'react-dom';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -20,6 +24,7 @@ import { rejectionText } from '../shell/errors';
 import { formatAmount } from '../shell/format';
 import { itemsCaption, quickCashAmounts, tenderOf, type Payment, type PaymentMethod } from './billingRules';
 import { PaymentMethodChoice } from './PaymentMethodChoice';
+import { startsCashAmount } from './paymentDialogRules';
 import { money } from '../shell/documents/documentText';
 
 export interface PaymentDialogProps {
@@ -63,6 +68,20 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
     (method === 'cash' ? tenderedRef.current : completeRef.current)?.focus();
   }, [choices, method]);
 
+  /**
+   * A cash amount typed over another method: Cash is chosen and its field shown and
+   * focused before the key's own action, so the browser types the key, and every key
+   * after it, into "Amount Tendered" in order.
+   */
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (sending || !startsCashAmount(event, method)) return;
+    flushSync(() => {
+      setMethod('cash');
+      setTenderedText('');
+    });
+    tenderedRef.current?.focus();
+  };
+
   const tender = tenderOf(tenderedText, grandTotal);
   const cash = method === 'cash';
   const canComplete = !sending && lineCount > 0 && (!cash || tender.acceptable);
@@ -87,7 +106,7 @@ export function PaymentDialog({ open, onClose, grandTotal, lineCount, currencySy
   };
 
   return (
-    <Dialog open={open} onClose={() => !sending && onClose()} maxWidth="xs" fullWidth>
+    <Dialog open={open} onClose={() => !sending && onClose()} maxWidth="xs" fullWidth onKeyDown={onKeyDown}>
       <form onSubmit={complete}>
         <DialogTitle>Payment</DialogTitle>
         <DialogContent sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
