@@ -155,13 +155,14 @@ test('a shop that is set up opens on the sign-in card with the start-up script a
 /**
  * A fresh tab at the sign-in card whose requests for React and the screens' code
  * (the start-up script's one import, `start-….js`) wait until `release` is called, or
- * fail while `failing` says so.
+ * fail while `failing` says so (from the start when asked: the card fetches that code
+ * behind it on its own, maybe before the test sees the card).
  */
-async function cardWithScreensHeld() {
+async function cardWithScreensHeld({ failing = false } = {}) {
   const page = await browser.context.newPage();
   let release;
   const released = new Promise((r) => (release = r));
-  const state = { asked: 0, failing: false };
+  const state = { asked: 0, failing };
   await page.route(/\/assets\/start-[\w-]+\.js$/, async (route) => {
     state.asked += 1;
     if (state.failing) return route.abort('connectionrefused');
@@ -214,8 +215,7 @@ test('what was typed on the card, and the cursor, stay when the screens take it 
 });
 
 test("a sign-in whose screens' code cannot be loaded says so, and the next one loads it", async () => {
-  const { page, state, release } = await cardWithScreensHeld();
-  state.failing = true;
+  const { page, state, release } = await cardWithScreensHeld({ failing: true });
   await page.getByLabel('Username', { exact: true }).fill('owner');
   await page.getByLabel('Password', { exact: true }).fill('owner-pass-1');
   await page.getByRole('button', { name: 'Sign In' }).click();

@@ -1,11 +1,13 @@
 // The page's start: hook the window's error events to the recorder and ask for the
 // settings; then, when the window opens on the sign-in card with nobody to restore,
 // stand the card alone (React and the screens load behind it), else start the screens.
+// Settings that cannot be read are shown as that, with a way to read them again.
 import { AUTH_MODE_KEY, TOKEN_KEY } from './accounts/authState';
-import { defaultAppSettings, mergeLoaded, settingsFlags } from './accounts/settingsState';
+import { settingsFlags, settingsRead, type SettingsMap } from './accounts/settingsState';
 import { standSignInCard } from './accounts/signInCard';
 import { layoutRoutes } from './app/routeTable';
-import { cardStandsFirst, matchesRoute } from './app/startFace';
+import { coldStartFace, matchesRoute, settingsFailureText } from './app/startFace';
+import { leaveStartFailure, standStartFailure } from './app/startFailure';
 import { api } from './shell/api';
 import { listenForUncaughtErrors, logFrontendError } from './shell/errors';
 import { CARD_FAMILY, CARD_WEIGHTS, fontFaceRules } from './shell/fonts';
@@ -21,7 +23,9 @@ document.head.append(faces);
 
 // Every screen, sign-in first, waits for the settings: ask for them now, so that the
 // answer comes while the page's code is read rather than after it.
-const settingsLoad = api.settings.getAll();
+// A read that failed is asked again from the failure card; the screens take the one
+// that answered.
+let settingsLoad: Promise<unknown> = api.settings.getAll();
 // Its failure is handled where it is awaited, which may be after it arrives.
 settingsLoad.catch(() => undefined);
 
@@ -76,10 +80,10 @@ function sessionKept(): boolean {
 const kept = sessionKept();
 
 /** Whether the card stands first; if so, stands it once its faces are in. */
-async function standCardFirst(reply: unknown): Promise<boolean> {
-  const settings = mergeLoaded(defaultAppSettings, reply);
+async function standCardFirst(settings: SettingsMap): Promise<boolean> {
   const pathname = hashPath();
-  const first = cardStandsFirst({
+  const face = coldStartFace({
+    settingsError: null,
     setupComplete: settingsFlags(settings).isSetupComplete,
     sessionKept: kept,
     pathname,
@@ -88,7 +92,7 @@ async function standCardFirst(reply: unknown): Promise<boolean> {
       pathname,
     ),
   });
-  if (!first) return false;
+  if (face !== 'card') return false;
   await cardFaces;
   if (pathname !== '/login') window.history.replaceState(window.history.state, '', '#/login');
   standSignInCard({ themeMode: settings.theme_mode, cloudAvailable: false }, null, startScreens);
@@ -96,19 +100,41 @@ async function standCardFirst(reply: unknown): Promise<boolean> {
   return true;
 }
 
-settingsLoad
-  .then(
-    async (reply) => {
-      let first = false;
-      try {
-        first = await standCardFirst(reply);
-      } catch (error) {
-        // The screens' sign-in route draws the card again, or shows what failed.
-        logFrontendError('render', error);
-      }
-      if (!first) return startScreens();
-      setTimeout(() => void startScreens().catch(() => undefined), APP_BEHIND_CARD_MS);
-    },
-    () => startScreens(),
-  )
-  .catch(() => undefined);
+/** Goes on from settings that were read: the card alone, or the screens. */
+async function goOn(settings: SettingsMap): Promise<void> {
+  let first = false;
+  try {
+    first = await standCardFirst(settings);
+  } catch (error) {
+    // The screens' sign-in route draws the card again, or shows what failed.
+    logFrontendError('render', error);
+  }
+  if (!first) return startScreens();
+  setTimeout(() => void startScreens().catch(() => undefined), APP_BEHIND_CARD_MS);
+}
+
+/** Waits for `load` and goes on from what it gave; a failed read stands the failure card. */
+async function afterRead(load: Promise<unknown>): Promise<void> {
+  const read = await load.then(
+    (reply) => settingsRead({ reply }),
+    (failed: unknown) => settingsRead({ failed }),
+  );
+  if (read.error !== undefined) {
+    console.error('Failed to load settings:', read.error);
+    standStartFailure({ text: settingsFailureText(read.error), retry: readAgain });
+    showWindowAfterDelay();
+    return;
+  }
+  leaveStartFailure();
+  settingsLoad = load;
+  return goOn(read.settings);
+}
+
+/** The failure card's retry: the settings asked again, and the start goes on from them. */
+function readAgain(): Promise<void> {
+  const load = api.settings.getAll();
+  load.catch(() => undefined);
+  return afterRead(load);
+}
+
+afterRead(settingsLoad).catch(() => undefined);

@@ -1,12 +1,15 @@
 // The settings context: every stored setting, loaded once at start and laid over the
-// page's defaults, with the two writers every screen uses.
+// page's defaults, with the two writers every screen uses. A first load that fails is
+// kept as its reason (`loadError`), never as the defaults: they would say the shop is new.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { api } from '../shell/api';
-import { defaultAppSettings, mergeLoaded, settingsFlags, withChanges, type SettingsMap } from './settingsState';
+import { defaultAppSettings, settingsFlags, settingsRead, withChanges, type SettingsMap } from './settingsState';
 
 export interface AppSettingsContextValue {
   settings: SettingsMap;
   isLoading: boolean;
+  /** Why the settings could not be read, until a load has answered; then null. */
+  loadError: string | null;
   isSetupComplete: boolean;
   businessMode: string;
   gstEnabled: boolean;
@@ -26,20 +29,29 @@ interface AppSettingsProviderProps {
 export function AppSettingsProvider({ children, firstLoad }: AppSettingsProviderProps) {
   const [settings, setSettings] = useState<SettingsMap>(() => ({ ...defaultAppSettings }));
   const [isLoading, setIsLoading] = useState(true);
+  const [loadError, setLoadError] = useState<string | null>(null);
   const mounted = useRef(true);
   const pendingLoad = useRef(firstLoad);
+  // Once a load has answered, a later failed one keeps the map it gave.
+  const answered = useRef(false);
 
   const refreshSettings = useCallback(async () => {
     const pending = pendingLoad.current;
     pendingLoad.current = undefined;
-    try {
-      const reply = await (pending ?? api.settings.getAll());
-      if (mounted.current) setSettings((current) => mergeLoaded(current, reply));
-    } catch (error) {
-      console.error('Failed to load settings:', error);
-    } finally {
-      if (mounted.current) setIsLoading(false);
+    const read = await (pending ?? api.settings.getAll()).then(
+      (reply: unknown) => settingsRead({ reply }),
+      (failed: unknown) => settingsRead({ failed }),
+    );
+    if (!mounted.current) return;
+    if (read.error === undefined) {
+      answered.current = true;
+      setSettings(read.settings);
+      setLoadError(null);
+    } else {
+      console.error('Failed to load settings:', read.error);
+      if (!answered.current) setLoadError(read.error);
     }
+    setIsLoading(false);
   }, []);
 
   useEffect(() => {
@@ -62,8 +74,8 @@ export function AppSettingsProvider({ children, firstLoad }: AppSettingsProvider
   }, []);
 
   const value = useMemo<AppSettingsContextValue>(
-    () => ({ settings, isLoading, ...settingsFlags(settings), updateSetting, updateSettings, refreshSettings }),
-    [settings, isLoading, updateSetting, updateSettings, refreshSettings],
+    () => ({ settings, isLoading, loadError, ...settingsFlags(settings), updateSetting, updateSettings, refreshSettings }),
+    [settings, isLoading, loadError, updateSetting, updateSettings, refreshSettings],
   );
   return <AppSettingsContext.Provider value={value}>{children}</AppSettingsContext.Provider>;
 }

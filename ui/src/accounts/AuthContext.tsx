@@ -8,6 +8,7 @@ import { api } from '../shell/api';
 import { applyCloudUrlSetting, checkForUpdate, cloudClient, CLOUD_URL_SETTING, setCloudBaseUrl, type UpdateInfo } from '../shell/cloud';
 import { useAppSettings } from './AppSettingsContext';
 import { restoreSession, signIn, signOut, type AuthDeps, type AuthMode, type SignedIn } from './authState';
+import { failureText } from './settingsState';
 import { bearerHook, cloudAuthApi, createCloudSignIn, type CloudSignIn } from './cloudAuth';
 import type { AuthUser, LoginResponse } from './types';
 
@@ -18,6 +19,10 @@ export interface AuthContextValue {
   token: string | null;
   isAuthenticated: boolean;
   isLoading: boolean;
+  /** Why the kept sign-in could not be checked at start; null when it was (or none was kept). */
+  restoreError: string | null;
+  /** Checks the kept sign-in again (after `restoreError`); settles when that check has answered. */
+  retryRestore: () => Promise<void>;
   authMode: AuthMode;
   isOnline: boolean;
   onlineAvailable: boolean;
@@ -39,7 +44,7 @@ function browserWiring(onHealth: (online: boolean) => void, onToken: (token: str
     api: cloudAuthApi,
     local,
     // The shop's own cloud address, when it keeps one, before the first cloud call.
-    ready: () => api.settings.get(CLOUD_URL_SETTING).then(applyCloudUrlSetting, () => undefined),
+    ready: () => api.settings.get(CLOUD_URL_SETTING).then(applyCloudUrlSetting),
     onHealth,
     onToken,
   });
@@ -49,6 +54,7 @@ function browserWiring(onHealth: (online: boolean) => void, onToken: (token: str
 export function AuthProvider({ children }: { children: ReactNode }) {
   const [signedIn, setSignedIn] = useState<SignedIn | null>(null);
   const [isLoading, setIsLoading] = useState(true);
+  const [restoreError, setRestoreError] = useState<string | null>(null);
   const [authMode, setAuthMode] = useState<AuthMode>('offline');
   const [isOnline, setIsOnline] = useState(false);
   const [updateInfo, setUpdateInfo] = useState<UpdateInfo | null>(null);
@@ -85,20 +91,30 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     };
   }, []);
 
-  useEffect(() => {
-    let live = true;
-    restoreSession(wiring.current!.deps)
-      .then((restored) => {
-        if (live && restored) becameSignedIn(restored);
-      })
-      .catch((error: unknown) => console.error('Failed to restore the session:', error))
-      .finally(() => {
-        if (live) setIsLoading(false);
-      });
-    return () => {
-      live = false;
-    };
+  // A check that could not be made is kept as its reason: the start shows it and offers
+  // to check again, rather than taking the user as signed out.
+  const mounted = useRef(true);
+  const restore = useCallback(async () => {
+    try {
+      const restored = await restoreSession(wiring.current!.deps);
+      if (!mounted.current) return;
+      setRestoreError(null);
+      if (restored) becameSignedIn(restored);
+    } catch (error: unknown) {
+      console.error('Failed to restore the session:', error);
+      if (mounted.current) setRestoreError(failureText(error));
+    } finally {
+      if (mounted.current) setIsLoading(false);
+    }
   }, [becameSignedIn]);
+
+  useEffect(() => {
+    mounted.current = true;
+    void restore();
+    return () => {
+      mounted.current = false;
+    };
+  }, [restore]);
 
   const login = useCallback(
     async (username: string, password: string) => {
@@ -123,6 +139,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       token: signedIn?.token ?? null,
       isAuthenticated: signedIn !== null,
       isLoading,
+      restoreError,
+      retryRestore: restore,
       authMode,
       isOnline,
       onlineAvailable: isOnline,
@@ -130,7 +148,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       login,
       logout,
     }),
-    [signedIn, isLoading, authMode, isOnline, updateInfo, login, logout],
+    [signedIn, isLoading, restoreError, restore, authMode, isOnline, updateInfo, login, logout],
   );
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;
 }

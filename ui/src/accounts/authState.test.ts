@@ -47,12 +47,19 @@ describe('restoreSession', () => {
   it.each([
     ['a null reply (expired or ended)', async () => null],
     ['a reply without a user', async () => ({ success: true, user: null, token })],
-    ['a rejection', async () => Promise.reject('Database is busy')],
   ])('drops the stored token on %s', async (_, getSession) => {
     const d = deps({ getSession: vi.fn(getSession) });
     d.session.setItem(TOKEN_KEY, token);
     expect(await restoreSession(d)).toBeNull();
     expect(d.session.getItem(TOKEN_KEY)).toBeNull();
+  });
+
+  // A check that could not be made says nothing about the session: it is not a sign-out.
+  it.each(['Database is busy', 'Request failed: 503'])('rejects with %j and keeps the token when the check fails', async (reason) => {
+    const d = deps({ getSession: vi.fn(async () => Promise.reject(reason)) });
+    d.session.setItem(TOKEN_KEY, token);
+    await expect(restoreSession(d)).rejects.toBe(reason);
+    expect(d.session.getItem(TOKEN_KEY)).toBe(token);
   });
 });
 

@@ -52,7 +52,12 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null;
 }
 
-/** The start-up restore: the signed-in user, or null (and no stored token left behind). */
+/**
+ * The start-up restore: the signed-in user, or null (and no stored token left behind)
+ * when the back end says the session is not live. A check that could not be made
+ * rejects with its reason and keeps the token: the session may well be live, and a
+ * later try finds out.
+ */
 export async function restoreSession(deps: AuthDeps): Promise<SignedIn | null> {
   if (deps.cloud) {
     const cloud = await deps.cloud.restore();
@@ -60,13 +65,7 @@ export async function restoreSession(deps: AuthDeps): Promise<SignedIn | null> {
   }
   const token = deps.session.getItem(TOKEN_KEY);
   if (!token) return null;
-  let reply: unknown;
-  try {
-    reply = await deps.auth.getSession(token);
-  } catch {
-    deps.session.removeItem(TOKEN_KEY);
-    return null;
-  }
+  const reply = await deps.auth.getSession(token);
   if (isObject(reply) && isObject(reply.user)) {
     return { user: reply.user as unknown as AuthUser, token, authMode: 'offline' };
   }

@@ -280,6 +280,33 @@ describe('the cloud restore', () => {
     expect(order).toEqual(['address', 'me']);
     expect(ready).toHaveBeenCalledTimes(1);
   });
+
+  // The default address is not the shop's: a server there could refuse the kept token,
+  // or take a cloud account's password.
+  it('asks no server while the shop’s cloud address cannot be read, and reads it again next time', async () => {
+    const api = fakeApi();
+    const local = new MemoryStorage();
+    storeCloudSignIn(local);
+    const onHealth = vi.fn();
+    const ready = vi.fn().mockRejectedValueOnce('Database is busy').mockRejectedValueOnce('Database is busy').mockResolvedValue(undefined);
+    const cloud = createCloudSignIn({ api, local, ready, onHealth });
+    await expect(cloud.restore()).rejects.toBe('Database is busy');
+    expect(await cloud.checkHealth()).toBe(false);
+    expect(onHealth).toHaveBeenLastCalledWith(false);
+    expect(api.me).not.toHaveBeenCalled();
+    expect(api.checkHealth).not.toHaveBeenCalled();
+    expect(local.getItem(ONLINE_TOKEN_KEY)).toBe('cloud-token-1');
+    expect(await cloud.restore()).toEqual({ user: cloudUser, token: 'cloud-token-1', authMode: 'online' });
+    expect(ready).toHaveBeenCalledTimes(3);
+  });
+
+  it('fails a sign-in while the shop’s cloud address cannot be read, rather than trying the local accounts', async () => {
+    const api = fakeApi();
+    const ready = vi.fn().mockRejectedValueOnce('Request failed: 503');
+    const cloud = createCloudSignIn({ api, local: new MemoryStorage(), ready });
+    await expect(cloud.login('asha@shop.test', 'pw')).rejects.toBe('Request failed: 503');
+    expect(api.login).not.toHaveBeenCalled();
+  });
 });
 
 describe('the cloud sign-in', () => {

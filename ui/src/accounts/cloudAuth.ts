@@ -160,7 +160,10 @@ export function bearerHook(local: StorageLike): RequestHook {
 export interface CloudSignInDeps {
   api: CloudAuthApi;
   local: StorageLike;
-  /** Settles once the shop's stored cloud address is in place; awaited before the first call. */
+  /**
+   * Settles once the shop's stored cloud address is in place; awaited before the first
+   * call. A rejection (the address could not be read) makes no call to any address.
+   */
   ready?: () => Promise<void>;
   /** Each health result; the answer of an older check that arrives late is dropped. */
   onHealth?: (online: boolean) => void;
@@ -182,8 +185,13 @@ const LOCAL_KEYS = [ONLINE_TOKEN_KEY, ONLINE_USER_KEY, AUTH_MODE_KEY] as const;
 export function createCloudSignIn(deps: CloudSignInDeps): CloudSignIn {
   const { api, local } = deps;
 
+  // Read once; a read that failed is tried again by the next call, which waits for it.
   let readyOnce: Promise<void> | null = null;
-  const ready = () => (readyOnce ??= Promise.resolve(deps.ready?.()).catch(() => undefined));
+  const ready = () =>
+    (readyOnce ??= Promise.resolve(deps.ready?.()).catch((reason: unknown) => {
+      readyOnce = null;
+      throw reason;
+    }));
 
   // Health: every result is numbered so that only the newest check's answer sticks.
   let healthSent = 0;
@@ -191,10 +199,11 @@ export function createCloudSignIn(deps: CloudSignInDeps): CloudSignIn {
   let pollTimer: ReturnType<typeof setInterval> | null = null;
 
   async function checkHealth(): Promise<boolean> {
-    await ready();
     const seq = ++healthSent;
     let online = false;
     try {
+      // Without the shop's own address no server is asked: the default one is not the shop's.
+      await ready();
       online = (await api.checkHealth()) === true;
     } catch {
       online = false;
@@ -281,6 +290,9 @@ export function createCloudSignIn(deps: CloudSignInDeps): CloudSignIn {
     },
 
     async login(username: string, password: string) {
+      // A cloud address that cannot be read fails the sign-in rather than sending a cloud
+      // account to the local accounts.
+      await ready();
       if (!(await checkHealth())) return null;
       let reply: { token: string; user: CloudUserRecord };
       try {

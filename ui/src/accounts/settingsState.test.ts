@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { defaultAppSettings, mergeLoaded, settingsFlags, withChanges } from './settingsState';
+import { defaultAppSettings, mergeLoaded, settingsFlags, settingsRead, withChanges } from './settingsState';
 
 describe('mergeLoaded', () => {
   it('lays every stored pair over the defaults, unknown keys included', () => {
@@ -24,6 +24,28 @@ describe('mergeLoaded', () => {
   it('never changes the defaults table', () => {
     mergeLoaded({ ...defaultAppSettings }, { business_name: 'Shop' });
     expect(defaultAppSettings.business_name).toBe('My Business');
+  });
+});
+
+describe('settingsRead', () => {
+  it('merges a map over the defaults: the flags are the stored ones', () => {
+    const read = settingsRead({ reply: { setup_completed: 'true', business_name: 'Asha Stores' } });
+    expect(read.error).toBeUndefined();
+    expect(read.settings?.business_name).toBe('Asha Stores');
+    expect(settingsFlags(read.settings!).isSetupComplete).toBe(true);
+  });
+
+  // A failed read is never the defaults, whose setup_completed "false" means a new shop.
+  it.each<[string, { reply: unknown } | { failed: unknown }, string]>([
+    ['a rejection with a text', { failed: 'Request failed: 503' }, 'Request failed: 503'],
+    ['a rejection with an error', { failed: new Error('Database is busy') }, 'Database is busy'],
+    ['a rejection with neither', { failed: 7 }, '7'],
+    ['a null reply', { reply: null }, 'Invalid reply for command settings_get_all: null'],
+    ['a text reply', { reply: 'x' }, 'Invalid reply for command settings_get_all: "x"'],
+    ['a list reply', { reply: ['a'] }, 'Invalid reply for command settings_get_all: ["a"]'],
+    ['no reply at all', { reply: undefined }, 'Invalid reply for command settings_get_all: undefined'],
+  ])('answers the reason for %s, and no map', (_, outcome, error) => {
+    expect(settingsRead(outcome)).toEqual({ error });
   });
 });
 

@@ -41,6 +41,33 @@ export function mergeLoaded(current: SettingsMap, reply: unknown): SettingsMap {
   return merged;
 }
 
+/** What one read of the stored settings gave: the merged map, or why there is none. */
+export type SettingsRead = { settings: SettingsMap; error?: undefined } | { settings?: undefined; error: string };
+
+/**
+ * The outcome of one settings read: its reply merged over the defaults, or, for a
+ * rejected read or a reply that is not a map, the reason as the user reads it. A read
+ * that failed is never the defaults: they would say the shop is new.
+ */
+export function settingsRead(outcome: { reply: unknown } | { failed: unknown }): SettingsRead {
+  if ('failed' in outcome) return { error: failureText(outcome.failed) };
+  const { reply } = outcome;
+  if (typeof reply !== 'object' || reply === null || Array.isArray(reply)) {
+    return { error: `Invalid reply for command settings_get_all: ${JSON.stringify(reply) ?? String(reply)}` };
+  }
+  return { settings: mergeLoaded(defaultAppSettings, reply) };
+}
+
+/** A rejection as a text: the text itself, else its message, else its text form. */
+export function failureText(reason: unknown): string {
+  if (typeof reason === 'string') return reason;
+  if (typeof reason === 'object' && reason !== null && 'message' in reason) {
+    const message = (reason as { message: unknown }).message;
+    if (typeof message === 'string' && message !== '') return message;
+  }
+  return String(reason);
+}
+
 /** The map after a successful write of `changes`. */
 export function withChanges(current: SettingsMap, changes: SettingsMap): SettingsMap {
   return { ...current, ...changes };

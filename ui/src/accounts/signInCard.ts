@@ -88,7 +88,7 @@ function spinner(): HTMLElement {
 let rulesInserted = false;
 
 /** The card's rules, put in the page once, before the card is first laid out. */
-function insertRules(): void {
+export function insertRules(): void {
   if (rulesInserted) return;
   rulesInserted = true;
   const style = element('style', { 'data-sign-in': '' });

@@ -3,7 +3,7 @@
 // the theme and the route table) load behind it, or at once when the window opens on
 // anything else.
 
-import { lazy, Suspense, useEffect, useRef, useState } from 'react';
+import { lazy, Suspense, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { HashRouter, matchPath, Navigate, useLocation } from 'react-router-dom';
 import { AppSettingsProvider, useAppSettings } from '../accounts/AppSettingsContext';
 import { AuthProvider, useAuth } from '../accounts/AuthContext';
@@ -12,7 +12,8 @@ import { leaveSignInCard } from '../accounts/signInCard';
 import { RenderErrorBoundary } from '../shell/RenderErrorBoundary';
 import { showWindowAfterDelay } from '../shell/windowFit';
 import { layoutRoutes } from './routeTable';
-import { startFace } from './startFace';
+import { restoreFailureText, settingsFailureText, startFace } from './startFace';
+import { leaveStartFailure, standStartFailure } from './startFailure';
 
 const loadScreens = () => import('./routes');
 const ThemedScreens = lazy(() => loadScreens().then((m) => ({ default: m.ThemedScreens })));
@@ -26,14 +27,25 @@ const SCREENS_BEHIND_CARD_MS = 400;
 
 const isGuarded = (pathname: string) => layoutRoutes.some(({ path }) => matchPath(path, pathname) !== null);
 
+/** A read the start depends on failed: the failure card, whose retry reads again. */
+function StartFailure({ text, themeMode, retry }: { text: string; themeMode?: string; retry: () => Promise<unknown> }) {
+  useLayoutEffect(() => {
+    standStartFailure({ text, themeMode, retry });
+  }, [text, themeMode, retry]);
+  useLayoutEffect(() => leaveStartFailure, []);
+  return null;
+}
+
 function StartGate() {
-  const { isLoading: authLoading, isAuthenticated } = useAuth();
-  const { isLoading: settingsLoading, isSetupComplete } = useAppSettings();
+  const { isLoading: authLoading, isAuthenticated, restoreError, retryRestore } = useAuth();
+  const { isLoading: settingsLoading, loadError, isSetupComplete, settings, refreshSettings } = useAppSettings();
   const { pathname } = useLocation();
   const loading = authLoading || settingsLoading;
   const face = startFace({
     loading,
+    settingsError: loadError,
     setupComplete: isSetupComplete,
+    restoreError,
     authenticated: isAuthenticated,
     pathname,
     guarded: isGuarded(pathname),
@@ -41,7 +53,7 @@ function StartGate() {
 
   // A failed sample load is reported only after the wizard has stood in this page load.
   const [wizardShown, setWizardShown] = useState(false);
-  if (!wizardShown && !loading && !isSetupComplete) setWizardShown(true);
+  if (!wizardShown && !loading && loadError === null && !isSetupComplete) setWizardShown(true);
 
   const started = useRef(false);
   useEffect(() => {
@@ -52,7 +64,7 @@ function StartGate() {
 
   // The card the start-up script stood goes with the first face that is not the card.
   useEffect(() => {
-    if (face === 'screens' || face === 'toDashboard') leaveSignInCard();
+    if (face === 'screens' || face === 'toDashboard' || face === 'settingsFailed' || face === 'restoreFailed') leaveSignInCard();
   }, [face]);
 
   useEffect(() => {
@@ -64,6 +76,10 @@ function StartGate() {
   switch (face) {
     case 'wait':
       return null;
+    case 'settingsFailed':
+      return <StartFailure text={settingsFailureText(loadError ?? '')} retry={refreshSettings} />;
+    case 'restoreFailed':
+      return <StartFailure text={restoreFailureText(restoreError ?? '')} themeMode={settings.theme_mode} retry={retryRestore} />;
     case 'toDashboard':
       return <Navigate to="/" replace />;
     case 'toSignIn':

@@ -1,9 +1,26 @@
 import { matchPath } from 'react-router-dom';
 import { describe, expect, test } from 'vitest';
 import { layoutRoutes } from './routeTable';
-import { cardStandsFirst, matchesRoute, startFace, type ColdStart, type StartFace, type StartState } from './startFace';
+import {
+  coldStartFace,
+  matchesRoute,
+  restoreFailureText,
+  settingsFailureText,
+  startFace,
+  type ColdStart,
+  type StartFace,
+  type StartState,
+} from './startFace';
 
-const base: StartState = { loading: false, setupComplete: true, authenticated: false, pathname: '/login', guarded: false };
+const base: StartState = {
+  loading: false,
+  settingsError: null,
+  setupComplete: true,
+  restoreError: null,
+  authenticated: false,
+  pathname: '/login',
+  guarded: false,
+};
 
 describe('what the window shows first', () => {
   test.each<[string, Partial<StartState>, StartFace]>([
@@ -18,6 +35,27 @@ describe('what the window shows first', () => {
     ['signed out at an unknown address', { pathname: '/nowhere' }, 'screens'],
     ['setup not complete, at the sign-in address', { setupComplete: false }, 'screens'],
     ['setup not complete, signed out at the dashboard', { setupComplete: false, pathname: '/', guarded: true }, 'screens'],
+    // Settings that could not be read say nothing about the shop: never the wizard, never the card.
+    ['the settings not read, at the sign-in address', { settingsError: 'Request failed: 503', setupComplete: false }, 'settingsFailed'],
+    [
+      'the settings not read, at the dashboard',
+      { settingsError: 'Database is busy', setupComplete: false, pathname: '/', guarded: true },
+      'settingsFailed',
+    ],
+    [
+      'the settings not read, signed in',
+      { settingsError: 'Database is busy', authenticated: true, pathname: '/', guarded: true },
+      'settingsFailed',
+    ],
+    ['the settings not read, still loading the session', { loading: true, settingsError: 'Database is busy' }, 'wait'],
+    // A kept sign-in that could not be checked is not a signed-out user.
+    [
+      'the kept sign-in not checked, at the dashboard',
+      { restoreError: 'Request failed: 503', pathname: '/', guarded: true },
+      'restoreFailed',
+    ],
+    ['the kept sign-in not checked, at the sign-in address', { restoreError: 'Request failed: 503' }, 'restoreFailed'],
+    ['the kept sign-in not checked, setup not complete', { restoreError: 'Request failed: 503', setupComplete: false }, 'screens'],
   ])('%s', (_, change, face) => {
     expect(startFace({ ...base, ...change })).toBe(face);
   });
@@ -54,18 +92,32 @@ describe('the start-up script matches an address as the router does', () => {
   });
 });
 
-describe('the start-up script stands the sign-in card itself', () => {
-  const cold: ColdStart = { setupComplete: true, sessionKept: false, pathname: '/login', guarded: false };
-  test.each<[string, Partial<ColdStart>, boolean]>([
-    ['at the sign-in address', {}, true],
-    ['at the dashboard', { pathname: '/', guarded: true }, true],
-    ['at a product', { pathname: '/products/7', guarded: true }, true],
+describe('the start-up script decides from the settings read at start', () => {
+  const cold: ColdStart = { settingsError: null, setupComplete: true, sessionKept: false, pathname: '/login', guarded: false };
+  test.each<[string, Partial<ColdStart>, ReturnType<typeof coldStartFace>]>([
+    // Read, set up: the card; read, not set up: the screens, which show the wizard.
+    ['at the sign-in address', {}, 'card'],
+    ['at the dashboard', { pathname: '/', guarded: true }, 'card'],
+    ['at a product', { pathname: '/products/7', guarded: true }, 'card'],
     // A kept session may be restored: the screens decide.
-    ['with a session kept, at the sign-in address', { sessionKept: true }, false],
-    ['with a session kept, at the dashboard', { sessionKept: true, pathname: '/', guarded: true }, false],
-    ['at an unknown address', { pathname: '/nowhere' }, false],
-    ['before setup is complete', { setupComplete: false }, false],
-  ])('%s: %s', (_, change, stands) => {
-    expect(cardStandsFirst({ ...cold, ...change })).toBe(stands);
+    ['with a session kept, at the sign-in address', { sessionKept: true }, 'screens'],
+    ['with a session kept, at the dashboard', { sessionKept: true, pathname: '/', guarded: true }, 'screens'],
+    ['at an unknown address', { pathname: '/nowhere' }, 'screens'],
+    ['before setup is complete', { setupComplete: false }, 'screens'],
+    // Not read: the failure, whatever else holds.
+    ['the settings not read', { settingsError: 'Request failed: 503', setupComplete: false }, 'settingsFailed'],
+    ['the settings not read, a session kept', { settingsError: 'Database is busy', sessionKept: true }, 'settingsFailed'],
+    ['the settings not read, at the dashboard', { settingsError: 'Database is busy', pathname: '/', guarded: true }, 'settingsFailed'],
+  ])('%s', (_, change, face) => {
+    expect(coldStartFace({ ...cold, ...change })).toBe(face);
+  });
+});
+
+describe('the failure texts', () => {
+  test.each([
+    [settingsFailureText, 'Request failed: 503', "Could not read the shop's settings: Request failed: 503"],
+    [restoreFailureText, 'Database is busy', 'Could not restore the signed-in user: Database is busy'],
+  ])('%#', (text, error, shown) => {
+    expect(text(error)).toBe(shown);
   });
 });
