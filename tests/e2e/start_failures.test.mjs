@@ -61,7 +61,10 @@ const failureText = (page) => page.getByTestId('start-failure').getByRole('alert
 
 /** The first start face the page shows: it must be the failure card. */
 async function failureFirst(page) {
-  await page.locator(FACES.map((face) => `[data-testid="${face}"]`).join(', ')).first().waitFor(WAIT);
+  await page
+    .locator(FACES.map((face) => `[data-testid="${face}"]`).join(', '))
+    .first()
+    .waitFor(WAIT);
   assert.deepEqual(await faces(page), ['start-failure'], 'the first face is the failure card, and nothing else stood');
 }
 
