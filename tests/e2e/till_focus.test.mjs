@@ -368,7 +368,7 @@ async function recover() {
 }
 
 for (const rate of [1, 4]) {
-  test(`after every control and dialog of the till a scan adds one unit, the processor ${rate}× slower`, { timeout: 240000 }, async () => {
+  test(`after every control and dialog of the till a scan adds one unit, the processor ${rate}× slower`, { timeout: 240000 }, async (t) => {
     await page.goto(new URL('#/billing', server.url).href);
     await page.reload();
     await page.getByTestId('billing-page').waitFor(WAIT);
@@ -377,6 +377,8 @@ for (const rate of [1, 4]) {
     const astray = [];
     try {
       for (const step of STEPS) {
+        // A walk past its time stops here, rather than driving the page under the next test.
+        if (t.signal.aborted) break;
         await cartOf(...step.arrange);
         await step.act();
         if (!(await cartBecomes(step.leaves, LANDED))) {
