@@ -51,7 +51,7 @@ type ItemExtras = 'vat_amount' | 'tax_regime' | 'returned_qty';
 export type SaleDetail = Omit<SaleDetailRecord, SaleAside | SaleExtras | 'items'> &
   Partial<Pick<SaleDetailRecord, SaleExtras>> & { items: SaleDetailItem[] };
 type SaleAside = 'customer_id' | 'discount_type' | 'payment_status' | 'notes' | 'user_name';
-type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge' | 'customer_state_code' | 'round_off_amount';
+type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge' | 'customer_state_code' | 'round_off_amount' | 'paid' | 'due';
 
 // ---- how figures are written ---------------------------------------------------------
 
