@@ -14,7 +14,21 @@ void bind_customer(SQLite::Statement& statement, const CreateCustomer& c) {
 
 }  // namespace
 
+bool is_place_of_supply(const std::string& code) {
+  if (code.size() != 2 || code[0] < '0' || code[0] > '9' || code[1] < '0' || code[1] > '9') return false;
+  const int number = (code[0] - '0') * 10 + (code[1] - '0');
+  return (number >= 1 && number <= 38 && number != 25) || number == 97;
+}
+
+std::optional<std::string> state_code_refusal(const std::optional<std::string>& code) {
+  if (!code || code->empty() || is_place_of_supply(*code)) return std::nullopt;
+  return "\"" + *code +
+         "\" is not a state: a state is its two-digit GST code, 01 to 38 (as 29 for Karnataka), or 97 for "
+         "Other Territory.";
+}
+
 Result<std::int64_t> customers_create(DbState& db, CreateCustomer data) {
+  if (auto refused = state_code_refusal(data.state_code)) return fail(*refused);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     SQLite::Statement insert(conn,
                              "INSERT INTO customers (name, phone, email, gstin, state_code, address, notes) "
@@ -26,6 +40,7 @@ Result<std::int64_t> customers_create(DbState& db, CreateCustomer data) {
 }
 
 Result<Null> customers_update(DbState& db, std::int64_t id, CreateCustomer data) {
+  if (auto refused = state_code_refusal(data.state_code)) return fail(*refused);
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     // A field left out clears its column; the purchases total stays.
     SQLite::Statement update(conn,

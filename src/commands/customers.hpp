@@ -10,6 +10,15 @@
 
 namespace ostrivel::commands {
 
+// Whether a code names a place of supply: a state or union territory of the GST state
+// table (01 to 38; 25, merged into 26, no longer) or 97, Other Territory. 99, Centre
+// Jurisdiction, names a registration, never a place.
+bool is_place_of_supply(const std::string& code);
+
+// Why a customer's or party's state cannot be kept, or none: empty is no state; anything
+// else must be a place of supply.
+std::optional<std::string> state_code_refusal(const std::optional<std::string>& code);
+
 struct CreateCustomer {
   static constexpr const char* record_name = "CreateCustomer";
   std::string name;

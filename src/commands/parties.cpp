@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "commands/customers.hpp"
 #include "commands/products.hpp"
 #include "commands/purchases.hpp"
 #include "core/filters.hpp"
@@ -64,6 +65,7 @@ std::string listed_parties(SqlFilter& filter, const std::optional<std::string>& 
 }  // namespace
 
 Result<std::int64_t> parties_create(DbState& db, CreateParty data) {
+  if (auto refused = state_code_refusal(data.state_code)) return fail(*refused);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     SQLite::Statement insert(conn,
                              "INSERT INTO parties (name, mobile, email, gstin, pan, type, billing_address, "
@@ -76,6 +78,7 @@ Result<std::int64_t> parties_create(DbState& db, CreateParty data) {
 }
 
 Result<Null> parties_update(DbState& db, std::int64_t id, CreateParty data) {
+  if (auto refused = state_code_refusal(data.state_code)) return fail(*refused);
   return db.with_connection([&](SQLite::Database& conn) -> Result<Null> {
     // Every written column is overwritten: what the record leaves out takes its default.
     SQLite::Statement update(conn,
@@ -221,7 +224,8 @@ Result<PartyBalances> parties_get_balances(DbState& db) {
     // A figure the reader refuses fails the sums rather than counting as nothing.
     SQLite::Statement sums(
         conn,
-        "SELECT TOTAL(CASE WHEN b > 0 THEN b END), TOTAL(CASE WHEN b < 0 THEN -b END) FROM "
+        "SELECT TOTAL(readable_number(CASE WHEN b > 0 THEN b END, 'balance')), "
+        "TOTAL(readable_number(CASE WHEN b < 0 THEN -b END, 'balance')) FROM "
         "(SELECT readable_number(total_sales, 'total_sales') - "
         "readable_number(total_purchases, 'total_purchases') AS b FROM parties WHERE is_active = 1)");
     auto totals = read_first<std::pair<double, double>>(sums, [](RowReader& row) {

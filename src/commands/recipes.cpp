@@ -129,8 +129,9 @@ Result<std::vector<ShortDish>> recipe_short_dishes(DbState& db, std::optional<do
     // the reader refuses fails the list rather than counting as no plates.
     SQLite::Statement query(
         conn,
-        "SELECT d.id, d.name, MIN(CAST(COALESCE(readable_number(i.stock_quantity, 'stock_quantity'), 0) / "
-        "readable_number(r.quantity, 'quantity') AS INT)) AS plates, "
+        "SELECT d.id, d.name, MIN(readable_integer(CAST(COALESCE(readable_number(i.stock_quantity, 'stock_quantity'), "
+        "0) "
+        "/ readable_number(r.quantity, 'quantity') AS INT), 'plates')) AS plates, "
         "(SELECT li.name FROM recipe_items lr JOIN products li ON li.id = lr.ingredient_id "
         "WHERE lr.product_id = d.id AND lr.quantity > 0 "
         "ORDER BY COALESCE(readable_number(li.stock_quantity, 'stock_quantity'), 0) / "

@@ -276,10 +276,12 @@ Result<DailySummary> reports_daily_summary(DbState& db, std::string date) {
       try {
         SQLite::Statement query(
             conn,
-            "SELECT COUNT(*), COALESCE(SUM(t), 0), COALESCE(AVG(t), 0), COALESCE(SUM(tax), 0), "
-            "COALESCE(SUM(discount), 0), COALESCE(SUM(CASE WHEN payment_method = ?3 THEN t ELSE 0 END), 0), "
-            "COALESCE(SUM(CASE WHEN payment_method = ?4 THEN t ELSE 0 END), 0), "
-            "COALESCE(SUM(CASE WHEN payment_method = ?5 THEN t ELSE 0 END), 0) "
+            "SELECT COUNT(*), COALESCE(SUM(readable_number(t, 'total')), 0), "
+            "COALESCE(AVG(readable_number(t, 'total')), 0), COALESCE(SUM(readable_number(tax, 'tax_amount')), 0), "
+            "COALESCE(SUM(readable_number(discount, 'discount_amount')), 0), "
+            "COALESCE(SUM(readable_number(CASE WHEN payment_method = ?3 THEN t ELSE 0 END, 'total')), 0), "
+            "COALESCE(SUM(readable_number(CASE WHEN payment_method = ?4 THEN t ELSE 0 END, 'total')), 0), "
+            "COALESCE(SUM(readable_number(CASE WHEN payment_method = ?5 THEN t ELSE 0 END, 'total')), 0) "
             "FROM (SELECT readable_number(total, 'total') AS t, readable_number(tax_amount, 'tax_amount') AS tax, "
             "readable_number(discount_amount, 'discount_amount') AS discount, payment_method "
             "FROM sales WHERE created_at BETWEEN " +

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commands/sales.hpp"
 #include "core/clock.hpp"
 #include "core/local_days.hpp"
 #include "core/log.hpp"
@@ -276,16 +277,13 @@ void cost_dishes(SQLite::Database& conn, Takings& t, RestaurantReport& r) {
 }
 
 // What is still owed on the completed sales of the range that are pending or part paid:
-// each one's total less what was paid and what its credit notes gave back, never below nothing.
+// each one's total as printed less what was paid and what its credit notes gave back.
 double credit_outstanding(SQLite::Database& conn, const std::string& from, const std::string& to) {
-  SQLite::Statement query =
-      ranged(conn,
-             "SELECT COALESCE(SUM(MAX(0, readable_number(s.total, 'total') - COALESCE((SELECT "
-             "SUM(readable_number(p.amount, 'amount')) FROM sale_payments p WHERE p.sale_id = s.id), 0) - "
-             "COALESCE((SELECT SUM(readable_number(r.total, 'total')) FROM sales_returns r WHERE r.sale_id = s.id), "
-             "0))), 0) FROM sales s WHERE s.payment_status IN ('pending', 'partial') AND " +
-                 sales_in_range("s"),
-             from, to);
+  SQLite::Statement query = ranged(
+      conn,
+      "SELECT COALESCE(SUM(readable_number(" + sale_owed_sql("s") +
+          ", 'owed')), 0) FROM sales s WHERE s.payment_status IN ('pending', 'partial') AND " + sales_in_range("s"),
+      from, to);
   if (!query.executeStep()) return 0;
   RowReader row(query);
   const double owed = row.number(0);

@@ -12,15 +12,38 @@
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
 #include "core/log.hpp"
+#include "core/money.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
 namespace ostrivel::commands {
 
+std::int64_t owed_paise(double total, double paid, double credited) {
+  const money::Paise rest = money::printed_paise(total) - money::printed_paise(paid) - money::printed_paise(credited);
+  return rest > 0 ? rest : 0;
+}
+
 const char* payment_status_for(double total, double paid, double credited) {
-  if (paid + credited + kSettledWithin >= total) return "completed";
-  if (paid > 0) return "partial";
+  if (owed_paise(total, paid, credited) == 0) return "completed";
+  if (money::printed_paise(paid) > 0) return "partial";
   return "pending";
+}
+
+namespace {
+// The sum of the payments of the sale of alias `sale`, as a column.
+std::string paid_sql(const std::string& sale) {
+  return "(SELECT COALESCE(SUM(readable_number(paid_p.amount, 'amount')), 0) FROM sale_payments paid_p "
+         "WHERE paid_p.sale_id = " +
+         sale + ".id)";
+}
+}  // namespace
+
+std::string sale_owed_sql(const std::string& sale) {
+  return "(MAX(0, paise(readable_number(" + sale + ".total, 'total')) - COALESCE(paise((SELECT " +
+         "SUM(readable_number(owed_p.amount, 'amount')) FROM sale_payments owed_p WHERE owed_p.sale_id = " + sale +
+         ".id)), 0) - COALESCE(paise((SELECT SUM(readable_number(owed_r.total, 'total')) FROM sales_returns owed_r "
+         "WHERE owed_r.sale_id = " +
+         sale + ".id)), 0)) / 100.0)";
 }
 
 namespace {
@@ -28,13 +51,6 @@ namespace {
 constexpr const char* kSalesSeries = "sales";
 // The sales lists compare a bound that is not a date as text.
 constexpr UnreadableDay kDayAsText = UnreadableDay::compared_as_text;
-
-// The amount still owed: the total less what was paid and what credit notes gave back,
-// never below nothing (and never a negative zero).
-double owed(double total, double paid, double credited) {
-  const double rest = total - paid - credited;
-  return rest > 0 ? rest : 0.0;
-}
 
 // ---- recording a sale -------------------------------------------------------------------
 
@@ -45,8 +61,8 @@ std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const st
       "INSERT INTO sales (invoice_number, order_type, table_id, customer_id, customer_gstin, customer_state_code, "
       "is_interstate, user_id, shift_id, subtotal, cgst_amount, sgst_amount, igst_amount, cess_amount, vat_amount, "
       "service_charge, tax_amount, discount_amount, discount_type, total, payment_method, payment_status, status, "
-      "notes, round_off_amount) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
-      "?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25)");
+      "notes, round_off_amount, customer_as_billed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+      "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, 1)");
   bind_each(insert, number, s.order_type.value_or("standard"), s.table_id, s.customer_id, s.customer_gstin,
             s.customer_state_code, s.is_interstate.value_or(false) ? 1 : 0, s.user_id, s.shift_id, s.subtotal,
             s.cgst_amount.value_or(0.0), s.sgst_amount.value_or(0.0), s.igst_amount.value_or(0.0),
@@ -93,9 +109,12 @@ std::optional<SaleTotal> sale_total(SQLite::Database& conn, std::int64_t sale_id
   return found ? *found : std::nullopt;
 }
 
-// The sum of the sale's payments. Throws the engine's error.
+// The sum of the sale's payments. Throws the engine's error, and the reader's text when a
+// stored amount cannot be read (an unreadable payment is never counted as nothing).
 double paid_so_far(SQLite::Database& conn, std::int64_t sale_id) {
-  SQLite::Statement query(conn, "SELECT COALESCE(SUM(amount), 0) FROM sale_payments WHERE sale_id = ?1");
+  SQLite::Statement query(conn,
+                          "SELECT COALESCE(SUM(readable_number(amount, 'amount')), 0) FROM sale_payments "
+                          "WHERE sale_id = ?1");
   query.bind(1, sale_id);
   const auto paid = or_throw(read_first<double>(query, [](RowReader& row) { return row.number(0); }));
   return paid.value_or(0.0);
@@ -104,9 +123,12 @@ double paid_so_far(SQLite::Database& conn, std::int64_t sale_id) {
 }  // namespace
 
 namespace {
+// A sale made since sales keep their customer as billed reads what it kept, none included;
+// an older one that kept neither reads its customer as it is now.
 std::string kept_or(const std::string& sale, const std::string& kept, const std::string& now) {
-  return "(CASE WHEN NULLIF(" + sale + ".customer_gstin, '') IS NOT NULL OR NULLIF(" + sale +
-         ".customer_state_code, '') IS NOT NULL THEN NULLIF(" + sale + "." + kept + ", '') ELSE " + now + " END)";
+  return "(CASE WHEN " + sale + ".customer_as_billed = 1 OR NULLIF(" + sale +
+         ".customer_gstin, '') IS NOT NULL OR NULLIF(" + sale + ".customer_state_code, '') IS NOT NULL THEN NULLIF(" +
+         sale + "." + kept + ", '') ELSE " + now + " END)";
 }
 }  // namespace
 
@@ -161,7 +183,7 @@ Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t
   summary.total = sale->total;
   summary.paid = paid;
   summary.credited = credited;
-  summary.due = owed(sale->total, paid, credited);
+  summary.due = money::of_paise(owed_paise(sale->total, paid, credited));
   summary.payment_status = payment_status_for(sale->total, paid, credited);
   return summary;
 }
@@ -171,6 +193,7 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
                                       const std::optional<std::string>& notes,
                                       const std::optional<std::int64_t>& user_id) {
   if (!(amount > 0)) return fail(kPaymentTooSmall);
+  if (!money::is_whole_paise(amount)) return fail(kPaymentNotWholePaise);
   {
     // The check, the payment and the new status see one state and stand or fall together.
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
@@ -178,9 +201,12 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
     if (!sale) return fail(kBillNotInLedger);
     const double paid = paid_so_far(conn, sale_id);
     const double credited = credited_so_far(conn, sale_id);
-    if (paid + credited + amount > sale->total + kSettledWithin)
-      return fail("Only " + text::amount(owed(sale->total, paid, credited)) + " is owed on this bill and " +
-                  text::amount(paid) + " has already been paid" +
+    // Compared in paise, against the total as printed: a bill paid as printed is settled.
+    const money::Paise owed = owed_paise(sale->total, paid, credited);
+    if (owed == 0) return fail(kNothingOwed);
+    if (money::printed_paise(amount) > owed)
+      return fail("Only " + text::amount(money::of_paise(owed)) + " is owed on this bill and " + text::amount(paid) +
+                  " has already been paid" +
                   (credited > 0 ? "; " + text::amount(credited) + " came back on credit notes." : std::string(".")));
 
     SQLite::Statement insert(conn,
@@ -207,8 +233,9 @@ const std::string kDetailHeader =
     ", s.discount_amount, s.discount_type, s.id, "
     "s.igst_amount, s.invoice_number, s.is_interstate, s.notes, s.order_type, s.payment_method, s.payment_status, "
     "s.round_off_amount, s.service_charge, s.sgst_amount, s.status, s.subtotal, s.tax_amount, s.total, u.full_name, "
-    "s.vat_amount "
-    "FROM sales s LEFT JOIN customers c ON s.customer_id = c.id LEFT JOIN users u ON s.user_id = u.id "
+    "s.vat_amount, " +
+    paid_sql("s") + ", " + sale_owed_sql("s") +
+    " FROM sales s LEFT JOIN customers c ON s.customer_id = c.id LEFT JOIN users u ON s.user_id = u.id "
     "WHERE s.id = ?1";
 
 const char* const kDetailLines =
@@ -248,6 +275,8 @@ SaleDetail sale_from_row(RowReader& row) {
   d.total = row.number(23);
   d.user_name = row.optional_text(24);
   d.vat_amount = row.number(25);
+  d.paid = row.number(26);
+  d.due = row.number(27);
   return d;
 }
 
@@ -276,10 +305,10 @@ Result<std::optional<SaleDetail>> load_sale_detail(SQLite::Database& conn, std::
 }
 
 SalesExportRow export_row(RowReader& row) {
-  return SalesExportRow{row.optional_text(0), row.number(1), row.number(2),  row.optional_text(3), row.optional_text(4),
-                        row.text(5),          row.number(6), row.integer(7), row.number(8),        row.text(9),
-                        row.text(10),         row.text(11),  row.number(12), row.text(13),         row.number(14),
-                        row.number(15),       row.number(16)};
+  return SalesExportRow{row.optional_text(0), row.number(1),  row.number(2), row.optional_text(3), row.optional_text(4),
+                        row.optional_text(5), row.text(6),    row.number(7), row.integer(8),       row.number(9),
+                        row.text(10),         row.text(11),   row.text(12),  row.number(13),       row.text(14),
+                        row.number(15),       row.number(16), row.number(17)};
 }
 
 }  // namespace
@@ -358,8 +387,9 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SaleListRow>> {
     const std::string sql =
         "SELECT s.id, s.invoice_number, s.order_type, s.table_id, s.customer_id, c.name, s.user_id, u.full_name, "
-        "s.subtotal, s.tax_amount, s.total, s.payment_method, s.payment_status, s.status, s.notes, s.created_at "
-        "FROM sales s LEFT JOIN customers c ON s.customer_id = c.id LEFT JOIN users u ON s.user_id = u.id "
+        "s.subtotal, s.tax_amount, s.total, s.payment_method, s.payment_status, s.status, s.notes, s.created_at, " +
+        paid_sql("s") + ", " + sale_owed_sql("s") +
+        " FROM sales s LEFT JOIN customers c ON s.customer_id = c.id LEFT JOIN users u ON s.user_id = u.id "
         "WHERE 1=1";
     SqlFilter filter;
     filter.when(from, [](int n) { return local_days_from("s.created_at", n, kDayAsText); })
@@ -385,7 +415,9 @@ Result<std::vector<SaleListRow>> sales_get_all(DbState& db, std::optional<std::s
                          row.text(12),
                          row.text(13),
                          row.optional_text(14),
-                         row.text(15)};
+                         row.text(15),
+                         row.number(16),
+                         row.number(17)};
     });
   });
 }
@@ -403,12 +435,13 @@ Result<std::string> sales_get_next_invoice(DbState& db) {
 Result<std::vector<SalesExportRow>> sales_export_data(DbState& db, std::string from, std::string to) {
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<SalesExportRow>> {
     SQLite::Statement query(
-        conn,
-        "SELECT u.full_name, s.cess_amount, s.cgst_amount, c.gstin, c.name, s.created_at, s.discount_amount, s.id, "
-        "s.igst_amount, s.invoice_number, s.order_type, s.payment_method, s.sgst_amount, s.status, s.subtotal, "
-        "s.tax_amount, s.total FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
-        "LEFT JOIN users u ON s.user_id = u.id WHERE " +
-            in_local_days("s.created_at", 1, 2, kDayAsText) + " ORDER BY s.created_at");
+        conn, "SELECT u.full_name, s.cess_amount, s.cgst_amount, " + sale_customer_gstin_sql("s", "c") + ", c.name, " +
+                  sale_customer_state_sql("s", "c") +
+                  ", s.created_at, s.discount_amount, s.id, s.igst_amount, s.invoice_number, s.order_type, "
+                  "s.payment_method, s.sgst_amount, s.status, s.subtotal, s.tax_amount, s.total "
+                  "FROM sales s LEFT JOIN customers c ON s.customer_id = c.id "
+                  "LEFT JOIN users u ON s.user_id = u.id WHERE " +
+                  in_local_days("s.created_at", 1, 2, kDayAsText) + " ORDER BY s.created_at");
     SQLite::bind(query, from, to);
     return read_rows<SalesExportRow>(query, export_row);
   });

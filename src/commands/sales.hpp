@@ -17,8 +17,9 @@ namespace ostrivel::commands {
 
 inline constexpr const char* kPaymentTooSmall = "A payment has to be more than nothing.";
 inline constexpr const char* kBillNotInLedger = "That bill is not in the ledger.";
-// A bill counts as settled within this much.
-inline constexpr double kSettledWithin = 0.005;
+inline constexpr const char* kPaymentNotWholePaise =
+    "A payment is a whole number of paise: at most two decimals, as 11.25.";
+inline constexpr const char* kNothingOwed = "Nothing is owed on this bill.";
 
 // One line of a bill as the page sends it.
 struct SaleItem {
@@ -203,6 +204,8 @@ struct SaleListRow {
   std::string status;
   std::optional<std::string> notes;
   std::string created_at;
+  double paid = 0;  // the sum of its payments
+  double due = 0;  // what is still owed on it (owed_paise)
   template <class S, class V>
   static void fields(S& s, V& v) {
     v("id", s.id);
@@ -221,6 +224,8 @@ struct SaleListRow {
     v("status", s.status);
     v("notes", s.notes);
     v("created_at", s.created_at);
+    v("paid", s.paid);
+    v("due", s.due);
   }
 };
 
@@ -285,6 +290,7 @@ struct SaleDetail {
   std::optional<std::string> customer_state_code;
   double discount_amount = 0;
   std::optional<std::string> discount_type;
+  double due = 0;  // what is still owed on it (owed_paise)
   std::int64_t id = 0;
   double igst_amount = 0;
   std::string invoice_number;
@@ -292,6 +298,7 @@ struct SaleDetail {
   std::vector<SaleDetailItem> items;
   std::optional<std::string> notes;
   std::string order_type;
+  double paid = 0;  // the sum of its payments
   std::string payment_method;
   std::string payment_status;
   std::optional<double> round_off_amount;  // none for a sale made before sales kept it
@@ -314,6 +321,7 @@ struct SaleDetail {
     v("customer_state_code", s.customer_state_code);
     v("discount_amount", s.discount_amount);
     v("discount_type", s.discount_type);
+    v("due", s.due);
     v("id", s.id);
     v("igst_amount", s.igst_amount);
     v("invoice_number", s.invoice_number);
@@ -321,6 +329,7 @@ struct SaleDetail {
     v("items", s.items);
     v("notes", s.notes);
     v("order_type", s.order_type);
+    v("paid", s.paid);
     v("payment_method", s.payment_method);
     v("payment_status", s.payment_status);
     v("round_off_amount", s.round_off_amount);
@@ -343,6 +352,7 @@ struct SalesExportRow {
   double cgst = 0;
   std::optional<std::string> customer_gstin;
   std::optional<std::string> customer_name;
+  std::optional<std::string> customer_state_code;
   std::string date;
   double discount = 0;
   std::int64_t id = 0;
@@ -362,6 +372,7 @@ struct SalesExportRow {
     v("cgst", s.cgst);
     v("customer_gstin", s.customer_gstin);
     v("customer_name", s.customer_name);
+    v("customer_state_code", s.customer_state_code);
     v("date", s.date);
     v("discount", s.discount);
     v("id", s.id);
@@ -379,9 +390,17 @@ struct SalesExportRow {
 
 // ---- shared by the sales group's commands (caller holds the lock) -------------------
 
-// "completed" once what was paid and what credit notes gave back reach the total less
-// 0.005, "partial" with anything paid, else "pending".
+// What is owed on a bill, in paise: its total as printed less what was paid less what its
+// credit notes gave back, each to the paisa as printed, never below nothing. A total of
+// 11.235 prints 11.23, so a payment of 11.23 settles it.
+std::int64_t owed_paise(double total, double paid, double credited = 0);
+
+// "completed" once nothing is owed (owed_paise), "partial" with anything paid, else "pending".
 const char* payment_status_for(double total, double paid, double credited = 0);
+
+// The SQL of what is owed on the sale of alias `sale` (a number, in rupees), by the rule of
+// owed_paise: every screen and report that shows what is owed reads it through this.
+std::string sale_owed_sql(const std::string& sale);
 
 // Sets the sale's stored payment status from its total, its payments and its credit notes
 // (a status other than these three, 'refunded', is left as it is). Throws the engine's error.

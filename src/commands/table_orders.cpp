@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "commands/numbering.hpp"
+#include "commands/sales.hpp"
 #include "core/local_days.hpp"
 #include "core/log.hpp"
 #include "core/rows.hpp"
@@ -176,26 +177,24 @@ const std::string kLineValue = "readable_number(i.price, 'price') * " + kLineQua
 std::string list_sql() {
   return "SELECT o.id, o.order_no, o.table_id, COALESCE(t.name, CAST(o.table_id AS TEXT)), o.status, o.opened_at, "
          "o.closed_at, o.notes, "
-         "COALESCE(SUM(CASE WHEN i.id IS NOT NULL AND i.voided_at IS NULL THEN 1 ELSE 0 END), 0), "
-         "COALESCE(SUM(CASE WHEN i.voided_at IS NULL THEN " +
+         "COUNT(CASE WHEN i.id IS NOT NULL AND i.voided_at IS NULL THEN 1 END), "
+         "COALESCE(SUM(readable_number(CASE WHEN i.voided_at IS NULL THEN " +
          kLineQuantity +
-         " END), 0), "
-         "COALESCE(SUM(CASE WHEN i.voided_at IS NULL THEN " +
+         " END, 'quantity')), 0), "
+         "COALESCE(SUM(readable_number(CASE WHEN i.voided_at IS NULL THEN " +
          kLineValue +
-         " END), 0), "
-         "COALESCE(SUM(CASE WHEN i.id IS NOT NULL AND i.voided_at IS NULL AND i.kot_number IS NULL THEN 1 ELSE 0 "
-         "END), 0), "
-         "COALESCE(SUM(CASE WHEN i.voided_at IS NOT NULL THEN " +
+         " END, 'price')), 0), "
+         "COUNT(CASE WHEN i.id IS NOT NULL AND i.voided_at IS NULL AND i.kot_number IS NULL THEN 1 END), "
+         "COALESCE(SUM(readable_number(CASE WHEN i.voided_at IS NOT NULL THEN " +
          kLineValue +
-         " END), 0), "
+         " END, 'price')), 0), "
          "COALESCE(s.invoice_number, o.invoice_number), s.total, s.payment_status, s.payment_method, "
          "(SELECT GROUP_CONCAT(DISTINCT k.kot_number) FROM table_order_items k "
          "WHERE k.order_id = o.id AND k.kot_number IS NOT NULL), "
          "o.sale_id, "
-         "CASE WHEN o.sale_id IS NULL THEN NULL ELSE MAX(0, readable_number(s.total, 'total') - "
-         "COALESCE((SELECT SUM(readable_number(p.amount, 'amount')) FROM sale_payments p "
-         "WHERE p.sale_id = o.sale_id), 0) - COALESCE((SELECT SUM(readable_number(r.total, 'total')) "
-         "FROM sales_returns r WHERE r.sale_id = o.sale_id), 0)) END "
+         "CASE WHEN o.sale_id IS NULL THEN NULL ELSE " +
+         sale_owed_sql("s") +
+         " END "
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "
          "WHERE o.status = 'open' OR " +
@@ -231,12 +230,12 @@ TableOrderSummary summary_from_row(RowReader& row) {
 std::string reconciliation_orders_sql() {
   return "SELECT o.id, COALESCE(t.name, '?'), o.status, o.opened_at, "
          "COUNT(DISTINCT readable_integer(i.kot_number, 'kot_number')), "
-         "COALESCE(SUM(CASE WHEN i.kot_number IS NOT NULL THEN " +
+         "COALESCE(SUM(readable_number(CASE WHEN i.kot_number IS NOT NULL THEN " +
          kLineValue +
-         " ELSE 0 END), 0), "
-         "COALESCE(SUM(CASE WHEN i.kot_number IS NOT NULL AND i.voided_at IS NOT NULL THEN " +
+         " ELSE 0 END, 'price')), 0), "
+         "COALESCE(SUM(readable_number(CASE WHEN i.kot_number IS NOT NULL AND i.voided_at IS NOT NULL THEN " +
          kLineValue +
-         " ELSE 0 END), 0), "
+         " ELSE 0 END, 'price')), 0), "
          "s.invoice_number, s.total, s.payment_status "
          "FROM table_orders o LEFT JOIN table_order_items i ON i.order_id = o.id "
          "LEFT JOIN tables_restaurant t ON t.id = o.table_id LEFT JOIN sales s ON s.id = o.sale_id "

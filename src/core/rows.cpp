@@ -1,6 +1,7 @@
 #include "core/rows.hpp"
 
 #include "core/log.hpp"
+#include "core/money.hpp"
 
 #include <sqlite3.h>
 
@@ -59,6 +60,23 @@ void pass_readable(sqlite3_context* context, int, sqlite3_value** values) {
   sqlite3_result_error_code(context, kUnreadableValueCode);
 }
 
+// paise(value): a number in whole paise as it prints; null stays null. It takes what a
+// reader function handed on, so anything else is refused with the reader's words.
+void pass_paise(sqlite3_context* context, int, sqlite3_value** values) {
+  const int type = sqlite3_value_type(values[0]);
+  if (type == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+    const std::string text = unreadable_column("?", type, kNumber);
+    sqlite3_result_error(context, text.data(), static_cast<int>(text.size()));
+    sqlite3_result_error_code(context, kUnreadableValueCode);
+    return;
+  }
+  sqlite3_result_int64(context, money::printed_paise(sqlite3_value_double(values[0])));
+}
+
 }  // namespace
 
 void add_reader_functions(SQLite::Database& conn) {
@@ -69,6 +87,9 @@ void add_reader_functions(SQLite::Database& conn) {
         sqlite3_create_function_v2(conn.getHandle(), name, 2, kFlags, nullptr, function, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw SQLite::Exception(conn.getHandle(), rc);
   }
+  const int rc =
+      sqlite3_create_function_v2(conn.getHandle(), "paise", 1, kFlags, nullptr, &pass_paise, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw SQLite::Exception(conn.getHandle(), rc);
 }
 
 bool is_unreadable_value(const SQLite::Exception& e) { return e.getErrorCode() == kUnreadableValueCode; }

@@ -99,6 +99,8 @@ std::string unreadable_column(std::string_view column, int found_type, const cha
 // the reader's text, the column named by its second argument.
 //   readable_number(value, 'column')    a number, whole or with a fraction
 //   readable_integer(value, 'column')   a whole number
+// and one for money as it is owed:
+//   paise(value)                        a number in whole paise as it prints (11.235 is 1123)
 void add_reader_functions(SQLite::Database& conn);
 
 // Whether an engine failure is a reader function's refusal of a stored value, rather than

@@ -425,7 +425,8 @@ CREATE TABLE sales (
     updated_at TEXT NOT NULL DEFAULT (datetime('now')),
     vat_amount REAL NOT NULL DEFAULT 0,
     service_charge REAL NOT NULL DEFAULT 0,
-    round_off_amount REAL
+    round_off_amount REAL,
+    customer_as_billed INTEGER
 );
 CREATE INDEX idx_sales_created ON sales(created_at);
 CREATE INDEX idx_sales_created_takings ON sales(created_at, status, payment_method, total);

@@ -939,6 +939,18 @@ std::optional<std::string> keep_refund_round_off(SQLite::Database& conn) {
   return add_missing_columns(conn, kRoundOffColumns);
 }
 
+// ---- the customer a sale was billed to ---------------------------------------------------
+
+// A sale keeps its customer's GSTIN and state as billed, empty for none. Sales made before
+// this step may have kept neither while their customer had them, so only those read the
+// customer as it is now; the column says which is which (1 for a sale made since, NULL
+// before). A sale of a file upgraded here that kept both empty cannot be told from an
+// older one that never filled them, so it reads its customer as before: the careful side.
+std::optional<std::string> keep_customer_as_billed(SQLite::Database& conn) {
+  if (!column_missing(conn, "sales", "customer_as_billed")) return std::nullopt;
+  return run(conn, "ALTER TABLE sales ADD COLUMN customer_as_billed INTEGER");
+}
+
 // ---- the recorded steps ---------------------------------------------------------------
 
 const RecordedStep kRecordedSteps[] = {
@@ -948,6 +960,7 @@ const RecordedStep kRecordedSteps[] = {
     {"keep what each sale was rounded by", keep_sale_round_off},
     {"keep the pieces of each refund", keep_refund_pieces},
     {"keep the round-off of each refund and what it set against the bill", keep_refund_round_off},
+    {"keep whether a sale holds its customer as billed", keep_customer_as_billed},
 };
 
 // How many recorded steps the file has run.

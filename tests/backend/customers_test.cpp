@@ -32,10 +32,46 @@ TEST_F(CustomersTest, AnUpdateSetsAllSevenColumnsAndKeepsThePurchases) {
   EXPECT_TRUE(ok("customers_update", R"({"id":404,"data":{"name":"Nobody"}})").is_null());
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM customers WHERE name = 'Nobody'"), 0);
   // The array form of all seven values.
-  ok("customers_update", R"({"id":1,"data":["Arr","1","e","g","s","a","n"]})");
+  ok("customers_update", R"({"id":1,"data":["Arr","1","e","g","07","a","n"]})");
   EXPECT_EQ(scalar_text(
                 "SELECT name || phone || email || gstin || state_code || address || notes FROM customers WHERE id = 1"),
-            "Arr1egsan");
+            "Arr1eg07an");
+}
+
+// A state is a place of supply or nothing: a customer's or a party's state that is not one
+// is refused where it is entered, and nothing is written.
+TEST_F(CustomersTest, AStateThatIsNotAStateIsRefused) {
+  struct Case {
+    const char* state;  // as sent, JSON
+    bool kept;
+  };
+  const Case cases[] = {{R"("29")", true},  {R"("07")", true},  {R"("01")", true},  {R"("38")", true},
+                        {R"("97")", true},  {R"("")", true},    {"null", true},     {R"("KA")", false},
+                        {R"("7")", false},  {R"("00")", false}, {R"("99")", false}, {R"("39")", false},
+                        {R"("25")", false}, {R"(" 29")", false}};
+  for (const auto& c : cases) {
+    const std::string state = json::parse(c.state).is_null() ? "" : json::parse(c.state).get<std::string>();
+    const std::string refusal = "\"" + state +
+                                "\" is not a state: a state is its two-digit GST code, 01 to 38 (as 29 for "
+                                "Karnataka), or 97 for Other Territory.";
+    const auto customers = scalar_int("SELECT COUNT(*) FROM customers");
+    const auto parties = scalar_int("SELECT COUNT(*) FROM parties");
+    const std::string customer = std::string(R"({"name":"Asha","state_code":)") + c.state + "}";
+    const std::string party = std::string(R"({"name":"Asha","type":"customer","state_code":)") + c.state + "}";
+    if (c.kept) {
+      ok("customers_create", R"({"data":)" + customer + "}");
+      ok("customers_update", R"({"id":1,"data":)" + customer + "}");
+      ok("parties_create", R"({"data":)" + party + "}");
+      continue;
+    }
+    EXPECT_EQ(refused("customers_create", R"({"data":)" + customer + "}"), refusal);
+    EXPECT_EQ(refused("customers_update", R"({"id":1,"data":)" + customer + "}"), refusal);
+    EXPECT_EQ(refused("parties_create", R"({"data":)" + party + "}"), refusal);
+    EXPECT_EQ(refused("parties_update", R"({"id":1,"data":)" + party + "}"), refusal);
+    EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM customers"), customers) << c.state;
+    EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM parties"), parties) << c.state;
+    EXPECT_EQ(scalar_text("SELECT COALESCE(state_code, '') FROM customers WHERE id = 1"), "") << c.state;
+  }
 }
 
 TEST_F(CustomersTest, ACustomerStillNamedIsNotDeleted) {

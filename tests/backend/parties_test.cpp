@@ -91,7 +91,7 @@ TEST_F(PartiesTest, EveryFieldIsStoredAsSentWhetherObjectOrArray) {
   json unchecked = full;
   unchecked["name"] = "";
   unchecked["gstin"] = "not a gstin";
-  unchecked["state_code"] = "99";
+  unchecked["state_code"] = "97";
   unchecked["opening_balance"] = -20;
   unchecked["unknown_key"] = "ignored";
   json with_nulls = {{"name", "Asha"}, {"mobile", nullptr}, {"type", nullptr}, {"opening_balance", nullptr}};

@@ -130,6 +130,7 @@ TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
                                             "customer_state_code",
                                             "discount_amount",
                                             "discount_type",
+                                            "due",
                                             "id",
                                             "igst_amount",
                                             "invoice_number",
@@ -137,6 +138,7 @@ TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
                                             "items",
                                             "notes",
                                             "order_type",
+                                            "paid",
                                             "payment_method",
                                             "payment_status",
                                             "round_off_amount",
@@ -161,33 +163,41 @@ TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
 }
 
 // What an invoice reprinted from the detail names as the place of supply and labels its
-// round-off by: the customer's state as the sale kept it (a sale made before kept none and
-// reads its customer's row) and what the total was rounded by (null when not kept).
+// round-off by: the customer's state as the sale kept it, none when it was billed with none
+// (a sale made before sales kept them reads its customer's row) and what the total was
+// rounded by (null when not kept).
 TEST_F(SalesHistoryTest, TheDetailCarriesTheCustomersStateAndTheRoundOff) {
   exec_raw("INSERT INTO customers (id, name, gstin, state_code) VALUES (2, 'Delhi Traders', '07AAACD1234E1Z2', '07')");
   struct Case {
     json customer_id;
     json kept_state;
     json round_off;
+    bool older;  // made before sales kept their customer as billed
     json state;  // in the detail
+    json gstin;  // in the detail
     json round_off_read;
   };
   const Case cases[] = {
-      {2, "07", 0.4, "07", 0.4},
-      {2, nullptr, nullptr, "07", nullptr},  // made before the sale kept them
-      {2, "", 0, "07", 0},
-      {2, "27", -0.24, "27", -0.24},  // the sale's own, whatever the row says now
-      {kCustomer, nullptr, 0, nullptr, 0},  // a customer without a state
-      {nullptr, "29", 0, "29", 0},
-      {nullptr, nullptr, nullptr, nullptr, nullptr},
+      {2, "07", 0.4, false, "07", nullptr, 0.4},
+      {2, nullptr, nullptr, false, nullptr, nullptr, nullptr},  // billed with none: keeps none
+      {2, "", 0, false, nullptr, nullptr, 0},
+      {2, nullptr, nullptr, true, "07", "07AAACD1234E1Z2", nullptr},  // made before: reads the row
+      {2, "", 0, true, "07", "07AAACD1234E1Z2", 0},
+      {2, "27", -0.24, true, "27", nullptr, -0.24},  // the sale's own, whatever the row says now
+      {kCustomer, nullptr, 0, false, nullptr, nullptr, 0},  // a customer without a state
+      {nullptr, "29", 0, false, "29", nullptr, 0},
+      {nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     json data = bill(json::array({line(kTea, 1, 20)}), 20);
     data["customer_id"] = c.customer_id;
     data["customer_state_code"] = c.kept_state;
     if (!c.round_off.is_null()) data["round_off_amount"] = c.round_off;
-    const auto detail = ok("sales_get_by_id", R"({"id":)" + std::to_string(sell(data)) + "}");
-    EXPECT_EQ(detail["customer_state_code"], c.state) << c.kept_state;
+    const auto id = sell(data);
+    if (c.older) exec_raw("UPDATE sales SET customer_as_billed = NULL WHERE id = " + std::to_string(id));
+    const auto detail = ok("sales_get_by_id", R"({"id":)" + std::to_string(id) + "}");
+    EXPECT_EQ(detail["customer_state_code"], c.state) << c.kept_state << c.older;
+    EXPECT_EQ(detail["customer_gstin"], c.gstin) << c.kept_state << c.older;
     EXPECT_EQ(detail["round_off_amount"], c.round_off_read) << c.round_off;
   }
 }
@@ -235,27 +245,34 @@ TEST_F(SalesHistoryTest, TheNextInvoiceIsPreviewedWithoutTakingIt) {
 TEST_F(SalesHistoryTest, TheExportTakesEverySaleOfTheLocalDays) {
   json data = bill(json::array({line(kTea, 1, 20)}), 20);
   data["customer_id"] = kCustomer;
+  data["customer_gstin"] = "29ABCDE1234F1Z5";
+  data["customer_state_code"] = "29";
   data["cgst_amount"] = 1.5;
   data["discount_amount"] = 2;
   stamp(sell(data), "2025-02-28 18:30:00");  // 00:00 on 1 March in the shop
   data.erase("customer_id");
+  data.erase("customer_gstin");
+  data.erase("customer_state_code");
   data["status"] = "cancelled";
   stamp(sell(data), "2025-03-31 18:29:59");  // 23:59:59 on 31 March
   data["status"] = "completed";
   stamp(sell(data), "2025-02-28 18:29:59");  // still 28 February
   stamp(sell(data), "2025-03-31 18:30:00");  // already 1 April
+  // The customer's GSTIN changes later: the export reads what the sale was billed with.
+  exec_raw("UPDATE customers SET gstin = '07AAACD1234E1Z2', state_code = '07'");
 
   auto rows = ok_ordered("sales_export_data", R"({"from":"2025-03-01","to":"2025-03-31"})");
   ASSERT_EQ(rows.size(), 2u);
   auto keys = keys_of(rows[0]);
-  EXPECT_EQ(keys, (std::vector<std::string>{"billed_by", "cess", "cgst", "customer_gstin", "customer_name", "date",
-                                            "discount", "id", "igst", "invoice_number", "order_type", "payment_method",
-                                            "sgst", "status", "subtotal", "tax_amount", "total"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"billed_by", "cess", "cgst", "customer_gstin", "customer_name",
+                                            "customer_state_code", "date", "discount", "id", "igst", "invoice_number",
+                                            "order_type", "payment_method", "sgst", "status", "subtotal", "tax_amount",
+                                            "total"}));
   EXPECT_EQ(plain(rows[0]),
             json::parse(R"({"id":1,"invoice_number":"INV/25-26/0001","order_type":"standard",)"
                         R"("date":"2025-02-28 18:30:00","customer_name":"Island Stores",)"
-                        R"("customer_gstin":"29ABCDE1234F1Z5","billed_by":"Asha Rao","subtotal":20.0,)"
-                        R"("cgst":1.5,"sgst":0.0,"igst":0.0,"cess":0.0,"tax_amount":0.0,)"
+                        R"("customer_gstin":"29ABCDE1234F1Z5","customer_state_code":"29","billed_by":"Asha Rao",)"
+                        R"("subtotal":20.0,"cgst":1.5,"sgst":0.0,"igst":0.0,"cess":0.0,"tax_amount":0.0,)"
                         R"("discount":2.0,"total":20.0,"payment_method":"cash","status":"completed"})"));
   EXPECT_EQ(rows[1]["status"], "cancelled");
   EXPECT_TRUE(rows[1]["customer_name"].is_null());
@@ -264,6 +281,29 @@ TEST_F(SalesHistoryTest, TheExportTakesEverySaleOfTheLocalDays) {
   // An empty "To" leaves nothing; an empty "From" sets no lower limit.
   EXPECT_EQ(ok("sales_export_data", R"({"from":"2025-03-01","to":""})"), json::array());
   EXPECT_EQ(ok("sales_export_data", R"({"from":"","to":"2025-03-31"})").size(), 3u);
+}
+
+// A sale billed to a customer with no GSTIN and no state keeps none, in the export and the
+// detail, when the customer gets a GSTIN later; a sale made before sales kept their
+// customer as billed reads the customer as it is now.
+TEST_F(SalesHistoryTest, ASaleBilledWithNoneKeepsNone) {
+  exec_raw("INSERT INTO customers (id, name) VALUES (2, 'Walk-in Ravi')");
+  json data = bill(json::array({line(kTea, 1, 20)}), 20);
+  data["customer_id"] = 2;
+  const auto now = sell(data);
+  const auto older = sell(data);
+  exec_raw("UPDATE sales SET customer_as_billed = NULL WHERE id = " + std::to_string(older));
+  exec_raw("UPDATE customers SET gstin = '07AAACD1234E1Z2', state_code = '07' WHERE id = 2");
+  auto rows = ok("sales_export_data", R"({"from":"","to":"2099-12-31"})");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) {
+    const bool made_now = row["id"] == now;
+    EXPECT_EQ(row["customer_gstin"], made_now ? json(nullptr) : json("07AAACD1234E1Z2")) << row["id"];
+    EXPECT_EQ(row["customer_state_code"], made_now ? json(nullptr) : json("07")) << row["id"];
+    const auto detail = ok("sales_get_by_id", R"({"id":)" + row["id"].dump() + "}");
+    EXPECT_EQ(detail["customer_gstin"], row["customer_gstin"]);
+    EXPECT_EQ(detail["customer_state_code"], row["customer_state_code"]);
+  }
 }
 
 }  // namespace

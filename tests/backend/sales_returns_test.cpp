@@ -551,8 +551,7 @@ TEST_F(SalesReturnTest, APaymentAfterAReturnTakesOnlyWhatIsStillOwed) {
   const auto summary = ok("sales_record_payment", pay(136));
   EXPECT_DOUBLE_EQ(summary["due"].get<double>(), 0);
   EXPECT_EQ(summary["payment_status"], "completed");
-  EXPECT_EQ(refused("sales_record_payment", pay(1)),
-            "Only 0.00 is owed on this bill and 236.00 has already been paid; 236.00 came back on credit notes.");
+  EXPECT_EQ(refused("sales_record_payment", pay(1)), "Nothing is owed on this bill.");
   // The restaurant's order book counts what is owed the same way.
   json table = bill(json::array({taxed(kTea, "Shirt", 2, 200, 0, 400, 18)}), 472);
   table["amount_received"] = 0;

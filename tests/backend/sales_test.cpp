@@ -331,8 +331,11 @@ class SalesPaymentTest : public SalesTest {
   }
 };
 
-TEST_F(SalesPaymentTest, PaymentsSettleWithinHalfAPaisa) {
+// What is owed is the total as printed, in paise, less what was paid: a bill paid as it
+// prints is settled, and a payment is whole paise.
+TEST_F(SalesPaymentTest, PaymentsAreWholePaiseAgainstThePrintedTotal) {
   struct Case {
+    double total;
     double paid_before;
     double amount;
     const char* error;  // empty: taken
@@ -340,19 +343,25 @@ TEST_F(SalesPaymentTest, PaymentsSettleWithinHalfAPaisa) {
     double due_after;
   };
   const Case cases[] = {
-      {60, 40, "", "completed", 0},
-      {60, 40.004, "", "completed", 0},
-      {60, 40.01, "Only 40.00 is owed on this bill and 60.00 has already been paid.", "partial", 40},
-      {60, 30, "", "partial", 10},
-      {0, 25, "", "partial", 75},
-      {150, 1, "Only 0.00 is owed on this bill and 150.00 has already been paid.", "completed", 0},
-      // Written as on screen: 0.125 exactly is a tie and goes up.
-      {99.875, 1, "Only 0.13 is owed on this bill and 99.88 has already been paid.", "partial", 0.125},
-      {60, 0, "A payment has to be more than nothing.", "partial", 40},
-      {60, -5, "A payment has to be more than nothing.", "partial", 40},
+      {100, 60, 40, "", "completed", 0},
+      {100, 60, 40.01, "Only 40.00 is owed on this bill and 60.00 has already been paid.", "partial", 40},
+      {100, 60, 30, "", "partial", 10},
+      {100, 0, 25, "", "partial", 75},
+      {100, 150, 1, "Nothing is owed on this bill.", "completed", 0},
+      // Written as on screen: 99.875 paid prints 99.88 (a tie goes up), so 0.12 is owed.
+      {100, 99.875, 1, "Only 0.12 is owed on this bill and 99.88 has already been paid.", "partial", 0.12},
+      // A table of 1 x 10.70 with VAT 5 % stores 11.235 and prints 11.23: paid as printed, settled.
+      {11.235, 0, 11.23, "", "completed", 0},
+      {11.235, 0, 11.24, "Only 11.23 is owed on this bill and 0.00 has already been paid.", "pending", 11.23},
+      {11.235, 11.23, 0.01, "Nothing is owed on this bill.", "completed", 0},
+      // Whole paise only: 100 typed after a prefilled 277.20 read 277.201.
+      {300, 0, 277.201, "A payment is a whole number of paise: at most two decimals, as 11.25.", "pending", 300},
+      {100, 60, 40.004, "A payment is a whole number of paise: at most two decimals, as 11.25.", "partial", 40},
+      {100, 60, 0, "A payment has to be more than nothing.", "partial", 40},
+      {100, 60, -5, "A payment has to be more than nothing.", "partial", 40},
   };
   for (const auto& c : cases) {
-    const auto sale = bill_of(100, c.paid_before, c.paid_before >= 100 ? "completed" : "partial");
+    const auto sale = bill_of(c.total, c.paid_before, c.paid_before >= c.total ? "completed" : "partial");
     const auto payments_before = scalar_int("SELECT COUNT(*) FROM sale_payments");
     if (*c.error) {
       EXPECT_EQ(refused("sales_record_payment", pay(sale, c.amount)), c.error);
@@ -368,6 +377,44 @@ TEST_F(SalesPaymentTest, PaymentsSettleWithinHalfAPaisa) {
       EXPECT_EQ(scalar_text("SELECT payment_status FROM sales WHERE id = " + std::to_string(sale)), c.status_after);
     }
   }
+}
+
+// A table of 1 x 10.70 under VAT 5 % stores 11.235 and prints 11.23: on credit, every
+// reading of what is owed says 11.23; paid 11.23, every one says nothing is owed.
+TEST_F(SalesPaymentTest, EveryReadingOfWhatIsOwedAgreesOnTheHalfPaisaTable) {
+  const auto sale = bill_of(11.235, 0, "pending");
+  stamp(sale, "2025-06-15 05:00:00");
+  exec_raw(
+      "INSERT INTO table_orders (table_id, status, opened_at, closed_at, sale_id) VALUES (1, 'closed', "
+      "'2025-06-15 04:00:00', '2025-06-15 05:00:00', " +
+      std::to_string(sale) + ")");
+  const std::string day = R"({"from":"2025-06-15","to":"2025-06-15"})";
+  auto owed = [&] {
+    const auto summary = ok("sales_payment_summary", R"({"saleId":)" + std::to_string(sale) + "}");
+    const auto detail = ok("sales_get_by_id", R"({"id":)" + std::to_string(sale) + "}");
+    const auto listed = ok("sales_get_all", "{}");
+    const auto book = ok("table_orders_list", day);
+    return std::vector<json>{summary["due"], detail["due"], listed[0]["due"], book[0]["due"],
+                             ok("restaurant_report", day)["credit_outstanding"]};
+  };
+  EXPECT_EQ(owed(), std::vector<json>(5, 11.23));
+  ok("sales_record_payment", pay(sale, 11.23));
+  EXPECT_EQ(scalar_text("SELECT payment_status FROM sales WHERE id = " + std::to_string(sale)), "completed");
+  EXPECT_EQ(owed(), std::vector<json>(5, 0.0));
+}
+
+// A stored payment that cannot be read is never counted as nothing: a payment is refused
+// with the reader's text and nothing is written, however often it is tried.
+TEST_F(SalesPaymentTest, AnUnreadableStoredPaymentWritesNothing) {
+  const auto sale = bill_of(100, 60, "partial");
+  ok("sales_record_payment", pay(sale, 40));
+  exec_raw("UPDATE sale_payments SET amount = X'00' WHERE amount = 40");
+  const std::string unreadable = "A stored row cannot be read: column amount holds a blob where a number belongs";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(refused("sales_record_payment", pay(sale, 40)), unreadable);
+    EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sale_payments"), 2);
+  }
+  EXPECT_EQ(scalar_text("SELECT payment_status FROM sales WHERE id = " + std::to_string(sale)), "completed");
 }
 
 TEST_F(SalesPaymentTest, TheSummaryReportsTheLedgerNotTheStoredStatus) {

@@ -326,6 +326,9 @@ test('the CSV download: one quoted line per sale of the range, guarded, under th
   await commandValue(server.url, 'sales_create', {
     data: {
       customer_id: customerId,
+      // As the till sends it: the customer's GSTIN and state as billed.
+      customer_gstin: '29AAACR5055K1Z6',
+      customer_state_code: '29',
       user_id: user.id,
       subtotal: 50,
       tax_amount: 9,
@@ -369,9 +372,9 @@ test('the CSV download: one quoted line per sale of the range, guarded, under th
 
   const sales = rows(`SELECT invoice_number, created_at FROM sales ORDER BY created_at, id`);
   const expected =
-    'Invoice,Date,Customer,GSTIN,Billed By,Subtotal,CGST,SGST,IGST,Cess,Tax,Discount,Total,Payment,Status\n' +
-    `"${sales[0].invoice_number}","${await localStamp(sales[0].created_at)}","","","${ADMIN.full_name}","250","22.5","22.5","0","0","45","0","295","cash","completed"\n` +
-    `"${sales[1].invoice_number}","${await localStamp(sales[1].created_at)}","'=HYPERLINK(""x""), Ltd","29AAACR5055K1Z6","${ADMIN.full_name}","50","4.5","4.5","0","0","9","0.1","58.9","upi","completed"`;
+    'Invoice,Date,Customer,GSTIN,State,Billed By,Subtotal,CGST,SGST,IGST,Cess,Tax,Discount,Total,Payment,Status\n' +
+    `"${sales[0].invoice_number}","${await localStamp(sales[0].created_at)}","","","","${ADMIN.full_name}","250","22.5","22.5","0","0","45","0","295","cash","completed"\n` +
+    `"${sales[1].invoice_number}","${await localStamp(sales[1].created_at)}","'=HYPERLINK(""x""), Ltd","29AAACR5055K1Z6","29","${ADMIN.full_name}","50","4.5","4.5","0","0","9","0.1","58.9","upi","completed"`;
   assert.deepEqual(readFileSync(await file.path()), Buffer.from(expected, 'utf8'));
 });
 

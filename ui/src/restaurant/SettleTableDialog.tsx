@@ -321,7 +321,7 @@ export default function SettleTableDialog({
       const { sale } = outcome;
       const receipt = sale.detail
         ? saleToReceiptData(sale.detail, settings, symbol)
-        : settleReceipt(billed, bill, sale.invoice_number, method, cashText, change, settings, new Date());
+        : settleReceipt(billed, bill, sale.invoice_number, method, cashText, change, settings, new Date(), received);
       onSettled(receipt);
     } catch (failure) {
       setError(rejectionText(failure, 'Could not settle that table.'));

@@ -6,15 +6,13 @@ import type { SettingsMap } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { printedSums, type StoredSale } from '../shell/documents/documentText';
 import { formatAmount, formatDateTime } from '../shell/format';
+import { printedPaise } from '../shell/gst';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
 import type { CreateSale, SaleListRow, TableOrder, TableOrderItem } from '../shell/records';
 import { businessDetails } from './businessDetails';
 
 export type SettleMode = 'paid' | 'partial' | 'credit';
 export type SettleMethod = 'cash' | 'card' | 'upi' | 'other';
-
-/** A balance within half a paisa counts as settled. */
-const SETTLED_WITHIN = 0.005;
 
 const NUMBER_AT_START = /^\s*([+-]?(?:\d+(?:\.\d*)?|\.\d+))/;
 
@@ -69,11 +67,11 @@ export function changeDue(method: SettleMethod, mode: SettleMode, cashText: stri
   return Math.max(0, (readNumber(cashText) ?? 0) - grand);
 }
 
-/** "Part paid" that covers the bill (within half a paisa) is a completed payment. */
+/** "Part paid" that covers the bill as it prints (in paise) is a completed payment. */
 export function paymentStatus(mode: SettleMode, received: number, grand: number): 'completed' | 'partial' | 'pending' {
   if (mode === 'credit') return 'pending';
   if (mode === 'paid') return 'completed';
-  return grand - received <= SETTLED_WITHIN ? 'completed' : 'partial';
+  return printedPaise(received) >= printedPaise(grand) ? 'completed' : 'partial';
 }
 
 export function mainCaption(mode: SettleMode, received: number, grand: number, symbol: string): string {
@@ -182,6 +180,7 @@ export function settleReceipt(
   change: number,
   settings: SettingsMap,
   now: Date,
+  received: number = bill.grand,
 ): ReceiptData {
   const receipt: ReceiptData = {
     invoiceNumber,
@@ -208,6 +207,12 @@ export function settleReceipt(
     termsAndConditions: settings.invoice_terms ?? '',
     footerNote: settings.invoice_footer_note ?? '',
   };
+  // A table closed on credit or part paid says so, with what is owed, as its reprint does.
+  const owed = (printedPaise(receipt.grandTotal) - printedPaise(received)) / 100;
+  if (owed > 0) {
+    receipt.amountPaid = received;
+    receipt.amountOwed = owed;
+  }
   const tendered = readNumber(cashText);
   if (cashText !== '' && tendered !== null) receipt.amountTendered = tendered;
   if (change !== 0) receipt.change = change;

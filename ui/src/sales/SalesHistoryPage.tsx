@@ -42,6 +42,7 @@ import {
   exportSalesCsv,
   historyFigures,
   invoiceOfSale,
+  paymentChipText,
   receiptOfSale,
   saleStatusColour,
   shownTime,
@@ -255,7 +256,7 @@ export function SalesHistoryPage() {
                 {formatAmount(sale.total)}
               </TableCell>
               <TableCell>
-                <Chip size="small" variant="outlined" label={String(sale.payment_method ?? '').toUpperCase()} />
+                <Chip size="small" variant="outlined" label={paymentChipText(sale, symbol)} />
               </TableCell>
               <TableCell>
                 <Chip size="small" color={saleStatusColour(sale.status)} label={sale.status} />

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { billTotals, type CartItem } from './bill';
+import { placeOfSupply } from '../shell/documents/documentText';
 import {
   canAddProduct,
   canChargeCart,
@@ -17,6 +18,7 @@ import {
   holdLabel,
   interstateFor,
   invoiceData,
+  ownStateCode,
   missedOnNewCode,
   missedWith,
   NEGATIVE_DISCOUNT,
@@ -176,13 +178,31 @@ describe('interstateFor', () => {
   test.each([
     [{ business_state_code: '29' }, customer(null, '27AABCU9603R1ZN'), true],
     [{ business_gstin: '29AAACR5055K1Z3' }, customer(null, '27AABCU9603R1ZN'), true],
-    [{ business_state_code: '29' }, customer('29', '27AABCU9603R1ZN'), false],
+    [{ business_state_code: '29' }, customer('29', '27AABCU9603R1ZN'), true], // the GSTIN's state rules
     [{ business_state_code: '27', business_gstin: '29AAACR5055K1Z3' }, customer('27', null), false],
     [{ business_state_code: '29' }, customer(null, null), false],
     [{}, customer('27', null), false],
     [{ business_state_code: '29' }, null, false],
   ])('shop %j, customer %j: %s', (settings, c, want) => {
     expect(interstateFor(settings, c)).toBe(want);
+  });
+
+  // The tax follows the same state of supply as the printed place (placeOfSupply): a valid
+  // GSTIN's state first, then a kept state that is a place of supply, then the shop's.
+  test.each([
+    ['GSTIN 29 with a kept 07, shop 29: CGST + SGST', customer('07', '29ABCDE1234F1ZW'), false, 'Karnataka (29)'],
+    ['unregistered, kept "KA": the shop\'s state', customer('KA', null), false, 'Karnataka (29)'],
+    ['unregistered, kept "7"', customer('7', null), false, 'Karnataka (29)'],
+    ['unregistered, kept "00"', customer('00', null), false, 'Karnataka (29)'],
+    ['unregistered, kept 99', customer('99', null), false, 'Karnataka (29)'],
+    ['kept 97: IGST, Other Territory', customer('97', null), true, 'Other Territory (97)'],
+    ['GSTIN 97: IGST, Other Territory', customer(null, '97AAPFU0939F1ZO'), true, 'Other Territory (97)'],
+    ['GSTIN 27: IGST, Maharashtra', customer('29', '27AABCU9603R1ZN'), true, 'Maharashtra (27)'],
+  ])('%s', (_name, c, interstate, place) => {
+    const settings = { business_state_code: '29' };
+    expect(interstateFor(settings, c)).toBe(interstate);
+    const sale = { is_interstate: interstate, customer_gstin: c.gstin, customer_state_code: c.state_code };
+    expect(placeOfSupply(sale, ownStateCode(settings))).toBe(place);
   });
 });
 

@@ -5,7 +5,7 @@
 
 import type { SettingsMap } from '../accounts';
 import { formatDateTime, toDate } from '../shell/format';
-import { isInterstateSupply, stateCodeFromGstin, type HsnSummaryRow } from '../shell/gst';
+import { isInterstateSupply, stateCodeFromGstin, stateOfSupply, type HsnSummaryRow } from '../shell/gst';
 import { billTotals, lineFigures, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
 import { savedLineCount } from './cartState';
 import {
@@ -177,11 +177,11 @@ export function ownStateCode(settings: SettingsMap): string {
   return settings.business_state_code || stateCodeFromGstin(settings.business_gstin);
 }
 
-/** Interstate when the shop's and the customer's state codes are both known and differ. */
+/** Interstate when the state of supply (`stateOfSupply`) is known and not the shop's own. */
 export function interstateFor(settings: SettingsMap, customer: Pick<CartCustomer, 'state_code' | 'gstin'> | null): boolean {
   if (!customer) return false;
-  const theirs = customer.state_code || stateCodeFromGstin(customer.gstin);
-  return isInterstateSupply(ownStateCode(settings), theirs);
+  const own = ownStateCode(settings);
+  return isInterstateSupply(own, stateOfSupply(customer.gstin, customer.state_code, own));
 }
 
 // ---- the bill discount ------------------------------------------------------------

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { SettingsMap } from '../accounts';
 import type { SaleDetail, SaleDetailItem } from '../shell/documents/documentText';
+import { paymentLines } from '../shell/documents/receipt';
 import {
   canReturn,
   creditNoteAfterReturn,
@@ -10,6 +11,7 @@ import {
   historyFigures,
   hsnSummaryOfSale,
   invoiceOfSale,
+  paymentChipText,
   receiptOfSale,
   saleStatusColour,
   salesCsv,
@@ -152,6 +154,27 @@ describe('hsnSummaryOfSale', () => {
       sale({ is_interstate: true, items: [item({ hsn_code: '6109', gst_rate: 12, igst_amount: 12, taxable_amount: 100 })] }),
     );
     expect([row.cgst_rate, row.sgst_rate, row.igst_rate, row.igst_amount, row.total_tax]).toEqual([0, 0, 12, 12, 12]);
+  });
+});
+
+describe('a bill not paid in full', () => {
+  // A table of 10.70 with VAT 5 % stores 11.235 and prints 11.23; what is owed comes from the back end.
+  it.each<[string, { total: number; paid?: number; due?: number }, string[], string]>([
+    ['paid in full', { total: 100, paid: 100, due: 0 }, ['Payment: CASH'], 'CASH'],
+    ['on credit', { total: 11.235, paid: 0, due: 11.23 }, ['Payment: Credit', 'Owed ₹11.23'], 'Credit · owed ₹11.23'],
+    [
+      'part paid',
+      { total: 277.2, paid: 100, due: 177.2 },
+      ['Payment: Part paid', 'Paid (CASH) ₹100.00', 'Owed ₹177.20'],
+      'CASH ₹100.00 paid · owed ₹177.20',
+    ],
+    ['a sale read without the figures', { total: 50 }, ['Payment: CASH'], 'CASH'],
+  ])('%s: the receipt and the list say how it was paid', (_name, figures, lines, chip) => {
+    const receipt = receiptOfSale(sale(figures), settings);
+    expect(paymentLines(receipt, '₹').map((line) => (line.value === undefined ? line.label : `${line.label} ${line.value}`))).toEqual(
+      lines,
+    );
+    expect(paymentChipText({ payment_method: 'cash', paid: figures.paid ?? figures.total, due: figures.due ?? 0 }, '₹')).toBe(chip);
   });
 });
 
@@ -341,6 +364,7 @@ describe('the sales CSV', () => {
     date: '2025-03-05 20:15:09',
     customer_name: null,
     customer_gstin: null,
+    customer_state_code: null,
     billed_by: 'Asha Rao',
     subtotal: 100,
     cgst: 9,
@@ -354,7 +378,7 @@ describe('the sales CSV', () => {
     status: 'completed',
     ...changes,
   });
-  const header = 'Invoice,Date,Customer,GSTIN,Billed By,Subtotal,CGST,SGST,IGST,Cess,Tax,Discount,Total,Payment,Status';
+  const header = 'Invoice,Date,Customer,GSTIN,State,Billed By,Subtotal,CGST,SGST,IGST,Cess,Tax,Discount,Total,Payment,Status';
 
   it('writes the header bare and each sale quoted, local times, shortest numbers, no trailing line feed', () => {
     const text = salesCsv([
@@ -363,6 +387,7 @@ describe('the sales CSV', () => {
         invoice_number: 'INV/0002',
         customer_name: 'Rao, "Big" Stores',
         customer_gstin: '29ABCDE1234F1ZW',
+        customer_state_code: '29',
         subtotal: 0.1 + 0.2,
         discount: 12.5,
         status: 'cancelled',
@@ -370,8 +395,8 @@ describe('the sales CSV', () => {
     ]);
     expect(text).toBe(
       header +
-        '\n"INV/0001","2025-03-06 01:45:09","","","Asha Rao","100","9","9","0","0","18","0","118","cash","completed"' +
-        '\n"INV/0002","2025-03-06 01:45:09","Rao, ""Big"" Stores","29ABCDE1234F1ZW","Asha Rao","0.30000000000000004","9","9","0","0","18","12.5","118","cash","cancelled"',
+        '\n"INV/0001","2025-03-06 01:45:09","","","","Asha Rao","100","9","9","0","0","18","0","118","cash","completed"' +
+        '\n"INV/0002","2025-03-06 01:45:09","Rao, ""Big"" Stores","29ABCDE1234F1ZW","29","Asha Rao","0.30000000000000004","9","9","0","0","18","12.5","118","cash","cancelled"',
     );
     expect(text.charCodeAt(0)).not.toBe(0xfeff);
   });

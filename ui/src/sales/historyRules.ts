@@ -19,6 +19,8 @@ import type { SalesReturnCompletion } from './salesReturnRules';
 export type SaleListRow = Pick<
   SaleListRecord,
   | 'id'
+  | 'paid'
+  | 'due'
   | 'invoice_number'
   | 'customer_name'
   | 'user_name'
@@ -144,7 +146,27 @@ export function receiptOfSale(sale: SaleDetail, settings: SettingsMap): ReceiptD
     ...printedSums(sale),
     isInterstate: Boolean(sale.is_interstate),
     paymentMethod: sale.payment_method,
+    ...owedOf(sale),
   };
+}
+
+/** What a receipt says of a sale not paid in full: what was paid and what is owed; nothing when settled. */
+export function owedOf(sale: Pick<SaleDetail, 'paid' | 'due'>): Pick<ReceiptData, 'amountPaid' | 'amountOwed'> {
+  const due = sale.due ?? 0;
+  return due > 0 ? { amountPaid: sale.paid ?? 0, amountOwed: due } : {};
+}
+
+/**
+ * The Payment chip of a row of the sales list: the method in capitals for a bill paid in
+ * full; "Credit" with what is owed for one sold on credit; what was paid and what is owed
+ * for a part-paid one.
+ */
+export function paymentChipText(row: { payment_method: string; paid: number; due: number }, symbol: string): string {
+  const method = String(row.payment_method ?? '').toUpperCase();
+  if (!(row.due > 0)) return method;
+  const owed = `owed ${symbol}${row.due.toFixed(2)}`;
+  if (!(row.paid > 0)) return `Credit · ${owed}`;
+  return `${method} ${symbol}${row.paid.toFixed(2)} paid · ${owed}`;
 }
 
 /** The tax invoice of a past sale, dated with the local day it was made. */
@@ -262,6 +284,7 @@ export const SALES_CSV_HEADER = [
   'Date',
   'Customer',
   'GSTIN',
+  'State',
   'Billed By',
   'Subtotal',
   'CGST',
@@ -287,6 +310,7 @@ export function salesCsv(rows: readonly SalesExportRow[]): string {
       localStampText(row.date) || row.date,
       row.customer_name ?? '',
       row.customer_gstin ?? '',
+      row.customer_state_code ?? '',
       row.billed_by ?? '',
       numberCell(row.subtotal),
       numberCell(row.cgst),

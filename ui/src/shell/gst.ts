@@ -99,6 +99,28 @@ export function stateCodeFromGstin(gstin: string | null | undefined): string {
   return gstin.slice(0, 2);
 }
 
+/** Whether a code names a place of supply: a state of the table, never 99 (Centre Jurisdiction names a registration). */
+export function isPlaceOfSupply(code: string | null | undefined): boolean {
+  return !!code && code !== '99' && Object.hasOwn(gstStateNames, code);
+}
+
+/**
+ * The state of supply, the one rule both the tax (IGST or CGST + SGST) and the printed
+ * place of supply follow: the state of the customer's GSTIN when it is a valid one, else
+ * the customer's stored state when it is a place of supply (01–38, or 97 Other Territory),
+ * else the shop's own state ("" when the shop has none).
+ */
+export function stateOfSupply(
+  gstin: string | null | undefined,
+  storedState: string | null | undefined,
+  shopState: string | null | undefined,
+): string {
+  const check = gstin ? validateGstin(gstin) : null;
+  if (check && check.valid && isPlaceOfSupply(check.stateCode)) return check.stateCode;
+  if (isPlaceOfSupply(storedState)) return storedState as string;
+  return shopState ?? '';
+}
+
 /** True when both state codes are given and differ. */
 export function isInterstateSupply(ownState: string | null | undefined, otherState: string | null | undefined): boolean {
   if (!ownState || !otherState) return false;

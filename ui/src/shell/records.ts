@@ -680,6 +680,7 @@ export interface SaleDetail {
   customer_state_code: string | null;
   discount_amount: number;
   discount_type: string | null;
+  due: number;
   id: number;
   igst_amount: number;
   invoice_number: string;
@@ -687,6 +688,7 @@ export interface SaleDetail {
   items: SaleDetailItem[];
   notes: string | null;
   order_type: string;
+  paid: number;
   payment_method: string;
   payment_status: string;
   round_off_amount: number | null;
@@ -761,6 +763,8 @@ export interface SaleListRow {
   status: string;
   notes: string | null;
   created_at: string;
+  paid: number;
+  due: number;
 }
 
 export interface SalePayment {
@@ -778,6 +782,7 @@ export interface SalesExportRow {
   cgst: number;
   customer_gstin: string | null;
   customer_name: string | null;
+  customer_state_code: string | null;
   date: string;
   discount: number;
   id: number;

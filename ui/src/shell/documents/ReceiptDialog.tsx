@@ -14,7 +14,7 @@ import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
 import { printDocument, printInPopup } from '../print';
 import { upiQrDataUrl } from '../upi';
-import type { ReceiptData } from './receipt';
+import { paymentLines, type ReceiptData } from './receipt';
 import { lineRateText, money, plain, rateText, textLines, totalsLines } from './documentText';
 
 export interface ReceiptDialogProps {
@@ -169,7 +169,15 @@ export function ReceiptDialog({ open, onClose, data, onPrintInvoice, settings, g
             <span>TOTAL</span>
             <span>{money(data.grandTotal, sym)}</span>
           </div>
-          <div>Payment: {data.paymentMethod.toUpperCase()}</div>
+          <div data-testid="receipt-payment">
+            {paymentLines(data, sym).map((line) =>
+              line.value === undefined ? (
+                <div key={line.label}>{line.label}</div>
+              ) : (
+                <Line key={line.label} label={line.label} value={line.value} />
+              ),
+            )}
+          </div>
           {data.amountTendered !== undefined && data.amountTendered > 0 && (
             <>
               <Line label="Tendered" value={money(data.amountTendered, sym)} />

@@ -63,44 +63,50 @@ describe('figures on the printed forms', () => {
 });
 
 describe('the place of supply', () => {
+  // One rule for the tax and the print (stateOfSupply): a valid GSTIN's state, else a kept
+  // state that is a place of supply, else the shop's; 97 is a place, 99 never.
   test.each([
     [
-      'interstate: the state of the GSTIN',
-      { is_interstate: true, customer_gstin: '07AAACD1234E1Z2', customer_state_code: '27' },
+      'the state of a valid GSTIN',
+      { is_interstate: true, customer_gstin: '07AAACD1234E1ZB', customer_state_code: '27' },
       '29',
       'Delhi (07)',
     ],
     [
-      'interstate without a GSTIN: the state kept with the customer',
-      { is_interstate: true, customer_gstin: null, customer_state_code: '27' },
+      "a GSTIN of the shop's state over a kept 07",
+      { is_interstate: false, customer_gstin: '29ABCDE1234F1ZW', customer_state_code: '07' },
+      '29',
+      'Karnataka (29)',
+    ],
+    ['without a GSTIN: the state kept', { is_interstate: true, customer_gstin: null, customer_state_code: '27' }, '29', 'Maharashtra (27)'],
+    [
+      'a GSTIN that does not check: the state kept',
+      { is_interstate: true, customer_gstin: '07AAACD1234E1Z2', customer_state_code: '27' },
       '29',
       'Maharashtra (27)',
     ],
     [
-      'interstate, a GSTIN of no state: the state kept',
+      'a GSTIN of no state: the state kept',
       { is_interstate: true, customer_gstin: '25AAACD1234E1Z2', customer_state_code: '27' },
       '29',
       'Maharashtra (27)',
     ],
-    ['interstate, nothing known of the customer', { is_interstate: true }, '29', undefined],
+    ['nothing known of the customer: the shop', { is_interstate: false }, '29', 'Karnataka (29)'],
+    ['a kept "KA": the shop', { is_interstate: false, customer_state_code: 'KA' }, '29', 'Karnataka (29)'],
+    ['a kept "7": the shop', { is_interstate: false, customer_state_code: '7' }, '29', 'Karnataka (29)'],
+    ['a kept "00": the shop', { is_interstate: false, customer_state_code: '00' }, '29', 'Karnataka (29)'],
+    ['a kept 99: the shop', { is_interstate: false, customer_state_code: '99' }, '29', 'Karnataka (29)'],
     [
-      'intrastate: the shop',
-      { is_interstate: false, customer_gstin: '07AAACD1234E1Z2', customer_state_code: '07' },
+      'a Centre Jurisdiction GSTIN (99): the shop',
+      { is_interstate: false, customer_gstin: '99AABCU9603R1ZC', customer_state_code: '99' },
       '29',
       'Karnataka (29)',
     ],
-    ['intrastate, the shop of no state', { is_interstate: false }, '25', undefined],
-    // Registration codes name no place of supply.
-    [
-      'interstate, a Centre Jurisdiction GSTIN (99)',
-      { is_interstate: true, customer_gstin: '99AABCU9603R1ZC', customer_state_code: '99' },
-      '29',
-      undefined,
-    ],
-    ['interstate, an Other Territory GSTIN (97)', { is_interstate: true, customer_gstin: '97AAPFU0939F1ZO' }, '29', undefined],
-    ['interstate, 99 kept without a GSTIN', { is_interstate: true, customer_state_code: '99' }, '29', undefined],
-    ['intrastate, the shop registered under 97', { is_interstate: false }, '97', undefined],
-    ['intrastate, the shop without a state', { is_interstate: false }, '', undefined],
+    ['an Other Territory GSTIN (97)', { is_interstate: true, customer_gstin: '97AAPFU0939F1ZO' }, '29', 'Other Territory (97)'],
+    ['97 kept without a GSTIN', { is_interstate: true, customer_state_code: '97' }, '29', 'Other Territory (97)'],
+    ['the shop registered under 97', { is_interstate: false }, '97', 'Other Territory (97)'],
+    ['the shop of no state', { is_interstate: false }, '25', undefined],
+    ['the shop without a state', { is_interstate: false }, '', undefined],
   ])('%s', (_name, sale, shop, place) => {
     expect(placeOfSupply(sale, shop)).toBe(place);
   });

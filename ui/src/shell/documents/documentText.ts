@@ -3,7 +3,16 @@
 // worked out here from the sale as `sales_create` stored it, so no two can differ.
 
 import { formatAmount, formatQuantity } from '../format';
-import { gstStateNames, hsnRows, printedDifference, printedPaise, round2, stateCodeFromGstin, type HsnSummaryRow } from '../gst';
+import {
+  gstStateNames,
+  hsnRows,
+  isPlaceOfSupply,
+  printedDifference,
+  printedPaise,
+  round2,
+  stateOfSupply,
+  type HsnSummaryRow,
+} from '../gst';
 import type { SaleDetail as SaleDetailRecord, SaleDetailItem as SaleDetailItemRecord } from '../records';
 
 /** A line's figures as they are stored on the sale and printed on the invoice. */
@@ -42,7 +51,7 @@ type ItemExtras = 'vat_amount' | 'tax_regime' | 'returned_qty';
 export type SaleDetail = Omit<SaleDetailRecord, SaleAside | SaleExtras | 'items'> &
   Partial<Pick<SaleDetailRecord, SaleExtras>> & { items: SaleDetailItem[] };
 type SaleAside = 'customer_id' | 'discount_type' | 'payment_status' | 'notes' | 'user_name';
-type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge' | 'customer_state_code' | 'round_off_amount';
+type SaleExtras = 'order_type' | 'vat_amount' | 'service_charge' | 'customer_state_code' | 'round_off_amount' | 'paid' | 'due';
 
 // ---- how figures are written ---------------------------------------------------------
 
@@ -89,21 +98,14 @@ export interface SupplySource {
   customer_state_code?: string | null;
 }
 
-// Codes a GSTIN can start with that name a registration, not a place: 97 (Other
-// Territory) and 99 (Centre Jurisdiction).
-const NOT_A_PLACE = new Set(['97', '99']);
-
 /**
- * The place of supply a tax invoice names, "Delhi (07)": for an interstate sale the
- * customer's state (that of their GSTIN, else the one kept with them), else the shop's;
- * none when that is no GST state or a registration code that is no place.
+ * The place of supply a tax invoice names, "Delhi (07)": the state of supply of the sale
+ * as it was billed (`stateOfSupply`: its GSTIN's state, else its kept state, else the
+ * shop's), the same rule that chose its taxes; none when that is no place of supply.
  */
 export function placeOfSupply(sale: SupplySource, shopStateCode: string | null | undefined): string | undefined {
-  const known = (code: string | null | undefined) => (code && Object.hasOwn(gstStateNames, code) && !NOT_A_PLACE.has(code) ? code : '');
-  const code = sale.is_interstate
-    ? known(stateCodeFromGstin(sale.customer_gstin)) || known(sale.customer_state_code)
-    : known(shopStateCode);
-  return stateText(code) || undefined;
+  const code = stateOfSupply(sale.customer_gstin, sale.customer_state_code, shopStateCode);
+  return isPlaceOfSupply(code) ? stateText(code) : undefined;
 }
 
 /** The lines of a text block (terms, bank details), split at line breaks. */

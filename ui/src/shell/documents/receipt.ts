@@ -39,6 +39,10 @@ export interface ReceiptData extends BillSums {
   isInterstate: boolean;
   hsnSummary: HsnSummaryRow[];
   paymentMethod: string;
+  /** What was paid when the bill was not paid in full (0 on credit); absent when it was. */
+  amountPaid?: number;
+  /** What is still owed on the bill; absent or 0 when it was paid in full. */
+  amountOwed?: number;
   amountTendered?: number;
   change?: number;
   currencySymbol: string;
@@ -48,4 +52,28 @@ export interface ReceiptData extends BillSums {
   serviceCharge?: number;
   serviceChargeGst?: number;
   vatTotal?: number;
+}
+
+/** A line of the receipt's payment block: a label, and an amount when it has one. */
+export interface PaymentLine {
+  label: string;
+  value?: string;
+}
+
+/**
+ * How a bill was paid, as the receipt says it: "Payment: CASH" for a bill paid in full; a
+ * bill sold on credit says "Payment: Credit" with what is owed; a part-paid one says what
+ * was paid, by which method, and what is still owed.
+ */
+export function paymentLines(data: Pick<ReceiptData, 'paymentMethod' | 'amountPaid' | 'amountOwed'>, symbol: string): PaymentLine[] {
+  const owed = data.amountOwed ?? 0;
+  const amount = (value: number) => symbol + value.toFixed(2);
+  if (!(owed > 0)) return [{ label: 'Payment: ' + data.paymentMethod.toUpperCase() }];
+  const paid = data.amountPaid ?? 0;
+  if (!(paid > 0)) return [{ label: 'Payment: Credit' }, { label: 'Owed', value: amount(owed) }];
+  return [
+    { label: 'Payment: Part paid' },
+    { label: 'Paid (' + data.paymentMethod.toUpperCase() + ')', value: amount(paid) },
+    { label: 'Owed', value: amount(owed) },
+  ];
 }
