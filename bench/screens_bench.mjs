@@ -33,6 +33,11 @@ const PARTIES = Number(process.argv[5] ?? 100000);
 const RETURNS = Math.min(5000, SALES);
 // The party whose ledger is read: its customers row is the first.
 const LEDGER_PARTY = 'Ledger Party';
+// A busy trade customer: 20,000 bills in the ledger's range (about 55 a day over a year)
+// and 200 returns of them, 20,200 entries.
+const BUSY_PARTY = 'Busy Trader';
+const BUSY_SALES = Number(process.env.BENCH_BUSY_SALES ?? 20000);
+const BUSY_RETURNS = Math.floor(BUSY_SALES / 100);
 const LIMIT_MS = Number(process.env.BENCH_LIMIT_MS ?? 60000); // the longest any wait may take
 // Screens left out, by a pattern of their names (BENCH_SKIP='^inventory'): one that still
 // fetches a whole list can take minutes a time at a million products.
@@ -54,6 +59,7 @@ const PRODUCT_ROWS = [
   '[data-testid="sale-row"]',
   '[data-testid="return-row"]',
   '[data-testid="credit-note-row"]',
+  '[data-testid="ledger-row"]',
 ].join(', ');
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -93,6 +99,8 @@ INSERT INTO parties (name, mobile, type) VALUES ('${LEDGER_PARTY}', '9999999999'
 INSERT INTO customers (id, name, phone) VALUES (1, '${LEDGER_PARTY}', '9999999999');
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
 INSERT INTO customers (name, phone) SELECT printf('Party %07d', i), printf('9%09d', i) FROM n;
+INSERT INTO parties (name, mobile, type) VALUES ('${BUSY_PARTY}', '9888888888', 'customer');
+INSERT INTO customers (id, name, phone) VALUES (5000, '${BUSY_PARTY}', '9888888888');
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${SALES})
 INSERT INTO sales (invoice_number, user_id, subtotal, tax_amount, total, payment_method, customer_id, created_at)
 SELECT printf('B%07d', i), (SELECT MIN(id) FROM users), 100, 18, 118,
@@ -102,6 +110,14 @@ SELECT printf('B%07d', i), (SELECT MIN(id) FROM users), 100, 18, 118,
 FROM n;
 INSERT INTO sale_items (sale_id, product_id, product_name, quantity, unit_price, gst_rate, line_total)
 SELECT s.id, p.id, p.name, 1, 100, 18, 118 FROM sales s JOIN products p ON p.id = 1 + (s.id * 7919) % ${PRODUCTS};
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${BUSY_SALES})
+INSERT INTO sales (invoice_number, user_id, subtotal, tax_amount, total, payment_method, customer_id, created_at)
+SELECT printf('BT%07d', i), (SELECT MIN(id) FROM users), 100 + i % 50, 18, 118 + i % 50, 'card', 5000,
+       datetime('now', '-' || (i % 29) || ' days', '-' || (i % 1400) || ' minutes')
+FROM n;
+INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total, reason, created_at)
+SELECT printf('BR%07d', s.id), s.id, s.invoice_number, s.user_id, 50, 9, 59, 'Damaged', s.created_at
+FROM sales s WHERE s.customer_id = 5000 AND s.id % 100 = 0 LIMIT ${BUSY_RETURNS};
 INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total, reason, created_at)
 SELECT printf('CN%07d', s.id), s.id, s.invoice_number, s.user_id, 100, 18, 118, 'Damaged', datetime('now', '-' || (s.id % 7) || ' days')
 FROM sales s WHERE s.id % 365 < 7 LIMIT ${RETURNS};
@@ -360,25 +376,37 @@ async function listSearch(hash, rowSelector, text, label = 'Search products') {
   return ms - LIST_QUIET_MS;
 }
 
-/** The party ledger: from choosing the party (by keys) until its last entry is drawn. */
-async function ledgerOpen() {
+/**
+ * A party's ledger: from choosing the party (by keys) until its first entries and its
+ * closing balance are drawn (the rows come a page at a time as the table scrolls).
+ */
+async function ledgerOpen(party, typed) {
   await fromQuietScreen();
   await evaluate(() => (location.hash = '#/reports'));
   await page.getByRole('tab', { name: 'Party Ledger' }).click({ timeout: LIMIT_MS });
   const input = page.getByRole('combobox', { name: 'Select Party' });
   await input.click({ timeout: LIMIT_MS });
-  await input.pressSequentially('Ledger Par', { delay: 20, timeout: LIMIT_MS });
-  await page.getByRole('option', { name: `${LEDGER_PARTY} (customer)` }).waitFor({ timeout: LIMIT_MS });
+  await input.pressSequentially(typed, { delay: 20, timeout: LIMIT_MS });
+  await page.getByRole('option', { name: `${party} (customer)` }).waitFor({ timeout: LIMIT_MS });
   await settle();
   await resetRecord();
-  const own = `SELECT id FROM sales WHERE customer_id = 1 AND status <> 'cancelled' AND created_at >= datetime(date('now', 'localtime', '-30 days'), 'utc')`;
-  const entries = Number(
-    sql(`SELECT (SELECT COUNT(*) FROM (${own})) + (SELECT COUNT(*) FROM sales_returns WHERE sale_id IN (${own}))`).trim(),
-  );
   return timeUntil(
-    `[...document.querySelectorAll('[role="option"]')].find((o) => o.textContent === ${JSON.stringify(`${LEDGER_PARTY} (customer)`)}).click()`,
-    `document.querySelectorAll('[data-testid="ledger-row"]').length === ${entries + 1}`,
+    `[...document.querySelectorAll('[role="option"]')].find((o) => o.textContent === ${JSON.stringify(`${party} (customer)`)}).click()`,
+    `document.querySelectorAll('[data-testid="ledger-row"]').length > 1 &&
+     !document.querySelector('[data-testid="closing-balance"]').textContent.includes('…')`,
     false,
+  );
+}
+
+/** The entries of a customer's ledger over the screen's first range (the last 31 local days). */
+function ledgerEntries(customerId) {
+  const own = `SELECT id FROM sales WHERE customer_id = ${customerId} AND status <> 'cancelled'`;
+  const since = `datetime(date('now', 'localtime', '-30 days'), 'utc')`;
+  return Number(
+    sql(
+      `SELECT (SELECT COUNT(*) FROM (${own}) o JOIN sales s ON s.id = o.id WHERE s.created_at >= ${since}) + ` +
+        `(SELECT COUNT(*) FROM sales_returns WHERE sale_id IN (${own}) AND created_at >= ${since})`,
+    ).trim(),
   );
 }
 
@@ -433,7 +461,17 @@ await measureRuns('parties search "party 00099" (after quiet time)', () =>
   listSearch('#/parties', '[data-testid="party-row"]', 'party 00099', 'Search parties'),
 );
 for (const s of screens.slice(reportsAt)) await measureRuns(s.name, () => s.open());
-await measureRuns(`reports: ledger of a party with 500 entries, from choosing it`, () => ledgerOpen());
+await measureRuns(`reports: ledger of a party with ${ledgerEntries(1)} entries, from choosing it`, () =>
+  ledgerOpen(LEDGER_PARTY, 'Ledger Par'),
+);
+await measureRuns(`reports: ledger of a party with ${ledgerEntries(5000)} entries, from choosing it`, () =>
+  ledgerOpen(BUSY_PARTY, 'Busy Tra'),
+);
+// The tab's heap with the busy ledger drawn.
+const ledgerHeapMb =
+  (await withLimit(cdp.send('Performance.getMetrics'), 'the heap figures')).metrics.find((m) => m.name === 'JSHeapUsedSize').value /
+  1024 /
+  1024;
 
 // The restaurant's order dialog at the same catalogue.
 await commandTime('tables_create', { data: { name: 'T1', capacity: 4 } });
@@ -470,6 +508,7 @@ const mean = searchTimes.reduce((a, b) => a + b, 0) / searchTimes.length;
 console.log(
   `products_get_all, a word and limit 200, from outside: mean ${mean.toFixed(1)} ms over ${searchTimes.length} calls, largest reply ${kb(searchBytes)} KB`,
 );
+console.log(`with the busy party's ledger drawn: tab JS heap ${ledgerHeapMb.toFixed(0)} MB`);
 console.log(`after every screen opened ${RUNS} times: ostrivel-web resident ${rssMb().toFixed(0)} MB, tab JS heap ${heapMb.toFixed(0)} MB`);
 
 await browser.close();

@@ -151,70 +151,133 @@ std::string number_or(const std::string& column, const std::string& id, const ch
   return "COALESCE(NULLIF(" + column + ", ''), '" + prefix + "' || " + id + ")";
 }
 
+// The number of a parameter the filter took ("?7" gives 7).
+int parameter_number(SqlFilter& filter, const std::string& value) {
+  return std::stoi(filter.parameter(value).substr(1));
+}
+
+// The ledger's order: by date, then sales, purchases, sales returns, purchase returns,
+// each kind newest first as the lists give them; the id makes it whole, so the balances
+// and the pages come out the same at every read.
+constexpr const char* kLedgerOrder = "date, kind, listed DESC, id DESC";
+
+// "WITH party, opening, customer, entries": the party's documents of the range, each by
+// its own date, as rows (date, kind, type, ref, debit, credit, listed, id), and the
+// party's opening balance. Its values are bound through `filter`.
+//
+// The party's sales are those of its customers row: the oldest with the same name, phone
+// and GSTIN (an empty one counting as none), as the till picks it. Its purchases are those
+// of a supplier named exactly as the party, and its purchase returns those of such a
+// supplier's purchases; its sales returns are those of its sales, whatever the sale's
+// date. A cancelled sale is no debit, and a return of it no credit.
+std::string ledger_entries(SqlFilter& filter, std::int64_t party_id, const std::optional<std::string>& from,
+                           const std::optional<std::string>& to) {
+  constexpr auto as_text = UnreadableDay::compared_as_text;
+  const std::string party = filter.parameter(party_id);
+  const std::optional<int> first = from ? std::optional(parameter_number(filter, *from)) : std::nullopt;
+  const std::optional<int> last = to ? std::optional(parameter_number(filter, *to)) : std::nullopt;
+  // A document stamped in UTC on a day of the range.
+  const auto in_range = [&](const std::string& column) {
+    std::string condition;
+    if (first) condition += " AND " + local_days_from(column, *first, as_text);
+    if (last) condition += " AND " + local_days_to(column, *last, as_text);
+    return condition;
+  };
+  std::string purchase_range;
+  if (first) purchase_range += " AND " + purchase_on_or_after(*first);
+  if (last) purchase_range += " AND " + purchase_on_or_before(*last);
+
+  return "WITH party AS (SELECT name, COALESCE(mobile, '') AS mobile, COALESCE(gstin, '') AS gstin, "
+         "COALESCE(readable_number(opening_balance, 'opening_balance'), 0) AS opening FROM parties WHERE id = " +
+         party +
+         "), customer AS (SELECT MIN(c.id) AS id FROM customers c, party WHERE c.name = party.name "
+         "AND COALESCE(c.phone, '') = party.mobile AND COALESCE(c.gstin, '') = party.gstin), "
+         "entries AS (SELECT " +
+         local_stamp("s.created_at") + " AS date, 0 AS kind, 'Sale' AS type, " +
+         number_or("s.invoice_number", "s.id", "INV-") +
+         " AS ref, COALESCE(s.total, 0) AS debit, 0.0 AS credit, s.created_at AS listed, s.id AS id FROM sales s "
+         "WHERE s.customer_id = (SELECT id FROM customer) AND s.status <> 'cancelled'" +
+         in_range("s.created_at") + " UNION ALL SELECT CASE WHEN " + kPurchaseMadeFromOrder + " THEN " +
+         local_stamp("p.purchase_date") + " ELSE COALESCE(p.purchase_date, '') END, 1, 'Purchase', " +
+         number_or("p.purchase_number", "p.id", "PO-") +
+         ", 0.0, COALESCE(p.total, 0), p.purchase_date, p.id FROM suppliers sup JOIN purchases p "
+         "ON p.supplier_id = sup.id WHERE sup.name = (SELECT name FROM party)" +
+         purchase_range + " UNION ALL SELECT " + local_stamp("r.created_at") + ", 2, 'Sales Return', " +
+         number_or("r.return_number", "r.id", "SR-") +
+         ", 0.0, COALESCE(r.total, 0), r.created_at, r.id FROM sales sold JOIN sales_returns r "
+         "ON r.sale_id = sold.id WHERE sold.customer_id = (SELECT id FROM customer) AND sold.status <> 'cancelled'" +
+         in_range("r.created_at") + " UNION ALL SELECT " + local_stamp("pr.created_at") + ", 3, 'Purchase Return', " +
+         number_or("pr.return_number", "pr.id", "PR-") +
+         ", COALESCE(pr.total, 0), 0.0, pr.created_at, pr.id FROM suppliers sold_by JOIN purchases bought "
+         "ON bought.supplier_id = sold_by.id JOIN purchase_returns pr ON pr.purchase_id = bought.id "
+         "WHERE sold_by.name = (SELECT name FROM party)" +
+         in_range("pr.created_at") + ")";
+}
+
+// The entries with the balance after each: the opening balance and every debit less
+// every credit up to it, summed in the ledger's order over the whole range, so a page
+// carries on from the rows before it; shown to the paisa, so a settled party reads 0.00
+// rather than what the sum of its figures misses by.
+std::string ledger_with_balances(SqlFilter& filter, std::int64_t party_id, const std::optional<std::string>& from,
+                                 const std::optional<std::string>& to) {
+  return ledger_entries(filter, party_id, from, to) +
+         ", ledger AS (SELECT date, kind, type, ref, debit, credit, listed, id, ROUND((SELECT opening FROM party) + "
+         "SUM(readable_number(debit, 'debit') - readable_number(credit, 'credit')) OVER (ORDER BY " +
+         kLedgerOrder + " ROWS UNBOUNDED PRECEDING), 2) + 0.0 AS balance FROM entries)";
+}
+
 PartyLedgerEntry ledger_entry_from_row(RowReader& row) {
-  return PartyLedgerEntry{row.text(0), row.text(1), row.text(2), row.number(3), row.number(4)};
+  return PartyLedgerEntry{row.text(0), row.text(1), row.text(2), row.number(3), row.number(4), row.number(5)};
+}
+
+// Whether the party is there (a deleted one keeps its ledger); the refusal when it is not.
+std::optional<std::string> unknown_party(SQLite::Database& conn, std::int64_t party_id) {
+  auto found = first_integer(conn, "SELECT id FROM parties WHERE id = ?1",
+                             [&](SQLite::Statement& query) { query.bind(1, party_id); });
+  if (!found) return found.error();
+  if (!*found) return "No party with id " + std::to_string(party_id);
+  return std::nullopt;
 }
 
 }  // namespace
 
 Result<std::vector<PartyLedgerEntry>> parties_get_ledger(DbState& db, std::int64_t party_id,
-                                                         std::optional<std::string> from,
-                                                         std::optional<std::string> to) {
+                                                         std::optional<std::string> from, std::optional<std::string> to,
+                                                         std::optional<std::int64_t> limit,
+                                                         std::optional<std::int64_t> offset) {
+  const ListPage page{limit, offset};
+  if (auto refusal = page.refusal("parties_get_ledger", std::nullopt)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<PartyLedgerEntry>> {
-    auto found = first_integer(conn, "SELECT id FROM parties WHERE id = ?1",
-                               [&](SQLite::Statement& query) { query.bind(1, party_id); });
-    if (!found) return fail(found.error());
-    if (!*found) return fail("No party with id " + std::to_string(party_id));
-
-    constexpr auto as_text = UnreadableDay::compared_as_text;
+    if (auto refusal = unknown_party(conn, party_id)) return fail(*refusal);
     SqlFilter filter;
-    const std::string party = filter.parameter(party_id);
-    filter.when(from, [](int n) { return local_days_from("s.created_at", n, as_text); }).when(to, [](int n) {
-      return local_days_to("s.created_at", n, as_text);
-    });
-    const std::string sales_range = filter.conditions();
-    filter.when(from, purchase_on_or_after).when(to, purchase_on_or_before);
-    const std::string purchase_range = filter.conditions().substr(sales_range.size());
-
-    // The party's sales are those of its customers row: the oldest with the same name,
-    // phone and GSTIN (an empty one counting as none), as the till picks it. Its purchases
-    // are those of a supplier named exactly as the party, its purchase returns those whose
-    // purchase's supplier is so named (of any date), and its sales returns those of its
-    // sales in the range. A cancelled sale is no debit, and a return of it no credit.
-    // Entries of the same moment keep the order sales, purchases, sales returns, purchase
-    // returns, each kind newest first, as the lists give them.
-    const std::string sql =
-        "WITH party AS (SELECT name, COALESCE(mobile, '') AS mobile, COALESCE(gstin, '') AS gstin FROM parties "
-        "WHERE id = " +
-        party +
-        "), customer AS (SELECT MIN(c.id) AS id FROM customers c, party WHERE c.name = party.name "
-        "AND COALESCE(c.phone, '') = party.mobile AND COALESCE(c.gstin, '') = party.gstin), "
-        "own_sales AS MATERIALIZED (SELECT s.id, s.invoice_number, s.total, s.created_at FROM sales s "
-        "WHERE s.customer_id = (SELECT id FROM customer) AND s.status <> 'cancelled'" +
-        sales_range +
-        "), entries AS ("
-        "SELECT " +
-        local_stamp("created_at") + " AS date, 0 AS kind, 'Sale' AS type, " +
-        number_or("invoice_number", "id", "INV-") +
-        " AS ref, COALESCE(total, 0) AS debit, 0.0 AS credit, created_at AS listed, id FROM own_sales "
-        "UNION ALL SELECT CASE WHEN " +
-        kPurchaseMadeFromOrder + " THEN " + local_stamp("p.purchase_date") +
-        " ELSE COALESCE(p.purchase_date, '') END, 1, 'Purchase', " + number_or("p.purchase_number", "p.id", "PO-") +
-        ", 0.0, COALESCE(p.total, 0), p.purchase_date, p.id FROM purchases p JOIN suppliers sup "
-        "ON p.supplier_id = sup.id WHERE sup.name = (SELECT name FROM party)" +
-        purchase_range + " UNION ALL SELECT " + local_stamp("r.created_at") + ", 2, 'Sales Return', " +
-        number_or("r.return_number", "r.id", "SR-") +
-        ", 0.0, COALESCE(r.total, 0), r.created_at, r.id FROM sales_returns r "
-        "WHERE r.sale_id IN (SELECT id FROM own_sales) "
-        "UNION ALL SELECT " +
-        local_stamp("pr.created_at") + ", 3, 'Purchase Return', " + number_or("pr.return_number", "pr.id", "PR-") +
-        ", COALESCE(pr.total, 0), 0.0, pr.created_at, pr.id FROM purchase_returns pr "
-        "LEFT JOIN purchases bought ON pr.purchase_id = bought.id LEFT JOIN suppliers sold_by "
-        "ON bought.supplier_id = sold_by.id WHERE COALESCE(sold_by.name, '') = (SELECT name FROM party)) "
-        "SELECT date, type, ref, debit, credit FROM entries ORDER BY date, kind, listed DESC, id DESC";
+    std::string sql = ledger_with_balances(filter, party_id, from, to) +
+                      " SELECT date, type, ref, debit, credit, balance FROM ledger ORDER BY " + kLedgerOrder;
+    sql += page.sql(filter);
     SQLite::Statement query(conn, sql);
     filter.bind(query);
     return read_rows<PartyLedgerEntry>(query, ledger_entry_from_row);
+  });
+}
+
+Result<PartyLedgerSummary> parties_get_ledger_summary(DbState& db, std::int64_t party_id,
+                                                      std::optional<std::string> from, std::optional<std::string> to) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<PartyLedgerSummary> {
+    if (auto refusal = unknown_party(conn, party_id)) return fail(*refusal);
+    SqlFilter filter;
+    // The closing balance is the last entry's, summed in the same order as the rows'.
+    const std::string sql =
+        ledger_with_balances(filter, party_id, from, to) +
+        " SELECT COUNT(*), (SELECT opening FROM party), ROUND(TOTAL(readable_number(debit, 'debit')), 2), "
+        "ROUND(TOTAL(readable_number(credit, 'credit')), 2), COALESCE((SELECT balance FROM ledger "
+        "ORDER BY date DESC, kind DESC, listed, id LIMIT 1), (SELECT opening FROM party)) "
+        "FROM ledger";
+    SQLite::Statement query(conn, sql);
+    filter.bind(query);
+    auto summary = read_first<PartyLedgerSummary>(query, [](RowReader& row) {
+      return PartyLedgerSummary{row.integer(0), row.number(1), row.number(2), row.number(3), row.number(4)};
+    });
+    if (!summary) return fail(summary.error());
+    return summary->value_or(PartyLedgerSummary{});
   });
 }
 
@@ -256,7 +319,8 @@ void register_parties_commands(CommandTable& table) {
   table.add("parties_get_balances", parties_get_balances);
   table.add("parties_get_by_id", parties_get_by_id, {"id"});
   table.add("parties_count", parties_count, {"search", "partyType"});
-  table.add("parties_get_ledger", parties_get_ledger, {"partyId", "from", "to"});
+  table.add("parties_get_ledger", parties_get_ledger, {"partyId", "from", "to", "limit", "offset"});
+  table.add("parties_get_ledger_summary", parties_get_ledger_summary, {"partyId", "from", "to"});
 }
 
 }  // namespace ostrivel::commands

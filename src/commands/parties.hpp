@@ -97,7 +97,8 @@ Result<std::int64_t> parties_count(DbState& db, std::optional<std::string> searc
 // One entry of a party's ledger: a sale or a purchase return is a debit (owed to the
 // shop), a purchase or a sales return a credit. `date` is the document's local time
 // "YYYY-MM-DD HH:MM:SS" (a bill recorded directly keeps the date it was given), "" when
-// it has none.
+// it has none. `balance` is the party's running balance after the entry: its opening
+// balance plus every debit less every credit of the range up to and including it.
 struct PartyLedgerEntry {
   static constexpr const char* record_name = "PartyLedgerEntry";
   std::string date;
@@ -105,6 +106,7 @@ struct PartyLedgerEntry {
   std::string ref;
   double debit = 0;
   double credit = 0;
+  double balance = 0;
   template <class S, class V>
   static void fields(S& s, V& v) {
     v("date", s.date);
@@ -112,13 +114,40 @@ struct PartyLedgerEntry {
     v("ref", s.ref);
     v("debit", s.debit);
     v("credit", s.credit);
+    v("balance", s.balance);
   }
 };
 // A party's documents of a range of local days (an absent bound leaves that end open),
-// in date order: chosen in SQL, so what comes back grows with the party's own documents.
+// each by its own date, in date order, with their running balances: chosen and summed in
+// SQL, so what it costs grows with the party's own documents. With `limit` or `offset`
+// one page of them (a limit under 1 or an offset under 0 is refused); the balances of a
+// page carry on from the entries before it.
 Result<std::vector<PartyLedgerEntry>> parties_get_ledger(DbState& db, std::int64_t party_id,
-                                                         std::optional<std::string> from,
-                                                         std::optional<std::string> to);
+                                                         std::optional<std::string> from, std::optional<std::string> to,
+                                                         std::optional<std::int64_t> limit,
+                                                         std::optional<std::int64_t> offset);
+
+// The whole of a party's ledger over a range, as `parties_get_ledger` lists it: how many
+// entries it holds, their debits and credits added up, and the balance before the first
+// (the opening balance) and after the last.
+struct PartyLedgerSummary {
+  static constexpr const char* record_name = "PartyLedgerSummary";
+  std::int64_t count = 0;
+  double opening_balance = 0;
+  double debit = 0;
+  double credit = 0;
+  double closing_balance = 0;
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("count", s.count);
+    v("opening_balance", s.opening_balance);
+    v("debit", s.debit);
+    v("credit", s.credit);
+    v("closing_balance", s.closing_balance);
+  }
+};
+Result<PartyLedgerSummary> parties_get_ledger_summary(DbState& db, std::int64_t party_id,
+                                                      std::optional<std::string> from, std::optional<std::string> to);
 
 // A party that has bought from the shop, with what it bought.
 struct TopCustomer {

@@ -621,6 +621,29 @@ void register_sales_returns_commands(CommandTable& table) {
   table.add("sales_returns_preview", sales_returns_preview, {"saleId", "items"});
   table.add("sales_returns_get_all", sales_returns_get_all, {"from", "to", "limit"});
   table.add("sales_returns_count", sales_returns_count);
+  table.add("sales_returns_get_totals", sales_returns_get_totals, {"from", "to"});
+}
+
+// ---- the totals of a range ---------------------------------------------------------------
+
+Result<SalesReturnTotals> sales_returns_get_totals(DbState& db, std::optional<std::string> from,
+                                                   std::optional<std::string> to) {
+  return db.with_connection([&](SQLite::Database& conn) -> Result<SalesReturnTotals> {
+    constexpr auto as_text = UnreadableDay::compared_as_text;
+    // The same range as the list's, over every return in it.
+    SqlFilter filter;
+    filter.when(from, [](int n) { return local_days_from("created_at", n, as_text); }).when(to, [](int n) {
+      return local_days_to("created_at", n, as_text);
+    });
+    SQLite::Statement query(conn, "SELECT COUNT(*), TOTAL(readable_number(total, 'total')) FROM sales_returns WHERE 1" +
+                                      filter.conditions());
+    filter.bind(query);
+    auto totals = read_first<SalesReturnTotals>(query, [](RowReader& row) {
+      return SalesReturnTotals{row.integer(0), row.number(1)};
+    });
+    if (!totals) return fail(totals.error());
+    return totals->value_or(SalesReturnTotals{});
+  });
 }
 
 }  // namespace ostrivel::commands

@@ -184,6 +184,21 @@ Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db, std::optiona
 // How many returns the whole list holds, for a screen that only shows the number.
 Result<std::int64_t> sales_returns_count(DbState& db);
 
+// How many returns were made on a range of local days (an absent bound leaves that end
+// open) and what they gave back together, whatever a list of them shows.
+struct SalesReturnTotals {
+  static constexpr const char* record_name = "SalesReturnTotals";
+  std::int64_t count = 0;
+  double total = 0;
+  template <class S, class V>
+  static void fields(S& s, V& v) {
+    v("count", s.count);
+    v("total", s.total);
+  }
+};
+Result<SalesReturnTotals> sales_returns_get_totals(DbState& db, std::optional<std::string> from,
+                                                   std::optional<std::string> to);
+
 void register_sales_returns_commands(CommandTable& table);
 
 }  // namespace ostrivel::commands

@@ -89,6 +89,7 @@ CREATE TABLE customers (
     updated_at TEXT NOT NULL DEFAULT (datetime('now'))
 );
 CREATE INDEX idx_customers_gstin ON customers(gstin);
+CREATE INDEX idx_customers_name ON customers(name);
 
 -- ---- document_series
 CREATE TABLE document_series (
@@ -154,6 +155,7 @@ CREATE TABLE parties (
     updated_at TEXT NOT NULL DEFAULT (datetime('now'))
 );
 CREATE INDEX idx_parties_gstin ON parties(gstin);
+CREATE INDEX idx_parties_list ON parties(name, id, is_active, type);
 CREATE INDEX idx_parties_mobile ON parties(mobile);
 CREATE INDEX idx_parties_type ON parties(type);
 
@@ -430,6 +432,7 @@ CREATE TABLE sales (
 );
 CREATE INDEX idx_sales_created ON sales(created_at);
 CREATE INDEX idx_sales_created_takings ON sales(created_at, status, payment_method, total);
+CREATE INDEX idx_sales_customer ON sales(customer_id, created_at);
 CREATE INDEX idx_sales_owed ON sales(payment_status, created_at, status, total) WHERE payment_status IN ('pending', 'partial');
 CREATE INDEX idx_sales_status ON sales(status);
 CREATE INDEX idx_sales_status_created ON sales(status, created_at);
@@ -458,6 +461,7 @@ CREATE TABLE sales_returns (
     round_off REAL NOT NULL DEFAULT 0,
     adjusted REAL NOT NULL DEFAULT 0
 );
+CREATE INDEX idx_sales_returns_created ON sales_returns(created_at, total);
 CREATE INDEX idx_sales_returns_sale ON sales_returns(sale_id);
 
 -- ---- service_categories
@@ -570,6 +574,7 @@ CREATE TABLE suppliers (
     created_at TEXT NOT NULL DEFAULT (datetime('now'))
 );
 CREATE INDEX idx_suppliers_gstin ON suppliers(gstin);
+CREATE INDEX idx_suppliers_name ON suppliers(name);
 
 -- ---- table_order_items
 CREATE TABLE table_order_items (

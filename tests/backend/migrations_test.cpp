@@ -273,7 +273,12 @@ const std::set<std::string> kMigrationIndexes = {"idx_recipe_items_product",
                                                  "idx_products_barcode_nocase",
                                                  "idx_products_sku_nocase",
                                                  "idx_inventory_movements_created",
-                                                 "idx_products_list"};
+                                                 "idx_products_list",
+                                                 "idx_sales_customer",
+                                                 "idx_customers_name",
+                                                 "idx_suppliers_name",
+                                                 "idx_parties_list",
+                                                 "idx_sales_returns_created"};
 
 class MigrationTest : public AppTest {
  protected:

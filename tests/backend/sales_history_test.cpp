@@ -54,6 +54,44 @@ TEST_F(SalesHistoryTest, TheRangeIsOfLocalDays) {
   for (const auto& c : cases) EXPECT_EQ(listed(c.args), c.stamps) << c.args;
 }
 
+// The Returns chip counts and adds up every return of the range, however many the list
+// shows: 650 returns on the range's days (the list shows the newest 500) and some either
+// side of it.
+TEST_F(SalesHistoryTest, TheReturnTotalsAreTheWholeRangesWhateverTheListShows) {
+  sales_at({"2024-05-10 06:00:00"});
+  const auto conn_exec = [&](const std::string& sql) { raw().exec(sql); };
+  conn_exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+      "INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total, "
+      "created_at) SELECT printf('CN-%04d', i), (SELECT MIN(id) FROM sales), 'x', (SELECT MIN(id) FROM users), 0, 0, "
+      "i * 0.75, CASE WHEN i <= 25 THEN datetime('2024-04-30 18:29:59', '-' || i || ' minutes') "
+      "WHEN i <= 50 THEN datetime('2024-05-31 18:30:00', '+' || i || ' minutes') "
+      "ELSE datetime('2024-04-30 18:30:00', '+' || (i * 60) || ' minutes') END FROM n");
+  const std::string range = R"({"from":"2024-05-01","to":"2024-05-31"})";
+  const json totals = ok("sales_returns_get_totals", range);
+  SCOPED_TRACE(totals.dump());
+  EXPECT_EQ(totals["count"], 650);
+  // What SQL adds up of the range itself, the bounds made UTC by hand.
+  EXPECT_EQ(totals["total"], number("SELECT SUM(total) FROM sales_returns WHERE created_at >= '2024-04-30 18:30:00' "
+                                    "AND created_at <= '2024-05-31 18:29:59'"));
+  EXPECT_DOUBLE_EQ(totals["total"].get<double>(), 0.75 * (51 + 700) * 650 / 2);
+  // The list of the range shows 500 of them; their sum is less than the range's.
+  const json listed_rows = ok("sales_returns_get_all", R"({"from":"2024-05-01","to":"2024-05-31","limit":500})");
+  ASSERT_EQ(listed_rows.size(), 500u);
+  double listed_sum = 0;
+  for (const auto& row : listed_rows) listed_sum += row["total"].get<double>();
+  EXPECT_LT(listed_sum, totals["total"].get<double>());
+  // Open ends, and a range with none.
+  EXPECT_EQ(ok("sales_returns_get_totals", "{}")["count"], 700);
+  EXPECT_EQ(ok("sales_returns_get_totals", R"({"from":"2024-06-01"})")["count"], 25);
+  EXPECT_EQ(ok("sales_returns_get_totals", R"({"from":"2025-01-01","to":"2025-01-31"})"),
+            (json{{"count", 0}, {"total", 0}}));
+  // A total that cannot be read fails the sum instead of counting as nothing.
+  conn_exec("UPDATE sales_returns SET total = X'00' WHERE return_number = 'CN-0100'");
+  EXPECT_EQ(refused("sales_returns_get_totals", range),
+            "A stored row cannot be read: column total holds a blob where a number belongs");
+}
+
 TEST_F(SalesHistoryTest, StatusIsMatchedExactly) {
   sales_at({"2024-05-01 10:00:00"}, "completed");
   sales_at({"2024-05-02 10:00:00"}, "cancelled");

@@ -114,12 +114,25 @@ test('the ledger of one party among the shop\u2019s sales shows its entries and 
   );
   assert.ok(own.length > 10, `the party has sales in the range (${own.length})`);
   const ledger = page.getByTestId('ledger');
+  // The table draws only the rows in view: scrolled through, its rows are gathered by
+  // their place, the opening row first.
+  const seen = new Map();
+  let mostDrawn = 0;
   await eventually(
-    async () => (await ledger.getByTestId('ledger-row').count()) === own.length + 2,
+    async () => {
+      const drawn = await ledger
+        .getByTestId('ledger-row')
+        .evaluateAll((rows) => rows.map((row) => [Number(row.dataset.index ?? -1), row.querySelectorAll('td')[2].textContent]));
+      mostDrawn = Math.max(mostDrawn, drawn.length);
+      for (const [index, ref] of drawn) seen.set(index, ref);
+      await page.getByTestId('ledger-scroll').evaluate((box) => (box.scrollTop += box.clientHeight / 2));
+      return seen.size === own.length + 2;
+    },
     'the opening row, the sales and the return',
     20000,
   );
-  const refs = await ledger.getByTestId('ledger-row').evaluateAll((rows) => rows.map((row) => row.querySelectorAll('td')[2].textContent));
+  assert.ok(mostDrawn < own.length + 2, `only the rows in view are drawn (${mostDrawn})`);
+  const refs = [...seen.entries()].sort((a, b) => a[0] - b[0]).map(([, ref]) => ref);
   assert.equal(refs[0], '-');
   assert.deepEqual(
     refs.slice(1).filter((ref) => ref.startsWith('INV-')),
@@ -137,8 +150,10 @@ test('the ledger of one party among the shop\u2019s sales shows its entries and 
       !replies.some((r) => r.command === command && r.args.limit === undefined && r.args.invoiceNumber === undefined),
       `no whole ${command}`,
     );
+  // One page holds the whole range here, and the summary gives its count and closing balance.
   const asked = replies.filter((r) => r.command === 'parties_get_ledger');
-  assert.ok(asked.length > 0 && asked.every((r) => r.rows === own.length + 1));
+  assert.ok(asked.length > 0 && asked.every((r) => r.rows === own.length + 1 && r.args.limit === PAGE));
+  assert.ok(replies.some((r) => r.command === 'parties_get_ledger_summary'));
 });
 
 test('Sales & Returns draws only the rows in view of both tabs and reaches every last button at 1024 px', async () => {
@@ -171,4 +186,23 @@ test('Sales & Returns draws only the rows in view of both tabs and reaches every
   } finally {
     await page.setViewportSize({ width: 1400, height: 1000 });
   }
+});
+
+test('the Returns chip adds up every return of the range, beyond the 500 listed', async () => {
+  const user = shop.sql('SELECT id FROM users LIMIT 1')[0].id;
+  shop.sql(
+    `INSERT INTO sales_returns (return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total, created_at) ` +
+      `SELECT printf('CX-%04d', id), id, invoice_number, ${user}, 10, 0, 2.5 + id % 7, datetime('now', '-1 hour') FROM sales ` +
+      `WHERE id BETWEEN 1000 AND 1699`,
+  );
+  const [{ count, total }] = shop.sql(
+    `SELECT COUNT(*) AS count, printf('%.2f', SUM(total)) AS total FROM sales_returns ` +
+      `WHERE created_at >= datetime(date('now', 'localtime', '-7 days'), 'utc')`,
+  );
+  assert.ok(count > 500, `more returns in the range than the list shows (${count})`);
+  await shop.goto('/');
+  await shop.goto('/sales-history');
+  await page.getByTestId('chip-returns').waitFor(WAIT);
+  await eventually(async () => (await page.getByTestId('chip-returns').textContent()) === `Returns: ₹${total}`, `the range's ${total}`);
+  assert.equal(await page.getByRole('tab', { name: /^Sales Returns \(/ }).textContent(), 'Sales Returns (500)');
 });

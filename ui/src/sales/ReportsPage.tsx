@@ -3,19 +3,13 @@
 // ledger. It only reads.
 import { useEffect, useRef, useState } from 'react';
 import Box from '@mui/material/Box';
-import Chip from '@mui/material/Chip';
 import Paper from '@mui/material/Paper';
 import Tab from '@mui/material/Tab';
-import Table from '@mui/material/Table';
-import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
-import TableContainer from '@mui/material/TableContainer';
-import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
-import { ListError, TableNotice } from '../shell/ListStates';
 import type { PurchaseListRow, StockSummary } from '../shell/records';
 import { api } from '../shell/api';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
@@ -25,21 +19,8 @@ import type { SalesPeriodRow, TopProductRow } from './dashboardRules';
 import { FigureTable, PeriodTable, TopProductsTable } from './FigureTables';
 import { StockValuationList } from './StockValuationList';
 import type { Party } from './partyCustomer';
-import { rejectionText } from '../shell/errors';
-import {
-  ledgerAmountText,
-  ledgerDateText,
-  ledgerTypeColour,
-  netDifference,
-  partyOptionLabel,
-  purchasesTotal,
-  purchaseView,
-  rangeTotals,
-  reportRange,
-  runningBalance,
-  topVendors,
-  type LedgerEntry,
-} from './reportRules';
+import { PartyLedgerPanel } from './PartyLedgerPanel';
+import { netDifference, partyOptionLabel, purchasesTotal, purchaseView, rangeTotals, reportRange, topVendors } from './reportRules';
 
 function Card({ label, value, testId }: { label: string; value: string; testId: string }) {
   return (
@@ -64,10 +45,7 @@ export function ReportsPage() {
   const [stock, setStock] = useState<StockSummary | null>(null);
   const [purchases, setPurchases] = useState<PurchaseListRow[]>([]);
   const [party, setParty] = useState<Party | null>(null);
-  const [entries, setEntries] = useState<LedgerEntry[]>([]);
-  const [ledgerError, setLedgerError] = useState('');
   const rangeTicket = useRef(0);
-  const ledgerTicket = useRef(0);
 
   useEffect(() => {
     const ticket = ++rangeTicket.current;
@@ -79,33 +57,11 @@ export function ReportsPage() {
     void api.purchases.getAll(from, to).then((reply) => current() && setPurchases(reply));
   }, [from, to]);
 
-  useEffect(() => {
-    const ticket = ++ledgerTicket.current;
-    setLedgerError('');
-    if (!party) {
-      setEntries([]);
-      return;
-    }
-    // The back end picks the party's own documents of the range.
-    api.parties.getLedger(party.id, from, to).then(
-      (reply) => {
-        if (ticket === ledgerTicket.current) setEntries(reply);
-      },
-      (reason: unknown) => {
-        if (ticket !== ledgerTicket.current) return;
-        setEntries([]);
-        setLedgerError(rejectionText(reason, 'The ledger could not be read.'));
-      },
-    );
-  }, [party, from, to]);
-
   const totals = rangeTotals(periodRows);
   const categories = stock?.categories ?? [];
   const vendors = topVendors(purchases);
   const bought = purchasesTotal(purchases);
   const net = netDifference(totals.totalSales, bought);
-  const opening = party?.opening_balance ?? 0;
-  const ledger = runningBalance(opening, entries);
 
   return (
     <Box sx={{ p: 3 }}>
@@ -230,66 +186,7 @@ export function ReportsPage() {
               <Typography color="textSecondary">Select a party to view their ledger</Typography>
             </Paper>
           ) : (
-            <Paper variant="outlined" sx={{ p: 2 }} data-testid="ledger">
-              <Box sx={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', mb: 2 }}>
-                <Box>
-                  <Typography variant="h6">{party.name}</Typography>
-                  <Box sx={{ display: 'flex', gap: 1, alignItems: 'center' }}>
-                    <Chip size="small" label={party.type} />
-                    {party.mobile && <Typography variant="body2">{party.mobile}</Typography>}
-                  </Box>
-                </Box>
-                <Box sx={{ textAlign: 'right' }}>
-                  <Typography variant="body2" color="textSecondary">
-                    Opening Balance
-                  </Typography>
-                  <Typography variant="h6" sx={{ typography: 'mono' }} data-testid="opening-balance">
-                    {money(opening)}
-                  </Typography>
-                </Box>
-              </Box>
-              <ListError text={ledgerError || null} />
-              <TableContainer>
-                <Table size="small">
-                  <TableHead>
-                    <TableRow>
-                      {['Date', 'Type', 'Reference', `Debit (${symbol})`, `Credit (${symbol})`, `Balance (${symbol})`].map((h) => (
-                        <TableCell key={h}>{h}</TableCell>
-                      ))}
-                    </TableRow>
-                  </TableHead>
-                  <TableBody>
-                    <TableRow data-testid="ledger-row">
-                      <TableCell>-</TableCell>
-                      <TableCell>Opening Balance</TableCell>
-                      <TableCell>-</TableCell>
-                      <TableCell>-</TableCell>
-                      <TableCell>-</TableCell>
-                      <TableCell sx={{ typography: 'mono' }}>{formatAmount(opening)}</TableCell>
-                    </TableRow>
-                    {ledger.map((row, i) => (
-                      <TableRow key={`${row.type}-${row.ref}-${i}`} data-testid="ledger-row">
-                        <TableCell>{ledgerDateText(row.date)}</TableCell>
-                        <TableCell>
-                          <Chip size="small" variant="outlined" color={ledgerTypeColour(row.type)} label={row.type} />
-                        </TableCell>
-                        <TableCell>{row.ref}</TableCell>
-                        <TableCell sx={{ typography: 'mono', color: row.debit ? 'success.main' : undefined }}>
-                          {ledgerAmountText(row.debit)}
-                        </TableCell>
-                        <TableCell sx={{ typography: 'mono', color: row.credit ? 'error.main' : undefined }}>
-                          {ledgerAmountText(row.credit)}
-                        </TableCell>
-                        <TableCell sx={{ typography: 'mono' }}>{formatAmount(row.balance)}</TableCell>
-                      </TableRow>
-                    ))}
-                    {ledger.length === 0 && (
-                      <TableNotice columns={6} text="No transactions found for this party in the selected period" testId="empty-row" />
-                    )}
-                  </TableBody>
-                </Table>
-              </TableContainer>
-            </Paper>
+            <PartyLedgerPanel party={party} from={from} to={to} symbol={symbol} />
           )}
         </Box>
       )}

@@ -47,6 +47,7 @@ import {
   saleStatusColour,
   shownTime,
   type CreditNoteData,
+  type ReturnTotals,
   type SaleListRow,
   type SalesReturnRow,
 } from './historyRules';
@@ -136,6 +137,7 @@ export function SalesHistoryPage() {
   const [tab, setTab] = useState(0);
   const [sales, setSales] = useState<SaleListRow[]>([]);
   const [returns, setReturns] = useState<SalesReturnRow[]>([]);
+  const [returnTotals, setReturnTotals] = useState<ReturnTotals | null>(null);
   const [from, setFrom] = useState(initial.from);
   const [to, setTo] = useState(initial.to);
   const [receipt, setReceipt] = useState<ReceiptData | null>(null);
@@ -147,12 +149,14 @@ export function SalesHistoryPage() {
   const [exportAnchor, setExportAnchor] = useState<HTMLElement | null>(null);
 
   // The sales of the range, then its returns, the newest of each; a failing call leaves
-  // the lists as they were.
+  // the lists as they were. The Returns chip is every return of the range, added up by
+  // the back end, whatever the list shows.
   const load = useCallback(async (): Promise<SalesReturnRow[]> => {
     const saleRows = await api.sales.getAll(from, to, undefined, LISTED);
     setSales(saleRows);
-    const returnRows = await api.salesReturns.getAll(from, to, LISTED);
+    const [returnRows, totals] = await Promise.all([api.salesReturns.getAll(from, to, LISTED), api.salesReturns.getTotals(from, to)]);
     setReturns(returnRows);
+    setReturnTotals(totals);
     return returnRows;
   }, [from, to]);
 
@@ -160,7 +164,7 @@ export function SalesHistoryPage() {
     void load();
   }, [load]);
 
-  const figures = historyFigures(sales, returns);
+  const figures = historyFigures(sales, returnTotals);
 
   const openReceipt = async (id: number) => {
     const sale = await api.sales.getById(id);

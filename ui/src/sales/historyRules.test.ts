@@ -97,14 +97,17 @@ describe('the list', () => {
     ['only cancelled', ['cancelled'], [50], 0],
   ])('Total: %s', (_, statuses, totals, expected) => {
     const rows = statuses.map((status, i) => ({ status, total: totals[i] }));
-    const figures = historyFigures(rows, []);
+    const figures = historyFigures(rows, null);
     expect(figures.count).toBe(rows.length);
     expect(figures.total).toBeCloseTo(expected, 10);
   });
 
-  it('sums every return for the returns chip and shows it only when there is one', () => {
-    expect(historyFigures([], [{ total: 118 }, { total: 45.5 }])).toMatchObject({ returnsTotal: 163.5, hasReturns: true });
-    expect(historyFigures([], [])).toMatchObject({ returnsTotal: 0, hasReturns: false });
+  it.each([
+    ['the range\u2019s returns, however many are listed', { count: 650, total: 76700 }, 76700, true],
+    ['a range without returns', { count: 0, total: 0 }, 0, false],
+    ['totals not read yet', null, 0, false],
+  ])('the returns chip: %s', (_, totals, returnsTotal, hasReturns) => {
+    expect(historyFigures([], totals)).toMatchObject({ returnsTotal, hasReturns });
   });
 
   it.each([

@@ -58,21 +58,22 @@ export interface HistoryFigures {
   count: number;
   /** Sum of the listed sales' totals, cancelled ones left out. */
   total: number;
-  /** Sum of every return's total. */
+  /** What every return of the range gave back, as the back end adds it up (not only the listed ones). */
   returnsTotal: number;
-  /** The returns chip shows only when there is a return. */
+  /** The returns chip shows only when the range holds a return. */
   hasReturns: boolean;
 }
 
-export function historyFigures(
-  sales: readonly Pick<SaleListRow, 'total' | 'status'>[],
-  returns: readonly Pick<SalesReturnRow, 'total'>[],
-): HistoryFigures {
+/** The range's returns, counted and added up by the back end (`sales_returns_get_totals`). */
+export interface ReturnTotals {
+  count: number;
+  total: number;
+}
+
+export function historyFigures(sales: readonly Pick<SaleListRow, 'total' | 'status'>[], returns: ReturnTotals | null): HistoryFigures {
   let total = 0;
   for (const sale of sales) if (sale.status !== 'cancelled') total += sale.total;
-  let returnsTotal = 0;
-  for (const row of returns) returnsTotal += row.total;
-  return { count: sales.length, total, returnsTotal, hasReturns: returns.length > 0 };
+  return { count: sales.length, total, returnsTotal: returns?.total ?? 0, hasReturns: (returns?.count ?? 0) > 0 };
 }
 
 export type ChipColour = 'success' | 'error' | 'warning';

@@ -9,9 +9,7 @@ import {
   purchaseView,
   purchasesTotal,
   rangeTotals,
-  runningBalance,
   topVendors,
-  type LedgerEntry,
 } from './reportRules';
 
 const originalTz = process.env.TZ;
@@ -36,14 +34,6 @@ const purchase = (id: number, changes: Partial<PurchaseListRow> = {}): PurchaseL
   notes: null,
   purchase_date: '2025-07-14 22:05:09',
   ...changes,
-});
-
-const entry = (type: LedgerEntry['type'], debit: number, credit: number, date = '2025-07-14 09:30:00'): LedgerEntry => ({
-  date,
-  type,
-  ref: `${type} ${date}`,
-  debit,
-  credit,
 });
 
 describe('range cards', () => {
@@ -109,71 +99,6 @@ describe('purchase reports', () => {
     const purchases = Array.from({ length: 12 }, (_, i) => purchase(i, { supplier_name: `V${i}`, total: i + 1 }));
     const vendors = topVendors(purchases).map((v) => v.vendor);
     expect(vendors).toEqual(['V11', 'V10', 'V9', 'V8', 'V7', 'V6', 'V5', 'V4', 'V3', 'V2']);
-  });
-});
-
-describe('party ledger', () => {
-  test('the running balance: debits raise it, credits lower it', () => {
-    const rows = runningBalance(100, [
-      entry('Purchase', 0, 300),
-      entry('Sale', 250, 0),
-      entry('Purchase Return', 50, 0),
-      entry('Sales Return', 0, 40),
-    ]);
-    expect(rows.map((r) => [r.type, r.debit, r.credit, r.balance])).toEqual([
-      ['Purchase', 0, 300, -200],
-      ['Sale', 250, 0, 50],
-      ['Purchase Return', 50, 0, 100],
-      ['Sales Return', 0, 40, 60],
-    ]);
-  });
-
-  test('opening 100, a sale of 250 and a purchase return of 50 give 350 then 400', () => {
-    const entries = [entry('Sale', 250, 0), entry('Purchase Return', 50, 0)];
-    expect(runningBalance(100, entries).map((r) => r.balance)).toEqual([350, 400]);
-    expect(runningBalance(undefined, entries).map((r) => r.balance)).toEqual([250, 300]);
-  });
-
-  test.each([
-    [
-      'every bill returned',
-      0,
-      [
-        [10.1, 0],
-        [20.2, 0],
-        [0, 10.1],
-        [0, 20.2],
-      ],
-      [10.1, 30.3, 20.2, 0],
-    ],
-    [
-      'bills settled by a purchase of the same amount',
-      0,
-      [
-        [10.1, 0],
-        [20.2, 0],
-        [0, 30.3],
-      ],
-      [10.1, 30.3, 0],
-    ],
-    [
-      'an opening balance in paise',
-      0.1,
-      [
-        [0.2, 0],
-        [0, 0.3],
-      ],
-      [0.3, 0],
-    ],
-  ])('the balance stays to the paisa: %s', (_, opening, amounts, balances) => {
-    const entries: LedgerEntry[] = amounts.map(([debit, credit], i) => ({
-      date: `2025-07-1${i}`,
-      type: 'Sale',
-      ref: `R${i}`,
-      debit,
-      credit,
-    }));
-    expect(runningBalance(opening, entries).map((r) => r.balance)).toEqual(balances);
   });
 });
 

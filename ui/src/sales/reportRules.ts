@@ -1,8 +1,8 @@
 // The reports screen's figures: the range's cards, the purchases table and the top
 // vendors, and the ledger of one party with its running balance.
 //
-// A party's entries are chosen by the back end (`parties_get_ledger`); the page adds the
-// running balance.
+// A party's entries and their running balances are chosen and worked out by the back end
+// (`parties_get_ledger`); the page only writes them.
 import type { PartyLedgerEntry, PurchaseListRow } from '../shell/records';
 import { purchaseLocalStamp } from '../shell/documents/purchaseDate';
 import { formatAmount } from '../shell/format';
@@ -95,22 +95,10 @@ export type LedgerType = 'Sale' | 'Purchase' | 'Sales Return' | 'Purchase Return
 
 /**
  * One entry: `date` is the document's local time "yyyy-MM-dd HH:mm:ss" (or as much of it
- * as the document has), "" when it has none; one of `debit` and `credit` is 0.
+ * as the document has), "" when it has none; one of `debit` and `credit` is 0; `balance`
+ * the party's balance after it.
  */
 export type LedgerEntry = PartyLedgerEntry;
-
-export interface LedgerRow extends LedgerEntry {
-  balance: number;
-}
-
-/** Each entry with the balance after it, starting from the opening balance: debits raise it, credits lower it. */
-export function runningBalance(openingBalance: number | undefined, entries: readonly LedgerEntry[]): LedgerRow[] {
-  let balance = openingBalance ?? 0;
-  return entries.map((entry) => {
-    balance = paise(balance + entry.debit - entry.credit);
-    return { ...entry, balance };
-  });
-}
 
 /** An entry's date as "dd/MM/yyyy"; "-" when it has none. */
 export function ledgerDateText(date: string): string {

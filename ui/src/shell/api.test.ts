@@ -115,6 +115,13 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['parties.count', ['', undefined], 'parties_count', { search: null, partyType: null }],
   ['parties.getLedger', [4, '2026-03-01', ''], 'parties_get_ledger', { partyId: 4, from: '2026-03-01', to: null }],
   [
+    'parties.getLedger',
+    [4, '2026-03-01', '2026-03-31', 200, 400],
+    'parties_get_ledger',
+    { partyId: 4, from: '2026-03-01', to: '2026-03-31', limit: 200, offset: 400 },
+  ],
+  ['parties.getLedgerSummary', [4, '', '2026-03-31'], 'parties_get_ledger_summary', { partyId: 4, from: null, to: '2026-03-31' }],
+  [
     'sales.getAll',
     [null, null, null, 1, 'T-0042'],
     'sales_get_all',
@@ -255,6 +262,7 @@ const cases: [string, unknown[], string, Record<string, unknown>][] = [
   ['salesReturns.getAll', [], 'sales_returns_get_all', { from: null, to: null, limit: null }],
   ['salesReturns.getAll', ['2026-03-01', '2026-03-07', 500], 'sales_returns_get_all', { from: '2026-03-01', to: '2026-03-07', limit: 500 }],
   ['salesReturns.count', [], 'sales_returns_count', {}],
+  ['salesReturns.getTotals', ['2026-03-01', ''], 'sales_returns_get_totals', { from: '2026-03-01', to: null }],
 
   ['services.getAll', [{ category_id: 1 }], 'services_get_all', { filters: { category_id: 1 } }],
   ['services.getAll', [null], 'services_get_all', { filters: null }],

@@ -178,9 +178,15 @@ export function makeApi(invoke: Invoke) {
         call('parties_get_all', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType), limit, offset }),
       count: (search?: string | null, partyType?: string | null) =>
         call('parties_count', { search: emptyGivesNull(search), partyType: emptyGivesNull(partyType) }),
-      /** A party's documents of a range of local days, in date order; an empty date leaves that end open. */
-      getLedger: (partyId: Id, from?: string | null, to?: string | null) =>
-        call('parties_get_ledger', { partyId, from: emptyGivesNull(from), to: emptyGivesNull(to) }),
+      /**
+       * A party's documents of a range of local days, in date order, each with the balance after it; an
+       * empty date leaves that end open. With `limit` (and `offset`): one page of them.
+       */
+      getLedger: (partyId: Id, from?: string | null, to?: string | null, limit?: number, offset?: number) =>
+        call('parties_get_ledger', { partyId, from: emptyGivesNull(from), to: emptyGivesNull(to), limit, offset }),
+      /** How many entries the ledger of a range holds, their sums and its opening and closing balances. */
+      getLedgerSummary: (partyId: Id, from?: string | null, to?: string | null) =>
+        call('parties_get_ledger_summary', { partyId, from: emptyGivesNull(from), to: emptyGivesNull(to) }),
       getById: (id: Id) => call('parties_get_by_id', { id }),
       create: (data: CreateParty) => call('parties_create', { data }),
       update: (id: Id, data: CreateParty) => call('parties_update', { id, data }),
@@ -304,6 +310,9 @@ export function makeApi(invoke: Invoke) {
       getAll: (from?: string | null, to?: string | null, limit?: number | null) =>
         call('sales_returns_get_all', { from: emptyGivesNull(from), to: emptyGivesNull(to), limit: emptyGivesNull(limit) }),
       count: () => call('sales_returns_count'),
+      /** How many returns a range of local days holds and what they gave back, however many are listed. */
+      getTotals: (from?: string | null, to?: string | null) =>
+        call('sales_returns_get_totals', { from: emptyGivesNull(from), to: emptyGivesNull(to) }),
     },
     services: {
       getAll: (filters?: ServiceFilters | null) => call('services_get_all', { filters: emptyGivesNull(filters) }),

@@ -449,6 +449,15 @@ export interface PartyLedgerEntry {
   ref: string;
   debit: number;
   credit: number;
+  balance: number;
+}
+
+export interface PartyLedgerSummary {
+  count: number;
+  opening_balance: number;
+  debit: number;
+  credit: number;
+  closing_balance: number;
 }
 
 export interface PaymentMethodRow {
@@ -875,6 +884,11 @@ export interface SalesReturnPreview {
   vat_amount: number;
 }
 
+export interface SalesReturnTotals {
+  count: number;
+  total: number;
+}
+
 export interface SendMessage {
   sender_id: number;
   recipient_id: number;
@@ -1139,6 +1153,7 @@ export interface Replies {
   parties_get_balances: PartyBalances;
   parties_get_by_id: Party | null;
   parties_get_ledger: PartyLedgerEntry[];
+  parties_get_ledger_summary: PartyLedgerSummary;
   parties_update: null;
   products_count: number;
   products_create: number;
@@ -1179,6 +1194,7 @@ export interface Replies {
   sales_returns_count: number;
   sales_returns_create: SalesReturnCreated;
   sales_returns_get_all: SalesReturn[];
+  sales_returns_get_totals: SalesReturnTotals;
   sales_returns_preview: SalesReturnPreview;
   service_categories_create: number;
   service_categories_delete: null;
@@ -1268,7 +1284,8 @@ export interface CommandArgs {
   parties_get_all: { search?: string | null; partyType?: string | null; limit?: number | null; offset?: number | null };
   parties_get_balances: Record<string, never>;
   parties_get_by_id: { id: number };
-  parties_get_ledger: { partyId: number; from?: string | null; to?: string | null };
+  parties_get_ledger: { partyId: number; from?: string | null; to?: string | null; limit?: number | null; offset?: number | null };
+  parties_get_ledger_summary: { partyId: number; from?: string | null; to?: string | null };
   parties_update: { id: number; data: CreateParty };
   products_count: { filters?: ProductFilters | null };
   products_create: { data: CreateProduct };
@@ -1309,6 +1326,7 @@ export interface CommandArgs {
   sales_returns_count: Record<string, never>;
   sales_returns_create: { saleId: number; userId: number; reason?: string | null; items: LooseArgs['sales_returns_create']['items'] };
   sales_returns_get_all: { from?: string | null; to?: string | null; limit?: number | null };
+  sales_returns_get_totals: { from?: string | null; to?: string | null };
   sales_returns_preview: { saleId: number; items: LooseArgs['sales_returns_preview']['items'] };
   service_categories_create: { data: CreateServiceCategory };
   service_categories_delete: { id: number };
