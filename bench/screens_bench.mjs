@@ -377,8 +377,8 @@ async function listSearch(hash, rowSelector, text, label = 'Search products') {
 }
 
 /**
- * A party's ledger: from choosing the party (by keys) until its first entries and its
- * closing balance are drawn (the rows come a page at a time as the table scrolls).
+ * A party's ledger: from choosing the party (by keys) until its first entries are drawn
+ * (the rows come a page at a time as the table scrolls).
  */
 async function ledgerOpen(party, typed) {
   await fromQuietScreen();
@@ -392,8 +392,7 @@ async function ledgerOpen(party, typed) {
   await resetRecord();
   return timeUntil(
     `[...document.querySelectorAll('[role="option"]')].find((o) => o.textContent === ${JSON.stringify(`${party} (customer)`)}).click()`,
-    `document.querySelectorAll('[data-testid="ledger-row"]').length > 1 &&
-     !document.querySelector('[data-testid="closing-balance"]').textContent.includes('…')`,
+    `document.querySelectorAll('[data-testid="ledger-row"]').length > 1`,
     false,
   );
 }

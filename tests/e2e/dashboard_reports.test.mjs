@@ -348,17 +348,11 @@ test('reports: the range cards, purchases and vendors, and a party ledger with i
   assert.ok(!rows.some((r) => r.includes(ids.third.invoice_number)));
   await keepScreenshot(page, 'dashboard-reports-ledger.png', { fullPage: true });
 
-  // The closing balance is the last entry's.
-  await page.waitForFunction(() => !document.querySelector('[data-testid="closing-balance"]').textContent.includes('…'), null, WAIT);
-  assert.equal(await page.getByTestId('closing-balance').innerText(), `₹${afterPurchaseReturn.toFixed(2)}`);
-
-  // A range that ends before today: no document of today, whatever its kind, and the
-  // balance closes where it opened.
+  // A range that ends before today: no document of today, whatever its kind.
   await page.getByLabel('To', { exact: true }).fill('2020-01-01');
   await ledger.getByTestId('empty-row').waitFor(WAIT);
   assert.equal(await ledger.getByTestId('ledger-row').count(), 1);
   assert.equal(await ledger.getByTestId('empty-row').innerText(), 'No transactions found for this party in the selected period');
-  await page.waitForFunction(() => document.querySelector('[data-testid="closing-balance"]').textContent === '₹100.00', null, WAIT);
   await page.waitForFunction(() => document.querySelector('[data-testid="card-total-sales"]')?.textContent.includes('0.00'), null, WAIT);
   assert.equal(await cards.innerText(), '₹0.00');
   assert.equal(await page.getByTestId('card-average-order').getByTestId('card-value').innerText(), '₹0.00');

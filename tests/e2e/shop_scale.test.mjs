@@ -150,7 +150,7 @@ test('the ledger of one party among the shop\u2019s sales shows its entries and 
       !replies.some((r) => r.command === command && r.args.limit === undefined && r.args.invoiceNumber === undefined),
       `no whole ${command}`,
     );
-  // One page holds the whole range here, and the summary gives its count and closing balance.
+  // One page holds the whole range here, and the summary gives its count.
   const asked = replies.filter((r) => r.command === 'parties_get_ledger');
   assert.ok(asked.length > 0 && asked.every((r) => r.rows === own.length + 1 && r.args.limit === PAGE));
   assert.ok(replies.some((r) => r.command === 'parties_get_ledger_summary'));

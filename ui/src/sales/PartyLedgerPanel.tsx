@@ -75,23 +75,13 @@ export function PartyLedgerPanel({ party, from, to, symbol }: { party: Party; fr
             {party.mobile && <Typography variant="body2">{party.mobile}</Typography>}
           </Box>
         </Box>
-        <Box sx={{ display: 'flex', gap: 4, textAlign: 'right' }}>
-          <Box>
-            <Typography variant="body2" color="textSecondary">
-              Opening Balance
-            </Typography>
-            <Typography variant="h6" sx={{ typography: 'mono' }} data-testid="opening-balance">
-              {formatMoney(opening, symbol)}
-            </Typography>
-          </Box>
-          <Box>
-            <Typography variant="body2" color="textSecondary">
-              Closing Balance
-            </Typography>
-            <Typography variant="h6" sx={{ typography: 'mono' }} data-testid="closing-balance">
-              {summary ? formatMoney(summary.closing_balance, symbol) : '…'}
-            </Typography>
-          </Box>
+        <Box sx={{ textAlign: 'right' }}>
+          <Typography variant="body2" color="textSecondary">
+            Opening Balance
+          </Typography>
+          <Typography variant="h6" sx={{ typography: 'mono' }} data-testid="opening-balance">
+            {formatMoney(opening, symbol)}
+          </Typography>
         </Box>
       </Box>
       <ListError text={list.error ?? summaryError} />
