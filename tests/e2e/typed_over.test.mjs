@@ -232,6 +232,26 @@ test('a failed customer search says so under the field', async () => {
   await search.fill('');
 });
 
+test("a stock adjustment's quantity kept from an earlier opening is typed over", async () => {
+  await go(`#/products/${ids.oil}`);
+  const open = page.getByRole('button', { name: 'Adjust Stock' });
+  const dialog = page.getByRole('dialog').filter({ hasText: 'Stock Adjustment' });
+  const quantity = dialog.getByLabel('Quantity');
+  await open.click();
+  await quantity.fill('5');
+  await dialog.getByRole('button', { name: 'Cancel' }).click();
+  await dialog.waitFor({ state: 'detached', ...WAIT });
+  // Opened again, the 5 is kept and takes the focus: what is typed replaces it.
+  await open.click();
+  await quantity.and(page.locator(':focus')).waitFor(WAIT);
+  assert.equal(await quantity.inputValue(), '5');
+  await page.keyboard.type('7');
+  assert.equal(await quantity.inputValue(), '7');
+  await dialog.getByRole('button', { name: 'Apply' }).click();
+  await dialog.waitFor({ state: 'detached', ...WAIT });
+  assert.deepEqual(rows(`SELECT quantity_change FROM inventory_movements WHERE product_id = ${ids.oil}`), [{ quantity_change: 7 }]);
+});
+
 // ---- purchasing -------------------------------------------------------------------------
 
 test('New Purchase: a quantity typed over is the quantity; closing over typed lines asks first', async () => {
