@@ -1,12 +1,14 @@
 // A normal call to the browser bridge (settings_get_all on a fresh connection, as a new
 // caller makes it) while a crowd of connections is attached: silent ones that never send
-// a byte, and trickling ones that send one byte a second of a request's head or body.
+// a byte, trickling ones that send one byte a second of a request's head or body, and
+// announcing ones that send a command's head declaring a body of the everyday size
+// (256 KiB) and nothing more.
 // Each row's median and worst of the calls, and the median against the row without a
 // crowd, measured in the same run. The bridge runs in this process with its deadlines
 // stretched, so that the crowd stays attached for the whole run; with its own deadlines
 // it closes such connections within seconds, which only makes it lighter.
 //
-//   build/bench_web_crowd_bench [calls per row]      (8 by default; about 20 s)
+//   build/bench_web_crowd_bench [calls per row]      (8 by default; about 25 s)
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -54,9 +56,15 @@ void send_text(int fd, const std::string& text) { ::send(fd, text.data(), text.s
 // crowd is let go.
 class Crowd {
  public:
-  Crowd(int port, int silent, int trickling) {
+  Crowd(int port, int silent, int trickling, int announcing) {
     const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
     for (int i = 0; i < silent; ++i) silent_.push_back(connect_to(port));
+    for (int i = 0; i < announcing; ++i) {
+      silent_.push_back(connect_to(port));
+      send_text(silent_.back(), "POST /invoke/settings_get HTTP/1.1\r\n" + host +
+                                    "Content-Type: application/json\r\nContent-Length: " +
+                                    std::to_string(web::ConnectionLimits{}.everyday_body) + "\r\n\r\n");
+    }
     for (int i = 0; i < trickling; ++i) {
       trickling_.push_back(connect_to(port));
       send_text(trickling_.back(), i % 2 ? "POST /invoke/settings_get HTTP/1.1\r\n" + host +
@@ -96,8 +104,9 @@ class Crowd {
 
 struct Row {
   const char* what;
-  int silent, trickling;
+  int silent, trickling, announcing = 0;
   double median_ms = 0, worst_ms = 0;
+  int refused = 0;  // calls not answered 200
 };
 
 }  // namespace
@@ -140,10 +149,12 @@ int main(int argc, char** argv) {
       {"2,000 silent", 2000, 0},
       {"2,000 trickling", 0, 2000},
       {"2,000 silent + 300 trickling", 2000, 300},
+      {"1,000 announcing", 0, 0, 1000},
+      {"1,000 announcing + 300 trickling", 0, 300, 1000},
   };
   bool failed = false;
   for (auto& row : rows) {
-    Crowd crowd(port, row.silent, row.trickling);
+    Crowd crowd(port, row.silent, row.trickling, row.announcing);
     std::vector<double> took;
     for (int i = 0; i < calls; ++i) {
       // Spread over the row, so that the tricklers' bytes come in between the calls.
@@ -156,7 +167,8 @@ int main(int argc, char** argv) {
           client.Post("/invoke/settings_get_all", httplib::Headers{{"Origin", origin}}, "{}", "application/json");
       took.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       if (!res || res->status != 200) {
-        std::fprintf(stderr, "%s: call %d was not answered\n", row.what, i + 1);
+        std::fprintf(stderr, "%s: call %d was not answered (%d)\n", row.what, i + 1, res ? res->status : 0);
+        ++row.refused;
         failed = true;
       }
     }
@@ -168,12 +180,16 @@ int main(int argc, char** argv) {
   serving.join();
 
   std::printf("settings_get_all on a new connection, %d calls per row\n", calls);
-  std::printf("%-32s %12s %12s %10s\n", "connections attached", "median ms", "worst ms", "× none");
+  std::printf("%-34s %12s %12s %10s %8s\n", "connections attached", "median ms", "worst ms", "× none", "refused");
   for (const auto& row : rows)
-    std::printf("%-32s %12.2f %12.2f %10.2f\n", row.what, row.median_ms, row.worst_ms,
-                row.median_ms / rows.front().median_ms);
-  const Row& budget = rows[4];
-  const bool met = budget.median_ms <= 1000;
-  std::printf("budget: median within 1,000 ms with %s: %s\n", budget.what, met ? "met" : "MISSED");
+    std::printf("%-34s %12.2f %12.2f %10.2f %8d\n", row.what, row.median_ms, row.worst_ms,
+                row.median_ms / rows.front().median_ms, row.refused);
+  bool met = true;
+  for (const Row* budget : {&rows[4], &rows[8]}) {
+    const bool within = budget->median_ms <= 1000 && budget->refused == 0;
+    std::printf("budget: every call answered, median within 1,000 ms, with %s: %s\n", budget->what,
+                within ? "met" : "MISSED");
+    met = met && within;
+  }
   return failed || !met ? 1 : 0;
 }

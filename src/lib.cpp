@@ -1,7 +1,11 @@
 #include "lib.hpp"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "commands/amc.hpp"
 #include "commands/apps.hpp"
@@ -67,7 +71,46 @@ const CommandTable& command_table() {
   return table;
 }
 
+namespace {
+
+// None when `conn` takes writes; else the fatal text, naming `data_dir`. A database that
+// opens and reads but cannot be written (a read-only folder or file) would let nobody sign
+// in and save no bill.
+std::optional<std::string> unwritable(SQLite::Database& conn, const std::filesystem::path& data_dir) {
+  sqlite3* handle = conn.getHandle();
+  int code = sqlite3_db_readonly(handle, "main") == 1 ? SQLITE_READONLY : SQLITE_OK;
+  std::string reason = code == SQLITE_OK ? "" : "attempt to write a readonly database";
+  if (code == SQLITE_OK) {
+    // Takes the write lock without writing: a file the engine opened for reading only, or
+    // whose journal it cannot write, refuses it.
+    code = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) {
+      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+      return std::nullopt;
+    }
+    reason = sqlite3_errmsg(handle);
+  }
+  // Busy (another copy of the program is writing) is no reason to stop: it passes.
+  if ((code & 0xff) != SQLITE_READONLY && (code & 0xff) != SQLITE_CANTOPEN && (code & 0xff) != SQLITE_PERM)
+    return std::nullopt;
+  return "Could not write to the data folder " + data_dir.string() + ": " + reason;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<DbState>> app_setup(const std::filesystem::path& data_dir) {
+  // A file already there is tried before anything is run on it, so that a read-only one
+  // is named as such rather than by the first step that would have written it.
+  std::error_code ec;
+  const auto file = data_dir / db::kDatabaseFileName;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    try {
+      SQLite::Database probe(file.string(), SQLITE_OPEN_READWRITE, 5000);
+      if (auto refusal = unwritable(probe, data_dir)) return fail(*refusal);
+    } catch (const SQLite::Exception&) {
+      // what cannot be opened at all is told by the start-up's own steps
+    }
+  }
   auto conn = db::init_database(data_dir);
   if (!conn) return fail(conn.error());
   return std::make_unique<DbState>(std::move(conn.value()));

@@ -1,7 +1,10 @@
 #include "web/request_policy.hpp"
 
+#include <array>
 #include <cctype>
 #include <charconv>
+
+#include "core/json_io.hpp"
 
 namespace ostrivel::web {
 
@@ -82,6 +85,53 @@ Decision decide(const RequestHead& head, int port, const ConnectionLimits& limit
   }
   if (head.method != "GET" && head.method != "HEAD") return refusal(404, "Not Found");
   return {Decision::Kind::asset, 0, {}, {}, declared};
+}
+
+std::size_t args_memory(std::string_view text) {
+  constexpr std::size_t kAllocation = 16;  // the allocator's own share of each allocation
+  constexpr std::size_t kValue = 16, kString = 32, kObject = 48, kArray = 24, kNode = 32;
+  constexpr std::size_t kListPlace = 2 * kValue;
+  constexpr std::size_t kMember = kNode + kString + kValue + kAllocation;
+  const auto text_cost = [](std::size_t length) { return length < 16 ? 0 : length + 1 + kAllocation; };
+
+  std::size_t cost = 0, depth = 0;
+  std::array<bool, kMaxArgsDepth> in_object{};
+  bool key_next = false;  // the next text is an object member's key
+  const auto place = [&] {
+    if (depth > 0 && !in_object[depth - 1]) cost += kListPlace;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      std::size_t length = 0;
+      for (++i; i < text.size() && text[i] != '"'; ++i, ++length)
+        if (text[i] == '\\') ++i;
+      if (key_next) {
+        cost += kMember + text_cost(length);
+        key_next = false;
+      } else {
+        place();
+        cost += kString + kAllocation + text_cost(length);
+      }
+    } else if (c == '{' || c == '[') {
+      place();
+      cost += (c == '{' ? kObject : kArray) + kAllocation;
+      if (depth == in_object.size()) return cost;
+      in_object[depth++] = c == '{';
+      key_next = c == '{';
+    } else if (c == '}' || c == ']') {
+      if (depth > 0) --depth;
+      key_next = false;
+    } else if (c == ',') {
+      key_next = depth > 0 && in_object[depth - 1];
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+      place();  // a number, true, false or null, to its end
+      while (i + 1 < text.size() && (std::isalnum(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '.' ||
+                                     text[i + 1] == '+' || text[i + 1] == '-'))
+        ++i;
+    }
+  }
+  return cost;
 }
 
 AssetReply asset_reply(std::string_view path, std::string_view accept_encoding) {

@@ -51,6 +51,15 @@ std::size_t bodies_ceiling(std::size_t body_size, const ConnectionLimits& limits
 // found (404).
 Decision decide(const RequestHead& head, int port, const ConnectionLimits& limits, std::size_t bodies_held);
 
+// What the value of an argument text would take in memory once read, roughly as the JSON
+// library and the allocator lay it out: each value its place in its container (twice
+// that in a list, which grows by doubling), a text or a container its own allocation, an
+// object member its node and key. Counted from the text's shape without building
+// anything, so that text whose value would take many times its size (a long list of small
+// numbers takes about sixteen times its text) is refused before it is read. The count
+// stops at the first container nested deeper than the reader takes, which refuses it.
+std::size_t args_memory(std::string_view text);
+
 // A stored file as a request for `path` is answered: the Brotli bytes as stored to a client
 // that takes them, else the bytes decompressed once; both live as long as the program.
 struct AssetReply {

@@ -15,6 +15,7 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -36,6 +37,9 @@ constexpr std::size_t kFilesSpare = 16;
 // The longest the loop sleeps with nothing due, so that nothing the library waits for can
 // keep it asleep for good.
 constexpr int kLongestSleepMs = 500;
+// The library's runs at a stop, at most, to take back the connections set aside for the
+// workers (the first takes them all back).
+constexpr int kStopRuns = 16;
 
 // One accepted connection, kept by the HTTP library as the connection's own context, with
 // the request it is reading or answering. The loop thread alone changes it, except that a
@@ -48,12 +52,17 @@ struct Connection {
   Stage stage = Stage::waiting;
   SteadyClock::time_point due = kNever;  // closed then unless it has moved on
   std::string command;
+  std::size_t declared = 0;  // the body's length as its head declares it (0 without one)
   std::string body;
   std::size_t body_read = 0;
-  std::size_t held = 0;  // of the body bytes all connections may hold together
+  std::size_t held = 0;  // of the body bytes all connections may hold together: the body's room
   unsigned int status = 0;  // the worker's reply
   std::string reply;
+  std::string_view failure;  // the reply's text instead, when handling the request failed
 };
+
+constexpr std::string_view kUnavailable = "Service Unavailable";
+constexpr std::string_view kInternalError = "Internal Server Error";
 
 std::optional<std::string_view> header(MHD_Connection* http, const char* name) {
   const char* value = MHD_lookup_connection_value(http, MHD_HEADER_KIND, name);
@@ -104,7 +113,12 @@ std::size_t connection_cap(std::size_t wanted) {
 class Requests {
  public:
   Requests(const CommandTable& table, DbState& db, const ConnectionLimits& limits, int wake)
-      : table_(table), db_(db), limits_(limits), wake_(wake) {}
+      : table_(table),
+        db_(db),
+        limits_(limits),
+        wake_(wake),
+        keep_alive_("timeout=" +
+                    std::to_string(std::chrono::floor<std::chrono::seconds>(limits.keep_alive_idle).count())) {}
 
   CommandReply invoke(const std::string& name, const json& args) {
     if (name.starts_with(shell::kPluginPrefix)) return plugin_operation(name, args);
@@ -116,10 +130,15 @@ class Requests {
     port_ = port;
     workers_ = std::make_unique<WorkerPool>(std::max<std::size_t>(limits_.workers, 1));
   }
-  // Lets the workers finish what they hold.
+  // From here on a request that has come whole is refused (503) rather than handed to a
+  // worker, and the workers finish what they hold.
   void finish_work() {
+    closing_ = true;
     if (workers_) workers_->shutdown();
   }
+  // The connections set aside for a worker and not yet answered: the library may not stop
+  // while one is set aside.
+  std::size_t handed_over() const { return handed_over_; }
   void forget() { deadlines_.clear(); }
 
   // Shuts the overdue connections' sockets: the library then finds them closed and lets
@@ -143,11 +162,18 @@ class Requests {
   static void on_connection(void* self, MHD_Connection* http, void** context, MHD_ConnectionNotificationCode code) {
     auto* r = static_cast<Requests*>(self);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-      auto* c = new Connection;
-      c->http = http;
-      c->fd = MHD_get_connection_info(http, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
-      *context = c;
-      r->await_request(c);
+      const int fd = MHD_get_connection_info(http, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
+      try {
+        auto* c = new Connection;
+        c->http = http;
+        c->fd = fd;
+        *context = c;
+        r->await_request(c);
+      } catch (...) {
+        // No memory for the connection's own record or deadline: the library finds it
+        // closed and lets it go.
+        ::shutdown(fd, SHUT_RDWR);
+      }
       return;
     }
     r->closed_ = true;
@@ -165,14 +191,23 @@ class Requests {
     auto* c = info ? static_cast<Connection*>(info->socket_context) : nullptr;
     if (!c) return nullptr;
     c->stage = Connection::Stage::head;
-    r->set_due(c, SteadyClock::now() + r->limits_.request_deadline);
+    try {
+      r->set_due(c, SteadyClock::now() + r->limits_.request_deadline);
+    } catch (...) {
+      ::shutdown(c->fd, SHUT_RDWR);  // no memory for its deadline: the connection goes
+    }
     return c;
   }
+  // A failure on the loop thread (memory ran out) drops the one connection it was for.
   static MHD_Result on_access(void* self, MHD_Connection*, const char* url, const char* method, const char*,
                               const char* data, std::size_t* size, void** request) {
     auto* c = static_cast<Connection*>(*request);
     if (!c) return MHD_NO;
-    return static_cast<Requests*>(self)->on_request(c, url, method, data, size);
+    try {
+      return static_cast<Requests*>(self)->on_request(c, url, method, data, size);
+    } catch (...) {
+      return MHD_NO;
+    }
   }
   static void on_completed(void* self, MHD_Connection*, void** request, MHD_RequestTerminationCode) {
     if (auto* c = static_cast<Connection*>(*request)) static_cast<Requests*>(self)->await_request(c);
@@ -186,8 +221,10 @@ class Requests {
 
   void set_due(Connection* c, SteadyClock::time_point due) {
     if (c->due != kNever) deadlines_.erase({c->due, c});
+    c->due = kNever;
+    if (due == kNever) return;
+    deadlines_.insert({due, c});
     c->due = due;
-    if (due != kNever) deadlines_.insert({due, c});
   }
   void hold(Connection* c, std::size_t bytes) {
     c->held += bytes;
@@ -201,34 +238,35 @@ class Requests {
     c->stage = Connection::Stage::waiting;
     std::string().swap(c->body);
     std::string().swap(c->reply);
+    c->failure = {};
     release(c);
     set_due(c, SteadyClock::now() + limits_.keep_alive_idle);
   }
 
+  // The reply queued (a response the library could not make drops the connection).
   MHD_Result answer(MHD_Connection* http, unsigned int status, MHD_Response* response, bool close) const {
+    if (!response) return MHD_NO;
     if (close)
       MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     else
-      MHD_add_response_header(
-          response, "Keep-Alive",
-          ("timeout=" + std::to_string(std::chrono::floor<std::chrono::seconds>(limits_.keep_alive_idle).count()))
-              .c_str());
+      MHD_add_response_header(response, "Keep-Alive", keep_alive_.c_str());
     const MHD_Result queued = MHD_queue_response(http, status, response);
     MHD_destroy_response(response);
     return queued;
   }
-  MHD_Result answer_text(MHD_Connection* http, unsigned int status, std::string_view text, const char* type,
-                         bool close) const {
-    MHD_Response* response =
-        MHD_create_response_from_buffer(text.size(), const_cast<char*>(text.data()), MHD_RESPMEM_MUST_COPY);
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+  // `text` is copied unless it lives as long as the program (a fixed text).
+  MHD_Result answer_text(MHD_Connection* http, unsigned int status, std::string_view text, const char* type, bool close,
+                         bool fixed = false) const {
+    MHD_Response* response = MHD_create_response_from_buffer(text.size(), const_cast<char*>(text.data()),
+                                                             fixed ? MHD_RESPMEM_PERSISTENT : MHD_RESPMEM_MUST_COPY);
+    if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type);
     return answer(http, status, response, close);
   }
   // A reply given before the request's body is read closes the connection: the library
   // then reads nothing more from it, so no byte sent after the request is taken as a
-  // request of its own.
+  // request of its own. Every refusal's text is fixed.
   MHD_Result refuse(MHD_Connection* http, unsigned int status, std::string_view text) const {
-    return answer_text(http, status, text, "text/plain", true);
+    return answer_text(http, status, text, "text/plain", true, true);
   }
 
   MHD_Result serve_asset(MHD_Connection* http, const char* path) const {
@@ -256,52 +294,88 @@ class Requests {
     Decision decision = decide(head, port_, limits_, bodies_held_);
     if (decision.kind == Decision::Kind::refuse) return refuse(c->http, decision.status, decision.text);
     c->command = std::move(decision.command);
+    c->declared = decision.declared;
     c->body_read = 0;
-    if (decision.kind == Decision::Kind::command) {
-      hold(c, decision.declared);
-      c->body.reserve(decision.declared);
-    }
     c->stage = Connection::Stage::body;
     return MHD_YES;
   }
 
-  // A part of the body has come; false when the connection is to be dropped. A body sent in
-  // chunks has no length to refuse beforehand, and no reply can be sent while it is read:
-  // past the limit of a body, or of what the bodies may hold together, it is dropped. A
-  // page request's body is not kept.
+  // A part of the body has come; false when the connection is to be dropped. A body holds
+  // only the room its bytes have taken, so a body declared and not sent holds nothing. No
+  // reply can be sent while a body is read: past the limit of a body (a body sent in chunks
+  // has no length to refuse beforehand), or of what the bodies may hold together, it is
+  // dropped. A page request's body is not kept.
   bool take_body(Connection* c, const char* data, std::size_t size) {
     if (size > limits_.body_bytes - c->body_read) return false;
     const std::size_t read = c->body_read + size;
     if (!c->command.empty()) {
-      if (read > c->held) {
-        const std::size_t ceiling = bodies_ceiling(read, limits_);
-        const std::size_t more = read - c->held;
-        if (bodies_held_ > ceiling || more > ceiling - bodies_held_) return false;
-        hold(c, more);
-      }
+      if (read > c->body.capacity() && !make_room(c, read)) return false;
       c->body.append(data, size);
     }
     c->body_read = read;
     return true;
   }
+  // Gives the body room for `needed` bytes out of what the bodies may hold together: twice
+  // the room it had where that is free (so a body read in many parts is copied only a few
+  // times), but never more than its declared length. A body declared larger than an
+  // everyday body counts as a large one from its first byte.
+  bool make_room(Connection* c, std::size_t needed) {
+    const std::size_t ceiling = bodies_ceiling(std::max(c->declared, needed), limits_);
+    const std::size_t others = bodies_held_ - c->held;
+    if (others > ceiling || needed > ceiling - others) return false;
+    const std::size_t whole = c->declared > 0 ? c->declared : limits_.body_bytes;
+    const std::size_t room = std::max(needed, std::min({2 * c->body.capacity(), whole, ceiling - others}));
+    std::string larger;
+    larger.reserve(room);
+    larger.append(c->body);
+    c->body.swap(larger);
+    hold(c, c->body.capacity() - c->held);
+    return true;
+  }
 
   // The request has come whole: a worker runs it while the library leaves the connection
-  // be, and the loop is roused to send the reply.
-  void hand_over(Connection* c) {
+  // be, and the loop is roused to send the reply. While the server stops it is refused at
+  // once instead, and its connection closed.
+  MHD_Result hand_over(Connection* c) {
+    if (closing_) return refuse(c->http, MHD_HTTP_SERVICE_UNAVAILABLE, kUnavailable);
+    std::function<void()> job = [this, c] { handle(c); };
     c->stage = Connection::Stage::handling;
     MHD_suspend_connection(c->http);
-    workers_->enqueue([this, c] {
-      const ParsedArgs parsed = parse_args_text(c->body);
+    ++handed_over_;
+    if (!workers_->enqueue(std::move(job))) {
+      // No memory to queue it: refused as the loop takes the connection back.
+      c->status = MHD_HTTP_SERVICE_UNAVAILABLE;
+      c->failure = kUnavailable;
+      MHD_resume_connection(c->http);
+    }
+    return MHD_YES;
+  }
+  // On a worker: the command's reply. A failure while handling it (memory ran out while its
+  // arguments were read or its reply written) refuses this request alone.
+  void handle(Connection* c) noexcept {
+    try {
       CommandReply reply;
-      if (auto refused = args_text_refusal(c->command, parsed))
-        reply = CommandReply::failure(*refused);
-      else
-        reply = invoke(c->command, parsed.value);
+      if (args_memory(c->body) > limits_.args_memory) {
+        reply = CommandReply::failure("The arguments of " + c->command + " would take more than " +
+                                      std::to_string(limits_.args_memory >> 20) + " MB once read");
+      } else {
+        const ParsedArgs parsed = parse_args_text(c->body);
+        if (auto refused = args_text_refusal(c->command, parsed))
+          reply = CommandReply::failure(*refused);
+        else
+          reply = invoke(c->command, parsed.value);
+      }
       c->status = reply.ok ? MHD_HTTP_OK : MHD_HTTP_BAD_REQUEST;
       c->reply = reply_value_text(std::move(reply));
-      MHD_resume_connection(c->http);
-      rouse();
-    });
+    } catch (const std::bad_alloc&) {
+      c->status = MHD_HTTP_SERVICE_UNAVAILABLE;
+      c->failure = kUnavailable;
+    } catch (...) {
+      c->status = MHD_HTTP_INTERNAL_SERVER_ERROR;
+      c->failure = kInternalError;
+    }
+    MHD_resume_connection(c->http);
+    rouse();
   }
 
   MHD_Result on_request(Connection* c, const char* url, const char* method, const char* data, std::size_t* size) {
@@ -316,16 +390,17 @@ class Requests {
             c->stage = Connection::Stage::replying;
             return serve_asset(c->http, url);
           }
-          hand_over(c);
-          return MHD_YES;
+          return hand_over(c);
         }
         if (!take_body(c, data, *size)) return MHD_NO;
         *size = 0;
         return MHD_YES;
       case Connection::Stage::handling: {
+        --handed_over_;
         c->stage = Connection::Stage::replying;
         std::string().swap(c->body);
         release(c);
+        if (!c->failure.empty()) return answer_text(c->http, c->status, c->failure, "text/plain", false, true);
         // Sent as it is: a reply is small, and compressing it again on every call costs
         // more at the till than the bytes it saves on loopback.
         return answer_text(c->http, c->status, c->reply, "application/json", false);
@@ -338,12 +413,15 @@ class Requests {
   DbState& db_;
   const ConnectionLimits limits_;
   const int wake_;
+  const std::string keep_alive_;  // the Keep-Alive header of a reply that keeps its connection
   int port_ = -1;
   std::unique_ptr<WorkerPool> workers_;
   std::mutex one_at_a_time_;  // commands run one after another, as in the desktop window
   // The connections that are closed when their time comes, soonest first.
   std::set<std::pair<SteadyClock::time_point, Connection*>> deadlines_;
   std::size_t bodies_held_ = 0;  // by every connection's body
+  std::size_t handed_over_ = 0;  // connections set aside until their worker is done
+  bool closing_ = false;  // the server stops: no request goes to a worker any more
   bool closed_ = false;  // a connection closed since take_closed()
 };
 
@@ -460,12 +538,14 @@ bool Server::Impl::serve() {
   return stopped;
 }
 
-// Lets the workers finish what they hold (the library may not stop while a connection
-// waits for one), then closes every connection and the listener.
+// Lets the workers finish what they hold, and runs the library until every connection set
+// aside for a worker has been taken back and its reply queued (the library may not stop
+// while one is set aside; a request that comes whole meanwhile is refused, not set
+// aside), then closes every connection and the listener.
 void Server::Impl::finish() {
   if (!http) return;
   requests.finish_work();
-  MHD_run(http);
+  for (int run = 0; run == 0 || (requests.handed_over() > 0 && run < kStopRuns); ++run) MHD_run(http);
   MHD_stop_daemon(http);
   http = nullptr;
   requests.forget();

@@ -14,6 +14,10 @@
 // trickling hold no worker. The thread never sleeps longer than half a second, and runs
 // the library again at once after connections closed, so a freed place is taken at once.
 // What is decided from a request's head alone is in web/request_policy.hpp.
+//
+// A failure while one request is handled (memory running out included) refuses that
+// request alone: 503 once it has been read, else its connection is dropped. A stop lets
+// the commands under way finish and answers every request that has come whole.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -45,14 +49,21 @@ struct ConnectionLimits {
   // the system's accept queue until a place is free; the deadlines above free one within
   // seconds.
   std::size_t connections = 4096;
-  // What the bodies of the commands being read or waiting for a worker may hold together:
-  // a request whose body would take more is refused (503, and the connection closed)
-  // before the body is read, so that a crowd of large bodies keeps the memory near this.
+  // What the bodies of the commands being read or waiting for a worker may hold together.
+  // A body holds the room its bytes have taken as they arrive (at most twice what came), so
+  // a length declared and never sent holds nothing. A request whose declared body does not
+  // fit in what is free is refused (503, and the connection closed) before the body is
+  // read; one that outgrows what is free while it is read is dropped. So a crowd of large
+  // bodies keeps the memory near this.
   std::size_t waiting_bodies = 48u << 20;
-  // Kept beyond that for bodies of at most `everyday_body` bytes, the page's own calls, so
-  // that the till is answered however many large bodies wait.
+  // Kept beyond that for bodies of at most `everyday_body` bytes (declared and read), the
+  // page's own calls, so that the till is answered however many large bodies wait.
   std::size_t everyday_bodies = 16u << 20;
   std::size_t everyday_body = 256u << 10;
+  // What one command's arguments may take in memory once read (web::args_memory); text
+  // that would take more is refused (400) before it is read. The largest real calls take
+  // about 1 MB; a body of the largest size takes up to sixteen times its text.
+  std::size_t args_memory = 32u << 20;
 };
 
 class Server {

@@ -11,13 +11,18 @@ WorkerPool::WorkerPool(std::size_t threads) {
 
 WorkerPool::~WorkerPool() { shutdown(); }
 
-void WorkerPool::enqueue(std::function<void()> job) {
+bool WorkerPool::enqueue(std::function<void()> job) noexcept {
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    if (stopping_) return;
-    jobs_.push_back(std::move(job));
+    if (stopping_) return false;
+    try {
+      jobs_.push_back(std::move(job));
+    } catch (...) {
+      return false;
+    }
   }
   changed_.notify_one();
+  return true;
 }
 
 void WorkerPool::shutdown() {

@@ -17,8 +17,9 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Queues a job; after shutdown() it is not run.
-  void enqueue(std::function<void()> job);
+  // Queues a job; false when it is not queued (after shutdown(), or without the memory to
+  // queue it), and then never run.
+  bool enqueue(std::function<void()> job) noexcept;
   // Runs every job already queued, then lets the threads go.
   void shutdown();
 

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,12 +21,28 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <new>
 #include <optional>
 #include <thread>
 
 #include "core/assets.hpp"
 #include "support.hpp"
 #include "web/server.hpp"
+
+// Allocations of at least `refused_allocations` bytes fail while a test sets it (nothing
+// here allocates that much otherwise), so that memory running out inside the bridge can be
+// made to happen where the test wants it.
+namespace {
+std::atomic<std::size_t> refused_allocations{SIZE_MAX};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size >= refused_allocations.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace ostrivel::testing {
 namespace {
@@ -38,11 +55,14 @@ class WebBridgeTest : public AppTest {
     server_ = std::make_unique<web::Server>(command_table(), db(), limits());
     port_ = server_->bind(0);
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_->serve(); });
+    thread_ = std::thread([this] {
+      serving_thread_ = static_cast<pid_t>(::syscall(SYS_gettid));
+      server_->serve();
+    });
   }
   void TearDown() override {
     server_->stop();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   httplib::Client client() {
     httplib::Client c("127.0.0.1", port_);
@@ -54,6 +74,7 @@ class WebBridgeTest : public AppTest {
 
   std::unique_ptr<web::Server> server_;
   std::thread thread_;
+  std::atomic<pid_t> serving_thread_{0};
   int port_ = 0;
 };
 
@@ -543,6 +564,108 @@ TEST_F(WebBridgeTest, DeeplyNestedBodiesAreRefusedAndLeaveNoMemoryBehind) {
                                          << " MB";
 }
 
+// What one call's arguments may take once read is bounded: a body of small numbers, which
+// would take many times its text, is refused before it is parsed; a body as large whose
+// value is one long text is read and run.
+TEST_F(WebBridgeTest, ArgumentsThatWouldTakeTooMuchMemoryAreRefusedBeforeTheyAreRead) {
+  std::string numbers = "0";
+  for (int i = 1; i < 1'500'000; ++i) numbers += ",0";  // 3 MB of text, about 48 MB once read
+  RawClient refused(port_);
+  ASSERT_TRUE(refused.send(http_post(port_, "settings_get", R"({"key":[)" + numbers + "]}")));
+  refused.read_until(holds_a_reply, std::chrono::seconds(30));
+  EXPECT_TRUE(refused.received().starts_with("HTTP/1.1 400")) << refused.received().substr(0, 200);
+  EXPECT_NE(refused.received().find("\"The arguments of settings_get would take more than 32 MB once read\""),
+            std::string::npos)
+      << refused.received().substr(0, 400);
+
+  const std::string logo = "data:image/png;base64," + std::string(3'000'000, 'A');
+  auto res = client().Post("/invoke/settings_set", json{{"key", "logo"}, {"value", logo}}.dump(), "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body.substr(0, 200);
+  EXPECT_EQ(scalar_int("SELECT length(value) FROM settings WHERE key = 'logo'"), static_cast<long long>(logo.size()));
+}
+
+// Memory running out while one request is handled refuses that request alone: on a
+// worker, as its arguments are read, it is answered 503; on the loop, as its body is read,
+// its connection is dropped. The program goes on and answers the next call.
+TEST_F(WebBridgeTest, MemoryRunningOutRefusesOneRequestAndTheProgramGoesOn) {
+  // 1.2 MB of text; read, a list of 600,000 values whose last growth asks for 16 MB.
+  std::string list = "0";
+  for (int i = 1; i < 600'000; ++i) list += ",0";
+  const std::string request = http_post(port_, "settings_get", R"({"key":[)" + list + "]}");
+  const struct {
+    const char* what;
+    std::size_t refused_from;  // bytes
+    const char* reply;  // none: the connection is dropped
+  } cases[] = {
+      {"reading the arguments", 8u << 20, "HTTP/1.1 503"},
+      {"reading the body", 1u << 20, nullptr},
+  };
+  for (const auto& k : cases) {
+    RawClient raw(port_);
+    ASSERT_TRUE(raw.connected()) << k.what;
+    bool closed = false;
+    {
+      refused_allocations = k.refused_from;
+      struct Restore {
+        ~Restore() { refused_allocations = SIZE_MAX; }
+      } restore;
+      raw.send(request);
+      closed = raw.read_until(holds_a_reply, std::chrono::seconds(30));  // a hang guard
+    }
+    if (k.reply) {
+      EXPECT_TRUE(raw.received().starts_with(k.reply)) << k.what << ": " << raw.received().substr(0, 200);
+    } else {
+      EXPECT_TRUE(closed) << k.what << ": the connection stayed open";
+      EXPECT_EQ(raw.received(), "") << k.what;
+    }
+    auto res = client().Post("/invoke/settings_get", R"({"key":"theme_mode"})", "application/json");
+    ASSERT_TRUE(res) << k.what << ": the next call was not answered";
+    EXPECT_EQ(res->status, 200) << k.what;
+    EXPECT_EQ(json::parse(res->body), "light") << k.what;
+  }
+}
+
+// Whether thread `tid` of this process has ended or waits on a lock or another thread (a
+// futex), as the loop does while a stop waits for the workers, rather than on its
+// connections.
+bool ended_or_waits_on_a_futex(pid_t tid) {
+  std::ifstream syscall_of("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  if (!syscall_of) return true;
+  long number = -1;
+  syscall_of >> number;
+  return number == SYS_futex;
+}
+
+// A stop while a command still runs, with a request come whole behind it on its connection
+// and another arriving while the stop waits: the command finishes, the server ends in
+// order, and every connection is closed, having got only a command's reply or a refusal
+// (503).
+TEST_F(WebBridgeTest, AStopWhileACommandRunsEndsInOrder) {
+  auto held = db().lock();  // the command waits for the database
+  ASSERT_TRUE(held);
+  RawClient running(port_), late(port_);
+  ASSERT_TRUE(running.connected() && late.connected());
+  ASSERT_TRUE(running.send(http_post(port_, "settings_set", R"({"key":"theme_mode","value":"dark"})") +
+                           http_post(port_, "settings_get", R"({"key":"theme_mode"})")));
+  server_->stop();
+  for (int looks = 0; !ended_or_waits_on_a_futex(serving_thread_) && looks < 10'000; ++looks)  // a hang guard
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(late.send(http_post(port_, "settings_get", R"({"key":"theme_mode"})")));
+  held.reset();
+  thread_.join();
+
+  for (RawClient* c : {&running, &late}) {
+    EXPECT_TRUE(c->closed_within(std::chrono::seconds(10))) << "a connection stayed open";
+    const std::string& got = c->received();
+    for (auto at = got.find("HTTP/1.1 "); at != std::string::npos; at = got.find("HTTP/1.1 ", at + 1))
+      EXPECT_TRUE(got.compare(at, 12, "HTTP/1.1 200") == 0 || got.compare(at, 12, "HTTP/1.1 503") == 0) << got;
+  }
+  if (running.received().starts_with("HTTP/1.1 200")) {
+    EXPECT_EQ(scalar_text("SELECT value FROM settings WHERE key = 'theme_mode'"), "dark");
+  }
+}
+
 // With the deadlines stretched, so that a crowd of silent and trickling connections stays
 // attached for as long as the test runs.
 class WebBridgeCrowdTest : public WebBridgeTest {
@@ -604,6 +727,39 @@ TEST_F(WebBridgeCrowdTest, ACallIsAnsweredAmongSilentAndTricklingConnections) {
   int touched = 0;
   for (const auto& member : crowd) touched += member->touched();
   EXPECT_EQ(touched, 0) << "connections of the crowd were closed or answered";
+}
+
+// Connections that announce a body and never send it hold none of the room kept for
+// bodies: among a thousand of them, each announcing a body of the everyday size, none is
+// refused and the till's calls are answered.
+TEST_F(WebBridgeCrowdTest, BodiesAnnouncedAndNeverSentLeaveTheTillItsRoom) {
+  const std::string announce =
+      "POST /invoke/settings_get HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(web::ConnectionLimits{}.everyday_body) +
+      "\r\nExpect: 100-continue\r\n\r\n";
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  for (int i = 0; i < kSilent; ++i) {
+    crowd.push_back(std::make_unique<RawClient>(port_));
+    ASSERT_TRUE(crowd.back()->connected() && crowd.back()->send(announce)) << "connection " << i;
+  }
+  // A head has been taken once the bridge asks for its body ("100 Continue").
+  const auto head_answered = [](const std::string& got) { return got.find("\r\n\r\n") != std::string::npos; };
+  int asked = 0;
+  for (auto& member : crowd) {
+    member->read_until(head_answered, std::chrono::seconds(30));  // a hang guard
+    asked += member->received().starts_with("HTTP/1.1 100 Continue");
+  }
+  EXPECT_EQ(asked, kSilent) << "bodies announced and not sent were refused";
+
+  for (int i = 0; i < 20; ++i) {
+    auto res = client().Post("/invoke/settings_get", httplib::Headers{{"Origin", own_origin()}},
+                             R"({"key":"theme_mode"})", "application/json");
+    ASSERT_TRUE(res) << "call " << i << " was not answered";
+    EXPECT_EQ(res->status, 200) << "call " << i;
+  }
+  int closed = 0;
+  for (auto& member : crowd) closed += member->closed_within(std::chrono::milliseconds(0));
+  EXPECT_EQ(closed, 0) << "connections of the crowd were closed";
 }
 
 // ---- the bridge's own program, watched as a process ----------------------------------
@@ -834,6 +990,117 @@ TEST(BridgeBodiesTest, ManyLargeBodiesAtOnceKeepTheMemoryBoundedAndTheTillAnswer
   const std::size_t bound = limits.waiting_bodies + limits.everyday_bodies + (64u << 20);
   EXPECT_LE(after, before + bound) << "resident memory grew from " << (before >> 20) << " MB to " << (after >> 20)
                                    << " MB";
+}
+
+// ---- start-up ------------------------------------------------------------------------
+
+// `ostrivel-web --port 0` with its data under `data_home`, until it ends or says it serves
+// (then it is stopped): its exit status (-1 when it served) and what it wrote.
+std::pair<int, std::string> start_bridge(const std::filesystem::path& data_home) {
+  std::string home = "XDG_DATA_HOME=" + data_home.string(), zone = "TZ=Asia/Kolkata";
+  std::string program = OSTRIVEL_WEB_PROGRAM, port_option = "--port", port = "0";
+  char* argv[] = {program.data(), port_option.data(), port.data(), nullptr};
+  char* envp[] = {home.data(), zone.data(), nullptr};
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {-2, "no pipe"};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    return {-2, "not started"};
+  }
+  std::string said;
+  bool served = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard
+  while (!served && std::chrono::steady_clock::now() < until) {
+    pollfd p{out[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char buffer[512];
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    said.append(buffer, static_cast<std::size_t>(n));
+    served = said.find("is serving") != std::string::npos;
+  }
+  ::close(out[0]);
+  if (served || std::chrono::steady_clock::now() >= until) ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {served ? -1 : (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)), said};
+}
+
+// A file or folder made unwritable for as long as this lives, by a means that holds for
+// root too: marked immutable where the file system allows it, else its write permission
+// taken away. holds() tells, by trying to write there, whether it worked.
+class Unwritable {
+ public:
+  explicit Unwritable(std::filesystem::path path) : path_(std::move(path)) {
+    immutable_ = std::system(("chattr +i '" + path_.string() + "' 2>/dev/null").c_str()) == 0;
+    if (!immutable_)
+      std::filesystem::permissions(path_, std::filesystem::perms::all & ~std::filesystem::perms::owner_write &
+                                              ~std::filesystem::perms::group_write &
+                                              ~std::filesystem::perms::others_write);
+  }
+  ~Unwritable() {
+    if (immutable_) [[maybe_unused]]
+      const int rc = std::system(("chattr -i '" + path_.string() + "'").c_str());
+    else
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  }
+  Unwritable(const Unwritable&) = delete;
+  Unwritable& operator=(const Unwritable&) = delete;
+
+  bool holds() const {
+    const bool folder = std::filesystem::is_directory(path_);
+    const auto probe = folder ? path_ / "probe" : path_;
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CLOEXEC | (folder ? O_CREAT | O_EXCL : 0), 0600);
+    if (fd < 0) return true;
+    ::close(fd);
+    if (folder) std::filesystem::remove(probe);
+    return false;
+  }
+
+ private:
+  std::filesystem::path path_;
+  bool immutable_ = false;
+};
+
+// Started on a data folder holding a database it cannot write, the bridge does not serve:
+// it ends at once with a text naming the folder.
+TEST(BridgeStartTest, ADatabaseThatCannotBeWrittenIsRefusedAtStart) {
+  for (const bool whole_folder : {false, true}) {
+    SCOPED_TRACE(whole_folder ? "the folder and its file read-only" : "the file read-only");
+    TempDir dir;
+    const auto folder = dir.path() / "data" / "com.zorvi.pos.windows";
+    std::filesystem::create_directories(folder);
+    const auto prepared = template_database();
+    ASSERT_FALSE(prepared.empty());
+    std::filesystem::copy_file(prepared, folder / "tillora.db");
+    const auto bytes = [&] {
+      std::ifstream file(folder / "tillora.db", std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string before = bytes();
+    {
+      Unwritable file(folder / "tillora.db");
+      std::optional<Unwritable> whole;
+      if (whole_folder) whole.emplace(folder);
+      if (!file.holds() || (whole && !whole->holds())) GTEST_SKIP() << "no way here to make a file unwritable";
+      const auto [status, said] = start_bridge(dir.path() / "data");
+      EXPECT_EQ(status, 1) << said;
+      EXPECT_NE(said.find("Failed to setup app: Could not write to the data folder " + folder.string() + ": "),
+                std::string::npos)
+          << said;
+    }
+    EXPECT_TRUE(bytes() == before) << "the file was changed";
+    // Writable again, the same folder serves.
+    EXPECT_EQ(start_bridge(dir.path() / "data").first, -1);
+  }
 }
 
 }  // namespace
