@@ -36,13 +36,15 @@ namespace {
 std::atomic<std::size_t> refused_allocations{SIZE_MAX};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: inlined, the compiler would take the pairing of malloc and free below
+// for a mismatch with new and delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (size >= refused_allocations.load(std::memory_order_relaxed)) throw std::bad_alloc();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace ostrivel::testing {
 namespace {
