@@ -41,7 +41,9 @@ import {
   matchingSales,
   refundFigures,
   reviewExtraColumns,
+  roundOffLabel,
   settlementFigures,
+  shownDiscount,
   returnItemsToSend,
   returnLinesOf,
   returnQtyEntry,
@@ -431,7 +433,11 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                       <TableCell align="right">Taxable ({symbol})</TableCell>
                       <TableCell align="right">GST ({symbol})</TableCell>
                       {extra.serviceCharge && <TableCell align="right">Service ({symbol})</TableCell>}
-                      {extra.roundOff && <TableCell align="right">Round Off ({symbol})</TableCell>}
+                      {extra.roundOff && (
+                        <TableCell align="right">
+                          {roundOffLabel(preview.sale_rounded)} ({symbol})
+                        </TableCell>
+                      )}
                       <TableCell align="right">Total ({symbol})</TableCell>
                     </TableRow>
                   </TableHead>
@@ -442,7 +448,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                         <TableCell>{item.hsn_code || '-'}</TableCell>
                         <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
                         <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>
-                        <TableCell align="right">{formatAmount(item.discount)}</TableCell>
+                        <TableCell align="right">{formatAmount(shownDiscount(item.discount))}</TableCell>
                         <TableCell align="right">{formatAmount(item.line_total)}</TableCell>
                         <TableCell align="right">{formatAmount(item.tax_amount)}</TableCell>
                         {extra.serviceCharge && <TableCell align="right">{formatAmount(lineServiceCharge(item))}</TableCell>}
