@@ -119,7 +119,35 @@ struct SaleHeader {
   Paise service_charge_gst = 0;
   Paise refunded = 0;  // by the sale's earlier returns
   Paise paid = 0;  // the sale's payments
+  // The bill discount its lines were stored before (the till's); none for a settled table,
+  // whose lines already carry it.
+  Paise discount = 0;
+  // Whether its total was rounded to the rupee: its rounding prints as "Round Off", else
+  // the paise its printed pieces miss it by as "Rounding difference".
+  bool rounded = false;
 };
+
+// Whether a sale was rounded to the rupee, as its prints tell: by the rounding it kept,
+// or, for a sale made before sales kept it, by a whole-rupee total that is not what the
+// bill came to (its amounts less the discount when a line's price held its GST, else its
+// subtotal, tax and service charge less the discount). `s` names the sale.
+std::string sale_rounded_sql(const std::string& s) {
+  const std::string lines = "FROM sale_items i WHERE i.sale_id = " + s + ".id";
+  const std::string priced_with_tax =
+      s + ".order_type <> 'dine_in' AND EXISTS (SELECT 1 " + lines +
+      " AND ROUND(i.taxable_amount, 2) <> ROUND(i.unit_price * i.quantity - i.discount, 2))";
+  const std::string before =
+      "CASE WHEN " + priced_with_tax +
+      " THEN (SELECT TOTAL(readable_number(i.unit_price, 'unit_price') * readable_number(i.quantity, 'quantity') - "
+      "readable_number(i.discount, 'discount')) " +
+      lines + ") - readable_number(" + s + ".discount_amount, 'discount_amount') ELSE readable_number(" + s +
+      ".subtotal, 'subtotal') + readable_number(" + s + ".tax_amount, 'tax_amount') + readable_number(" + s +
+      ".service_charge, 'service_charge') - readable_number(" + s + ".discount_amount, 'discount_amount') END";
+  const std::string total = "ROUND(" + s + ".total * 100)";
+  return "(CASE WHEN " + s + ".id IS NULL THEN 0 WHEN " + s + ".round_off_amount IS NOT NULL THEN ROUND(" + s +
+         ".round_off_amount * 100) <> 0 ELSE " + total + " % 100 = 0 AND " + total +
+         " <> (SELECT CASE WHEN b < 0 THEN 0 ELSE ROUND(b * 100) END FROM (SELECT " + before + " AS b)) END)";
+}
 
 // The sale's header, none when there is no such sale; a row that cannot be read is an error.
 Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64_t sale_id) {
@@ -129,8 +157,9 @@ Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64
                           "(SELECT COALESCE(SUM(readable_number(r.total, 'total')), 0) FROM sales_returns r "
                           "WHERE r.sale_id = s.id), "
                           "(SELECT COALESCE(SUM(readable_number(p.amount, 'amount')), 0) FROM sale_payments p "
-                          "WHERE p.sale_id = s.id) "
-                          "FROM sales s WHERE id = ?1");
+                          "WHERE p.sale_id = s.id), "
+                          "order_type, discount_amount, " +
+                              sale_rounded_sql("s") + " FROM sales s WHERE id = ?1");
   query.bind(1, sale_id);
   if (!query.executeStep()) return std::optional<SaleHeader>();
   RowReader row(query);
@@ -143,6 +172,9 @@ Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64
   sale.service_charge_gst = sale.service_charge > 0 ? std::max<Paise>(0, paise_of(beyond_goods)) : 0;
   sale.refunded = paise_of(row.number(10));
   sale.paid = paise_of(row.number(11));
+  const bool settled_table = row.text(12) == "dine_in";
+  sale.discount = settled_table ? 0 : std::max<Paise>(0, paise_of(row.number(13)));
+  sale.rounded = row.integer(14) != 0;
   if (!row.ok()) return fail(kBillNotInLedger);
   return std::optional<SaleHeader>(std::move(sale));
 }
@@ -153,28 +185,46 @@ struct SoldLine {
   std::string product_name;
   std::optional<std::string> hsn_code;
   double quantity = 0;
-  double rate = 0;  // the rate it was sold at, before tax
+  double rate = 0;  // the rate it was sold at, before tax, to the paisa
   double line_total = 0;
   Pieces stored{};  // its taxable amount and taxes as the sale stored them
   Pieces share{};  // the whole line's share of what was paid
+  // What came off its value before tax: its own discount (for a price that held its GST,
+  // without the GST in it, for a settled table its share of the bill's), and once the
+  // sale is shared out, its share of the till's bill discount too.
+  Paise discount = 0;
   // By earlier returns, and by earlier elements of this one.
   double returned = 0;
   Pieces refunded{};
 };
 
-// The rate a line was sold at before tax: its unit price, or, for a line whose price held
-// its GST (its taxable amount and taxes, rather than its taxable amount alone, make up
-// price times quantity less discount), that price without the GST and cess in it.
+// Whether a line's price held its GST: its taxable amount and taxes, rather than its
+// taxable amount alone, make up price times quantity less discount.
+bool priced_with_tax(double amount, double taxable, double taxes) {
+  return taxes > 0 && std::abs(taxable + taxes - amount) < std::abs(taxable - amount);
+}
+
+// The rate a line was sold at before tax, unrounded: its unit price, or, for a line whose
+// price held its GST, that price without the GST and cess in it (by its rates, or when
+// it kept none, by its taxable value's part of its taxable value and taxes).
+double exact_rate(double unit_price, double quantity, double discount, double gst_rate, double cess_rate,
+                  double taxable, double taxes) {
+  if (!priced_with_tax(unit_price * quantity - discount, taxable, taxes)) return unit_price;
+  if (gst_rate + cess_rate > 0) return unit_price / (1 + (gst_rate + cess_rate) / 100);
+  return taxable + taxes > 0 ? unit_price * (taxable / (taxable + taxes)) : unit_price;
+}
+
+// The same to the paisa, as a credit note prints it.
 double rate_before_tax(double unit_price, double quantity, double discount, double gst_rate, double cess_rate,
                        double taxable, double taxes) {
-  const double amount = unit_price * quantity - discount;
-  const bool tax_in_price = taxes > 0 && std::abs(taxable + taxes - amount) < std::abs(taxable - amount);
-  return money_of(paise_of(tax_in_price ? unit_price / (1 + (gst_rate + cess_rate) / 100) : unit_price));
+  return money_of(paise_of(exact_rate(unit_price, quantity, discount, gst_rate, cess_rate, taxable, taxes)));
 }
 
 // The sale's lines in their order, each with what its earlier returns took back and
 // refunded. A return booked before refunds kept their pieces (its `discount` is NULL)
-// counts its tax as split like the line's own taxes.
+// counts its tax as split like the line's own taxes. Every sum goes through the reader's
+// guard: an earlier refund that cannot be read fails the return rather than counting as
+// nothing.
 Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sale_id) {
   SQLite::Statement query(
       conn,
@@ -189,7 +239,7 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
       "COALESCE(SUM(readable_number(ri.vat_amount, 'vat_amount')), 0), "
       "COALESCE(SUM(readable_number(ri.service_charge, 'service_charge')), 0), "
       "COALESCE(SUM(readable_number(ri.service_charge_gst, 'service_charge_gst')), 0), "
-      "COALESCE(SUM(readable_number(CASE WHEN ri.discount IS NULL THEN ri.tax_amount ELSE 0 END, 'tax_amount')), 0), "
+      "COALESCE(SUM(CASE WHEN ri.discount IS NULL THEN readable_number(ri.tax_amount, 'tax_amount') ELSE 0 END), 0), "
       "COALESCE(SUM(readable_number(ri.round_off, 'round_off')), 0) "
       "FROM sale_items si LEFT JOIN return_items ri ON ri.sale_item_id = si.id WHERE si.sale_id = ?1 "
       "GROUP BY si.id ORDER BY si.id");
@@ -212,7 +262,10 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
       line.stored[kTaxes[t]] = std::max<Paise>(0, paise_of(tax));
     }
     line.stored[kTaxable] = paise_of(taxable);
-    line.rate = rate_before_tax(unit_price, line.quantity, discount, gst_rate, cess_rate, taxable, taxes);
+    const double rate = exact_rate(unit_price, line.quantity, discount, gst_rate, cess_rate, taxable, taxes);
+    line.rate = money_of(paise_of(rate));
+    // What its quantity at that rate, as printed, comes to beyond its taxable value.
+    line.discount = std::max<Paise>(0, paise_of(line.quantity * rate) - paise_of(taxable));
     line.line_total = row.number(15);
     line.returned = row.number(16);
     line.refunded[kTaxable] = paise_of(row.number(17));
@@ -234,25 +287,28 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
   return lines;
 }
 
-// CGST and SGST are equal halves: an odd paisa between them goes to the taxable value.
+// CGST and SGST are equal halves: an odd paisa between them is rounding, never taxable value.
 void even_halves(Pieces& pieces) {
   const Paise half = std::min(pieces[kCgst], pieces[kSgst]);
-  pieces[kTaxable] += pieces[kCgst] + pieces[kSgst] - 2 * half;
+  pieces[kRoundOff] += pieces[kCgst] + pieces[kSgst] - 2 * half;
   pieces[kCgst] = pieces[kSgst] = half;
 }
 
 // Each line's share of what was paid for the sale, piece by piece. The service charge and
 // its GST are shared by the lines' value. When what was paid covers what the sale charged
 // beside its goods (their taxes, the service charge and its GST), each line keeps its own
-// taxes whole and the rest is shared among the taxable values by their size; a line's
-// share beyond its taxable value is its part of the bill's rounding up. When what was paid
-// falls short of that, it is shared among the charges in proportion (CGST and SGST alike)
-// and no taxable value is left. A line of no quantity takes no share.
+// taxes whole, and its taxable value is the one it was invoiced with less its share (by
+// taxable value) of the till's bill discount, a table's lines carrying theirs already.
+// What was paid beyond those is the bill's rounding (up, or below nothing for down) with
+// the paise its printed pieces miss its total by: shared the same way, it is each line's
+// round-off, never part of its taxable value. When what was paid falls short of the
+// charges, it is shared among them in proportion (CGST and SGST alike) and no taxable
+// value is left. A line of no quantity takes no share.
 void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
   std::vector<double> value, taxable;
   for (const auto& line : lines) {
     value.push_back(line.quantity > 0 ? line.line_total : 0.0);
-    taxable.push_back(line.quantity > 0 ? static_cast<double>(line.stored[kTaxable]) : 0.0);
+    taxable.push_back(line.quantity > 0 ? static_cast<double>(std::max<Paise>(0, line.stored[kTaxable])) : 0.0);
   }
   const auto charge = shares_of(sale.service_charge, value);
   const auto charge_gst = shares_of(sale.service_charge_gst, value);
@@ -267,13 +323,22 @@ void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
     for (auto k : kCharged) charged += share[k];
   }
   if (sale.total >= charged) {
-    const bool any_taxable = std::any_of(taxable.begin(), taxable.end(), [](double t) { return t > 0; });
-    const auto goods = shares_of(sale.total - charged, any_taxable ? taxable : value);
+    const Paise invoiced = std::accumulate(taxable.begin(), taxable.end(), Paise{0},
+                                           [](Paise sum, double t) { return sum + static_cast<Paise>(t); });
+    const auto& weights = invoiced > 0 ? taxable : value;
+    const Paise discount = std::min(sale.discount, invoiced);
+    const auto off = shares_of(discount, weights);
+    const auto rounding = shares_of(sale.total - charged - (invoiced - discount), weights);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (!(lines[i].quantity > 0)) continue;
       Pieces& share = lines[i].share;
-      share[kTaxable] = std::min(goods[i], std::max<Paise>(0, lines[i].stored[kTaxable]));
-      share[kRoundOff] = goods[i] - share[kTaxable];
+      share[kTaxable] = static_cast<Paise>(taxable[i]) - off[i];
+      share[kRoundOff] = rounding[i];
+      if (share[kTaxable] < 0) {  // a share of the discount beyond the line's value
+        share[kRoundOff] += share[kTaxable];
+        share[kTaxable] = 0;
+      }
+      lines[i].discount += off[i];
     }
     return;
   }
@@ -289,50 +354,45 @@ void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
       if (k == kSgst) continue;
       line.share[k] = *next++;
     }
-    // The two halves of the GST share their cut; an odd paisa is the taxable value's.
+    // The two halves of the GST share their cut; an odd paisa is rounding.
     const Paise gst = line.share[kCgst];
     line.share[kCgst] = line.share[kSgst] = gst / 2;
-    line.share[kTaxable] = gst % 2;
+    line.share[kRoundOff] = gst % 2;
+    // Nothing is left of its value before tax: all of it came off.
+    line.discount = std::max<Paise>(0, paise_of(line.quantity * line.rate));
   }
 }
 
 // ---- one returned line, valued from its sale line ----------------------------------------
 
-// A part of a sale line taken back, piece by piece.
+// A part of a sale line taken back, piece by piece, and what came off its value.
 struct ReturnedPart {
   const SoldLine* sold = nullptr;
   double quantity = 0;
   Pieces pieces{};
+  Paise discount = 0;
 };
 
-// A part's taxable value never exceeds its quantity at the rate it was sold at (a price
-// that held its GST gives a rate to the paisa): what its goods' value holds beyond that is
-// rounding, its own figure, so that no line prints a negative discount. CGST and SGST are
-// made equal halves.
-void settle_pieces(ReturnedPart& part) {
-  even_halves(part.pieces);
-  const Paise goods = part.pieces[kTaxable] + part.pieces[kRoundOff];
-  const Paise at_rate = std::max<Paise>(0, paise_of(part.quantity * part.sold->rate));
-  part.pieces[kTaxable] = std::min(goods, at_rate);
-  part.pieces[kRoundOff] = goods - part.pieces[kTaxable];
+// `whole` shared in proportion to what is returned of `quantity` so far, rounded, or all of
+// it once everything is back.
+Paise share_so_far(Paise whole, double returned, double quantity) {
+  if (returned + kQuantityTolerance >= quantity) return whole;
+  return static_cast<Paise>(std::floor(static_cast<double>(whole) * returned / quantity + 0.5));
 }
 
-// What everything returned of the line so far is worth, piece by piece: its share of each
-// piece of the line in proportion, rounded, or all of it once the line is all back.
+// What everything returned of the line so far is worth, piece by piece.
 Pieces worth_so_far(const SoldLine& sold) {
-  const bool all = sold.returned + kQuantityTolerance >= sold.quantity;
   Pieces worth{};
-  for (std::size_t k = 0; k < kPieceCount; ++k)
-    worth[k] =
-        all ? sold.share[k]
-            : static_cast<Paise>(std::floor(static_cast<double>(sold.share[k]) * sold.returned / sold.quantity + 0.5));
+  for (std::size_t k = 0; k < kPieceCount; ++k) worth[k] = share_so_far(sold.share[k], sold.returned, sold.quantity);
   return worth;
 }
 
 // Checks one element against what its sale line still has to return and values it: what
 // everything returned of the line so far, this element included, is worth, less what
 // earlier returns of the line already refunded. So the returns of a line, in any parts,
-// add up to exactly the line's share.
+// add up to exactly the line's share, and its taxable values to exactly the taxable value
+// it was invoiced with (less its share of a bill discount), never more. Its discount is its
+// part of what came off the line, in the same proportion.
 Result<ReturnedPart> value_element(const json& element, std::vector<SoldLine>& lines) {
   const std::int64_t sale_item_id = integer_member(element, "sale_item_id");
   const std::int64_t product_id = integer_member(element, "product_id");
@@ -349,39 +409,47 @@ Result<ReturnedPart> value_element(const json& element, std::vector<SoldLine>& l
   if (sold.quantity <= 0 || quantity > left + kQuantityTolerance)
     return fail("Only " + text::quantity(left > 0 ? left : 0.0) + " of " + sold.product_name +
                 " can still be returned on this bill.");
+  const Paise discount_before = share_so_far(sold.discount, sold.returned, sold.quantity);
   sold.returned += quantity;
 
   const Pieces worth = worth_so_far(sold);
-  ReturnedPart part{&sold, quantity, {}};
+  ReturnedPart part{&sold, quantity, {}, share_so_far(sold.discount, sold.returned, sold.quantity) - discount_before};
   for (std::size_t k = 0; k < kPieceCount; ++k) {
     // A return booked by an earlier rule may have refunded a piece beyond its share.
     part.pieces[k] = std::max<Paise>(0, worth[k] - sold.refunded[k]);
   }
-  // The goods' value is the taxable value and the rounding together: split afresh for
-  // each part, so that the parts of a line add up to its share whatever went to each.
-  part.pieces[kTaxable] =
-      std::max<Paise>(0, worth[kTaxable] + worth[kRoundOff] - sold.refunded[kTaxable] - sold.refunded[kRoundOff]);
-  part.pieces[kRoundOff] = 0;
-  settle_pieces(part);
+  // What the goods are worth beyond their taxable value is rounding, below nothing for a
+  // bill rounded down; it also takes up what an earlier rule refunded of the taxable
+  // value beyond its share, so that the parts of a line add up to its share.
+  part.pieces[kRoundOff] =
+      worth[kTaxable] + worth[kRoundOff] - sold.refunded[kTaxable] - sold.refunded[kRoundOff] - part.pieces[kTaxable];
+  even_halves(part.pieces);
   for (std::size_t k = 0; k < kPieceCount; ++k) sold.refunded[k] += part.pieces[k];
   return part;
 }
 
 // The return that takes back the last of the bill refunds what is left of it: what was paid
 // less what the sale's earlier returns refunded, never below nothing. Its lines' shares
-// already come to that, unless an earlier return was valued by another rule.
+// already come to that, unless an earlier return was valued by another rule: then the
+// round-off of its last line takes up the difference, or what was refunded beyond it
+// comes off its pieces, the round-off first.
 void close_the_bill(std::vector<ReturnedPart>& parts, const SaleHeader& sale) {
   Paise booked = 0;
   for (const auto& part : parts) booked += sum_of(part.pieces);
   Paise gap = std::max<Paise>(0, sale.total - sale.refunded) - booked;
-  if (gap > 0) parts.back().pieces[kTaxable] += gap;
-  for (auto part = parts.rbegin(); gap < 0 && part != parts.rend(); ++part)
-    for (auto& piece : part->pieces) {
-      const Paise taken = std::min(piece, -gap);
-      piece -= taken;
+  if (gap > 0) parts.back().pieces[kRoundOff] += gap;
+  for (auto part = parts.rbegin(); gap < 0 && part != parts.rend(); ++part) {
+    auto& pieces = part->pieces;
+    for (std::size_t k :
+         {std::size_t{kRoundOff}, std::size_t{kTaxable}, std::size_t{kServiceCharge}, std::size_t{kServiceChargeGst},
+          std::size_t{kCess}, std::size_t{kVat}, std::size_t{kIgst}, std::size_t{kCgst}, std::size_t{kSgst}}) {
+      const Paise taken = std::min(std::max<Paise>(0, pieces[k]), -gap);
+      pieces[k] -= taken;
       gap += taken;
     }
-  for (auto& part : parts) settle_pieces(part);
+  }
+  // CGST and SGST stay equal halves: an odd paisa either side is rounding.
+  for (auto& part : parts) even_halves(part.pieces);
 }
 
 // The taxes and the service charge pieces into a record that carries them: a returned
@@ -437,8 +505,9 @@ Result<SalesReturnPreview> value_return(SQLite::Database& conn, std::int64_t sal
     item.quantity = part.quantity;
     item.unit_price = sold.rate;
     item.line_total = money_of(part.pieces[kTaxable]);
-    // The quantity at its rate less the discount is the taxable value, as printed.
-    item.discount = money_of(paise_of(part.quantity * sold.rate) - part.pieces[kTaxable]);
+    // Only what came off the line: its rate to the paisa times the quantity may miss the
+    // taxable value less the discount by the rate's rounding, as on the invoice's row.
+    item.discount = money_of(part.discount);
     put_pieces(item, part.pieces);
     preview.items.push_back(std::move(item));
     for (std::size_t k = 0; k < kPieceCount; ++k) sums[k] += part.pieces[k];
@@ -449,6 +518,7 @@ Result<SalesReturnPreview> value_return(SQLite::Database& conn, std::int64_t sal
   // A return first cancels what is still owed on the bill; only the rest is handed back.
   const Paise owed = std::max<Paise>(0, sale.total - sale.paid - sale.refunded);
   preview.adjusted = money_of(std::min(owed, sum_of(sums)));
+  preview.sale_rounded = sale.rounded;
   return preview;
 }
 
@@ -574,30 +644,33 @@ Result<std::vector<SalesReturn>> sales_returns_get_all(DbState& db, std::optiona
         conn, "SELECT r.created_at, " + sale_customer_gstin_sql("s", "c") +
                   ", c.name, r.id, r.invoice_number, r.reason, r.return_number, r.sale_id, "
                   "r.service_charge, r.service_charge_gst, r.status, r.subtotal, r.tax_amount, r.total, u.full_name, "
-                  "r.round_off, r.adjusted "
-                  "FROM sales_returns r LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
+                  "r.round_off, r.adjusted, " +
+                  sale_rounded_sql("s") +
+                  " FROM sales_returns r LEFT JOIN users u ON r.user_id = u.id LEFT JOIN sales s ON r.sale_id = s.id "
                   "LEFT JOIN customers c ON s.customer_id = c.id WHERE 1" +
                   filter.conditions() + " ORDER BY r.created_at DESC LIMIT " + rows_wanted);
     filter.bind(query);
     auto rows = read_rows<SalesReturn>(query, [](RowReader& row) {
-      return SalesReturn{row.number(16),
-                         row.text(0),
-                         row.optional_text(1),
-                         row.optional_text(2),
-                         row.integer(3),
-                         row.text(4),
-                         {},
-                         row.optional_text(5),
-                         row.text(6),
-                         row.number(15),
-                         row.integer(7),
-                         row.number(8),
-                         row.number(9),
-                         row.text(10),
-                         row.number(11),
-                         row.number(12),
-                         row.number(13),
-                         row.optional_text(14)};
+      SalesReturn note{row.number(16),
+                       row.text(0),
+                       row.optional_text(1),
+                       row.optional_text(2),
+                       row.integer(3),
+                       row.text(4),
+                       {},
+                       row.optional_text(5),
+                       row.text(6),
+                       row.number(15),
+                       row.integer(7),
+                       row.integer(17) != 0,
+                       row.number(8),
+                       row.number(9),
+                       row.text(10),
+                       row.number(11),
+                       row.number(12),
+                       row.number(13),
+                       row.optional_text(14)};
+      return note;
     });
     if (!rows) return rows;
     // Only the listed returns' lines are read.

@@ -18,7 +18,8 @@ inline constexpr double kQuantityTolerance = 1e-9;
 
 // A credit note as recorded. Its keys, like those of the records below, come out in
 // ascending byte order. The total is the subtotal, the tax, a table's service charge with
-// its GST, and the share of the bill's rounding up.
+// its GST, and the round-off: the share of the bill's rounding (below nothing for a bill
+// rounded down) or, on a bill not rounded, of the paise its printed pieces miss its total by.
 struct SalesReturnCreated {
   static constexpr const char* record_name = "SalesReturnCreated";
   double adjusted = 0;  // of the total, what was set against what was owed on the bill
@@ -46,10 +47,13 @@ struct SalesReturnCreated {
   }
 };
 
-// One returned line of a credit note: its quantity at the rate it was sold at (before
-// tax), less its share of the discounts, is its taxable value (`line_total`); beside it
-// its taxes (`tax_amount` is their sum) and its share of a table's service charge and of
-// that charge's GST. Each figure is to the paisa.
+// One returned line of a credit note: its taxable value (`line_total`) is its share of
+// the taxable value its sale line was invoiced with, less its share of a bill discount;
+// `discount` is what came off it (never below nothing), so its quantity at the rate it was
+// sold at (before tax, to the paisa) less the discount misses the taxable value by no
+// more than the rate's rounding. Beside it its taxes (`tax_amount` is their sum), its
+// share of a table's service charge and of that charge's GST, and its round-off. Each
+// figure is to the paisa.
 struct SalesReturnItem {
   static constexpr const char* record_name = "SalesReturnItem";
   double cess_amount = 0;
@@ -62,7 +66,7 @@ struct SalesReturnItem {
   std::int64_t product_id = 0;
   std::string product_name;
   double quantity = 0;
-  double round_off = 0;  // its share of the bill's rounding up
+  double round_off = 0;  // its share of the bill's rounding, or of its rounding difference
   std::int64_t sale_item_id = 0;
   double service_charge = 0;
   double service_charge_gst = 0;
@@ -107,6 +111,9 @@ struct SalesReturn {
   std::string return_number;
   double round_off = 0;
   std::int64_t sale_id = 0;
+  // Whether the sale was rounded to the rupee: the round-off prints as "Round Off", else
+  // as "Rounding difference".
+  bool sale_rounded = false;
   double service_charge = 0;
   double service_charge_gst = 0;
   std::string status;
@@ -127,6 +134,7 @@ struct SalesReturn {
     v("return_number", s.return_number);
     v("round_off", s.round_off);
     v("sale_id", s.sale_id);
+    v("sale_rounded", s.sale_rounded);
     v("service_charge", s.service_charge);
     v("service_charge_gst", s.service_charge_gst);
     v("status", s.status);
@@ -148,6 +156,7 @@ struct SalesReturnPreview {
   double igst_amount = 0;
   std::vector<SalesReturnItem> items;
   double round_off = 0;
+  bool sale_rounded = false;  // as in `SalesReturn`
   double service_charge = 0;
   double service_charge_gst = 0;
   double sgst_amount = 0;
@@ -163,6 +172,7 @@ struct SalesReturnPreview {
     v("igst_amount", s.igst_amount);
     v("items", s.items);
     v("round_off", s.round_off);
+    v("sale_rounded", s.sale_rounded);
     v("service_charge", s.service_charge);
     v("service_charge_gst", s.service_charge_gst);
     v("sgst_amount", s.sgst_amount);

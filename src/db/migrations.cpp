@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -973,6 +974,48 @@ std::optional<std::string> index_ledgers_and_lists(SQLite::Database& conn) {
   return std::nullopt;
 }
 
+// ---- what older credit notes set against their bill --------------------------------------
+
+// Money in paise as it is printed: the two decimals of the amount's exact value.
+std::int64_t printed_paise(double amount) {
+  return static_cast<std::int64_t>(std::llround(static_cast<long double>(amount) * 100.0L));
+}
+
+// A credit note booked before notes kept what they set against the bill reads 0: all of
+// it handed back, while it also lowers what is owed, so a bill part paid could hand back
+// more than was paid. Each such note, in note order, gets what the rule of returns sets:
+// what was still owed when it was booked (the total less the payments made by then and
+// the sale's earlier notes), at most its own total. A note booked by that rule already
+// holds it; one that set nothing against its bill then had nothing owed, and gets nothing
+// again. A figure that cannot be read fails the step, to be tried again at the next start.
+std::optional<std::string> reckon_older_adjustments(SQLite::Database& conn) {
+  SQLite::Statement notes(conn,
+                          "SELECT r.id, readable_number(r.total, 'total'), readable_number(s.total, 'total'), "
+                          "(SELECT COALESCE(SUM(readable_number(p.amount, 'amount')), 0) FROM sale_payments p "
+                          "WHERE p.sale_id = r.sale_id AND p.created_at <= r.created_at), "
+                          "(SELECT COALESCE(SUM(readable_number(e.total, 'total')), 0) FROM sales_returns e "
+                          "WHERE e.sale_id = r.sale_id AND e.id < r.id) "
+                          "FROM sales_returns r JOIN sales s ON s.id = r.sale_id WHERE r.adjusted = 0 ORDER BY r.id");
+  std::vector<std::pair<std::int64_t, std::int64_t>> adjusted;  // note, paise
+  while (notes.executeStep()) {
+    RowReader row(notes);
+    const std::int64_t id = row.integer(0);
+    const std::int64_t note = printed_paise(row.number(1));
+    const std::int64_t owed = std::max<std::int64_t>(
+        0, printed_paise(row.number(2)) - printed_paise(row.number(3)) - printed_paise(row.number(4)));
+    if (!row.ok()) return row.failure();
+    if (const std::int64_t set = std::min(owed, note); set > 0) adjusted.emplace_back(id, set);
+  }
+  SQLite::Statement update(conn, "UPDATE sales_returns SET adjusted = ?1 WHERE id = ?2");
+  for (const auto& [id, paise] : adjusted) {
+    update.reset();
+    update.bind(1, static_cast<double>(paise) / 100.0);
+    update.bind(2, id);
+    update.exec();
+  }
+  return std::nullopt;
+}
+
 // ---- the recorded steps ---------------------------------------------------------------
 
 const RecordedStep kRecordedSteps[] = {
@@ -984,6 +1027,7 @@ const RecordedStep kRecordedSteps[] = {
     {"keep the round-off of each refund and what it set against the bill", keep_refund_round_off},
     {"keep whether a sale holds its customer as billed", keep_customer_as_billed},
     {"index a party's ledger, the parties list and the returns of a range", index_ledgers_and_lists},
+    {"work out what older credit notes set against their bill", reckon_older_adjustments},
 };
 
 // How many recorded steps the file has run.

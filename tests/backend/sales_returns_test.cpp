@@ -2,6 +2,7 @@
 // from its sale line, the stock it puts back, and the list of credit notes.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <random>
@@ -74,12 +75,19 @@ class SalesReturnTest : public SalesTest {
       for (int c = 0; c < 15; ++c)
         EXPECT_EQ(lines.getColumn(c).getDouble(), shown[columns[c]].get<double>())
             << what << ", line " << n + 1 << ": " << columns[c] << " as previewed";
-      for (int c = 4; c < 15; ++c)
+      // Every piece but the round-off (below nothing for a bill rounded down).
+      for (int c = 4; c < 14; ++c)
         EXPECT_GE(lines.getColumn(c).getDouble(), 0) << what << ", line " << n + 1 << ": " << columns[c];
       EXPECT_EQ(lines.getColumn(6).getDouble(), lines.getColumn(7).getDouble())
           << what << ", line " << n + 1 << ": CGST and SGST";
+      // The rate is printed to the paisa: quantity x rate - discount misses the taxable
+      // value by that rounding (and a paisa of each share's), by more only where the sale
+      // line's own figures do not meet (its price times quantity is not its taxable value
+      // and taxes), never by more than a hundredth.
       const double quantity = lines.getColumn(2).getDouble(), rate = lines.getColumn(3).getDouble();
-      EXPECT_EQ(cents(quantity * rate) - cents(lines.getColumn(4).getDouble()), cents(lines.getColumn(5).getDouble()))
+      EXPECT_LE(std::llabs(cents(quantity * rate) - cents(lines.getColumn(4).getDouble()) -
+                           cents(lines.getColumn(5).getDouble())),
+                std::max(std::llround(std::ceil(quantity / 2)) + 2, cents(quantity * rate) / 100 + 2))
           << what << ", line " << n + 1 << ": quantity x rate - discount";
       long long taxes = 0;
       for (int c = 6; c < 11; ++c) taxes += cents(lines.getColumn(c).getDouble());
@@ -168,6 +176,150 @@ TEST_F(SalesReturnTest, EachLineIsValuedFromItsSaleLine) {
     EXPECT_EQ(scalar_text("SELECT product_name FROM return_items WHERE return_id = " + id),
               c.lines[c.line_index]["product_name"].get<std::string>());
   }
+}
+
+// A credit note gives back the taxable value that was invoiced: a line returned whole, in
+// any parts, credits its stored taxable value (less its share of a bill discount) exactly,
+// whatever its rate to the paisa times its quantity comes to. The sale's own rounding is
+// the only round-off ("Round Off", below nothing for a bill rounded down); on a bill that
+// was not rounded, the paise its printed pieces miss its total by are its "Rounding
+// difference"; the discount is only what came off the line.
+TEST_F(SalesReturnTest, ACreditNoteCreditsTheTaxableValueInvoiced) {
+  struct Part {
+    double quantity;
+    // The note: its taxable value, its tax, its round-off, the line's discount, its total.
+    double subtotal, tax, round_off, discount, total;
+  };
+  struct Case {
+    const char* what;
+    json line;
+    json sale;  // the sale's figures beside its line
+    double rate;  // the note's rate, before tax, to the paisa
+    bool rounded;  // whether the round-off is the sale's rounding to the rupee
+    std::vector<Part> parts;
+  };
+  auto with = [](json line, double line_total, double discount) {
+    line["line_total"] = line_total;
+    line["discount"] = discount;
+    return line;
+  };
+  const Case cases[] = {
+      {"9 x 10 at 18 % in the price, not rounded",
+       with(taxed(kTea, "Tea", 9, 10, 0, 76.27, 18), 90, 0),
+       {{"total", 90}, {"round_off_amount", 0}},
+       8.47,
+       false,
+       {{9, 76.27, 13.72, 0.01, 0, 90}}},
+      {"1.33 x 249 at 5 % in the price, 6.62 off the line, rounded up by 0.45",
+       with(taxed(kTea, "Tea", 1.33, 249, 6.62, 309.10, 5), 324.56, 6.62),
+       {{"total", 325}, {"round_off_amount", 0.45}},
+       237.14,
+       true,
+       {{1.33, 309.10, 15.46, 0.44, 6.30, 325}}},
+      {"3 at 100/3, a unit at a time",
+       with(taxed(kTea, "Tea", 3, 33.3333, 0, 100, 0), 100, 0),
+       {{"total", 100}, {"round_off_amount", 0}},
+       33.33,
+       false,
+       {{1, 33.33, 0, 0, 0, 33.33}, {1, 33.34, 0, 0, 0, 33.34}, {1, 33.33, 0, 0, 0, 33.33}}},
+      {"100.20 rounded down to 100",
+       with(taxed(kTea, "Tea", 1, 100.20, 0, 100.20, 0), 100.20, 0),
+       {{"total", 100}, {"round_off_amount", -0.20}},
+       100.20,
+       true,
+       {{1, 100.20, 0, -0.20, 0, 100}}},
+      // A settled table's lines carry no discount of their own here; 10.70 with 5 % VAT is
+      // 11.235, printed 11.23.
+      {"a table without a discount",
+       {{"product_id", kTea},
+        {"product_name", "Tea"},
+        {"quantity", 1},
+        {"unit_price", 10.70},
+        {"discount", 0},
+        {"gst_rate", 5},
+        {"vat_amount", 0.535},
+        {"tax_regime", "vat"},
+        {"taxable_amount", 10.70},
+        {"line_total", 11.235}},
+       {{"total", 11.235}, {"order_type", "dine_in"}, {"vat_amount", 0.535}, {"round_off_amount", 0}},
+       10.70,
+       false,
+       {{1, 10.70, 0.54, -0.01, 0, 11.23}}},
+      {"a table's discount shared into its lines, a unit of two at a time",
+       {{"product_id", kTea},
+        {"product_name", "Tea"},
+        {"quantity", 2},
+        {"unit_price", 50},
+        {"discount", 10},
+        {"gst_rate", 0},
+        {"taxable_amount", 90},
+        {"line_total", 90}},
+       {{"total", 90}, {"order_type", "dine_in"}, {"discount_amount", 10}, {"round_off_amount", 0}},
+       50,
+       false,
+       {{1, 45, 0, 0, 5, 45}, {1, 45, 0, 0, 5, 45}}},
+  };
+  for (const auto& c : cases) {
+    json data = bill(json::array({c.line}), 0);
+    data.update(c.sale);
+    const auto sale = sell(data);
+    const auto line_id = first_line_of(sale);
+    for (std::size_t p = 0; p < c.parts.size(); ++p) {
+      const Part& part = c.parts[p];
+      const std::string what = std::string(c.what) + ", part " + std::to_string(p + 1);
+      const auto reply = return_as_previewed(sale, json::array({take(line_id, kTea, part.quantity)}), what);
+      EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), part.subtotal) << what;
+      EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), part.tax) << what;
+      EXPECT_DOUBLE_EQ(reply["round_off"].get<double>(), part.round_off) << what;
+      EXPECT_DOUBLE_EQ(reply["total"].get<double>(), part.total) << what;
+      EXPECT_EQ(last_preview_["sale_rounded"], c.rounded) << what;
+      const json& item = last_preview_["items"][0];
+      EXPECT_DOUBLE_EQ(item["unit_price"].get<double>(), c.rate) << what;
+      EXPECT_DOUBLE_EQ(item["discount"].get<double>(), part.discount) << what;
+      EXPECT_DOUBLE_EQ(item["line_total"].get<double>(), part.subtotal) << what;
+    }
+    // The list tells the print how to name the round-off.
+    for (const auto& note : ok("sales_returns_get_all"))
+      if (note["sale_id"] == sale) {
+        EXPECT_EQ(note["sale_rounded"], c.rounded) << c.what;
+      }
+    // The whole line came back: exactly the taxable value it was invoiced with, less its discount.
+    EXPECT_EQ(std::llround(scalar_real("SELECT SUM(line_total) FROM return_items ri JOIN sales_returns r ON r.id = "
+                                       "ri.return_id WHERE r.sale_id = " +
+                                       std::to_string(sale)) *
+                           100),
+              std::llround(c.line["taxable_amount"].get<double>() * 100))
+        << c.what;
+  }
+}
+
+// An earlier refund of the line that cannot be read fails the return with the reader's
+// text and writes nothing: counted as nothing, it would refund the line a second time.
+TEST_F(SalesReturnTest, AnUnreadableEarlierRefundFailsTheReturn) {
+  const auto sale = sell(bill(json::array({line(kTea, 3, 100)}), 300));
+  const auto tea = first_line_of(sale);
+  ok("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)})));
+  const char* const columns[] = {"line_total", "cgst_amount",    "sgst_amount", "igst_amount", "cess_amount",
+                                 "vat_amount", "service_charge", "round_off",   "tax_amount",  "service_charge_gst"};
+  const std::string before = ledger();
+  for (const char* column : columns) {
+    // A line booked before refunds kept their pieces counts its tax: its discount is NULL.
+    const bool older = std::string(column) == "tax_amount";
+    exec_raw(std::string("UPDATE return_items SET ") + column + " = X'00'" + (older ? ", discount = NULL" : ""));
+    const std::string text =
+        std::string("A stored row cannot be read: column ") + column + " holds a blob where a number belongs";
+    EXPECT_EQ(refused("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)}))), text) << column;
+    EXPECT_EQ(refused("sales_returns_preview",
+                      R"({"saleId":)" + std::to_string(sale) + R"(,"items":[)" + take(tea, kTea, 1).dump() + "]}"),
+              text)
+        << column;
+    EXPECT_EQ(ledger(), before) << column;
+    exec_raw(std::string("UPDATE return_items SET ") + column + " = " +
+             (std::string(column) == "line_total" ? "100" : "0") + (older ? ", discount = 0" : ""));
+  }
+  // Readable again, the next unit is worth one unit.
+  EXPECT_DOUBLE_EQ(
+      ok("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)})))["total"].get<double>(), 100);
 }
 
 // A sale returned in parts, from the till or a settled table: each line is worth its share
@@ -307,9 +459,10 @@ json till_bill(Dice& dice) {
   if (dice.chance(40))
     off = dice.chance(50) ? subtotal * (1 + dice.below(30)) / 100 : round2(amounts * dice.below(25) / 100);
   const double before = !gst ? subtotal - off : inclusive ? amounts - off : subtotal + tax - off;
-  double total = round2(std::max(0.0, before));
-  if (round_off && total > 0) total = std::floor(total + 0.5);
+  const double unrounded = round2(std::max(0.0, before));
+  const double total = round_off && unrounded > 0 ? std::floor(unrounded + 0.5) : unrounded;
   return json{{"user_id", kCashier},
+              {"round_off_amount", round2(total - unrounded)},
               {"is_interstate", interstate},
               {"subtotal", round2(subtotal)},
               {"tax_amount", round2(tax)},
@@ -464,6 +617,23 @@ TEST_F(SalesReturnTest, RandomBillsReturnedInPartsRefundWhatWasPaid) {
     for (auto piece : charged) all_charged += piece;
     if (printed < all_charged) continue;
     for (int k = 0; k < 7; ++k) EXPECT_EQ(given_back[k], charged[k]) << what << ": charge " << k << " given back";
+    // Each line, in whatever parts it came back, credits the taxable value it was invoiced
+    // with: exactly, on a bill without a discount beside its lines' own, never more.
+    const bool discounted = n % 2 == 0 && data["discount_amount"].get<double>() > 0;
+    auto conn = raw();
+    SQLite::Statement credited(conn,
+                               "SELECT si.taxable_amount, SUM(ri.line_total) FROM sale_items si JOIN return_items ri "
+                               "ON ri.sale_item_id = si.id WHERE si.sale_id = ?1 GROUP BY si.id ORDER BY si.id");
+    credited.bind(1, sale);
+    while (credited.executeStep()) {
+      const long long invoiced = shown_paise(credited.getColumn(0).getDouble()),
+                      taken = std::llround(credited.getColumn(1).getDouble() * 100);
+      if (discounted) {
+        EXPECT_LE(taken, invoiced) << what << ": a line's taxable value credited";
+      } else {
+        EXPECT_EQ(taken, invoiced) << what << ": a line's taxable value credited";
+      }
+    }
   }
 }
 
@@ -483,10 +653,10 @@ TEST_F(SalesReturnTest, TheLastPartClosesALineWhateverEarlierPartsRefunded) {
       std::to_string(tea) + ", 1, 'Tea', 1, 33.33, 6, 33.33), (7, " + std::to_string(tea) +
       ", 1, 'Tea', 1, 33.33, 6, 33.33)");
   auto reply = ok("sales_returns_create", return_args(sale, json::array({take(tea, kTea, 1)})));
-  // 33.34 is a paisa beyond a unit at its rate before tax (118 with 18 % in it is 100.00,
-  // 33.33 a unit): that paisa is rounding.
-  EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), 33.33);
-  EXPECT_DOUBLE_EQ(reply["round_off"].get<double>(), 0.01);
+  // What is left of the taxable value invoiced (100.00), though a unit at its rate before
+  // tax to the paisa is 33.33: the line credits its taxable value exactly, with no round-off.
+  EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), 33.34);
+  EXPECT_DOUBLE_EQ(reply["round_off"].get<double>(), 0);
   EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), 6);
   EXPECT_NEAR(scalar_real("SELECT SUM(total) FROM sales_returns"), 118, 0.001);
 }
@@ -719,10 +889,11 @@ TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
 
   auto rows = ok_ordered("sales_returns_get_all");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(keys_of(rows[0]), (std::vector<std::string>{"adjusted", "created_at", "customer_gstin", "customer_name",
-                                                        "id", "invoice_number", "items", "reason", "return_number",
-                                                        "round_off", "sale_id", "service_charge", "service_charge_gst",
-                                                        "status", "subtotal", "tax_amount", "total", "user_name"}));
+  EXPECT_EQ(keys_of(rows[0]),
+            (std::vector<std::string>{"adjusted", "created_at", "customer_gstin", "customer_name", "id",
+                                      "invoice_number", "items", "reason", "return_number", "round_off", "sale_id",
+                                      "sale_rounded", "service_charge", "service_charge_gst", "status", "subtotal",
+                                      "tax_amount", "total", "user_name"}));
   EXPECT_EQ(rows[0]["return_number"], "CN/25-26/0002");  // newest first
   EXPECT_TRUE(rows[0]["customer_name"].is_null());
   EXPECT_TRUE(rows[0]["reason"].is_null());
@@ -731,6 +902,7 @@ TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
                         R"("subtotal":100.0,"tax_amount":18.0,"service_charge":0.0,"service_charge_gst":0.0,)"
                         R"("total":118.0,"adjusted":0.0,"round_off":0.0,"reason":"Defective","status":"completed",)"
                         R"("created_at":"2025-06-15 01:00:00","user_name":"Asha Rao","customer_name":"Island Stores",)"
+                        R"("sale_rounded":false,)"
                         R"("customer_gstin":"29ABCDE1234F1Z5","items":[{"id":1,"sale_item_id":1,"product_id":1,)"
                         R"("product_name":"Tea","hsn_code":"0902","quantity":1.0,"unit_price":100.0,"discount":0.0,)"
                         R"("cgst_amount":9.0,"sgst_amount":9.0,"igst_amount":0.0,"cess_amount":0.0,"vat_amount":0.0,)"

@@ -473,8 +473,9 @@ test('a line returned a unit at a time: each review shows what the credit note b
   await openHistory();
   const row = page.getByTestId('sale-row').filter({ hasText: invoiceNumber });
   for (const figures of [
-    // The paisa beyond a unit at its rate before tax is rounding, its own figure.
-    'Subtotal: ₹33.33 CGST: ₹3.00 SGST: ₹3.00 Round Off: ₹0.01 Refund: ₹39.34',
+    // Each part its share of the taxable value invoiced (100.00), though a unit at its rate
+    // before tax to the paisa is 33.33: no round-off on a bill that was not rounded.
+    'Subtotal: ₹33.34 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.34',
     'Subtotal: ₹33.33 CGST: ₹3.00 SGST: ₹3.00 Refund: ₹39.33',
   ]) {
     await row.getByRole('button', { name: 'Sales Return' }).click();
@@ -637,14 +638,16 @@ test('credit-note rows multiply out: a settled table with its discount and servi
       ],
     },
   });
+  // The rounding down is the note's own negative round-off, never a discount off the
+  // taxable value invoiced.
   const lamp = await returnThroughDialog(till.invoice_number, [1, 1]);
   const lampRows = await noteRows(lamp.html);
   assert.deepEqual(lampRows, [
-    ['Brass Lamp', '1', '499.00', '0.17', '89.82', '498.83'],
-    ['Incense', '1', '48.86', '0.02', '5.86', '48.84'],
+    ['Brass Lamp', '1', '499.00', '0.00', '89.82', '499.00'],
+    ['Incense', '1', '48.86', '0.00', '5.86', '48.86'],
   ]);
   assertRowsMultiplyOut(lampRows, 'the rounded bill');
-  assert.equal((await noteFigures(lamp.html))['REFUND TOTAL'], 643.35);
+  assert.deepEqual(await noteFigures(lamp.html), { Subtotal: 547.86, Tax: 95.68, 'Round Off': -0.19, 'REFUND TOTAL': 643.35 });
   const lastLamp = await returnThroughDialog(till.invoice_number, [1, 0]);
   assertRowsMultiplyOut(await noteRows(lastLamp.html), 'the last lamp');
   assert.deepEqual(rows(`SELECT ROUND(SUM(total), 2) AS refunded FROM sales_returns WHERE sale_id = ${till.id}`), [{ refunded: 1232 }]);

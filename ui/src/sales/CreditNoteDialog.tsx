@@ -12,9 +12,9 @@ import CloseIcon from '@mui/icons-material/Close';
 import PrintIcon from '@mui/icons-material/Print';
 import { ROUNDING_DIFFERENCE, roundingDifferenceText } from '../shell/gst';
 import { printDocument, printInPopup } from '../shell/print';
-import { money, plain, textLines } from '../shell/documents/documentText';
+import { money, plain, roundOffText, textLines } from '../shell/documents/documentText';
 import { returnedAmount, type CreditNoteData } from './historyRules';
-import { settlementFigures } from './salesReturnRules';
+import { roundOffLabel, settlementFigures, shownDiscount } from './salesReturnRules';
 
 export interface CreditNoteDialogProps {
   open: boolean;
@@ -93,7 +93,7 @@ function CreditNote({ data }: { data: CreditNoteData }) {
               <td style={cell}>{item.product_name}</td>
               <td style={{ ...cell, ...right }}>{plain(item.quantity)}</td>
               <td style={{ ...cell, ...right }}>{money(item.unit_price, '')}</td>
-              <td style={{ ...cell, ...right }}>{money(item.discount ?? 0, '')}</td>
+              <td style={{ ...cell, ...right }}>{money(shownDiscount(item.discount), '')}</td>
               <td style={{ ...cell, ...right }}>{money(item.tax_amount ?? 0, '')}</td>
               <td style={{ ...cell, ...right }}>{money(returnedAmount(item), '')}</td>
             </tr>
@@ -121,10 +121,10 @@ function CreditNote({ data }: { data: CreditNoteData }) {
           <span>{money(data.serviceChargeGst, sym)}</span>
         </div>
       )}
-      {roundOff > 0 && (
+      {roundOff !== 0 && (
         <div style={row}>
-          <span>Round Off</span>
-          <span>{money(roundOff, sym)}</span>
+          <span>{roundOffLabel(data.saleRounded)}</span>
+          <span>{roundOffText(roundOff, sym)}</span>
         </div>
       )}
       {rounding !== null && (

@@ -22,7 +22,8 @@ import { useAppSettings } from '../accounts';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import { returnedRefund, shownTime, type SalesReturnRow } from './historyRules';
-import { settlementFigures } from './salesReturnRules';
+import { roundOffText } from '../shell/documents/documentText';
+import { roundOffLabel, settlementFigures, shownDiscount } from './salesReturnRules';
 
 export interface SalesReturnDetailDialogProps {
   open: boolean;
@@ -107,7 +108,7 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
                   <TableCell>{item.hsn_code || '-'}</TableCell>
                   <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
                   <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>
-                  <TableCell align="right">{formatAmount(item.discount ?? 0)}</TableCell>
+                  <TableCell align="right">{formatAmount(shownDiscount(item.discount))}</TableCell>
                   <TableCell align="right">{formatAmount(item.tax_amount ?? 0)}</TableCell>
                   <TableCell align="right" sx={{ fontWeight: 700 }}>
                     {formatAmount(returnedRefund(item))}
@@ -125,7 +126,11 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
           {(row.service_charge_gst ?? 0) > 0 && (
             <Typography>GST on service charge: {formatMoney(row.service_charge_gst ?? 0, symbol)}</Typography>
           )}
-          {(row.round_off ?? 0) > 0 && <Typography>Round Off: {formatMoney(row.round_off ?? 0, symbol)}</Typography>}
+          {(row.round_off ?? 0) !== 0 && (
+            <Typography>
+              {roundOffLabel(row.sale_rounded ?? true)}: {roundOffText(row.round_off ?? 0, symbol)}
+            </Typography>
+          )}
           {!((row.adjusted ?? 0) > 0) ? (
             <Typography variant="h6" color="error" sx={{ fontWeight: 700 }} data-testid="return-detail-total">
               Refund Total: {formatMoney(row.total, symbol)}

@@ -42,7 +42,9 @@ import {
   matchingSales,
   refundFigures,
   reviewExtraColumns,
+  roundOffLabel,
   settlementFigures,
+  shownDiscount,
   returnItemsToSend,
   returnLinesOf,
   returnQtyEntry,
@@ -433,7 +435,11 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                       <TableCell align="right">Taxable ({symbol})</TableCell>
                       <TableCell align="right">GST ({symbol})</TableCell>
                       {extra.serviceCharge && <TableCell align="right">Service ({symbol})</TableCell>}
-                      {extra.roundOff && <TableCell align="right">Round Off ({symbol})</TableCell>}
+                      {extra.roundOff && (
+                        <TableCell align="right">
+                          {roundOffLabel(preview.sale_rounded)} ({symbol})
+                        </TableCell>
+                      )}
                       <TableCell align="right">Total ({symbol})</TableCell>
                     </TableRow>
                   </TableHead>
@@ -444,7 +450,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                         <TableCell>{item.hsn_code || '-'}</TableCell>
                         <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
                         <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>
-                        <TableCell align="right">{formatAmount(item.discount)}</TableCell>
+                        <TableCell align="right">{formatAmount(shownDiscount(item.discount))}</TableCell>
                         <TableCell align="right">{formatAmount(item.line_total)}</TableCell>
                         <TableCell align="right">{formatAmount(item.tax_amount)}</TableCell>
                         {extra.serviceCharge && <TableCell align="right">{formatAmount(lineServiceCharge(item))}</TableCell>}

@@ -305,6 +305,21 @@ describe('credit notes', () => {
     expect(creditNoteOfReturn(row, settings)).toMatchObject({ roundOff: 0, adjusted: 0 });
   });
 
+  it('names the round-off by whether the sale was rounded to the rupee', () => {
+    expect(creditNoteOfReturn({ ...row, round_off: -0.2, sale_rounded: true, total: 117.8 }, settings)).toMatchObject({
+      roundOff: -0.2,
+      saleRounded: true,
+    });
+    expect(creditNoteOfReturn({ ...row, round_off: 0.01, sale_rounded: false, total: 118.01 }, settings)).toMatchObject({
+      roundOff: 0.01,
+      saleRounded: false,
+    });
+    expect(creditNoteAfterReturn({ ...completion, round_off: 0.01 }, [], settings, new Date(2030, 0, 1))).toMatchObject({
+      roundOff: 0.01,
+      saleRounded: false,
+    });
+  });
+
   // One tea sold at 118.00 with GST in it, taken back as the review showed it.
   const pieces = {
     cgst_amount: 9,
@@ -345,7 +360,7 @@ describe('credit notes', () => {
     customerName: 'Ravi',
     customerGstin: null,
     items: [],
-    preview: { ...pieces, items: [booked], subtotal: 100, total: 118, adjusted: 0 },
+    preview: { ...pieces, items: [booked], subtotal: 100, total: 118, adjusted: 0, sale_rounded: false },
   };
 
   it('after a return prints the stored return when the list has it', () => {

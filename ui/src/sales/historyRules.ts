@@ -43,7 +43,8 @@ export type ReturnedItem = Pick<ReturnedItemRecord, 'product_name' | 'quantity' 
 /** One recorded return (`sales_returns_get_all`), with its sale's customer and its lines. */
 export type SalesReturnRow = Omit<SalesReturnRecord, ReturnExtras | 'status' | 'items'> &
   Partial<Pick<SalesReturnRecord, ReturnExtras>> & { status: string | null; items?: ReturnedItem[] | null };
-type ReturnExtras = 'customer_name' | 'customer_gstin' | 'service_charge' | 'service_charge_gst' | 'round_off' | 'adjusted';
+type ReturnExtras =
+  'customer_name' | 'customer_gstin' | 'service_charge' | 'service_charge_gst' | 'round_off' | 'adjusted' | 'sale_rounded';
 
 // ---- the list ----------------------------------------------------------------------
 
@@ -223,8 +224,14 @@ export interface CreditNoteData {
   /** A settled table's service charge and its GST taken back with the goods. */
   serviceCharge: number;
   serviceChargeGst: number;
-  /** The share of the bill's rounding up, printed as its own figure. */
+  /**
+   * The share of the bill's rounding (below nothing for a bill rounded down), or on a bill
+   * that was not rounded, of the paise its printed pieces missed its total by; printed as
+   * its own figure, never inside the taxable value or the discount.
+   */
   roundOff: number;
+  /** Whether the sale was rounded to the rupee: the round-off reads "Round Off", else "Rounding difference". */
+  saleRounded: boolean;
   total: number;
   /** Of the total, what was set against what was still owed on the bill; the rest was handed back. */
   adjusted: number;
@@ -251,6 +258,7 @@ export function creditNoteOfReturn(row: SalesReturnRow, settings: SettingsMap): 
     serviceCharge: row.service_charge ?? 0,
     serviceChargeGst: row.service_charge_gst ?? 0,
     roundOff: row.round_off ?? 0,
+    saleRounded: row.sale_rounded ?? (row.round_off ?? 0) !== 0,
     total: row.total,
     adjusted: row.adjusted ?? 0,
     ...shopHeader(settings),
@@ -267,7 +275,7 @@ export function returnedAmount(item: ReturnedItem): number {
 
 /**
  * What a returned line refunds: its amount, its tax, its share of a table's service charge
- * with its GST, and its share of the bill's rounding up.
+ * with its GST, and its round-off.
  */
 export function returnedRefund(item: ReturnedItem): number {
   return (
@@ -367,6 +375,7 @@ export function creditNoteAfterReturn(
         service_charge: completion.service_charge,
         service_charge_gst: completion.service_charge_gst,
         round_off: completion.round_off,
+        sale_rounded: completion.preview.sale_rounded,
         total: completion.total,
         adjusted: completion.adjusted,
         reason: completion.reason,

@@ -171,6 +171,28 @@ function expectOneDocument(prints: Prints, gst: boolean) {
   expect(reprint.invoice.placeOfSupply).toBe(live.invoice.placeOfSupply);
 }
 
+/** The paise of an amount as printed. */
+const printed = (amount: number) => Math.round(Number(formatAmount(amount)) * 100);
+
+/**
+ * An invoice at prices without GST: each row's amount is its taxable value and taxes as
+ * printed, and the rows with the totals block's lines beyond the subtotal and taxes (the
+ * discount, the round-off) come to the grand total, when the subtotal and taxes are the
+ * rows' own.
+ */
+function expectRowsAddUp(invoice: Prints['live']['invoice']) {
+  let rows = 0;
+  for (const row of invoice.items) {
+    const pieces = [row.taxable_amount, row.cgst_amount, row.sgst_amount, row.igst_amount, row.cess_amount];
+    expect(printed(row.line_total)).toBe(pieces.reduce((sum, piece) => sum + printed(piece), 0));
+    rows += printed(row.line_total);
+  }
+  const pieces = [invoice.subtotal, invoice.cgstTotal, invoice.sgstTotal, invoice.igstTotal, invoice.cessTotal];
+  const sum = (list: number[]) => list.reduce((total, piece) => total + printed(piece), 0);
+  if (sum(pieces) !== rows) return;
+  expect(rows - printed(invoice.discountValue) + printed(invoice.roundOffAmount ?? 0)).toBe(printed(invoice.grandTotal));
+}
+
 /** "Round Off" only on a bill that was rounded to the rupee, on every print. */
 function expectRoundOffOnlyWhenRounded(prints: Prints, gst: boolean) {
   const rounded = prints.totals.roundOffAmount !== 0;
@@ -204,8 +226,16 @@ describe('a sale printed at the till and reprinted from the history', () => {
       flags: flags({ autoRoundOff: false }),
       hsn: ['1905 2.50 2.50 0.00 15.00 0.38 0.38 0.00 0.00 0.76'],
       block: ['Subtotal ₹15.00', 'CGST ₹0.38', 'SGST ₹0.38', 'TOTAL ₹15.76'],
-      // The line's stored total rounds its tax once (0.75), as the till stored it.
-      lineTotals: ['15.75'],
+      // The row adds up as printed: 15.00 + 0.38 + 0.38 (the stored total rounds its tax once, 15.75).
+      lineTotals: ['15.76'],
+    },
+    {
+      name: '3 x 25 at 5 % and 400 at 18 %, prices without GST, rounded: each row its printed pieces, the rows and the round-off the total',
+      items: [line({ product_id: 1, unit_price: 25, quantity: 3, gst_rate: 5 }), line({ product_id: 2, unit_price: 400, gst_rate: 18 })],
+      flags: flags(),
+      hsn: ['1905 2.50 2.50 0.00 75.00 1.88 1.88 0.00 0.00 3.76', '1905 9.00 9.00 0.00 400.00 36.00 36.00 0.00 0.00 72.00'],
+      block: ['Subtotal ₹475.00', 'CGST ₹37.88', 'SGST ₹37.88', 'Round Off +₹0.24', 'TOTAL ₹551.00'],
+      lineTotals: ['78.76', '472.00'],
     },
     {
       name: '15 at 5 %, rounded to the rupee',
@@ -303,7 +333,11 @@ describe('a sale printed at the till and reprinted from the history', () => {
       expect(printedHsn(doc.hsnSummary)).toEqual(hsn);
       expect(printedBlock(doc, true).map((l) => `${l.label} ${l.value}`)).toEqual(block);
     }
-    if (lineTotals) expect(prints.reprint.invoice.items.map((l) => formatAmount(l.line_total))).toEqual(lineTotals);
+    if (lineTotals) {
+      expect(prints.reprint.invoice.items.map((l) => formatAmount(l.line_total))).toEqual(lineTotals);
+      expect(prints.live.invoice.items.map((l) => formatAmount(l.line_total))).toEqual(lineTotals);
+    }
+    if (!f.priceIncludesGst) for (const invoice of [prints.live.invoice, prints.reprint.invoice]) expectRowsAddUp(invoice);
   });
 });
 
@@ -378,15 +412,15 @@ describe('1,000 random carts', () => {
         expectOneDocument(prints, f.gstEnabled);
         // Only a bill rounded to the rupee has a line that calls itself a round-off.
         expectRoundOffOnlyWhenRounded(prints, f.gstEnabled);
-        // An MRP line is printed at what it was sold for; any other line at its stored
-        // total, rounded once.
+        // An MRP line is printed at what it was sold for; any other line at its taxable
+        // value and taxes as printed.
         prints.reprint.invoice.items.forEach((l, i) => {
           if (f.priceIncludesGst && f.gstEnabled) {
             expect(formatAmount(l.line_total)).toBe(formatAmount(items[i].unit_price * items[i].quantity - items[i].discount));
-          } else {
-            expect(formatAmount(l.line_total)).toBe(formatAmount(prints.sent.items[i].line_total));
           }
         });
+        if (!(f.priceIncludesGst && f.gstEnabled))
+          for (const invoice of [prints.live.invoice, prints.reprint.invoice]) expectRowsAddUp(invoice);
       } catch (error) {
         throw new Error(`cart of seed ${seed}: ${(error as Error).message}`);
       }

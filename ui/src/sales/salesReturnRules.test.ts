@@ -9,6 +9,7 @@ import {
   matchingSales,
   refundFigures,
   reviewExtraColumns,
+  shownDiscount,
   settlementFigures,
   returnItemsToSend,
   returnLinesOf,
@@ -144,6 +145,7 @@ describe('the review: the refund as the back end books it', () => {
     service_charge: 0,
     service_charge_gst: 0,
     round_off: 0,
+    sale_rounded: true,
     total: 0,
     adjusted: 0,
     ...figures,
@@ -164,6 +166,18 @@ describe('the review: the refund as the back end books it', () => {
       { subtotal: 95.76, cgst_amount: 2, sgst_amount: 2, round_off: 0.24 },
       false,
       ['Subtotal 95.76', 'CGST 2', 'SGST 2', 'Round Off 0.24'],
+    ],
+    [
+      'a bill rounded down: its rounding below nothing, never a discount',
+      { subtotal: 100.2, round_off: -0.2 },
+      false,
+      ['Subtotal 100.2', 'CGST 0', 'SGST 0', 'Round Off -0.2'],
+    ],
+    [
+      'a bill not rounded: the paise its printed pieces missed its total by, as the receipt names them',
+      { subtotal: 76.27, cgst_amount: 6.86, sgst_amount: 6.86, round_off: 0.01, sale_rounded: false },
+      false,
+      ['Subtotal 76.27', 'CGST 6.86', 'SGST 6.86', 'Rounding difference 0.01'],
     ],
   ])('%s', (_, figures, interstate, expected) => {
     expect(shown(refundFigures(preview(figures), interstate))).toEqual(expected);
@@ -192,6 +206,7 @@ describe('the review: the refund as the back end books it', () => {
       false,
     ],
     ['a bill rounded up', [{ line_total: 47.88, tax_amount: 2, service_charge: 0, service_charge_gst: 0, round_off: 0.12 }], false, true],
+    ['a bill rounded down', [{ line_total: 100.2, tax_amount: 0, service_charge: 0, service_charge_gst: 0, round_off: -0.2 }], false, true],
   ])('the review of %s shows the columns its rows need', (_, items, serviceCharge, roundOff) => {
     const extra = reviewExtraColumns(items);
     expect(extra).toEqual({ serviceCharge, roundOff });
@@ -204,6 +219,10 @@ describe('the review: the refund as the back end books it', () => {
       ];
       expect(round2(shownPieces.reduce((sum, piece) => sum + piece, 0))).toBe(lineRefund(item));
     }
+  });
+
+  it('a line shows only what came off it as its discount, never below nothing', () => {
+    expect([0.2, 0, -0.01, null, undefined].map(shownDiscount)).toEqual([0.2, 0, 0, 0, 0]);
   });
 
   it.each<[string, number, number, string[]]>([
@@ -252,7 +271,8 @@ describe('the review: the refund as the back end books it', () => {
       for (const refund of booked) {
         const figures = refundFigures(refund, interstate);
         expect(round2(figures.reduce((sum, { amount }) => sum + amount, 0))).toBe(refund.total);
-        expect(figures.every(({ amount }) => amount >= 0)).toBe(true);
+        // Only the round-off of a bill rounded down is below nothing.
+        expect(figures.every(({ label, amount }) => amount >= 0 || label === 'Round Off')).toBe(true);
       }
     });
     it('refunds the whole bill for what was paid', () => {

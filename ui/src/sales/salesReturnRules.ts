@@ -6,7 +6,7 @@
 // previewed for the review or recorded (each line worth its share of what was paid for
 // the sale), so the review shows exactly what is booked.
 
-import { round2 } from '../shell/gst';
+import { ROUNDING_DIFFERENCE, round2 } from '../shell/gst';
 import type { SaleDetail, SaleDetailItem } from '../shell/documents/documentText';
 import type { SalesReturnCreated, SalesReturnItem, SalesReturnPreview } from '../shell/records';
 
@@ -96,7 +96,7 @@ type LineRefundPieces = Pick<SalesReturnItem, 'line_total' | 'tax_amount' | 'ser
 
 /**
  * What a booked line refunds: its taxable value, its taxes, its share of a table's
- * service charge with its GST, and its share of the bill's rounding up.
+ * service charge with its GST, and its round-off (below nothing on a bill rounded down).
  */
 export function lineRefund(line: LineRefundPieces): number {
   return round2(line.line_total + line.tax_amount + line.service_charge + line.service_charge_gst + (line.round_off ?? 0));
@@ -114,8 +114,22 @@ export function lineServiceCharge(line: Pick<SalesReturnItem, 'service_charge' |
 export function reviewExtraColumns(items: readonly LineRefundPieces[]): { serviceCharge: boolean; roundOff: boolean } {
   return {
     serviceCharge: items.some((item) => lineServiceCharge(item) > 0),
-    roundOff: items.some((item) => (item.round_off ?? 0) > 0),
+    roundOff: items.some((item) => (item.round_off ?? 0) !== 0),
   };
+}
+
+/**
+ * What a return's round-off is called: on a sale rounded to the rupee its share of that
+ * rounding, "Round Off"; on one that was not, the paise its printed pieces missed its total
+ * by, as the receipt calls them.
+ */
+export function roundOffLabel(saleRounded: boolean): string {
+  return saleRounded ? 'Round Off' : ROUNDING_DIFFERENCE;
+}
+
+/** A returned line's discount as printed: only what came off it, never below nothing. */
+export function shownDiscount(discount: number | null | undefined): number {
+  return typeof discount === 'number' && discount > 0 ? discount : 0;
 }
 
 /**
@@ -134,7 +148,8 @@ export function settlementFigures(total: number, adjusted: number): { label: str
 /**
  * The figures under the review, each a label and its amount, adding up to the refund:
  * the subtotal; the IGST of an interstate sale, else the CGST and SGST; then, when they
- * are not 0, the cess, the VAT, a table's service charge and its GST, and the round-off.
+ * are not 0, the cess, the VAT, a table's service charge and its GST, and the round-off
+ * (below nothing for a bill rounded down), named as `roundOffLabel` names it.
  */
 export function refundFigures(preview: SalesReturnPreview, interstate: boolean): { label: string; amount: number }[] {
   const figures = [{ label: 'Subtotal', amount: preview.subtotal }];
@@ -145,9 +160,9 @@ export function refundFigures(preview: SalesReturnPreview, interstate: boolean):
     ['VAT', preview.vat_amount],
     ['Service charge', preview.service_charge],
     ['GST on service charge', preview.service_charge_gst],
-    ['Round Off', preview.round_off],
   ];
   for (const [label, amount] of extras) if (amount > 0) figures.push({ label, amount });
+  if (preview.round_off !== 0) figures.push({ label: roundOffLabel(preview.sale_rounded), amount: preview.round_off });
   return figures;
 }
 

@@ -825,6 +825,7 @@ export interface SalesReturn {
   return_number: string;
   round_off: number;
   sale_id: number;
+  sale_rounded: boolean;
   service_charge: number;
   service_charge_gst: number;
   status: string;
@@ -875,6 +876,7 @@ export interface SalesReturnPreview {
   igst_amount: number;
   items: SalesReturnItem[];
   round_off: number;
+  sale_rounded: boolean;
   service_charge: number;
   service_charge_gst: number;
   sgst_amount: number;

@@ -130,10 +130,17 @@ describe('a printed line', () => {
     ...changes,
   });
   test.each<[string, Partial<StoredSaleLine>, string | undefined, string]>([
-    // Its halves are each rounded up, its tax once: 78.75 is stored and printed.
-    ['a line of the till at its stored total', {}, undefined, '78.75'],
+    // Its halves are each rounded up, its tax once (78.75 is stored): the row prints what it shows.
+    ['a line of the till at its taxable value and taxes as printed', {}, undefined, '78.76'],
     [
-      'a settled table line on a half paisa, rounded once',
+      'a settled table line at its taxable value and taxes as printed',
+      { taxable_amount: 75.0049, line_total: 78.7649 },
+      'dine_in',
+      '78.76',
+    ],
+    // Its VAT has no column: the stored total, rounded once.
+    [
+      'a settled table bar line on a half paisa, rounded once',
       { taxable_amount: 75.0049, cgst_amount: 0, sgst_amount: 0, vat_amount: 3.7502, line_total: 78.7551 },
       'dine_in',
       '78.76',

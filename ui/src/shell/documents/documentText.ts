@@ -199,11 +199,16 @@ function pricedWithTax(line: StoredSaleLine, sale: Pick<StoredSale, 'order_type'
 
 /**
  * A stored line as the invoice prints it: its stored amounts, and as its total what the
- * customer pays for it: price times quantity less the discount for an MRP line, else the
- * stored line total. Each is rounded once, where it is printed (a sum of rounded pieces
- * printed 78.76 for a stored 78.75).
+ * customer pays for it: price times quantity less the discount for an MRP line; else,
+ * for a line whose row shows its taxes, its taxable value and taxes as each is printed,
+ * so that the row adds up as it reads (75.00 + 1.88 + 1.88 is 78.76, where the stored
+ * total rounds the tax once, 78.75), the totals block carrying what the rows miss the
+ * grand total by; a bar line, whose VAT has no column, at its stored total.
  */
 export function printedLine(line: StoredSaleLine, sale: Pick<StoredSale, 'order_type'>): LineFigures {
+  const shown = [line.taxable_amount, line.cgst_amount, line.sgst_amount, line.igst_amount, line.cess_amount];
+  const rowTotal = () =>
+    (line.vat_amount ?? 0) !== 0 ? line.line_total : shown.reduce((sum, piece) => sum + printedPaise(piece), 0) / 100;
   return {
     taxable_amount: line.taxable_amount,
     cgst_amount: line.cgst_amount,
@@ -211,7 +216,7 @@ export function printedLine(line: StoredSaleLine, sale: Pick<StoredSale, 'order_
     igst_amount: line.igst_amount,
     cess_amount: line.cess_amount,
     // The sold amount is printed as the receipt prints price times quantity, from its exact value.
-    line_total: pricedWithTax(line, sale) ? soldAmount(line) : line.line_total,
+    line_total: pricedWithTax(line, sale) ? soldAmount(line) : rowTotal(),
   };
 }
 
