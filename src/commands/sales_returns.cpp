@@ -239,7 +239,7 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
       "COALESCE(SUM(readable_number(ri.vat_amount, 'vat_amount')), 0), "
       "COALESCE(SUM(readable_number(ri.service_charge, 'service_charge')), 0), "
       "COALESCE(SUM(readable_number(ri.service_charge_gst, 'service_charge_gst')), 0), "
-      "COALESCE(SUM(CASE WHEN ri.discount IS NULL THEN readable_number(ri.tax_amount, 'tax_amount') ELSE 0 END), 0), "
+      "COALESCE(SUM(readable_number(CASE WHEN ri.discount IS NULL THEN ri.tax_amount ELSE 0 END, 'tax_amount')), 0), "
       "COALESCE(SUM(readable_number(ri.round_off, 'round_off')), 0) "
       "FROM sale_items si LEFT JOIN return_items ri ON ri.sale_item_id = si.id WHERE si.sale_id = ?1 "
       "GROUP BY si.id ORDER BY si.id");
