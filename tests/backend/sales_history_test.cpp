@@ -124,7 +124,7 @@ TEST_F(SalesHistoryTest, ListRowsCarryTheirCustomerAndUser) {
                                         R"("table_id":1,"customer_id":1,"customer_name":"Island Stores","user_id":1,)"
                                         R"("user_name":"Asha Rao","subtotal":20.0,"tax_amount":0.0,"total":20.0,)"
                                         R"("payment_method":"cash","payment_status":"completed","status":"completed",)"
-                                        R"("notes":"n","created_at":"2025-06-15 04:00:00"})"));
+                                        R"("notes":"n","created_at":"2025-06-15 04:00:00","paid":20.0,"due":0.0})"));
   EXPECT_EQ(rows[0]["customer_id"], 2);
   EXPECT_TRUE(rows[0]["customer_name"].is_null());
   EXPECT_TRUE(rows[0]["table_id"].is_null());

@@ -746,6 +746,8 @@ TEST_F(SalesReturnTest, ASaleKeepsTheCustomerGstinItWasBilledWith) {
   json older = bill(json::array({taxed(kTea, "Tea", 1, 118, 0, 100, 18)}), 118);
   older["customer_id"] = kCustomer;
   const auto old_sale = sell(older);
+  // Made before sales kept their customer as billed.
+  exec_raw("UPDATE sales SET customer_as_billed = NULL WHERE id = " + std::to_string(old_sale));
   for (auto id : {sale, old_sale})
     ok("sales_returns_create", return_args(id, json::array({take(first_line_of(id), kTea, 1)})));
   struct Case {
@@ -881,6 +883,8 @@ TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
   json data = bill(json::array({item}), 236);
   data["customer_id"] = kCustomer;
   const auto with_customer = sell(data);
+  // Made before sales kept their customer as billed: the note reads the customer's GSTIN.
+  exec_raw("UPDATE sales SET customer_as_billed = NULL WHERE id = " + std::to_string(with_customer));
   const auto walk_in = sell(bill(json::array({line(kBag, 1, 5, "Bag")}), 5));
   ok("sales_returns_create", return_args(with_customer, json::array({take(first_line_of(with_customer), kTea, 1)}),
                                          R"(,"reason":"Defective")"));
