@@ -123,11 +123,11 @@ test('a two-rate sale of one HSN code reprints from the history as it printed at
     ['Round Off', '+₹0.24'],
     ['Grand Total', '₹239.00'],
   ]);
-  // Each line's total as stored, rounded once: 15 at 5 % stores 15.75 (its tax rounded
-  // once), though its CGST and SGST print 0.38 each.
+  // A row that shows its taxable value and its taxes prints their printed sum: 15 at 5 %
+  // prints 15.00 + 0.38 + 0.38 = 15.76, and the rows with the round-off make the total.
   assert.deepEqual(
     liveInvoice.items.slice(1).map((row) => row.at(-1)),
-    ['105.00', '118.00', '15.75'],
+    ['105.00', '118.00', '15.76'],
   );
   // A sale within the state is supplied where the shop is.
   assert.equal(liveInvoice.place, 'Place of Supply: Karnataka (29)');
