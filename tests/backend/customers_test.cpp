@@ -85,7 +85,8 @@ TEST_F(CustomersTest, ACustomerStillNamedIsNotDeleted) {
   const auto free = ok("customers_create", R"({"data":{"name":"Free"}})");
   EXPECT_TRUE(ok("customers_delete", R"({"id":)" + free.dump() + "}").is_null());
   EXPECT_TRUE(ok("customers_delete", R"({"id":404})").is_null());
-  EXPECT_EQ(scalar_text("SELECT group_concat(name) FROM (SELECT name FROM customers ORDER BY id)"), "Island Stores,Held");
+  EXPECT_EQ(scalar_text("SELECT group_concat(name) FROM (SELECT name FROM customers ORDER BY id)"),
+            "Island Stores,Held");
 }
 
 TEST_F(CustomersTest, SearchByNamePhoneOrGstin) {
