@@ -321,7 +321,13 @@ test('reports: the range cards, purchases and vendors, and a party ledger with i
   await page.getByText('Select a party to view their ledger').waitFor(WAIT);
   // Chosen by keys from the first matches of two letters; the screen never lists every party.
   await chooseByKeys(page, page.getByRole('combobox', { name: 'Select Party' }), 'Me', 'Mehta Traders (both)');
-  assert.deepEqual(partyCalls, [{ search: 'Me', partyType: null, limit: 50 }]);
+  // A slow machine may ask for the first letter alone before the second is typed.
+  assert.ok(partyCalls.length > 0, 'the parties are searched');
+  for (const args of partyCalls) {
+    assert.ok(['M', 'Me'].includes(args.search), `a search of what was typed in ${JSON.stringify(args)}`);
+    assert.deepEqual([args.partyType, args.limit], [null, 50]);
+  }
+  assert.equal(partyCalls.at(-1).search, 'Me');
   const ledger = page.getByTestId('ledger');
   await ledger.waitFor(WAIT);
   assert.equal(await page.getByTestId('opening-balance').innerText(), '₹100.00');

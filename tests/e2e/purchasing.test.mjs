@@ -78,7 +78,12 @@ async function chooseVendor(dialog) {
   await chooseByKeys(page, vendor, 'Ac', VENDOR.name);
   assert.equal(await vendor.inputValue(), VENDOR.name);
   assert.ok(partyCalls.length > before, 'the vendors are searched');
-  for (const args of partyCalls.slice(before)) assert.deepEqual(args, { search: 'Ac', partyType: 'vendor', limit: 50 });
+  // A slow machine may ask for the first letter alone before the second is typed.
+  for (const args of partyCalls.slice(before)) {
+    assert.ok(['A', 'Ac'].includes(args.search), `a search of what was typed in ${JSON.stringify(args)}`);
+    assert.deepEqual([args.partyType, args.limit], ['vendor', 50]);
+  }
+  assert.equal(partyCalls.at(-1).search, 'Ac');
   // No call since the page first opened, its own loading included, lists every party.
   for (const args of partyCalls) assert.ok(args.search, `a search in ${JSON.stringify(args)}`);
 }

@@ -84,7 +84,9 @@ async function reprintedPayment(table, invoice) {
   await receipt.getByText(`Receipt — ${invoice}`).waitFor(WAIT);
   const payment = norm(await receipt.getByTestId('receipt-payment').innerText());
   const total = norm(await receipt.getByTestId('receipt-total').innerText());
-  await page.keyboard.press('Escape');
+  // Closed by its button, as the next step is a click: closed by Escape, the focus would be
+  // back on the row's button with its label shown below it, over the next row's buttons.
+  await receipt.getByRole('button', { name: 'Close', exact: true }).click();
   await receipt.waitFor({ state: 'hidden', ...WAIT });
   return { payment, total };
 }

@@ -367,8 +367,10 @@ async function recover() {
   await codeField().fill('');
 }
 
+// The walk's limit is for the whole walk of every step, not a wait for any key: four times
+// slower on two cores that four other loops keep busy, it has taken up to 240 s.
 for (const rate of [1, 4]) {
-  test(`after every control and dialog of the till a scan adds one unit, the processor ${rate}× slower`, { timeout: 240000 }, async (t) => {
+  test(`after every control and dialog of the till a scan adds one unit, the processor ${rate}× slower`, { timeout: 600000 }, async (t) => {
     await page.goto(new URL('#/billing', server.url).href);
     await page.reload();
     await page.getByTestId('billing-page').waitFor(WAIT);
