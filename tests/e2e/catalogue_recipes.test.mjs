@@ -52,7 +52,8 @@ test('a dish is saved with its recipe; the editor checks each line and shows cos
   // Restaurant controls: bar switch, tax regime, raw material.
   assert.equal(await dialog().getByRole('switch', { name: 'Bar item' }).count(), 1);
   await choose(page, dialog(), 'Taxed as', 'VAT (outside GST)');
-  assert.equal(await field(dialog(), 'VAT Rate (%)').count(), 1);
+  // The rate's label follows the choice once its list has gone, later on a slow machine.
+  await field(dialog(), 'VAT Rate (%)').waitFor(WAIT);
   await choose(page, dialog(), 'Taxed as', 'GST');
 
   await field(dialog(), 'Product Name').fill('Ghee rice');
@@ -64,7 +65,7 @@ test('a dish is saved with its recipe; the editor checks each line and shows cos
   await picker.fill('basm');
   await page.getByRole('option', { name: 'Basmati rice', exact: true }).click();
   assert.equal(await editor().getByTestId('recipe-warning').count(), 0, 'a change clears the warning');
-  assert.equal(await editor().getByLabel('Qty (kg)').count(), 1);
+  await editor().getByLabel('Qty (kg)').waitFor(WAIT);
   await editor().getByRole('button', { name: 'Add' }).click();
   assert.equal(await editor().getByTestId('recipe-warning').textContent(), 'How much of it does one plate use?');
   await editor().getByLabel('Qty (kg)').fill('2');

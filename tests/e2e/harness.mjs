@@ -253,9 +253,11 @@ export async function chooseByKeys(page, combobox, typed, name, wait = { timeout
   await combobox.focus();
   await page.keyboard.type(typed);
   const option = page.getByRole('option', { name, exact: true });
-  await option.waitFor(wait);
-  const id = await option.getAttribute('id');
-  for (let presses = 0; (await combobox.getAttribute('aria-activedescendant')) !== id; presses += 1) {
+  // The option's id is read again before each key: on a slow machine the list of a shorter
+  // text can show first, and the list of the whole text then draws the option anew.
+  for (let presses = 0; ; presses += 1) {
+    const id = await option.getAttribute('id', wait);
+    if ((await combobox.getAttribute('aria-activedescendant')) === id) break;
     if (presses >= 50) throw new Error(`ArrowDown never reached the option ${name}`);
     await page.keyboard.press('ArrowDown');
   }
