@@ -42,13 +42,17 @@ count_ticks() {
 wait_until() {
   local budget=$1
   shift
-  local started=$SECONDS progressed=$SECONDS seen polls=0
+  local started=$SECONDS progressed=$SECONDS checked=$SECONDS seen
   count_ticks
   seen=$ticks
   while :; do
     "$@" && return 0
     ((SECONDS - started >= 5 * budget)) && return 1
-    if ((++polls % 5 == 0)); then
+    # The processor time is looked at once a second, and after any check that took longer:
+    # on a loaded machine one check (a screenshot measured) can take longer than the budget,
+    # and the program's progress meanwhile must count.
+    if ((SECONDS > checked)); then
+      checked=$SECONDS
       count_ticks
       if ((ticks > seen)); then
         seen=$ticks
