@@ -84,9 +84,7 @@ async function reprintedPayment(table, invoice) {
   await receipt.getByText(`Receipt — ${invoice}`).waitFor(WAIT);
   const payment = norm(await receipt.getByTestId('receipt-payment').innerText());
   const total = norm(await receipt.getByTestId('receipt-total').innerText());
-  // Closed by its button, as the next step is a click: closed by Escape, the focus would be
-  // back on the row's button with its label shown below it, over the next row's buttons.
-  await receipt.getByRole('button', { name: 'Close', exact: true }).click();
+  await page.keyboard.press('Escape');
   await receipt.waitFor({ state: 'hidden', ...WAIT });
   return { payment, total };
 }
@@ -99,6 +97,9 @@ test('a table on credit says so on its receipt; a part-paid one says what was pa
     payment: 'Payment: Credit Owed ₹11.23',
     total: 'TOTAL ₹11.23',
   });
+  // Escape gave the focus back to B1's button, and its label shows below it, over B2's
+  // buttons: the label lets the click meant for B2's button through.
+  await page.getByRole('tooltip', { name: 'Reprint the receipt' }).waitFor(WAIT);
   assert.deepEqual(await reprintedPayment('B2', sales.part.invoice_number), {
     payment: 'Payment: Part paid Paid (UPI) ₹100.00 Owed ₹177.20',
     total: 'TOTAL ₹277.20',

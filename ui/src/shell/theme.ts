@@ -63,6 +63,9 @@ const shared: ThemeOptions = {
     MuiTextField: { defaultProps: { variant: 'outlined', size: 'small' } },
     MuiOutlinedInput: { styleOverrides: { root: { borderRadius: 8 } } },
     MuiTableCell: { styleOverrides: { head: { fontWeight: 600 } } },
+    // A label says what a control does and never takes a click: shown below a row's button
+    // (as when Escape gives the focus back to it), it lies over the next row's buttons.
+    MuiTooltip: { defaultProps: { disableInteractive: true } },
     // The unchosen toggles take the secondary text colour: the default grey is too faint.
     MuiToggleButton: { styleOverrides: { root: ({ theme }) => ({ color: theme.palette.text.secondary }) } },
   },
