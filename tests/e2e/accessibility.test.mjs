@@ -1,9 +1,10 @@
 // Every screen and the main dialogs checked by axe-core in both themes (any serious or
 // critical violation fails) with no console error and no request but to the program, every
-// screen scrolled to its last button at 1024 × 600, the tabs behind the screens and a
-// sale's receipt and tax invoice checked too, and the keyboard between jobs: the skip
-// link, the focus every screen opened from the side bar takes, the focus ring, a table
-// taken and settled with the amount typed at once, and the setup wizard by keyboard alone.
+// screen scrolled to its last button at 1024 × 600, every listed row's actions in view at
+// 1024 wide, the tabs behind the screens and a sale's receipt and tax invoice checked too,
+// and the keyboard between jobs: the skip link, the focus every screen opened from the side
+// bar takes, the focus ring, a table taken and settled with the amount typed at once, and
+// the setup wizard by keyboard alone.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -281,6 +282,34 @@ test('at 1024 × 600 every screen scrolls to each of its buttons, which a pointe
     await page.setViewportSize({ width: 1366, height: 768 });
   }
   assert.deepEqual(unreachable, []);
+});
+
+test('at 1024 wide with the side menu open, every action of every listed row is in view without scrolling sideways', async () => {
+  const cut = [];
+  try {
+    await page.setViewportSize({ width: 1024, height: 768 });
+    for (const [mode, routes] of Object.entries(ROUTES)) {
+      for (const route of routes) {
+        await openScreen(route, { mode, theme: shown.theme, fresh: true });
+        const missed = await page.evaluate(() => {
+          const main = document.querySelector('main').getBoundingClientRect();
+          const out = [];
+          for (const button of document.querySelectorAll('main tbody tr button')) {
+            const box = button.getBoundingClientRect();
+            if (box.width === 0 || box.top > innerHeight) continue;
+            const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+            const inView = box.left >= main.left && box.right <= innerWidth && hit !== null && button.contains(hit);
+            if (!inView) out.push((button.getAttribute('aria-label') || button.textContent).trim());
+          }
+          return out;
+        });
+        cut.push(...new Set(missed.map((name) => `${mode} ${route}: ${name}`)));
+      }
+    }
+  } finally {
+    await page.setViewportSize({ width: 1366, height: 768 });
+  }
+  assert.deepEqual(cut, []);
 });
 
 test('the sign-in card and its refusal in both themes have no serious or critical violation', async () => {

@@ -40,7 +40,7 @@ import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { formatDateTime, formatQuantity } from '../shell/format';
 import { DateField } from '../shell/DateField';
-import { nameCellSx } from '../shell/theme';
+import { actionsAtTheEdgeSx, nameCellSx } from '../shell/theme';
 import { fireOrdersChanged } from '../shell/settle';
 import { useRestaurantOrders } from './orderContext';
 import {
@@ -359,111 +359,118 @@ export function OrdersPage() {
           {error}
         </Alert>
       )}
-      <Table size="small" data-testid="orders-table">
-        <TableHead>
-          <TableRow>
-            <TableCell>Order</TableCell>
-            <TableCell>Table</TableCell>
-            <TableCell>Opened</TableCell>
-            {kotEnabled && <TableCell>KOT</TableCell>}
-            <TableCell align="right">Items</TableCell>
-            <TableCell align="right">Plates</TableCell>
-            <TableCell align="right">Value</TableCell>
-            <TableCell>Invoice</TableCell>
-            <TableCell align="center">Status</TableCell>
-            <TableCell align="right">Actions</TableCell>
-          </TableRow>
-        </TableHead>
-        <TableBody>
-          {shown.length === 0 && <TableNotice columns={columns} testId="notice-row" text={emptyListText(rows.length)} />}
-          {shown.map((row) => {
-            const actions = rowActions(row, kotEnabled);
-            return (
-              <TableRow key={row.id} hover data-testid="order-row">
-                <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{orderLabel(row)}</TableCell>
-                <TableCell sx={{ fontWeight: 700 }}>{row.table_name}</TableCell>
-                <TableCell sx={{ fontSize: 12, color: 'text.secondary', whiteSpace: 'nowrap' }}>{formatDateTime(row.opened_at)}</TableCell>
-                {kotEnabled && (
-                  <TableCell sx={{ typography: 'mono', fontSize: 12 }}>
-                    {kotText(row)}
-                    {row.pending > 0 && <Chip size="small" color="warning" label={`${row.pending} to send`} sx={{ ml: 1 }} />}
+      {/* Scrolls sideways on its own when the window is too narrow, the actions staying in view. */}
+      <Box sx={{ overflowX: 'auto' }}>
+        <Table size="small" data-testid="orders-table" sx={actionsAtTheEdgeSx}>
+          <TableHead>
+            <TableRow>
+              <TableCell>Order</TableCell>
+              <TableCell>Table</TableCell>
+              <TableCell>Opened</TableCell>
+              {kotEnabled && <TableCell>KOT</TableCell>}
+              <TableCell align="right">Items</TableCell>
+              <TableCell align="right">Plates</TableCell>
+              <TableCell align="right">Value</TableCell>
+              <TableCell>Invoice</TableCell>
+              <TableCell align="center">Status</TableCell>
+              <TableCell align="right">Actions</TableCell>
+            </TableRow>
+          </TableHead>
+          <TableBody>
+            {shown.length === 0 && <TableNotice columns={columns} testId="notice-row" text={emptyListText(rows.length)} />}
+            {shown.map((row) => {
+              const actions = rowActions(row, kotEnabled);
+              return (
+                <TableRow key={row.id} hover data-testid="order-row">
+                  <TableCell sx={{ typography: 'mono', fontWeight: 700 }}>{orderLabel(row)}</TableCell>
+                  <TableCell sx={{ fontWeight: 700 }}>{row.table_name}</TableCell>
+                  <TableCell sx={{ fontSize: 12, color: 'text.secondary', whiteSpace: 'nowrap' }}>
+                    {formatDateTime(row.opened_at)}
                   </TableCell>
-                )}
-                <TableCell align="right">{row.items}</TableCell>
-                <TableCell align="right">{formatQuantity(row.plates)}</TableCell>
-                <TableCell align="right">
-                  <b>{rupees(rowValue(row))}</b>
-                  {row.voided_value > 0 && (
-                    <Typography variant="caption" color="text.secondary" component="div">
-                      {rupees(row.voided_value)} off
-                    </Typography>
+                  {kotEnabled && (
+                    <TableCell sx={{ typography: 'mono', fontSize: 12 }}>
+                      {kotText(row)}
+                      {row.pending > 0 && <Chip size="small" color="warning" label={`${row.pending} to send`} sx={{ ml: 1 }} />}
+                    </TableCell>
                   )}
-                </TableCell>
-                <TableCell sx={{ typography: 'mono', fontSize: 12 }}>{row.invoice_number ?? '—'}</TableCell>
-                <TableCell align="center">
-                  <KindChip row={row} />
-                </TableCell>
-                <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
-                  <ActionButton title="What was on this order" onClick={() => void viewOrder(row)}>
-                    <VisibilityIcon fontSize="small" />
-                  </ActionButton>
-                  {actions.print === 'reprint' ? (
-                    <ActionButton title="Reprint the receipt" disabled={!actions.printEnabled} onClick={() => void print(row)}>
-                      <PrintIcon fontSize="small" />
+                  <TableCell align="right">{row.items}</TableCell>
+                  <TableCell align="right">{formatQuantity(row.plates)}</TableCell>
+                  <TableCell align="right">
+                    <b>{rupees(rowValue(row))}</b>
+                    {row.voided_value > 0 && (
+                      <Typography variant="caption" color="text.secondary" component="div">
+                        {rupees(row.voided_value)} off
+                      </Typography>
+                    )}
+                  </TableCell>
+                  <TableCell sx={{ typography: 'mono', fontSize: 12 }}>{row.invoice_number ?? '—'}</TableCell>
+                  <TableCell align="center">
+                    <KindChip row={row} />
+                  </TableCell>
+                  <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
+                    <ActionButton title="What was on this order" onClick={() => void viewOrder(row)}>
+                      <VisibilityIcon fontSize="small" />
                     </ActionButton>
-                  ) : (
-                    <ActionButton title="Print the bill for the guest" disabled={!actions.printEnabled} onClick={() => void print(row)}>
-                      <ReceiptIcon fontSize="small" />
-                    </ActionButton>
-                  )}
-                  {actions.recordPayment && (
-                    <ActionButton title="Record a payment against this bill" colour="warning" onClick={() => setPaying(row)}>
-                      <AccountBalanceWalletIcon fontSize="small" />
-                    </ActionButton>
-                  )}
-                  {actions.running && (
-                    <>
-                      <ActionButton title="Add or change items" onClick={() => open(row.table_id)}>
-                        <EditIcon fontSize="small" />
+                    {actions.print === 'reprint' ? (
+                      <ActionButton title="Reprint the receipt" disabled={!actions.printEnabled} onClick={() => void print(row)}>
+                        <PrintIcon fontSize="small" />
                       </ActionButton>
-                      {actions.send && (
-                        <ActionButton
-                          title="Send the new items to the kitchen"
-                          colour="primary"
-                          disabled={busy}
-                          onClick={() => void send(row)}
-                        >
-                          <SendIcon fontSize="small" />
+                    ) : (
+                      <ActionButton title="Print the bill for the guest" disabled={!actions.printEnabled} onClick={() => void print(row)}>
+                        <ReceiptIcon fontSize="small" />
+                      </ActionButton>
+                    )}
+                    {actions.recordPayment && (
+                      <ActionButton title="Record a payment against this bill" colour="warning" onClick={() => setPaying(row)}>
+                        <AccountBalanceWalletIcon fontSize="small" />
+                      </ActionButton>
+                    )}
+                    {actions.running && (
+                      <>
+                        <ActionButton title="Add or change items" onClick={() => open(row.table_id)}>
+                          <EditIcon fontSize="small" />
                         </ActionButton>
-                      )}
-                      <ActionButton
-                        title="Take payment"
-                        colour="success"
-                        disabled={busy || !actions.takePaymentEnabled}
-                        onClick={() => settle({ orderId: row.id, orderNo: row.order_no, tableId: row.table_id, tableName: row.table_name })}
-                      >
-                        <PaymentIcon fontSize="small" />
-                      </ActionButton>
-                      <ActionButton
-                        title="Cancel this table"
-                        colour="error"
-                        disabled={busy}
-                        onClick={() => {
-                          setReason('');
-                          setCancelError('');
-                          setCancelling(row);
-                        }}
-                      >
-                        <BlockIcon fontSize="small" />
-                      </ActionButton>
-                    </>
-                  )}
-                </TableCell>
-              </TableRow>
-            );
-          })}
-        </TableBody>
-      </Table>
+                        {actions.send && (
+                          <ActionButton
+                            title="Send the new items to the kitchen"
+                            colour="primary"
+                            disabled={busy}
+                            onClick={() => void send(row)}
+                          >
+                            <SendIcon fontSize="small" />
+                          </ActionButton>
+                        )}
+                        <ActionButton
+                          title="Take payment"
+                          colour="success"
+                          disabled={busy || !actions.takePaymentEnabled}
+                          onClick={() =>
+                            settle({ orderId: row.id, orderNo: row.order_no, tableId: row.table_id, tableName: row.table_name })
+                          }
+                        >
+                          <PaymentIcon fontSize="small" />
+                        </ActionButton>
+                        <ActionButton
+                          title="Cancel this table"
+                          colour="error"
+                          disabled={busy}
+                          onClick={() => {
+                            setReason('');
+                            setCancelError('');
+                            setCancelling(row);
+                          }}
+                        >
+                          <BlockIcon fontSize="small" />
+                        </ActionButton>
+                      </>
+                    )}
+                  </TableCell>
+                </TableRow>
+              );
+            })}
+          </TableBody>
+        </Table>
+      </Box>
 
       <ViewDialog view={view} onClose={() => setView(null)} />
 

@@ -32,6 +32,7 @@ import { formatAmount, formatMoney } from '../shell/format';
 import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
 import { DateField } from '../shell/DateField';
 import { SpacerRow, VirtualTableContainer, useVirtualRows } from '../shell/VirtualRows';
+import { actionsAtTheEdgeSx } from '../shell/theme';
 import type { ReceiptData, SalesInvoiceData } from './billingRules';
 import { CreditNoteDialog } from './CreditNoteDialog';
 import {
@@ -74,22 +75,6 @@ const LISTED = 500;
 const ROW_HEIGHT = 45;
 
 /**
- * The last column, a row's actions, stays at the right edge of the box while the other
- * columns scroll under it: on a narrow window (1024 px with the side menu open) every
- * action of every row is in view.
- */
-const actionsAtTheEdge = {
-  '& thead th:last-of-type, & tbody tr[data-index] > td:last-of-type': {
-    position: 'sticky',
-    right: 0,
-    bgcolor: 'background.paper',
-    borderLeft: 1,
-    borderLeftColor: 'divider',
-  },
-  '& thead th:last-of-type': { zIndex: 3 },
-} as const;
-
-/**
  * A tab's table drawing only the rows in view, inside its own scrolling box; the box
  * scrolls sideways when the window is too narrow for every column, the actions staying
  * in view.
@@ -110,7 +95,7 @@ function WindowedTable<T>({
   const virtual = useVirtualRows(rows.length, ROW_HEIGHT);
   return (
     <VirtualTableContainer rows={virtual} maxHeight="calc(100vh - 320px)" testId={`${testId}-scroll`}>
-      <Table size="small" stickyHeader data-testid={testId} sx={actionsAtTheEdge}>
+      <Table size="small" stickyHeader data-testid={testId} sx={actionsAtTheEdgeSx}>
         <TableHead>
           <HeadRow columns={columns} />
         </TableHead>

@@ -160,6 +160,24 @@ export const darkTheme: Theme = createTheme({
  */
 export const nameCellSx = { overflowWrap: 'anywhere', minWidth: 140 } as const;
 
+/**
+ * A table whose last column is a row's actions: that column stays at the right edge of
+ * the table's scrolling box while the other columns scroll under it, so on a narrow window
+ * (1024 px with the side menu open) every action of every row is in view. A row of one
+ * cell across the table (a notice, a spacer, a row's details) is left as it is.
+ */
+export const actionsAtTheEdgeSx = {
+  '& thead th:last-of-type, & tbody td:last-of-type:not([colspan])': {
+    position: 'sticky',
+    right: 0,
+    bgcolor: 'background.paper',
+    borderLeft: 1,
+    borderLeftColor: 'divider',
+  },
+  // Above a sticky header's other cells.
+  '& thead th:last-of-type': { zIndex: 3 },
+} as const;
+
 /** The dark theme for exactly "dark", the light one for anything else. */
 export function themeFor(themeMode: string | null | undefined): Theme {
   return isDarkMode(themeMode) ? darkTheme : lightTheme;

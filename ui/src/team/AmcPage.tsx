@@ -20,7 +20,7 @@ import TrendingUpIcon from '@mui/icons-material/TrendingUp';
 import WarningAmberIcon from '@mui/icons-material/WarningAmber';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
-import { toneTextFor } from '../shell/theme';
+import { actionsAtTheEdgeSx, toneTextFor } from '../shell/theme';
 import { AmcDialog } from './AmcDialog';
 import {
   breakdownHeading,
@@ -45,6 +45,8 @@ import { TableNotice } from '../shell/ListStates';
 import { RowActions, SingleChoice, SummaryCards } from '../shell/widgets';
 
 const COLUMNS = 12;
+/** A colour laid over a ground as an image, so the ground below still shows through it. */
+const tint = (colour: string) => `linear-gradient(${colour}, ${colour})`;
 const statusColors = { active: 'success', upcoming: 'warning', expired: 'error' } as const;
 
 export function AmcPage() {
@@ -153,7 +155,7 @@ export function AmcPage() {
         ['Status', 'center'],
         ['Actions', 'center'],
       ]}
-      table={{ sx: { '& th, & td': { px: 1 } } }}
+      table={{ sx: { ...actionsAtTheEdgeSx, '& th, & td': { px: 1 } } }}
       below={
         <Typography variant="caption" color="text.secondary" component="div" sx={{ mt: 1 }} data-testid="amc-caption">
           {countCaption(shown.length, 'contract')}
@@ -190,7 +192,8 @@ export function AmcPage() {
               <TableRow
                 data-contract={c.product_service_name}
                 data-expiring={soon ? 'true' : 'false'}
-                sx={soon ? { bgcolor: (theme) => alpha(theme.palette.warning.main, 0.08) } : undefined}
+                // The tint lies over each cell's own ground, the actions cell that stays at the edge among them.
+                sx={soon ? { '& > td': { backgroundImage: (theme) => tint(alpha(theme.palette.warning.main, 0.08)) } } : undefined}
               >
                 <TableCell>
                   {c.escalation_enabled && (
