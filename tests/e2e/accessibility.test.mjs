@@ -244,71 +244,69 @@ test('every screen in both themes has no serious or critical violation, and logs
   assert.deepEqual(elsewhere, []);
 });
 
-test('at 1024 × 600 every screen scrolls to each of its buttons, which a pointer then meets', async () => {
-  const unreachable = [];
+/**
+ * Opens every screen afresh at `viewport` and gathers what `look()` finds wrong on each,
+ * named by its screen; the page is back at its usual size after.
+ */
+async function onEveryScreenAt(viewport, look) {
+  const found = [];
   try {
-    await page.setViewportSize({ width: 1024, height: 600 });
+    await page.setViewportSize(viewport);
     for (const [mode, routes] of Object.entries(ROUTES)) {
       for (const route of routes) {
         // A screen still loading leaves the one before it in the page for a moment.
         await openScreen(route, { mode, theme: shown.theme, fresh: true });
-        const missed = await page.evaluate(async () => {
-          const pointerMeets = (control) => {
-            const box = control.getBoundingClientRect();
-            const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-            return hit !== null && control.contains(hit);
-          };
-          const all = document.querySelectorAll(
-            'button:not([disabled]), [role="button"]:not([aria-disabled="true"]), a[href], [role="tab"]',
-          );
-          // The skip link stands above the page until the keyboard reaches it.
-          const controls = [...all].filter(
-            (control) => control.getClientRects().length > 0 && control.dataset.testid !== 'skip-to-content',
-          );
-          const out = [];
-          for (const control of controls) {
-            if (pointerMeets(control)) continue;
-            control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-            await new Promise((scrolled) => requestAnimationFrame(() => requestAnimationFrame(scrolled)));
-            if (!pointerMeets(control)) out.push((control.textContent || control.getAttribute('aria-label') || control.tagName).trim());
-          }
-          return { count: controls.length, out };
-        });
-        assert.ok(missed.count > 0, `${route} has buttons`);
-        unreachable.push(...missed.out.map((name) => `${mode} ${route}: ${name}`));
+        found.push(...(await look(route)).map((name) => `${mode} ${route}: ${name}`));
       }
     }
   } finally {
     await page.setViewportSize({ width: 1366, height: 768 });
   }
+  return found;
+}
+
+test('at 1024 × 600 every screen scrolls to each of its buttons, which a pointer then meets', async () => {
+  const unreachable = await onEveryScreenAt({ width: 1024, height: 600 }, async (route) => {
+    const missed = await page.evaluate(async () => {
+      const pointerMeets = (control) => {
+        const box = control.getBoundingClientRect();
+        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        return hit !== null && control.contains(hit);
+      };
+      const all = document.querySelectorAll('button:not([disabled]), [role="button"]:not([aria-disabled="true"]), a[href], [role="tab"]');
+      // The skip link stands above the page until the keyboard reaches it.
+      const controls = [...all].filter((control) => control.getClientRects().length > 0 && control.dataset.testid !== 'skip-to-content');
+      const out = [];
+      for (const control of controls) {
+        if (pointerMeets(control)) continue;
+        control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        await new Promise((scrolled) => requestAnimationFrame(() => requestAnimationFrame(scrolled)));
+        if (!pointerMeets(control)) out.push((control.textContent || control.getAttribute('aria-label') || control.tagName).trim());
+      }
+      return { count: controls.length, out };
+    });
+    assert.ok(missed.count > 0, `${route} has buttons`);
+    return missed.out;
+  });
   assert.deepEqual(unreachable, []);
 });
 
 test('at 1024 wide with the side menu open, every action of every listed row is in view without scrolling sideways', async () => {
-  const cut = [];
-  try {
-    await page.setViewportSize({ width: 1024, height: 768 });
-    for (const [mode, routes] of Object.entries(ROUTES)) {
-      for (const route of routes) {
-        await openScreen(route, { mode, theme: shown.theme, fresh: true });
-        const missed = await page.evaluate(() => {
-          const main = document.querySelector('main').getBoundingClientRect();
-          const out = [];
-          for (const button of document.querySelectorAll('main tbody tr button')) {
-            const box = button.getBoundingClientRect();
-            if (box.width === 0 || box.top > innerHeight) continue;
-            const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-            const inView = box.left >= main.left && box.right <= innerWidth && hit !== null && button.contains(hit);
-            if (!inView) out.push((button.getAttribute('aria-label') || button.textContent).trim());
-          }
-          return out;
-        });
-        cut.push(...new Set(missed.map((name) => `${mode} ${route}: ${name}`)));
+  const cut = await onEveryScreenAt({ width: 1024, height: 768 }, async () => {
+    const missed = await page.evaluate(() => {
+      const main = document.querySelector('main').getBoundingClientRect();
+      const out = [];
+      for (const button of document.querySelectorAll('main tbody tr button')) {
+        const box = button.getBoundingClientRect();
+        if (box.width === 0 || box.top > innerHeight) continue;
+        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        const inView = box.left >= main.left && box.right <= innerWidth && hit !== null && button.contains(hit);
+        if (!inView) out.push((button.getAttribute('aria-label') || button.textContent).trim());
       }
-    }
-  } finally {
-    await page.setViewportSize({ width: 1366, height: 768 });
-  }
+      return out;
+    });
+    return [...new Set(missed)];
+  });
   assert.deepEqual(cut, []);
 });
 
