@@ -10,8 +10,8 @@ namespace ostrivel::money {
 
 using Paise = std::int64_t;
 
-// An amount in whole paise as the documents print it (two decimals of its exact value, a
-// tie going up): a total stored as 11.235, just below the half, prints 11.23 and is 1123.
+// An amount in whole paise as the documents print it (two decimals of its exact value, an
+// exact tie away from zero): a total stored as 11.235, just below the half, prints 11.23 and is 1123.
 inline Paise printed_paise(double value) {
   if (!std::isfinite(value) || std::abs(value) >= 1e15) return 0;
   const std::string printed = text::amount(value);
