@@ -4,6 +4,8 @@
 #include <SQLiteCpp/Transaction.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "commands/inventory.hpp"
@@ -53,6 +55,30 @@ constexpr const char* kSalesSeries = "sales";
 constexpr UnreadableDay kDayAsText = UnreadableDay::compared_as_text;
 
 // ---- recording a sale -------------------------------------------------------------------
+
+// What the bill comes to before its discount: its goods with their taxes and service
+// charge. Goods priced with GST inside may come to a paisa more than their taxable value
+// and tax as rounded, so the lines' own amounts count too.
+double bill_before_discount(const CreateSale& s) {
+  double goods = 0;
+  for (const SaleItem& item : s.items) goods += item.quantity * item.unit_price - item.discount;
+  return std::max(s.subtotal + s.tax_amount, goods) + s.service_charge.value_or(0.0);
+}
+
+// Why the bill's money is not sound, or none: its discount is no more than the bill, and
+// what it charges and first takes is whole paise, as every door that takes money decides.
+std::optional<std::string> unsound_money(const CreateSale& s) {
+  const double discount = s.discount_amount.value_or(0.0);
+  if (!(discount >= 0)) return kDiscountBelowZero;
+  if (!std::isfinite(discount) || money::printed_paise(discount) > money::printed_paise(bill_before_discount(s)))
+    return kDiscountOverBill;
+  if (!(s.total >= 0)) return kTotalBelowZero;
+  if (!money::is_whole_paise(s.total)) return kTotalNotWholePaise;
+  // A first payment of nothing or less is a bill on credit and takes no payment.
+  if (s.amount_received && *s.amount_received > 0 && !money::is_whole_paise(*s.amount_received))
+    return kPaymentNotWholePaise;
+  return std::nullopt;
+}
 
 std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const std::string& number,
                            const std::string& status) {
@@ -316,6 +342,7 @@ SalesExportRow export_row(RowReader& row) {
 // ---- commands -------------------------------------------------------------------------------
 
 Result<SaleCreated> sales_create(DbState& db, CreateSale data) {
+  if (auto refused = unsound_money(data)) return fail(*refused);
   return db.with_connection([&](SQLite::Database& conn) -> Result<SaleCreated> {
     // The whole bill, its number included, stands or falls together: a failing step
     // leaves nothing behind and spends no number.

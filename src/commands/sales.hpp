@@ -20,6 +20,11 @@ inline constexpr const char* kBillNotInLedger = "That bill is not in the ledger.
 inline constexpr const char* kPaymentNotWholePaise =
     "A payment is a whole number of paise: at most two decimals, as 11.25.";
 inline constexpr const char* kNothingOwed = "Nothing is owed on this bill.";
+inline constexpr const char* kDiscountBelowZero = "A discount cannot be less than 0.";
+inline constexpr const char* kDiscountOverBill = "A discount cannot be more than the bill.";
+inline constexpr const char* kTotalBelowZero = "A bill's total cannot be less than 0.";
+inline constexpr const char* kTotalNotWholePaise =
+    "A bill's total is a whole number of paise: at most two decimals, as 11.25.";
 
 // One line of a bill as the page sends it.
 struct SaleItem {
@@ -65,7 +70,8 @@ struct SaleItem {
   }
 };
 
-// A billed cart. Every figure is the page's; the command stores them as sent.
+// A billed cart. Every figure is the page's; the command stores them as sent once its
+// money is sound (see `sales_create`).
 struct CreateSale {
   static constexpr const char* record_name = "CreateSale";
   std::optional<std::string> order_type;

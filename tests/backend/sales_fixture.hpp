@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clock_and_log.hpp"
+#include "core/money.hpp"
 #include "support.hpp"
 
 namespace ostrivel::testing {
@@ -65,6 +66,40 @@ class SalesTest : public AppTest {
 
   // Records the bill; the new sale's id.
   std::int64_t sell(const json& data) { return ok("sales_create", args(data))["id"].get<std::int64_t>(); }
+
+  // Records the bill through the command when its money is whole paise; otherwise as an
+  // older file holds it, with a total or first payment that no door takes now: recorded
+  // at nothing, then given its own figures behind the commands' back, as they were stored.
+  std::int64_t sell_or_store(const json& data) {
+    const double total = data["total"].get<double>();
+    const json& sent = data.contains("amount_received") ? data["amount_received"] : json();
+    const double received = sent.is_number() ? sent.get<double>() : total;
+    if (money::is_whole_paise(total) && (received <= 0 || money::is_whole_paise(received))) return sell(data);
+    json at_nothing = data;
+    at_nothing["total"] = 0;
+    at_nothing["amount_received"] = 0;
+    const auto id = sell(at_nothing);
+    auto conn = raw();
+    SQLite::Statement sale(conn, "UPDATE sales SET total = ?1 WHERE id = ?2");
+    sale.bind(1, total);
+    sale.bind(2, id);
+    sale.exec();
+    if (received > 0) {
+      SQLite::Statement payment(conn,
+                                "INSERT INTO sale_payments (sale_id, amount, method, notes, user_id) "
+                                "SELECT id, ?1, payment_method, notes, user_id FROM sales WHERE id = ?2");
+      payment.bind(1, received);
+      payment.bind(2, id);
+      payment.exec();
+    }
+    if (data.contains("customer_id") && data["customer_id"].is_number()) {
+      SQLite::Statement customer(conn, "UPDATE customers SET total_purchases = total_purchases + ?1 WHERE id = ?2");
+      customer.bind(1, total);
+      customer.bind(2, data["customer_id"].get<std::int64_t>());
+      customer.exec();
+    }
+    return id;
+  }
 
   // Moves a sale's stored time (UTC), as if it had been recorded then.
   void stamp(std::int64_t sale_id, const std::string& utc) {

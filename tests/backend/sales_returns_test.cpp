@@ -262,7 +262,7 @@ TEST_F(SalesReturnTest, ACreditNoteCreditsTheTaxableValueInvoiced) {
   for (const auto& c : cases) {
     json data = bill(json::array({c.line}), 0);
     data.update(c.sale);
-    const auto sale = sell(data);
+    const auto sale = sell_or_store(data);
     const auto line_id = first_line_of(sale);
     for (std::size_t p = 0; p < c.parts.size(); ++p) {
       const Part& part = c.parts[p];
@@ -343,7 +343,7 @@ TEST_F(SalesReturnTest, PartsOfABillAddUpToWhatWasPaid) {
     json data = bill(items, c["paid"].get<double>());
     data["discount_amount"] = c["discount"];
     if (c.contains("sale")) data.update(c["sale"]);
-    const auto sale = sell(data);
+    const auto sale = sell_or_store(data);
     const auto first = first_line_of(sale);
     std::vector<double> sold(items.size(), 0), returned(items.size(), 0);
     for (std::size_t i = 0; i < items.size(); ++i) sold[i] = items[i]["quantity"].get<double>();
@@ -593,7 +593,7 @@ TEST_F(SalesReturnTest, RandomBillsReturnedInPartsRefundWhatWasPaid) {
   const char* const taxes[] = {"cgst_amount", "sgst_amount", "igst_amount", "cess_amount", "vat_amount"};
   for (int n = 0; n < 500; ++n) {
     const json data = n % 2 ? table_bill(dice) : till_bill(dice);
-    const auto sale = sell(data);
+    const auto sale = sell_or_store(data);
     const std::string what = "bill " + std::to_string(n) + " " + data.dump();
     long long charged[7] = {};  // each tax of the goods, the service charge and its GST
     double goods_taxes = 0;

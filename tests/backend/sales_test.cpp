@@ -274,6 +274,71 @@ TEST_F(SalesCreateTest, AnEmptyBillIsStoredWithItsPaymentAndEffects) {
   EXPECT_EQ(scalar_text("SELECT status FROM tables_restaurant WHERE id = 1"), "vacant");
 }
 
+// Money is whole paise at every door: a bill whose discount is more than the bill, whose
+// total is below 0, or whose total or first payment is not whole paise is refused in
+// words, writes nothing and draws no number; a sound bill at the edge is taken.
+TEST_F(SalesCreateTest, ABillWhoseMoneyIsNotSoundIsRefusedWhole) {
+  struct Case {
+    const char* what;
+    double subtotal;
+    double tax;
+    double service_charge;
+    double discount;
+    double total;
+    std::optional<double> received;
+    const char* error;  // empty: taken
+  };
+  const Case cases[] = {
+      {"a discount above the goods", 20, 0, 0, 25, 0, std::nullopt, "A discount cannot be more than the bill."},
+      {"a discount above the goods and their tax", 20, 3.6, 0, 23.61, 0, std::nullopt,
+       "A discount cannot be more than the bill."},
+      {"a discount below 0", 20, 0, 0, -5, 25, std::nullopt, "A discount cannot be less than 0."},
+      {"a total below 0", 20, 0, 0, 0, -1, 0.0, "A bill's total cannot be less than 0."},
+      // A table of 1 x 10.70 under VAT 5 %, its total not rounded to the paisa.
+      {"a total of half a paisa", 10.7, 0.535, 0, 0, 11.235, std::nullopt,
+       "A bill's total is a whole number of paise: at most two decimals, as 11.25."},
+      {"a first payment of half a paisa", 10.7, 0.54, 0, 0, 11.24, 11.235,
+       "A payment is a whole number of paise: at most two decimals, as 11.25."},
+      {"a discount of the whole bill with its tax", 20, 3.6, 0, 23.6, 0, std::nullopt, ""},
+      {"a discount above the goods, within their tax", 20, 3.6, 0, 22, 1.6, std::nullopt, ""},
+      {"a discount within the service charge", 20, 0, 2, 21.5, 0.5, std::nullopt, ""},
+      {"a credit bill below the paisa taken as nothing", 20, 0, 0, 0, 20, -0.005, ""},
+      {"change given on a whole payment", 20, 0, 0, 0, 20, 50.0, ""},
+  };
+  for (const auto& c : cases) {
+    json data = bill(json::array({line(kTea, 1, 20)}), c.total);
+    data["subtotal"] = c.subtotal;
+    data["tax_amount"] = c.tax;
+    data["service_charge"] = c.service_charge;
+    data["discount_amount"] = c.discount;
+    data["customer_id"] = kCustomer;
+    data["table_id"] = kTable;
+    if (c.received) data["amount_received"] = *c.received;
+    const std::string before = ledger();
+    if (*c.error) {
+      EXPECT_EQ(refused("sales_create", args(data)), c.error) << c.what;
+      EXPECT_EQ(ledger(), before) << c.what;
+    } else {
+      sell(data);
+      EXPECT_NE(ledger(), before) << c.what;
+    }
+    exec_raw("UPDATE tables_restaurant SET status = 'occupied'");
+  }
+}
+
+// Goods priced with GST inside: ₹10 at 18 % is 8.47 taxable and 1.52 tax, a paisa short
+// of the ₹10 on the shelf, which a discount may still take whole.
+TEST_F(SalesCreateTest, ADiscountMayTakeGoodsPricedWithTheirTaxWhole) {
+  json data = bill(json::array({line(kTea, 1, 10)}), 0);
+  data["subtotal"] = 8.47;
+  data["tax_amount"] = 1.52;
+  data["discount_amount"] = 10;
+  sell(data);
+  data["discount_amount"] = 10.01;
+  EXPECT_EQ(refused("sales_create", args(data)), "A discount cannot be more than the bill.");
+  EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sales"), 1);
+}
+
 // Any step that fails leaves nothing of the bill behind and spends no number: here each
 // step in turn is made to fail by a trigger that refuses its statement.
 TEST_F(SalesCreateTest, AFailingStepLeavesNothingBehind) {
@@ -318,12 +383,13 @@ TEST_F(SalesCreateTest, AFailedLineUndoesTheLinesBeforeIt) {
 
 class SalesPaymentTest : public SalesTest {
  protected:
-  // A bill of `total` with `paid` taken at the till.
+  // A bill of `total` with `paid` taken at the till (or, in figures no door takes now, as
+  // an older file holds it).
   std::int64_t bill_of(double total, double paid, const std::string& status = "") {
     json data = bill(json::array({line(kTea, 1, total)}), total);
     data["amount_received"] = paid;
     if (!status.empty()) data["payment_status"] = status;
-    return sell(data);
+    return sell_or_store(data);
   }
   std::string pay(std::int64_t sale, double amount, const std::string& extra = "") {
     return R"({"saleId":)" + std::to_string(sale) + R"(,"amount":)" + json(amount).dump() + R"(,"method":"upi")" +

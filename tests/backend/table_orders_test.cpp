@@ -545,6 +545,55 @@ TEST_F(TableOrdersTest, ClosingRecordsTheSaleAndKeepsTheNotes) {
   EXPECT_EQ(order_row(order), "closed|1|1|" + std::to_string(sale_id) + "|Window seat|1");
 }
 
+// A table is settled through the sale its bill becomes: a bill whose money is not sound
+// is refused whole, so the table stays running under the number it holds.
+TEST_F(TableOrdersTest, ASettledBillWhoseMoneyIsNotSoundLeavesTheTableRunning) {
+  exec("INSERT INTO products (id, name, price) VALUES (1, 'Lager', 10.70)");
+  exec("UPDATE tables_restaurant SET status = 'occupied' WHERE id = 1");
+  const std::int64_t order = save(1, "[" + dish(1, "Lager", 10.70, 1, {{"tax_regime", "vat"}, {"gst_rate", 5}}) + "]");
+  EXPECT_EQ(ok("table_orders_assign_invoice", order_args(order)), "INV/25-26/0001");
+  // 1 x 10.70 under VAT 5 % as the settle dialog sends it.
+  const auto settled = [&](double vat, double discount, double total) {
+    const json item = {{"product_id", 1},
+                       {"product_name", "Lager"},
+                       {"quantity", 1},
+                       {"unit_price", 10.70},
+                       {"gst_rate", 5},
+                       {"vat_amount", vat},
+                       {"tax_regime", "vat"},
+                       {"discount", discount},
+                       {"taxable_amount", 10.70 - discount},
+                       {"line_total", 10.70 - discount + vat}};
+    const json data = {{"order_type", "dine_in"},     {"table_id", 1},         {"user_id", 1},
+                       {"subtotal", 10.70},           {"tax_amount", vat},     {"vat_amount", vat},
+                       {"discount_amount", discount}, {"total", total},        {"invoice_number", "INV/25-26/0001"},
+                       {"payment_method", "cash"},    {"status", "completed"}, {"items", json::array({item})}};
+    return json{{"data", data}}.dump();
+  };
+  struct Case {
+    const char* what;
+    std::string args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a total of half a paisa", settled(0.535, 0, 11.235),
+       "A bill's total is a whole number of paise: at most two decimals, as 11.25."},
+      {"a discount above the bill", settled(0, 20, 0), "A discount cannot be more than the bill."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refused("sales_create", c.args), c.error) << c.what;
+    EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM sales"), 0) << c.what;
+    EXPECT_EQ(scalar_text("SELECT status FROM tables_restaurant WHERE id = 1"), "occupied") << c.what;
+    EXPECT_EQ(order_row(order), "open|1|1|NULL|NULL|0") << c.what;
+    EXPECT_EQ(series("sales"), "2|25-26") << c.what;
+  }
+  // In whole paise the bill is taken, frees the table and closes the order.
+  const auto sale_id = ok("sales_create", settled(0.54, 0, 11.24))["id"].get<std::int64_t>();
+  EXPECT_EQ(scalar_text("SELECT status FROM tables_restaurant WHERE id = 1"), "vacant");
+  ok("table_orders_close", order_args(order, R"(,"status":"closed","saleId":)" + std::to_string(sale_id)));
+  EXPECT_EQ(order_row(order), "closed|1|1|" + std::to_string(sale_id) + "|NULL|1");
+}
+
 TEST_F(TableOrdersTest, CancellingFoodThatWentToTheKitchenNeedsAReason) {
   struct Case {
     const char* name;
