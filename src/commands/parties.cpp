@@ -214,16 +214,20 @@ std::string ledger_entries(SqlFilter& filter, std::int64_t party_id, const std::
          in_range("pr.created_at") + ")";
 }
 
-// The entries with the balance after each: the opening balance and every debit less
-// every credit up to it, summed in the ledger's order over the whole range, so a page
-// carries on from the rows before it; shown to the paisa, so a settled party reads 0.00
-// rather than what the sum of its figures misses by.
+// The entries in whole paise as the documents print them, with the balance after each:
+// the opening balance and every debit less every credit up to it, summed in paise in the
+// ledger's order over the whole range, so a page carries on from the rows before it and
+// the ledger closes at the sum of its printed figures (a settled party reads 0.00).
 std::string ledger_with_balances(SqlFilter& filter, std::int64_t party_id, const std::optional<std::string>& from,
                                  const std::optional<std::string>& to) {
   return ledger_entries(filter, party_id, from, to) +
-         ", ledger AS (SELECT date, kind, type, ref, debit, credit, listed, id, ROUND((SELECT opening FROM party) + "
-         "SUM(readable_number(debit, 'debit') - readable_number(credit, 'credit')) OVER (ORDER BY " +
-         kLedgerOrder + " ROWS UNBOUNDED PRECEDING), 2) + 0.0 AS balance FROM entries)";
+         ", priced AS (SELECT date, kind, type, ref, listed, id, "
+         "paise(readable_number(debit, 'debit')) AS debit_paise, "
+         "paise(readable_number(credit, 'credit')) AS credit_paise FROM entries), "
+         "ledger AS (SELECT date, kind, type, ref, debit_paise / 100.0 AS debit, credit_paise / 100.0 AS credit, "
+         "debit_paise, credit_paise, listed, id, ((SELECT paise(opening) FROM party) + "
+         "SUM(readable_integer(debit_paise - credit_paise, 'balance')) OVER (ORDER BY " +
+         kLedgerOrder + " ROWS UNBOUNDED PRECEDING)) / 100.0 AS balance FROM priced)";
 }
 
 PartyLedgerEntry ledger_entry_from_row(RowReader& row) {
@@ -265,12 +269,12 @@ Result<PartyLedgerSummary> parties_get_ledger_summary(DbState& db, std::int64_t 
     if (auto refusal = unknown_party(conn, party_id)) return fail(*refusal);
     SqlFilter filter;
     // The closing balance is the last entry's, summed in the same order as the rows'.
-    const std::string sql =
-        ledger_with_balances(filter, party_id, from, to) +
-        " SELECT COUNT(*), (SELECT opening FROM party), ROUND(TOTAL(readable_number(debit, 'debit')), 2), "
-        "ROUND(TOTAL(readable_number(credit, 'credit')), 2), COALESCE((SELECT balance FROM ledger "
-        "ORDER BY date DESC, kind DESC, listed, id LIMIT 1), (SELECT opening FROM party)) "
-        "FROM ledger";
+    const std::string sql = ledger_with_balances(filter, party_id, from, to) +
+                            " SELECT COUNT(*), (SELECT paise(opening) FROM party) / 100.0, "
+                            "TOTAL(readable_integer(debit_paise, 'debit')) / 100.0, "
+                            "TOTAL(readable_integer(credit_paise, 'credit')) / 100.0, "
+                            "COALESCE((SELECT balance FROM ledger ORDER BY date DESC, kind DESC, listed, id LIMIT 1), "
+                            "(SELECT paise(opening) FROM party) / 100.0) FROM ledger";
     SQLite::Statement query(conn, sql);
     filter.bind(query);
     auto summary = read_first<PartyLedgerSummary>(query, [](RowReader& row) {

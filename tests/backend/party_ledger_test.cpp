@@ -537,6 +537,40 @@ TEST_F(PartyLedgerTest, TheBalanceIsKeptToThePaisa) {
   }
 }
 
+// An older file's table bills of 1 x 10.70 under VAT 5 % hold 11.235, printed 11.23 (the
+// documents' rule): the ledger shows each debit as printed and closes at their sum, and
+// its totals are the sums of its printed figures.
+TEST_F(PartyLedgerTest, TheLedgerClosesAtTheSumOfItsPrintedFigures) {
+  exec("INSERT INTO parties (id, name, type, opening_balance) VALUES (1, 'Half Paisa Bar', 'both', 0.125)");
+  exec("INSERT INTO customers (id, name) VALUES (1, 'Half Paisa Bar')");
+  exec("INSERT INTO suppliers (id, name) VALUES (1, 'Half Paisa Bar')");
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+      "INSERT INTO sales (invoice_number, customer_id, user_id, subtotal, total, payment_method, created_at) "
+      "SELECT printf('T-%02d', i), 1, " +
+      user_ + ", 10.70, 11.235, 'cash', datetime('2026-03-01 06:00:00', '+' || i || ' days') FROM n");
+  exec(
+      "INSERT INTO purchases (purchase_number, supplier_id, user_id, subtotal, tax_amount, total, purchase_date) "
+      "VALUES ('P-1', 1, " +
+      user_ + ", 0, 0, 2.675, '2026-03-20 10:00:00')");
+  const json ledger = ok("parties_get_ledger", R"({"partyId":1})");
+  ASSERT_EQ(ledger.size(), 11u);
+  // The opening balance 0.125 is a tie and prints 0.13.
+  long long balance = 13;
+  for (const auto& e : ledger) {
+    const bool sale = e["type"] == "Sale";
+    EXPECT_EQ(e["debit"], sale ? 11.23 : 0.0) << e.dump();
+    EXPECT_EQ(e["credit"], sale ? 0.0 : 2.67) << e.dump();  // 2.675 lies just below the half
+    balance += sale ? 1123 : -267;
+    EXPECT_EQ(e["balance"], balance / 100.0) << e.dump();
+  }
+  EXPECT_EQ(ledger.back()["balance"], 109.76);
+  EXPECT_EQ(
+      ok("parties_get_ledger_summary", R"({"partyId":1})"),
+      (json{
+          {"count", 11}, {"opening_balance", 0.13}, {"debit", 112.3}, {"credit", 2.67}, {"closing_balance", 109.76}}));
+}
+
 TEST_F(PartyLedgerTest, AnUnknownPartyIsRefused) {
   EXPECT_EQ(refused("parties_get_ledger", R"({"partyId":42})"), "No party with id 42");
   exec("INSERT INTO parties (name, is_active) VALUES ('Gone', 0)");
