@@ -112,7 +112,9 @@ test('a discount the bill cannot take is refused in words and nothing is stored;
   assert.equal('₹' + sales[0].total.toFixed(2), total);
   const [order] = shopRows(server, `SELECT status FROM table_orders WHERE id = ${ids.order}`);
   assert.equal(order.status, 'closed');
-  await page.keyboard.press('Escape');
+  const receipt = page.getByRole('dialog').filter({ has: page.getByTestId('receipt-box') });
+  await receipt.getByRole('button', { name: 'Close', exact: true }).click();
+  await receipt.waitFor({ state: 'detached', ...WAIT });
 });
 
 test('a failed read of the tables is said in the order dialog, and Try again reads them', async () => {
@@ -125,13 +127,16 @@ test('a failed read of the tables is said in the order dialog, and Try again rea
     assert.match(await textOf(failure), /Request failed: 503/);
     // The table list says it too, never "No options".
     await orderDialog(page).getByLabel('Table', { exact: true }).fill('T1');
-    await page.getByRole('presentation').getByText(/Request failed: 503/).waitFor(WAIT);
-    assert.equal(await page.getByText('No options', { exact: true }).count(), 0);
+    const noOptions = page.locator('.MuiAutocomplete-noOptions');
+    await noOptions.waitFor(WAIT);
+    assert.match(await textOf(noOptions), /Request failed: 503/);
   } finally {
     await page.unroute('**/invoke/tables_get_all');
   }
   await orderDialog(page).getByRole('button', { name: 'Try again' }).click();
-  await orderDialog(page).getByTestId('order-read-failure').waitFor({ state: 'detached', ...WAIT });
+  await orderDialog(page)
+    .getByTestId('order-read-failure')
+    .waitFor({ state: 'detached', ...WAIT });
   await chooseTable(page, 'T1');
   await orderDialog(page).getByRole('button', { name: 'Cancel' }).click();
   await orderDialog(page).waitFor({ state: 'detached', ...WAIT });

@@ -9,7 +9,12 @@ import { createSettleTable, PAID_HOW_MUCH, type SettleApi } from './useSettleTab
 const line = (id: number, name: string, price: number, quantity: number) => orderItem(id, { name, price, quantity });
 
 // A table of ₹595.00.
-const lines = [line(1, 'Masala Dosa', 85, 2), line(2, 'Filter Coffee', 35, 2), line(3, 'Paneer Butter Masala', 250, 1), line(4, 'Butter Naan', 35, 3)];
+const lines = [
+  line(1, 'Masala Dosa', 85, 2),
+  line(2, 'Filter Coffee', 35, 2),
+  line(3, 'Paneer Butter Masala', 250, 1),
+  line(4, 'Butter Naan', 35, 3),
+];
 const order = (items: TableOrderItem[] = lines) => ({ id: 7, items }) as unknown as TableOrder;
 const settings = { service_charge_rate: '10', service_charge_gst_rate: '5' };
 

@@ -5,7 +5,10 @@ import type { IncomingItem, SettleTarget } from './types';
 import { later, orderItem } from './testKit';
 import { createTableOrder, type OrderApi } from './useTableOrder';
 
-const tables = [{ id: 1, name: 'T1' }, { id: 2, name: 'T2' }] as RestaurantTable[];
+const tables = [
+  { id: 1, name: 'T1' },
+  { id: 2, name: 'T2' },
+] as RestaurantTable[];
 const dish = (id: number, name: string, price: number): Dish => ({
   id,
   name,
@@ -27,7 +30,9 @@ const settled = async () => {
   for (let i = 0; i < 3; i += 1) await new Promise((resolve) => setTimeout(resolve, 0));
 };
 
-function fakeApi(overrides: Partial<{ tables: () => Promise<RestaurantTable[]>; forTable: (id: number) => Promise<TableOrder | null> }> = {}) {
+function fakeApi(
+  overrides: Partial<{ tables: () => Promise<RestaurantTable[]>; forTable: (id: number) => Promise<TableOrder | null> }> = {},
+) {
   const saved: IncomingItem[][] = [];
   const calls = {
     tables: { getAll: vi.fn(overrides.tables ?? (() => Promise.resolve(tables))) },
