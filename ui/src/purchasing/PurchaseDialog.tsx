@@ -11,6 +11,7 @@ import DialogTitle from '@mui/material/DialogTitle';
 import TextField from '@mui/material/TextField';
 import { ConfirmDialog } from '../shell/ConfirmDialog';
 import { rejectionText } from '../shell/errors';
+import { useAskBeforeLeaving } from '../shell/useAskBeforeLeaving';
 import { LineTable } from './LineTable';
 import { canSaveLines, hasTypedLines, lineTotals } from './lineRules';
 import type { PurchaseDraft } from './purchaseRules';
@@ -42,15 +43,7 @@ export function PurchaseDialog({ open, draft, onDraftChange, currencySymbol, onC
   }, [open]);
 
   // A reload or a closed tab would drop the typed lines: the browser asks first.
-  useEffect(() => {
-    if (!typed) return;
-    const ask = (event: BeforeUnloadEvent) => {
-      event.preventDefault();
-      event.returnValue = '';
-    };
-    window.addEventListener('beforeunload', ask);
-    return () => window.removeEventListener('beforeunload', ask);
-  }, [typed]);
+  useAskBeforeLeaving(typed);
 
   /** Escape, a click beside the dialog and Cancel ask before typed lines are dropped. */
   const close = () => {

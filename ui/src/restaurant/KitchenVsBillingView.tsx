@@ -28,6 +28,7 @@ import {
 } from './reportRules';
 import { useRangeReport } from './screenHooks';
 import { TableNotice } from '../shell/ListStates';
+import { ReadFailure } from '../shell/ReadFailure';
 import { formatQuantity } from '../shell/format';
 import { nameCellSx, toneTextFor } from '../shell/theme';
 
@@ -76,11 +77,7 @@ export function KitchenVsBillingView() {
           Show
         </Button>
       </Box>
-      {error !== '' && (
-        <Alert severity="error" sx={{ mb: 2 }}>
-          {error}
-        </Alert>
-      )}
+      {error !== '' && <ReadFailure text={error} onRetry={() => void load()} testId="reconciliation-read-failure" />}
       {data && <Cards data={data} />}
       {warning && (
         <Alert severity="warning" sx={{ mb: 2 }} data-testid="open-orders-warning">

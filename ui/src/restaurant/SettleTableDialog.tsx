@@ -1,9 +1,7 @@
-// Settling a table: the order's live lines, the reserved bill number, discount and
-// service charge, how it is paid, then the dine-in sale and the order's close.
-// The order is read again before it is billed or its bill printed: a round saved at
-// another till meanwhile is shown, never left off the bill.
+// The settle dialog: the order's live lines, the reserved bill number, discount and
+// service charge, how it is paid; its state and calls are `useSettleTable`'s.
 
-import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -28,39 +26,15 @@ import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import BlockIcon from '@mui/icons-material/BlockOutlined';
 import PrintIcon from '@mui/icons-material/Print';
-import { useAppSettings, useAuth } from '../accounts';
 import type { ReceiptData } from '../sales';
-import { api } from '../shell/api';
-import { rejectionText } from '../shell/errors';
-import { focusUnlessTyping, isTypingField } from '../shell/focus';
+import { isTypingField } from '../shell/focus';
 import { formatQuantity } from '../shell/format';
 import { prefilledField } from '../shell/prefilled';
-import { fireOrdersChanged, settleSale, type StoredSale } from '../shell/settle';
+import { ReadFailure } from '../shell/ReadFailure';
 import { nameCellSx } from '../shell/theme';
 import type { TypeAhead } from './orderRules';
-import { printTableBill, tableBillPrint } from './printouts';
-import { saleToReceiptData } from './saleReceipt';
-import {
-  amountReceived,
-  changeDue,
-  linesChanged,
-  liveLines,
-  mainCaption,
-  ORDER_CHANGED,
-  moneyText,
-  settleBill,
-  settleReceipt,
-  settleSaleData,
-  storedSaleFor,
-  subtotalCaption,
-  symbolOf,
-  taxCaption,
-  typeAmount,
-  type SaleListEntry,
-  type SettleMethod,
-  type SettleMode,
-} from './settleRules';
-import type { SaleDetail, TableOrderItem } from '../shell/records';
+import { moneyText, type SettleMethod, type SettleMode } from './settleRules';
+import { useSettleTable } from './useSettleTable';
 import { VoidDialog } from './VoidDialog';
 
 export interface SettleTableDialogProps {
@@ -85,264 +59,15 @@ const methods: { value: SettleMethod; label: string }[] = [
 ];
 
 // Mounted afresh for each settle, so nothing of the table settled before is ever shown.
-export default function SettleTableDialog({
-  orderId,
-  orderNo,
-  tableId,
-  tableName,
-  method,
-  onMethodChange,
-  typeAhead,
-  onClose,
-  onSettled,
-}: SettleTableDialogProps) {
-  const { settings, gstEnabled } = useAppSettings();
-  const { user } = useAuth();
-  const symbol = symbolOf(settings);
-
-  const [lines, setLines] = useState<TableOrderItem[]>([]);
-  const [discountText, setDiscountText] = useState('');
-  // Settings are read as they stand when the dialog opens.
-  const [serviceText, setServiceText] = useState(() => settings.service_charge_rate || '0');
-  const [mode, setMode] = useState<SettleMode>('paid');
-  const [cashText, setCashText] = useState('');
-  const [paidNowText, setPaidNowText] = useState('');
-  const [voiding, setVoiding] = useState<TableOrderItem | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
-  const [invoiceNumber, setInvoiceNumber] = useState('');
-  const [editingNumber, setEditingNumber] = useState(false);
-  const [numberText, setNumberText] = useState('');
-  // Both answers are in (or have failed): the bill and its number are known.
-  const [orderRead, setOrderRead] = useState(false);
-  const [numberRead, setNumberRead] = useState(false);
-  const [settleTyped, setSettleTyped] = useState(false);
-  const amountRef = useRef<HTMLInputElement | null>(null);
-  // A number change still being stored: pressing the main button leaves the field, so
-  // settling waits for it and bills under the number it stored.
-  const committing = useRef<Promise<string | null> | null>(null);
-  // Each press of "change" opens a new edit of the number; a store answering late (the
-  // field lost the focus to a print pop-up, say) never closes a later edit.
-  const editSession = useRef(0);
-  const committingSession = useRef(-1);
-
-  useEffect(() => {
-    let current = true;
-    api.tableOrders.get(orderId).then(
-      (reply) => {
-        if (!current) return;
-        const order = reply;
-        setLines(liveLines(order));
-        setOrderRead(true);
-      },
-      (reason: unknown) => {
-        if (!current) return;
-        setError(typeof reason === 'string' ? reason : 'Could not load that order.');
-        setOrderRead(true);
-      },
-    );
-    api.tableOrders.assignInvoice(orderId).then(
-      (number) => {
-        if (!current) return;
-        setInvoiceNumber(String(number ?? ''));
-        setNumberRead(true);
-      },
-      () => {
-        if (!current) return;
-        setInvoiceNumber('');
-        setNumberRead(true);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [orderId]);
-
-  // The amount field takes the focus, but never from the bill number or any other field
-  // being typed in (the order's lines may arrive while it is).
-  useEffect(() => {
-    if (editingNumber) return;
-    const timer = setTimeout(() => focusUnlessTyping(amountRef.current), 120);
-    return () => clearTimeout(timer);
-  }, [mode, method, lines.length, editingNumber]);
-
-  // Once the bill is known, the keys typed so far go into the amount field (an Enter
-  // among them settles) and the focus moves there, in one commit: no key typed
-  // meanwhile falls between the kept ones and the field. A cashier who has gone into
-  // another field meanwhile keeps the focus there. Only the bill becoming known starts
-  // it; the fields are read as they stand then.
-  const ready = orderRead && numberRead;
-  const takeTypedKeys = useEffectEvent(() => {
-    typeAhead.listening = false;
-    const keys = typeAhead.keys.splice(0);
-    const setAmount = mode === 'partial' ? setPaidNowText : mode === 'paid' && method === 'cash' ? setCashText : null;
-    const typed = typeAmount(mode === 'partial' ? paidNowText : cashText, setAmount ? keys : keys.filter((k) => k === 'Enter'));
-    if (setAmount) setAmount(typed.text);
-    if (!editingNumber) focusUnlessTyping(amountRef.current);
-    if (typed.settle) setSettleTyped(true);
-  });
-  useLayoutEffect(() => {
-    if (ready) takeTypedKeys();
-  }, [ready]);
-
-  const bill = settleBill(lines, settings, gstEnabled, discountText, serviceText);
-  const received = amountReceived(mode, paidNowText, bill.grand);
-  const change = changeDue(method, mode, cashText, bill.grand);
-  const taxLine = taxCaption(bill, gstEnabled, symbol);
-
-  /** Stores the typed number; answers the number the order now holds, or null when it was refused. */
-  const storeNumber = async (session: number): Promise<string | null> => {
-    const text = numberText.trim();
-    if (text === invoiceNumber) {
-      if (session === editSession.current) setEditingNumber(false);
-      return invoiceNumber;
-    }
-    try {
-      const stored = String(await api.tableOrders.setInvoice(orderId, numberText));
-      setInvoiceNumber(stored);
-      if (session === editSession.current) setEditingNumber(false);
-      setError('');
-      return stored;
-    } catch (reason) {
-      setError(rejectionText(reason, 'Could not change that number.'));
-      return null;
-    }
-  };
-
-  const commitNumber = () => {
-    const session = editSession.current;
-    // One store per edit: the field losing the focus again while it is stored adds none.
-    if (committing.current && committingSession.current === session) return committing.current;
-    const run = storeNumber(session);
-    committing.current = run;
-    committingSession.current = session;
-    void run.finally(() => {
-      if (committing.current === run) committing.current = null;
-    });
-    return run;
-  };
-
-  /** The bill's number once a change still being stored has answered; null when it was refused. */
-  const numberInUse = (): Promise<string | null> => committing.current ?? Promise.resolve(invoiceNumber);
-
-  const takeOff = async (reason: string) => {
-    if (!voiding) return;
-    setBusy(true);
-    try {
-      await api.tableOrders.voidItem(voiding.id, reason, user?.id ?? null);
-      const gone = voiding.id;
-      setLines((current) => current.filter((line) => line.id !== gone));
-      setVoiding(null);
-      fireOrdersChanged();
-    } catch (failure) {
-      setError(rejectionText(failure, 'Could not take that off the bill.'));
-    } finally {
-      setBusy(false);
-    }
-  };
-
-  /**
-   * The order's lines as stored now. When they differ from those shown, the new ones are
-   * shown with their total, the change is said, and null is answered: nothing is billed.
-   */
-  const linesToBill = async (): Promise<TableOrderItem[] | null> => {
-    const stored = liveLines(await api.tableOrders.get(orderId));
-    setLines(stored);
-    if (!linesChanged(lines, stored)) return stored;
-    setError(ORDER_CHANGED);
-    return null;
-  };
-
-  const printBill = async () => {
-    setError('');
-    try {
-      // Taken before the order is read again: a number change being stored is awaited.
-      const numbered = numberInUse();
-      if ((await linesToBill()) === null) return;
-      const number = await numbered;
-      if (number === null) return;
-      await printTableBill(
-        tableBillPrint({ table_name: tableName, order_no: orderNo }, lines, number === '' ? null : number, bill, settings, gstEnabled),
-      );
-    } catch (reason) {
-      setError(rejectionText(reason, 'Could not print the bill.'));
-    }
-  };
-
-  /** The sale a settle already stored under this order's number, when its close failed. */
-  const findStoredSale = async (invoiceNumber: string): Promise<SaleListEntry | null> => {
-    if (invoiceNumber.trim() === '' || tableId === null) return null;
-    try {
-      // Only the sale under that number is asked for, not every sale since the order opened.
-      const sales = await api.sales.getAll(null, null, null, 1, invoiceNumber.trim());
-      return storedSaleFor(sales, invoiceNumber, tableId);
-    } catch {
-      return null;
-    }
-  };
-
-  const settleNow = async () => {
-    if (busy || !user || tableId === null || lines.length === 0) return;
-    if (mode === 'partial' && received <= 0) {
-      setError('How much did the guest pay?');
-      return;
-    }
-    setBusy(true);
-    setError('');
-    try {
-      const numbered = numberInUse();
-      const billed = await linesToBill();
-      if (billed === null) return;
-      const number = await numbered;
-      if (number === null) return;
-      // Same bill as shown: the lines read again differ at most in their ids.
-      const data = settleSaleData(billed, bill, {
-        tableId,
-        tableName,
-        userId: user.id,
-        invoiceNumber: number,
-        mode,
-        method,
-        paidNowText,
-      });
-      // A store whose answer was lost may have stored the sale all the same: it is
-      // found again by its number, so a second settle bills nothing twice.
-      const outcome = await settleSale<StoredSale & { detail?: SaleDetail | null }>({
-        create: () => api.sales.create(data),
-        recover: async () => {
-          const stored = await findStoredSale(number);
-          if (!stored) return null;
-          const detail = await api.sales.getById(stored.id).catch(() => null);
-          return { id: stored.id, invoice_number: stored.invoice_number, detail };
-        },
-        close: (saleId) => api.tableOrders.close(orderId, 'closed', saleId, null),
-      });
-      if (!outcome.closed) throw outcome.failure;
-      const { sale } = outcome;
-      const receipt = sale.detail
-        ? saleToReceiptData(sale.detail, settings, symbol)
-        : settleReceipt(billed, bill, sale.invoice_number, method, cashText, change, settings, new Date(), received);
-      onSettled(receipt);
-    } catch (failure) {
-      setError(rejectionText(failure, 'Could not settle that table.'));
-    } finally {
-      setBusy(false);
-    }
-  };
-
-  // An Enter typed before the dialog was ready settles once the typed amount is shown,
-  // with the bill as it stands then.
-  const settleAsTyped = useEffectEvent(() => void settleNow());
-  useEffect(() => {
-    if (!settleTyped) return;
-    setSettleTyped(false);
-    settleAsTyped();
-  }, [settleTyped]);
+export default function SettleTableDialog(props: SettleTableDialogProps) {
+  const { tableName, typeAhead, onClose } = props;
+  const { settle, state, figures, symbol, amountRef } = useSettleTable(props);
+  const { lines, busy, error, mode, method, invoiceNumber, editingNumber } = state;
+  const { bill, received, change } = figures;
 
   const onKeyDown = (event: KeyboardEvent) => {
-    if (event.key !== 'Enter' || event.shiftKey || busy || voiding || editingNumber) return;
-    event.preventDefault();
-    void settleNow();
+    if (event.key !== 'Enter' || event.shiftKey) return;
+    if (settle.enter()) event.preventDefault();
   };
 
   const amountField = (label: string, value: string, onChange: (text: string) => void, hint: string) => (
@@ -385,9 +110,9 @@ export default function SettleTableDialog({
               autoFocus
               {...prefilledField}
               sx={{ width: 220 }}
-              value={numberText}
-              onChange={(event) => setNumberText(event.target.value)}
-              onBlur={() => void commitNumber()}
+              value={state.numberText}
+              onChange={(event) => settle.setNumberText(event.target.value)}
+              onBlur={() => void settle.commitNumber()}
               onKeyDown={(event) => {
                 if (event.key === 'Enter') {
                   event.preventDefault();
@@ -396,7 +121,7 @@ export default function SettleTableDialog({
                 } else if (event.key === 'Escape') {
                   event.preventDefault();
                   event.stopPropagation();
-                  setEditingNumber(false);
+                  settle.cancelNumberEdit();
                 }
               }}
             />
@@ -405,21 +130,15 @@ export default function SettleTableDialog({
               <Typography sx={{ typography: 'mono' }} data-testid="settle-number">
                 {invoiceNumber || 'No number yet'}
               </Typography>
-              <Button
-                size="small"
-                onClick={() => {
-                  editSession.current += 1;
-                  setNumberText(invoiceNumber);
-                  setEditingNumber(true);
-                }}
-              >
+              <Button size="small" onClick={settle.editNumber}>
                 change
               </Button>
             </>
           )}
         </Box>
+        {state.readFailure && <ReadFailure text={state.readFailure} onRetry={() => void settle.retryRead()} testId="settle-read-failure" />}
         {error && (
-          <Alert severity="error" onClose={() => setError('')} sx={{ mb: 2 }} data-testid="settle-error">
+          <Alert severity="error" onClose={settle.clearError} sx={{ mb: 2 }} data-testid="settle-error">
             {error}
           </Alert>
         )}
@@ -443,7 +162,7 @@ export default function SettleTableDialog({
                 <TableCell>
                   <Tooltip title="Take off the bill">
                     <span>
-                      <IconButton size="small" aria-label="Take off the bill" disabled={busy} onClick={() => setVoiding(line)}>
+                      <IconButton size="small" aria-label="Take off the bill" disabled={busy} onClick={() => settle.askVoid(line)}>
                         <BlockIcon fontSize="small" />
                       </IconButton>
                     </span>
@@ -460,8 +179,10 @@ export default function SettleTableDialog({
               label="Discount"
               size="small"
               sx={{ width: 150 }}
-              value={discountText}
-              onChange={(event) => setDiscountText(event.target.value)}
+              value={state.discountText}
+              error={figures.discountRefusal !== ''}
+              helperText={figures.discountRefusal || undefined}
+              onChange={(event) => settle.setDiscountText(event.target.value)}
               slotProps={{ input: { startAdornment: <InputAdornment position="start">{symbol}</InputAdornment> } }}
             />
             <TextField
@@ -469,18 +190,18 @@ export default function SettleTableDialog({
               size="small"
               {...prefilledField}
               sx={{ width: 150 }}
-              value={serviceText}
-              onChange={(event) => setServiceText(event.target.value)}
+              value={state.serviceText}
+              onChange={(event) => settle.setServiceText(event.target.value)}
               slotProps={{ input: { endAdornment: <InputAdornment position="end">%</InputAdornment> } }}
             />
           </Box>
           <Box sx={{ textAlign: 'right' }}>
             <Typography variant="body2" data-testid="settle-subtotal">
-              {subtotalCaption(bill, symbol)}
+              {figures.subtotal}
             </Typography>
-            {taxLine && (
+            {figures.taxLine && (
               <Typography variant="caption" color="text.secondary">
-                {taxLine}
+                {figures.taxLine}
               </Typography>
             )}
             <Typography sx={{ typography: 'mono', fontWeight: 700, fontSize: '1.8rem' }} data-testid="settle-grand">
@@ -490,7 +211,7 @@ export default function SettleTableDialog({
         </Box>
 
         <FormLabel sx={{ display: 'block', mt: 2 }}>How is it being settled?</FormLabel>
-        <RadioGroup row value={mode} onChange={(event) => setMode(event.target.value as SettleMode)}>
+        <RadioGroup row value={mode} onChange={(event) => settle.setMode(event.target.value as SettleMode)}>
           <FormControlLabel value="paid" control={<Radio />} label="Paid in full" />
           <FormControlLabel value="partial" control={<Radio />} label="Part paid" />
           <FormControlLabel value="credit" control={<Radio />} label="Credit" />
@@ -498,7 +219,7 @@ export default function SettleTableDialog({
         {mode !== 'credit' && (
           <>
             <FormLabel sx={{ display: 'block', mt: 1 }}>Payment method</FormLabel>
-            <RadioGroup row value={method} onChange={(event) => onMethodChange(event.target.value as SettleMethod)}>
+            <RadioGroup row value={method} onChange={(event) => settle.setMethod(event.target.value as SettleMethod)}>
               {methods.map((m) => (
                 <FormControlLabel key={m.value} value={m.value} control={<Radio />} label={m.label} />
               ))}
@@ -509,13 +230,13 @@ export default function SettleTableDialog({
           {mode === 'partial' &&
             amountField(
               'Paid now',
-              paidNowText,
-              setPaidNowText,
+              state.paidNowText,
+              settle.setPaidNowText,
               moneyText(Math.max(0, bill.grand - received), symbol) + ' will be left owing',
             )}
           {mode === 'paid' &&
             method === 'cash' &&
-            amountField('Cash received', cashText, setCashText, change > 0 ? 'Change ' + moneyText(change, symbol) : '')}
+            amountField('Cash received', state.cashText, settle.setCashText, change > 0 ? 'Change ' + moneyText(change, symbol) : '')}
           {mode === 'credit' && (
             <Alert severity="warning">
               The bill is recorded in full and left unpaid. It shows as Credit on the Orders screen and in the day&apos;s reporting until it
@@ -525,7 +246,7 @@ export default function SettleTableDialog({
         </Box>
       </DialogContent>
       <DialogActions>
-        <Button startIcon={<PrintIcon />} disabled={busy || lines.length === 0} onClick={() => void printBill()}>
+        <Button startIcon={<PrintIcon />} disabled={busy || lines.length === 0} onClick={() => void settle.printBill()}>
           Print bill
         </Button>
         <Box sx={{ flexGrow: 1 }} />
@@ -535,25 +256,25 @@ export default function SettleTableDialog({
         <Button
           variant="contained"
           color="success"
-          disabled={busy || lines.length === 0}
-          onClick={() => void settleNow()}
+          disabled={!figures.canSettle}
+          onClick={() => void settle.settle()}
           data-testid="settle-go"
         >
-          {mainCaption(mode, received, bill.grand, symbol)}
+          {figures.caption}
         </Button>
       </DialogActions>
       <VoidDialog
-        item={voiding}
+        item={state.voiding}
         busy={busy}
-        title={`Take ${voiding?.name ?? ''} off the bill`}
+        title={`Take ${state.voiding?.name ?? ''} off the bill`}
         message={
-          voiding?.kot_number != null
+          state.voiding?.kot_number != null
             ? 'This was already cooked, so it stays on the record with the reason and shows in the end-of-day reconciliation.'
             : 'This never went to the kitchen.'
         }
         placeholder="Guest sent it back — too salty"
-        onCancel={() => setVoiding(null)}
-        onConfirm={(reason) => void takeOff(reason)}
+        onCancel={settle.cancelVoid}
+        onConfirm={(reason) => void settle.takeOff(reason)}
       />
     </Dialog>
   );

@@ -23,6 +23,9 @@ import Typography from '@mui/material/Typography';
 import { useTheme } from '@mui/material/styles';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
+import { rejectionText } from '../shell/errors';
+import { ReadFailure } from '../shell/ReadFailure';
+import { RefusalNote } from '../shell/widgets';
 import {
   canCreateTable,
   createTableData,
@@ -177,15 +180,18 @@ function NewTableDialog({
   onCreated: () => void;
 }) {
   const [busy, setBusy] = useState(false);
+  const [refusal, setRefusal] = useState('');
   const create = async () => {
     const data = createTableData(form);
     if (!data || busy) return;
     setBusy(true);
+    setRefusal('');
     try {
       await api.tables.create(data);
       onCreated();
-    } catch {
-      // A refused name leaves the dialog open with what was typed.
+    } catch (reason) {
+      // A refused name leaves the dialog open with what was typed, and says why.
+      setRefusal(rejectionText(reason, 'Could not add that table.'));
     } finally {
       setBusy(false);
     }
@@ -213,6 +219,7 @@ function NewTableDialog({
           <button type="submit" hidden />
         </Box>
       </DialogContent>
+      <RefusalNote text={refusal} />
       <DialogActions>
         <Button onClick={onCancel}>Cancel</Button>
         <Button variant="contained" disabled={!canCreateTable(form) || busy} onClick={() => void create()}>
@@ -231,6 +238,7 @@ export function TablesPage() {
   const [heldFloor, setHeldFloor] = useState(0);
   const [form, setForm] = useState<NewTableForm>(emptyTableForm);
   const [adding, setAdding] = useState(false);
+  const [loadFailure, setLoadFailure] = useState('');
   const mounted = useRef(true);
 
   const load = useCallback(async () => {
@@ -240,12 +248,16 @@ export function TablesPage() {
       const [tables, orders] = await Promise.all([api.tables.getAll(), api.tableOrders.getOpen()]);
       listed = (tables as RestaurantTable[] | null) ?? [];
       openOrders = (orders as TableOrder[] | null) ?? [];
-    } catch {
-      // A failed read leaves the floor as it was.
+    } catch (reason) {
+      // A failed read leaves the floor as it was and says so: never an empty floor.
+      if (mounted.current) setLoadFailure(rejectionText(reason, 'Could not read the tables.'));
       return;
     }
     const state = floorState(listed, openOrders, barEnabled);
-    if (mounted.current) setFloor(state);
+    if (mounted.current) {
+      setFloor(state);
+      setLoadFailure('');
+    }
     await Promise.allSettled(state.writes.map((w) => api.tables.updateStatus(w.id, w.status)));
   }, [barEnabled]);
 
@@ -276,6 +288,7 @@ export function TablesPage() {
           Add Table
         </Button>
       </Box>
+      {loadFailure && <ReadFailure text={loadFailure} onRetry={() => void load()} testId="tables-read-failure" />}
       {floor.floors.length >= 2 && (
         <Tabs
           value={selectedFloorIndex(floor.floors, heldFloor)}

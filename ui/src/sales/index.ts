@@ -16,3 +16,4 @@ export type { ReceiptData, SalesInvoiceData, SalesInvoiceLine } from './billingR
 export type { CartItem } from './bill';
 export { customerIdForParty, findCustomerForParty } from './partyCustomer';
 export { receiptOfSale } from './historyRules';
+export { discountRefusal, FLAT_OVER_BILL, NEGATIVE_DISCOUNT } from './billingRules';
