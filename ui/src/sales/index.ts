@@ -13,6 +13,6 @@ export { CartProvider, useCart, type CartContextValue } from './CartContext';
 export { RecordPaymentDialog, type RecordPaymentDialogProps } from './RecordPaymentDialog';
 export { SalesInvoice } from './SalesInvoice';
 export type { ReceiptData, SalesInvoiceData, SalesInvoiceLine } from './billingRules';
-export type { CartItem } from './bill';
+export type { CartItem } from '../shell/bill';
 export { customerIdForParty, findCustomerForParty } from './partyCustomer';
 export { receiptOfSale } from './historyRules';
