@@ -19,6 +19,7 @@ import {
   type SettleMode,
 } from './settleRules';
 import { formatAmount } from '../shell/format';
+import { round2 } from '../shell/gst';
 import { totalsLines } from '../shell/documents/documentText';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import type { TableOrderItem } from '../shell/records';
@@ -78,12 +79,14 @@ describe('what the guest pays', () => {
     ['credit', '100', 0, 'pending'],
     ['partial', '200', 200, 'partial'],
     ['partial', '500', 420.48, 'completed'],
-    ['partial', '420.476', 420.476, 'completed'],
+    // A payment is whole paise: what is typed is taken to the paisa as it prints.
+    ['partial', '420.476', 420.48, 'completed'],
+    ['partial', '100.125', 100.13, 'partial'],
     ['partial', '420.47', 420.47, 'partial'],
     ['partial', '', 0, 'partial'],
   ])('%s with paid-now %j receives %s (%s)', (mode, paidNow, received, status) => {
     const got = amountReceived(mode, paidNow, bill.grand);
-    expect(got).toBeCloseTo(received, 9);
+    expect(got).toBe(received);
     expect(paymentStatus(mode, got, bill.grand)).toBe(status);
   });
 
@@ -199,6 +202,8 @@ describe('a settled table printed at settling and reprinted from the order list'
     ['a discount and 10 % service', [line(1, 33.33, 1), line(2, 12.25, 2)], '7.77', '10'],
     ['a bar line under VAT', [line(1, 33.33, 1), line(2, 12.25, 2, { tax_regime: 'vat', gst_rate: 5 })], '', '0'],
     ['a bar line, a discount and service', [line(1, 33.33, 1), line(2, 80.5, 2, { tax_regime: 'vat', gst_rate: 10 })], '15', '12.5'],
+    ['1 × 10.70 under VAT 5 %', [line(1, 10.7, 1, { tax_regime: 'vat', gst_rate: 5 })], '', '0'],
+    ['1 × 10.70 at GST 5 % with 10 % service', [line(1, 10.7, 1)], '', '10'],
   ])('%s: one receipt, adding up as printed', (_name, tableLines, discountText, serviceText) => {
     const tableBill = settleBill(tableLines, settings, true, discountText, serviceText);
     const sent = settleSaleData(tableLines, tableBill, choiceFor);
@@ -225,6 +230,32 @@ describe('a settled table printed at settling and reprinted from the order list'
     const printed = block(live);
     const total = paise(printed.pop()!.value);
     expect(printed.reduce((sum, l) => sum + paise(l.value), 0)).toBe(total);
+    // The stored figures are the printed ones: no line makes up for a rounding.
+    expect(printed.map((l) => l.label)).not.toContain('Rounding difference');
+    for (const [key, value] of Object.entries(sent)) if (typeof value === 'number') expect(value, key).toBe(round2(value));
+    sent.items.forEach((item, index) => {
+      for (const key of ['discount', 'taxable_amount', 'cgst_amount', 'sgst_amount', 'vat_amount', 'line_total'] as const) {
+        expect(item[key], `line ${index} ${key}`).toBe(round2(item[key] ?? 0));
+      }
+    });
+    expect(formatAmount(live.grandTotal)).toBe(formatAmount(sent.total));
+    expect(sent.amount_received).toBe(sent.total);
+  });
+
+  test('1 × 10.70 under VAT 5 %, paid: the sale, its payment and its receipt say 11.24', () => {
+    const beer = [line(1, 10.7, 1, { tax_regime: 'vat', gst_rate: 5, is_bar: true })];
+    const beerBill = settleBill(beer, settings, true, '', '0');
+    const sent = settleSaleData(beer, beerBill, choiceFor);
+    expect(sent).toMatchObject({ subtotal: 10.7, vat_amount: 0.54, tax_amount: 0.54, total: 11.24, amount_received: 11.24 });
+    expect(sent.items[0]).toMatchObject({ taxable_amount: 10.7, vat_amount: 0.54, line_total: 11.24, discount: 0 });
+    const receipt = settleReceipt(beer, beerBill, 'INV-7', 'cash', '', 0, settings, new Date());
+    expect(totalsLines(receipt, true, '₹').map((l) => `${l.label} ${l.value}`)).toEqual([
+      'Subtotal ₹10.70',
+      'CGST ₹0.00',
+      'SGST ₹0.00',
+      'VAT ₹0.54',
+    ]);
+    expect(receipt.grandTotal).toBe(11.24);
   });
 });
 

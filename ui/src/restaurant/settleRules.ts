@@ -6,7 +6,7 @@ import type { SettingsMap } from '../accounts';
 import type { ReceiptData } from '../sales';
 import { printedSums, type StoredSale } from '../shell/documents/documentText';
 import { formatAmount, formatDateTime } from '../shell/format';
-import { printedPaise } from '../shell/gst';
+import { printedPaise, round2 } from '../shell/gst';
 import { computeTableBill, type TableBill, type TableBillOptions } from './tableBill';
 import type { CreateSale, SaleListRow, TableOrder, TableOrderItem } from '../shell/records';
 import { businessDetails } from './businessDetails';
@@ -56,10 +56,11 @@ export function settleBill(
   return computeTableBill(lines, options);
 }
 
+/** What the guest pays now, in whole paise as every payment is. */
 export function amountReceived(mode: SettleMode, paidNowText: string, grand: number): number {
   if (mode === 'paid') return grand;
   if (mode === 'credit') return 0;
-  return Math.min(readNumber(paidNowText) ?? 0, grand);
+  return round2(Math.min(readNumber(paidNowText) ?? 0, grand));
 }
 
 export function changeDue(method: SettleMethod, mode: SettleMode, cashText: string, grand: number): number {
@@ -106,7 +107,7 @@ export interface SettleChoice {
   paidNowText: string;
 }
 
-/** The figures of the dine-in sale that settling records, as the back end stores them. */
+/** The figures of the dine-in sale that settling records, as the back end stores them: whole paise. */
 function settleSaleFigures(lines: readonly TableOrderItem[], bill: TableBill): StoredSale {
   return {
     order_type: 'dine_in',
@@ -136,9 +137,9 @@ function settleSaleFigures(lines: readonly TableOrderItem[], bill: TableBill): S
         igst_amount: entry.igst,
         cess_amount: entry.cess,
         vat_amount: entry.vat,
-        discount: line.price * line.quantity - entry.taxable,
+        discount: round2(line.price * line.quantity - entry.taxable),
         taxable_amount: entry.taxable,
-        line_total: entry.taxable + entry.total,
+        line_total: round2(entry.taxable + entry.total),
       };
     }),
   };

@@ -1,10 +1,12 @@
-// The restaurant bill: GST or VAT per line, a flat discount spread over the lines
-// by their share of the gross, and a service charge with its own GST. Only the
-// GST parts are rounded (per amount, by the shared split); VAT, the service
-// charge, its GST and the totals keep full precision and are shown with two
-// decimals. There is no round-off line.
+// The restaurant bill: GST or VAT per line, a flat discount shared among the lines
+// by value, and a service charge with its own GST. It is the till's bill arithmetic
+// (shell/bill.ts): each line is taxed as a till line is, and every figure the sale
+// stores is whole paise by the one rounding rule, so the receipt, the invoice, the
+// order book and the stored rows agree and a bill paid as printed is settled. There
+// is no round-off line.
 
-import { splitGst } from '../shell/gst';
+import { lineBase, lineFigures, shareByValue } from '../shell/bill';
+import { round2 } from '../shell/gst';
 
 export interface TableBillLine {
   price: number;
@@ -57,45 +59,54 @@ export function isVatLine(line: Pick<TableBillLine, 'tax_regime'>): boolean {
   return line.tax_regime === 'vat';
 }
 
-export function computeTableBill(lines: readonly TableBillLine[], options: TableBillOptions): TableBill {
-  const amountOf = (line: TableBillLine) => line.price * line.quantity;
-  const gross = lines.reduce((sum, line) => sum + amountOf(line), 0);
-  const outsideGstGross = lines.reduce((sum, line) => sum + (isVatLine(line) ? amountOf(line) : 0), 0);
-  const discount = Math.min(Math.max(options.discount, 0), gross);
-  const shareOf = (amount: number) => (gross === 0 ? 0 : (amount / gross) * discount);
+/** A percentage of an amount, to the paisa. */
+const percentOf = (amount: number, rate: number): number => round2((amount * rate) / 100);
 
-  const figures = lines.map((line): TableBillLineFigures => {
-    const amount = amountOf(line);
-    const taxable = amount - shareOf(amount);
+/** A sum of paise, without the binary noise of adding them. */
+const sumOf = (values: readonly number[]): number => round2(values.reduce((sum, value) => sum + value, 0));
+
+export function computeTableBill(lines: readonly TableBillLine[], options: TableBillOptions): TableBill {
+  const amounts = lines.map((line) => round2(line.price * line.quantity));
+  const gross = sumOf(amounts);
+  const outsideGstGross = sumOf(amounts.filter((_, index) => isVatLine(lines[index])));
+  const discount = round2(Math.min(Math.max(options.discount, 0), gross));
+  const shares = shareByValue(amounts, discount);
+  const flags = { gstEnabled: options.gstEnabled, priceIncludesGst: false, isInterstate: options.isInterstate ?? false };
+
+  const figures = lines.map((line, index): TableBillLineFigures => {
+    // The line as the till bills it: its amount, less its share of the discount.
+    const priced = { unit_price: amounts[index], quantity: 1, discount: shares[index], gst_rate: line.gst_rate, cess_rate: 0 };
     if (isVatLine(line)) {
-      const vat = options.gstEnabled ? (taxable * line.gst_rate) / 100 : 0;
+      const taxable = lineBase(priced, flags);
+      const vat = options.gstEnabled ? percentOf(taxable, line.gst_rate) : 0;
       return { taxable, cgst: 0, sgst: 0, igst: 0, cess: 0, vat, total: vat };
     }
-    if (!options.gstEnabled) return { taxable, cgst: 0, sgst: 0, igst: 0, cess: 0, vat: 0, total: 0 };
-    const split = splitGst(taxable, line.gst_rate, 0, options.isInterstate ?? false);
+    const taxed = lineFigures(priced, flags);
     return {
-      taxable,
-      cgst: split.cgstAmount,
-      sgst: split.sgstAmount,
-      igst: split.igstAmount,
-      cess: split.cessAmount,
+      taxable: taxed.taxable_amount,
+      cgst: taxed.cgst_amount,
+      sgst: taxed.sgst_amount,
+      igst: taxed.igst_amount,
+      cess: taxed.cess_amount,
       vat: 0,
-      total: split.totalTax,
+      total: round2(taxed.line_total - taxed.taxable_amount),
     };
   });
 
-  const sum = (key: keyof TableBillLineFigures) => figures.reduce((total, line) => total + line[key], 0);
+  const sum = (key: keyof TableBillLineFigures) => sumOf(figures.map((line) => line[key]));
   const cgst = sum('cgst');
   const sgst = sum('sgst');
   const igst = sum('igst');
   const cess = sum('cess');
   const vat = sum('vat');
-  const taxable = gross - discount;
+  const taxable = round2(gross - discount);
 
-  const base = options.serviceChargeOutsideGst ? taxable : taxable - (outsideGstGross - shareOf(outsideGstGross));
-  const serviceCharge = options.serviceChargeRate > 0 ? Math.max(0, (base * options.serviceChargeRate) / 100) : 0;
-  const serviceChargeGst = options.gstEnabled && serviceCharge > 0 ? (serviceCharge * options.serviceChargeGstRate) / 100 : 0;
-  const tax = cgst + sgst + igst + cess + vat + serviceChargeGst;
+  // Without service charge on liquor, the VAT lines' discounted amounts are not charged.
+  const outsideGstTaxable = sumOf(figures.filter((_, index) => isVatLine(lines[index])).map((line) => line.taxable));
+  const base = options.serviceChargeOutsideGst ? taxable : round2(taxable - outsideGstTaxable);
+  const serviceCharge = options.serviceChargeRate > 0 ? Math.max(0, percentOf(base, options.serviceChargeRate)) : 0;
+  const serviceChargeGst = options.gstEnabled && serviceCharge > 0 ? percentOf(serviceCharge, options.serviceChargeGstRate) : 0;
+  const tax = sumOf([cgst, sgst, igst, cess, vat, serviceChargeGst]);
 
   return {
     gross,
@@ -110,7 +121,7 @@ export function computeTableBill(lines: readonly TableBillLine[], options: Table
     serviceCharge,
     serviceChargeGst,
     tax,
-    grand: taxable + serviceCharge + tax,
+    grand: sumOf([taxable, serviceCharge, tax]),
     lines: figures,
   };
 }

@@ -3,7 +3,7 @@
 
 import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
 import { useAppSettings } from '../accounts';
-import type { CartLineInput, DiscountType } from './bill';
+import type { CartLineInput, DiscountType } from '../shell/bill';
 import { cartFigures, type BillInputs, type CartFigures } from './billingRules';
 import { cartStateText, parseCartState, withItemAdded, withItemField, withoutItem, withQuantity } from './cartState';
 import type { CartCustomer } from './partyCustomer';

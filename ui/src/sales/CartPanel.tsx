@@ -20,7 +20,7 @@ import DeleteIcon from '@mui/icons-material/Delete';
 import RemoveIcon from '@mui/icons-material/Remove';
 import ShoppingCartIcon from '@mui/icons-material/ShoppingCart';
 import { useAppSettings } from '../accounts';
-import type { CartItem, DiscountType } from './bill';
+import type { CartItem, DiscountType } from '../shell/bill';
 import { canChargeCart, discountTyped } from './billingRules';
 import { useCart } from './CartContext';
 import { CustomerPicker } from './CustomerPicker';

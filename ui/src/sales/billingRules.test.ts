@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { billTotals, type CartItem } from './bill';
+import { billTotals, type CartItem } from '../shell/bill';
 import { placeOfSupply } from '../shell/documents/documentText';
 import {
   canAddProduct,

@@ -6,7 +6,15 @@
 import type { SettingsMap } from '../accounts';
 import { formatDateTime, toDate } from '../shell/format';
 import { isInterstateSupply, stateCodeFromGstin, stateOfSupply, type HsnSummaryRow } from '../shell/gst';
-import { billTotals, lineFigures, type BillTotals, type CartItem, type CartLineInput, type DiscountType, type TaxFlags } from './bill';
+import {
+  billTotals,
+  lineFigures,
+  type BillTotals,
+  type CartItem,
+  type CartLineInput,
+  type DiscountType,
+  type TaxFlags,
+} from '../shell/bill';
 import { savedLineCount } from './cartState';
 import {
   placeOfSupply,

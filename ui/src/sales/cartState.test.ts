@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { CartItem, CartLineInput } from './bill';
+import type { CartItem, CartLineInput } from '../shell/bill';
 import {
   cartStateText,
   parseCartState,

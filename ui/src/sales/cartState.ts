@@ -1,7 +1,7 @@
 // The cart's lines and its saved form: adding, changing and removing lines, and the
 // text a held bill keeps (lines, discount and note; never the customer or the tax flags).
 
-import type { CartItem, CartLineInput, DiscountType } from './bill';
+import type { CartItem, CartLineInput, DiscountType } from '../shell/bill';
 
 /** What a held bill keeps of a cart. */
 export interface SavedCart {

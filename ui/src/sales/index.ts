@@ -13,7 +13,7 @@ export { CartProvider, useCart, type CartContextValue } from './CartContext';
 export { RecordPaymentDialog, type RecordPaymentDialogProps } from './RecordPaymentDialog';
 export { SalesInvoice } from './SalesInvoice';
 export type { ReceiptData, SalesInvoiceData, SalesInvoiceLine } from './billingRules';
-export type { CartItem } from './bill';
+export type { CartItem } from '../shell/bill';
 export { customerIdForParty, findCustomerForParty } from './partyCustomer';
 export { receiptOfSale } from './historyRules';
 export { discountRefusal, FLAT_OVER_BILL, NEGATIVE_DISCOUNT } from './billingRules';

@@ -76,12 +76,12 @@ export function topVendors(purchases: readonly Pick<PurchaseListRow, 'supplier_n
   return [...sums.values()].sort((a, b) => b.total - a.total).slice(0, 10);
 }
 
-/** Money to the paisa, never a negative zero: sums of paise drift in binary (10.10 + 20.20 − 30.30). */
-const paise = (amount: number): number => round2(amount) + 0;
-
-/** Total sales less total purchases, to the paisa. */
+/**
+ * Total sales less total purchases, to the paisa by the one rule, which never answers a
+ * negative zero: sums of paise drift in binary (10.10 + 20.20 − 30.30).
+ */
 export function netDifference(totalSales: number, totalPurchases: number): number {
-  return paise(totalSales - totalPurchases);
+  return round2(totalSales - totalPurchases);
 }
 
 /** The sum of the purchases' totals. */

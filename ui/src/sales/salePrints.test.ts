@@ -7,7 +7,7 @@ import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import type { SettingsMap } from '../accounts';
 import { formatAmount } from '../shell/format';
 import type { HsnSummaryRow } from '../shell/gst';
-import { billTotals, type BillDiscount, type BillFlags, type CartItem } from './bill';
+import { billTotals, type BillDiscount, type BillFlags, type CartItem } from '../shell/bill';
 import { invoiceData, receiptData, salePayload, type BillSnapshot, type SalePayload } from './billingRules';
 import type { CartCustomer } from './partyCustomer';
 import { totalsLines, type SaleDetail } from '../shell/documents/documentText';
@@ -245,12 +245,13 @@ describe('a sale printed at the till and reprinted from the history', () => {
       block: ['Subtotal ₹15.00', 'CGST ₹0.38', 'SGST ₹0.38', 'Round Off +₹0.24', 'TOTAL ₹16.00'],
     },
     {
+      // 0.25 × 2376.02 is 594.00499… in binary: it prints, and is taxed, as 594.00.
       name: 'a weighed line on a half paisa, prices without GST: its total holds its tax',
       items: [line({ unit_price: 2376.02, quantity: 0.25, gst_rate: 5 })],
       flags: flags({ autoRoundOff: false }),
-      hsn: ['1905 2.50 2.50 0.00 594.01 14.85 14.85 0.00 0.00 29.70'],
-      block: ['Subtotal ₹594.01', 'CGST ₹14.85', 'SGST ₹14.85', 'TOTAL ₹623.71'],
-      lineTotals: ['623.71'],
+      hsn: ['1905 2.50 2.50 0.00 594.00 14.85 14.85 0.00 0.00 29.70'],
+      block: ['Subtotal ₹594.00', 'CGST ₹14.85', 'SGST ₹14.85', 'TOTAL ₹623.70'],
+      lineTotals: ['623.70'],
     },
     {
       name: 'MRP lines, a discount and rounding to the rupee',
@@ -272,7 +273,8 @@ describe('a sale printed at the till and reprinted from the history', () => {
       discount: { discountAmount: 10, discountType: 'percent' as const },
       flags: flags({ priceIncludesGst: true, autoRoundOff: false }),
       hsn: ['1905 9.00 9.00 0.00 34.25 3.08 3.08 0.00 0.00 6.16'],
-      block: ['Subtotal ₹34.25', 'CGST ₹3.08', 'SGST ₹3.08', 'Discount -₹3.43', 'Rounding difference +₹0.02', 'TOTAL ₹37.00'],
+      // 10 % of 34.25 is 3.42499… in binary and prints 3.42; 40.42 less it is 37.00.
+      block: ['Subtotal ₹34.25', 'CGST ₹3.08', 'SGST ₹3.08', 'Discount -₹3.42', 'Rounding difference +₹0.01', 'TOTAL ₹37.00'],
     },
     {
       name: 'a customer in Delhi from a shop in Karnataka: IGST, supplied to Delhi',

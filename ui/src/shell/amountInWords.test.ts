@@ -17,6 +17,10 @@ describe('amountInWords', () => {
     [1000.05, 'One Thousand Rupees and Five Paise Only'],
     [341, 'Three Hundred and Forty One Rupees Only'],
     [-0.75, 'Minus Seventy Five Paise Only'],
+    // The paise the figure prints: 1.115 and 0.015 are stored just below the half.
+    [1.115, 'One Rupees and Eleven Paise Only'],
+    [0.015, 'One Paise Only'],
+    [11.235, 'Eleven Rupees and Twenty Three Paise Only'],
     // Past the cases callers pass: a fraction that rounds to a whole rupee, and 1,000 crore and more.
     [9.999, 'Ten Rupees Only'],
     [0.001, 'Zero Rupees Only'],

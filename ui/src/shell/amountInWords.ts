@@ -2,6 +2,7 @@
 // bills: "Twelve Lakh Thirty Four Thousand Five Hundred and Sixty Seven Rupees and
 // Eighty Nine Paise Only".
 
+import { printedPaise } from './gst';
 const ONES = [
   '',
   'One',
@@ -51,14 +52,11 @@ function wholeNumber(n: number): string {
 export function amountInWords(amount: number): string {
   if (amount === 0 || !Number.isFinite(amount)) return 'Zero Rupees Only';
   const negative = amount < 0;
-  const value = Math.abs(amount);
-  let rupees = Math.floor(value);
-  // Paise are the fraction to the nearest hundredth, halves up; 100 of them make a rupee.
-  let paise = Math.round((value - rupees) * 100);
-  if (paise === 100) {
-    rupees += 1;
-    paise = 0;
-  }
+  // The amount in whole paise as the documents print it (11.235 is ₹11.23), so the words
+  // say what the figure says.
+  const whole = Math.abs(printedPaise(amount));
+  const rupees = Math.floor(whole / 100);
+  const paise = whole % 100;
   let words = rupees > 0 ? wholeNumber(rupees) + ' Rupees' : '';
   if (paise > 0) words += (words ? ' and ' : '') + belowThousand(paise) + ' Paise';
   // An amount below half a paisa has no words of its own.

@@ -4,6 +4,7 @@ import {
   gstStateNames,
   isInterstateSupply,
   printedDifference,
+  printedPaise,
   roundingDifferenceText,
   round2,
   splitGst,
@@ -12,19 +13,36 @@ import {
   validateGstin,
   type HsnLine,
 } from './gst';
+import moneyTies from '../../../tests/cases/money_ties.json';
+
+describe("paise of an amount: the documents' rule, on every case of the shared tie table", () => {
+  test.each(moneyTies.cases)('$amount is $paise paise', ({ amount, paise }) => {
+    expect(printedPaise(amount)).toBe(paise);
+    expect(round2(amount)).toBe(paise / 100);
+    // The amount rounded is the amount the documents print.
+    expect(round2(amount).toFixed(2)).toBe(amount.toFixed(2).replace(/^-(0\.00)$/, '$1'));
+  });
+});
 
 describe('round2', () => {
   test.each([
-    [1.005, 1], // 100.49999… in binary
-    [2.675, 2.68],
-    [0.125, 0.13],
-    [-0.125, -0.12], // halves go toward +infinity
+    [1.005, 1], // 1.00499… in binary
+    [2.675, 2.67], // 2.67499… in binary
+    [0.125, 0.13], // an exact tie: away from zero
+    [-0.125, -0.13],
     [12.345, 12.35],
-    [-12.345, -12.34], // -1234.5 exactly: up, toward zero
+    [-12.345, -12.35],
     [0, 0],
     [99.999, 100],
+    [10.7 + 0.54, 11.24], // binary noise of a sum of paise
   ])('round2(%s) = %s', (amount, expected) => {
     expect(round2(amount)).toBe(expected);
+  });
+
+  test('never a negative zero; what is not a number stays so', () => {
+    expect(Object.is(round2(-0.001), 0)).toBe(true);
+    expect(round2(Number.NaN)).toBeNaN();
+    expect(round2(1e16)).toBe(1e16);
   });
 });
 
@@ -43,7 +61,7 @@ describe('splitGst', () => {
     {
       name: '0.5 at 18 %: total from unrounded parts',
       args: [0.5, 18, 0, false] as const,
-      want: { cgstAmount: 0.05, sgstAmount: 0.05, totalTax: 0.09 },
+      want: { cgstAmount: 0.04, sgstAmount: 0.04, totalTax: 0.09 }, // each half is 0.04499… in binary
     },
     {
       name: '200 at 28 % with 12 % cess, interstate',

@@ -1,14 +1,26 @@
 // GST arithmetic shared by every screen, printout and report.
 //
-// The rounding rule of the whole page, stated once: an amount is rounded to
-// cents by `round2`: times 100 in double precision, to the nearest integer with
-// exact halves going up (toward +infinity), divided by 100. Taxes are rounded
-// per component and per line; totals of tax are rounded from the unrounded
-// components, so they can differ by a cent from the sum of rounded parts.
+// The rounding rule of money on the whole page, stated once, and the documents'
+// rule on both sides: an amount in whole paise is the exact value of the double
+// rounded to two decimals, an exact tie going away from zero (what `toFixed(2)`
+// prints). 11.235 is stored just below the half and is 11.23; 0.125 is an exact
+// tie and is 0.13, -0.125 is -0.13. `printedPaise` answers the paise,
+// `round2` the amount. Taxes are rounded per component and per line; totals of
+// tax are rounded from the unrounded components, so they can differ by a paisa
+// from the sum of rounded parts.
 
-/** Rounds an amount to cents (the one rounding rule; see above). */
+/** An amount in whole paise as the documents print it (the one rounding rule; see above). */
+export function printedPaise(amount: number): number {
+  // Beyond 10^15 a double holds no paise of its own; toFixed would write an exponent.
+  if (!Number.isFinite(amount) || Math.abs(amount) >= 1e15) return Math.round(amount * 100);
+  // The digits toFixed writes are the paise: no multiplication, so no binary noise.
+  const paise = Number(Math.abs(amount).toFixed(2).replace('.', ''));
+  return amount < 0 && paise !== 0 ? -paise : paise;
+}
+
+/** Rounds an amount to the paisa (the one rounding rule; see above). */
 export function round2(amount: number): number {
-  return Math.round(amount * 100) / 100;
+  return printedPaise(amount) / 100;
 }
 
 export interface GstSplit {
@@ -243,11 +255,6 @@ export function summariseByHsn(lines: readonly HsnLine[], interstate: boolean): 
     }),
     interstate,
   );
-}
-
-/** An amount as a document prints it (two decimals of its exact value), in whole paise. */
-export function printedPaise(amount: number): number {
-  return Math.round(Number(amount.toFixed(2)) * 100);
 }
 
 /**

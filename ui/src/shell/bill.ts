@@ -1,14 +1,17 @@
 // The arithmetic of a bill: what each line is taxed on, its tax parts and total,
 // and the bill's subtotal, tax totals, discount, round-off, grand total and
 // HSN-wise summary. The cart on screen, the sale sent to the back end, the
-// receipt and the tax invoice all take their figures from here, so they agree.
+// receipt and the tax invoice all take their figures from here, and so does a
+// settled table's bill (restaurant/tableBill.ts), so they agree.
 //
-// Sums stay unrounded until the end and are then rounded with `round2`; each
-// line's tax parts are rounded by `splitGst` before they are added up.
+// Every figure that is stored is whole paise, rounded by `round2` (the one rule,
+// the documents' own): a line's taxable amount before its tax is worked out, each
+// tax part by `splitGst`, the discount; the totals are sums of those pieces, so
+// the printed pieces add up to the printed total.
 
-import type { BillSums, LineFigures } from '../shell/documents/documentText';
-import { basePriceFromInclusive, round2, splitGst, summariseByHsn, type HsnSummaryRow } from '../shell/gst';
-import type { CartItem } from '../shell/documents/receipt';
+import type { BillSums, LineFigures } from './documents/documentText';
+import { basePriceFromInclusive, round2, splitGst, summariseByHsn, type HsnSummaryRow } from './gst';
+import type { CartItem } from './documents/receipt';
 
 // The cart line is the receipt's line too, so it lives with the receipt.
 export type { CartItem };
@@ -56,15 +59,18 @@ export function lineAmount(line: PricedLine): number {
   return line.unit_price * line.quantity - line.discount;
 }
 
-/** What the line is taxed on: its amount, or without the tax it holds when prices include GST. */
+/**
+ * What the line is taxed on, to the paisa: its amount, or without the tax it holds when
+ * prices include GST. A weighed line of 0.25 × 2376.02 is taxed on 594.00, as it prints.
+ */
 export function lineBase(line: PricedLine, flags: Pick<TaxFlags, 'priceIncludesGst'>): number {
   const amount = lineAmount(line);
-  return flags.priceIncludesGst ? basePriceFromInclusive(amount, line.gst_rate, line.cess_rate) : amount;
+  return flags.priceIncludesGst ? basePriceFromInclusive(amount, line.gst_rate, line.cess_rate) : round2(amount);
 }
 
 /**
- * The stored and printed figures of one line. With GST off the line carries no tax and
- * its total is its amount. Amounts are written in cents.
+ * The stored and printed figures of one line, in whole paise. With GST off the line
+ * carries no tax and its total is its amount.
  */
 export function lineFigures(line: PricedLine, flags: TaxFlags): LineFigures {
   if (!flags.gstEnabled) {
@@ -74,7 +80,7 @@ export function lineFigures(line: PricedLine, flags: TaxFlags): LineFigures {
   const base = lineBase(line, flags);
   const split = splitGst(base, line.gst_rate, line.cess_rate, flags.isInterstate);
   return {
-    taxable_amount: round2(base),
+    taxable_amount: base,
     cgst_amount: split.cgstAmount,
     sgst_amount: split.sgstAmount,
     igst_amount: split.igstAmount,
@@ -83,9 +89,28 @@ export function lineFigures(line: PricedLine, flags: TaxFlags): LineFigures {
   };
 }
 
-/** The discount in money: a percentage is taken of the subtotal (without tax). */
+/** The discount in money, to the paisa: a percentage is taken of the subtotal (without tax). */
 export function discountInMoney(subtotal: number, discount: BillDiscount): number {
-  return discount.discountType === 'percent' ? (subtotal * discount.discountAmount) / 100 : discount.discountAmount;
+  return round2(discount.discountType === 'percent' ? (subtotal * discount.discountAmount) / 100 : discount.discountAmount);
+}
+
+/**
+ * An amount shared among lines by their value, in whole paise that add up to it exactly:
+ * each line takes what the running share reaches at its end less what it reached before,
+ * so no paisa is lost or made and no line takes more than its own value (for an amount
+ * up to their sum). A settled table's bill discount is shared this way.
+ */
+export function shareByValue(values: readonly number[], amount: number): number[] {
+  const whole = values.reduce((sum, value) => sum + value, 0);
+  let running = 0;
+  let reached = 0;
+  return values.map((value) => {
+    running += value;
+    const upTo = whole === 0 ? 0 : round2((running / whole) * amount);
+    const share = round2(upTo - reached);
+    reached = upTo;
+    return share;
+  });
 }
 
 /** The grand total and the round-off of a total before rounding. */
@@ -107,7 +132,7 @@ export function billTotals(items: readonly CartItem[], discount: BillDiscount, f
   let igst = 0;
   let cess = 0;
   for (const line of items) {
-    const amount = lineAmount(line);
+    const amount = round2(lineAmount(line));
     itemCount += line.quantity;
     amounts += amount;
     if (!flags.gstEnabled) {
