@@ -23,6 +23,7 @@ import Typography from '@mui/material/Typography';
 import { useTheme } from '@mui/material/styles';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
+import { prefilledField } from '../shell/prefilled';
 import {
   canCreateTable,
   createTableData,
@@ -208,6 +209,7 @@ function NewTableDialog({
             type="number"
             value={form.capacity}
             onChange={(e) => onChange({ ...form, capacity: e.target.value })}
+            {...prefilledField}
           />
           <TextField label="Floor" value={form.floor} onChange={(e) => onChange({ ...form, floor: e.target.value })} />
           <button type="submit" hidden />
