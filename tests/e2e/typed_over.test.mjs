@@ -4,7 +4,7 @@
 // over is the quantity; a prefilled field clicked into (the till's Qty, a new product's
 // Low Stock Alert, the amount owed) is typed over as when it is reached by a key, and a
 // refused amount is named by no button; at 1024 × 600 the cart keeps the line just
-// scanned in view; a discount that cannot be given says why and keeps the bill from
+// scanned in view, and the hints of the code field and the Parties search are whole; a discount that cannot be given says why and keeps the bill from
 // being charged; closing New Purchase over typed lines asks first; a failed customer
 // search says so under its field; and every action of a Sales & Returns row is in view
 // at 1024 px with the side menu open.
@@ -417,47 +417,77 @@ test('Record payment: the amount clicked into and typed over is the payment; a r
 
 // ---- the cart keeps the line just scanned in view ---------------------------------------------
 
-test('at 1024 × 600 the line just scanned is in view, and more than one line fits', async () => {
-  try {
-    await page.setViewportSize({ width: 1024, height: 600 });
-    await emptyTill();
-    await page.getByRole('button', { name: 'Collapse navigation' }).waitFor(WAIT);
-    const box = page.getByTestId('cart-lines');
-    /** How many lines are wholly inside the cart's view, and whether the line of `key` is. */
-    const view = (key) =>
-      box.evaluate((lines, id) => {
-        const shown = lines.getBoundingClientRect();
-        const inside = (line) => {
+for (const [width, height] of [
+  [1024, 600],
+  [1366, 768],
+]) {
+  test(`at ${width} × ${height} the line just scanned is in view, and more than one line fits`, async () => {
+    try {
+      await page.setViewportSize({ width, height });
+      await emptyTill();
+      await page.getByRole('button', { name: 'Collapse navigation' }).waitFor(WAIT);
+      const box = page.getByTestId('cart-lines');
+      /** How many lines are wholly inside the cart's view, and whether the line of `key` is. */
+      const view = (key) =>
+        box.evaluate((lines, id) => {
+          const shown = lines.getBoundingClientRect();
+          const inside = (line) => {
+            const place = line.getBoundingClientRect();
+            return place.top >= shown.top - 1 && place.bottom <= shown.bottom + 1;
+          };
+          const all = [...lines.querySelectorAll('[data-testid="cart-line"]')];
+          return { whole: all.filter(inside).length, latest: inside(all.find((line) => line.dataset.productId === String(id))) };
+        }, ids[key]);
+      for (const n of [1, 2, 3, 4, 5]) {
+        await page.keyboard.type(`${PRODUCTS[`packet${n}`].barcode}\n`, { delay: 3 });
+        await lineQuantity(`packet${n}`).waitFor(WAIT);
+      }
+      await page.waitForFunction(() => document.querySelectorAll('[data-testid="cart-line"]').length === 5, null, WAIT);
+      const seen = await view('packet5');
+      assert.equal(seen.latest, true, 'the fifth line is in view');
+      assert.ok(seen.whole > 1, `more than one line in view (${seen.whole})`);
+
+      // One more of the first line, off the top by now: it comes back into view.
+      await page.keyboard.type(`${PRODUCTS.packet1.barcode}\n`, { delay: 3 });
+      await lineQuantity('packet1').getByText('2', { exact: true }).waitFor(WAIT);
+      await page.waitForFunction(
+        (id) => {
+          const lines = document.querySelector('[data-testid="cart-lines"]');
+          const line = lines.querySelector(`[data-product-id="${id}"]`);
+          const shown = lines.getBoundingClientRect();
           const place = line.getBoundingClientRect();
           return place.top >= shown.top - 1 && place.bottom <= shown.bottom + 1;
-        };
-        const all = [...lines.querySelectorAll('[data-testid="cart-line"]')];
-        return { whole: all.filter(inside).length, latest: inside(all.find((line) => line.dataset.productId === String(id))) };
-      }, ids[key]);
-    for (const n of [1, 2, 3, 4, 5]) {
-      await page.keyboard.type(`${PRODUCTS[`packet${n}`].barcode}\n`, { delay: 3 });
-      await lineQuantity(`packet${n}`).waitFor(WAIT);
+        },
+        ids.packet1,
+        WAIT,
+      );
+      await page.getByRole('button', { name: 'Clear', exact: true }).click();
+    } finally {
+      await page.setViewportSize({ width: 1366, height: 768 });
     }
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid="cart-line"]').length === 5, null, WAIT);
-    const seen = await view('packet5');
-    assert.equal(seen.latest, true, 'the fifth line is in view');
-    assert.ok(seen.whole > 1, `more than one line in view (${seen.whole})`);
+  });
+}
 
-    // One more of the first line, off the top by now: it comes back into view.
-    await page.keyboard.type(`${PRODUCTS.packet1.barcode}\n`, { delay: 3 });
-    await lineQuantity('packet1').getByText('2', { exact: true }).waitFor(WAIT);
-    await page.waitForFunction(
-      (id) => {
-        const lines = document.querySelector('[data-testid="cart-lines"]');
-        const line = lines.querySelector(`[data-product-id="${id}"]`);
-        const shown = lines.getBoundingClientRect();
-        const place = line.getBoundingClientRect();
-        return place.top >= shown.top - 1 && place.bottom <= shown.bottom + 1;
-      },
-      ids.packet1,
-      WAIT,
-    );
-    await page.getByRole('button', { name: 'Clear', exact: true }).click();
+test('at 1024 px the hints of the code field and of the Parties search are shown whole', async () => {
+  /** The placeholder's width in its own face, and the room the field gives its text. */
+  const hintFits = (field) =>
+    field.evaluate((input) => {
+      const style = getComputedStyle(input, '::placeholder');
+      const pen = document.createElement('canvas').getContext('2d');
+      pen.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+      const own = getComputedStyle(input);
+      const room = input.clientWidth - parseFloat(own.paddingLeft) - parseFloat(own.paddingRight);
+      return { hint: input.placeholder, fits: pen.measureText(input.placeholder).width <= room };
+    });
+  try {
+    await page.setViewportSize({ width: 1024, height: 600 });
+    await openBilling();
+    await page.getByRole('button', { name: 'Collapse navigation' }).waitFor(WAIT);
+    assert.deepEqual(await hintFits(page.getByLabel('Item Code / Barcode')), { hint: 'Type code and press Enter', fits: true });
+    await go('#/parties');
+    const search = page.getByPlaceholder('Search by name, phone, or GSTIN...');
+    await search.waitFor(WAIT);
+    assert.deepEqual(await hintFits(search), { hint: 'Search by name, phone, or GSTIN...', fits: true });
   } finally {
     await page.setViewportSize({ width: 1366, height: 768 });
   }
