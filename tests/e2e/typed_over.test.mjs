@@ -3,8 +3,9 @@
 // sent; a held bill's label typed over is the label; a purchase line's quantity typed
 // over is the quantity; a prefilled field clicked into (the till's Qty, a new product's
 // Low Stock Alert, the amount owed) is typed over as when it is reached by a key, and a
-// refused amount is named by no button; at 1024 × 600 the cart keeps the line just
-// scanned in view, and the hints of the code field and the Parties search are whole; a discount that cannot be given says why and keeps the bill from
+// refused amount is named by no button; at 1024 × 600 and 1366 × 768 the cart keeps the
+// line just scanned in view; at 1024 px the hints of the code field and the Parties
+// search are whole; a discount that cannot be given says why and keeps the bill from
 // being charged; closing New Purchase over typed lines asks first; a failed customer
 // search says so under its field; and every action of a Sales & Returns row is in view
 // at 1024 px with the side menu open.
