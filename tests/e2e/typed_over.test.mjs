@@ -439,6 +439,17 @@ for (const [width, height] of [
           const all = [...lines.querySelectorAll('[data-testid="cart-line"]')];
           return { whole: all.filter(inside).length, latest: inside(all.find((line) => line.dataset.productId === String(id))) };
         }, ids[key]);
+      // Each line the cart marks, in the order it marks them.
+      await page.evaluate(() => {
+        window.__marked = [];
+        if (window.__marking) return;
+        window.__marking = true;
+        const animate = Element.prototype.animate;
+        Element.prototype.animate = function (...how) {
+          if (this.dataset?.testid === 'cart-line') window.__marked.push(Number(this.dataset.productId));
+          return animate.apply(this, how);
+        };
+      });
       for (const n of [1, 2, 3, 4, 5]) {
         await page.keyboard.type(`${PRODUCTS[`packet${n}`].barcode}\n`, { delay: 3 });
         await lineQuantity(`packet${n}`).waitFor(WAIT);
@@ -447,10 +458,13 @@ for (const [width, height] of [
       const seen = await view('packet5');
       assert.equal(seen.latest, true, 'the fifth line is in view');
       assert.ok(seen.whole > 1, `more than one line in view (${seen.whole})`);
+      const packets = [1, 2, 3, 4, 5].map((n) => ids[`packet${n}`]);
+      assert.deepEqual(await page.evaluate(() => window.__marked), packets, 'each line marked as it is scanned');
 
       // One more of the first line, off the top by now: it comes back into view.
       await page.keyboard.type(`${PRODUCTS.packet1.barcode}\n`, { delay: 3 });
       await lineQuantity('packet1').getByText('2', { exact: true }).waitFor(WAIT);
+      assert.deepEqual(await page.evaluate(() => window.__marked), [...packets, ids.packet1], 'the line changed is marked');
       await page.waitForFunction(
         (id) => {
           const lines = document.querySelector('[data-testid="cart-lines"]');
