@@ -5,6 +5,7 @@
 // only the rows in view of both tabs and reaches every row's last button at 1024 px.
 import { after, before, beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import { WAIT, eventually, openShop } from './catalogue_harness.mjs';
 import { chooseByKeys } from './harness.mjs';
 
@@ -205,4 +206,53 @@ test('the Returns chip adds up every return of the range, beyond the 500 listed'
   await page.getByTestId('chip-returns').waitFor(WAIT);
   await eventually(async () => (await page.getByTestId('chip-returns').textContent()) === `Returns: ₹${total}`, `the range's ${total}`);
   assert.equal(await page.getByRole('tab', { name: /^Sales Returns \(/ }).textContent(), 'Sales Returns (500)');
+});
+
+test('a ledger of 5,000 entries: End once shows its last entry, Home once its first, and the box is reached by keys', async () => {
+  const user = shop.sql('SELECT id FROM users LIMIT 1')[0].id;
+  // Party 000011's week of sales, a few minutes apart, among the month it already has.
+  shop.sql(
+    `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) ` +
+      `INSERT INTO sales (invoice_number, customer_id, user_id, subtotal, total, payment_method, created_at) ` +
+      `SELECT printf('BUSY-%05d', i), 11, ${user}, 100, 100, 'cash', datetime('now', printf('-%d minutes', i * 2 + 5)) FROM n`,
+  );
+  const own = shop.sql(
+    `SELECT invoice_number AS ref FROM sales WHERE customer_id = 11 ` +
+      `AND created_at >= datetime(date('now', 'localtime', '-30 days'), 'utc') ORDER BY created_at, id`,
+  );
+  assert.ok(own.length >= 5000, `the party's entries in the range (${own.length})`);
+  await shop.goto('/reports');
+  await page.getByRole('tab', { name: 'Party Ledger' }).click();
+  await chooseByKeys(page, page.getByRole('combobox', { name: 'Select Party' }), 'Party 000011', 'Party 000011 (customer)');
+  const box = page.getByRole('region', { name: 'Ledger entries' });
+  await box.getByText(own[0].ref, { exact: true }).waitFor(WAIT);
+
+  /** Whether the row of `ref` is drawn and wholly inside the box's view. */
+  const inView = (ref) =>
+    box.evaluate((scroller, wanted) => {
+      const row = [...scroller.querySelectorAll('[data-testid="ledger-row"]')].find(
+        (r) => r.querySelectorAll('td')[2]?.textContent === wanted,
+      );
+      if (!row) return false;
+      const shown = scroller.getBoundingClientRect();
+      const place = row.getBoundingClientRect();
+      return place.top >= shown.top - 1 && place.bottom <= shown.bottom + 1;
+    }, ref);
+
+  // The box takes the focus from the keyboard, and one End reaches the last entry however
+  // few pages are fetched yet; one Home the opening row and the first entry.
+  await box.focus();
+  await page.keyboard.press('End');
+  await eventually(() => inView(own[own.length - 1].ref), `the last entry ${own[own.length - 1].ref} in view after one End`, 15000);
+  await page.keyboard.press('Home');
+  await eventually(() => inView(own[0].ref), `the first entry ${own[0].ref} in view after one Home`, 15000);
+  assert.equal(await box.getByText('Opening Balance', { exact: true }).isVisible(), true);
+
+  // Nothing serious for a reader of the ledger: the scrolling box included.
+  await page.addScriptTag({ path: createRequire(import.meta.url).resolve('axe-core/axe.min.js') });
+  const serious = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] });
+    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${v.id} on ${v.nodes[0].target}`);
+  });
+  assert.deepEqual(serious, []);
 });

@@ -1,7 +1,11 @@
 // What the cashier types is what is booked, through the page: a payment typed over the
 // amount owed in "Record payment" is the payment stored, and a tenth of a paisa is never
 // sent; a held bill's label typed over is the label; a purchase line's quantity typed
-// over is the quantity; a discount that cannot be given says why and keeps the bill from
+// over is the quantity; a prefilled field clicked into (the till's Qty, a new product's
+// Low Stock Alert, the amount owed) is typed over as when it is reached by a key, and a
+// refused amount is named by no button; at 1024 × 600 and 1366 × 768 the cart keeps the
+// line just scanned in view; at 1024 px the hints of the code field and the Parties
+// search are whole; a discount that cannot be given says why and keeps the bill from
 // being charged; closing New Purchase over typed lines asks first; a failed customer
 // search says so under its field; and every action of a Sales & Returns row is in view
 // at 1024 px with the side menu open.
@@ -15,6 +19,14 @@ const ADMIN = { username: 'priya', full_name: 'Priya Menon', password: 'menon-pa
 const PRODUCTS = {
   thali: { item_code: 'TH1', name: 'Veg Thali', price: 138.6, gst_rate: 0, stock_quantity: 0, track_inventory: false },
   oil: { item_code: 'OIL1', name: 'Groundnut Oil 1L', price: 165, gst_rate: 0, stock_quantity: 40, cost_price: 150 },
+  dal: { item_code: 'DAL1', name: 'Toor Dal 1kg', price: 95, gst_rate: 0, stock_quantity: 500 },
+  // Five packets a scanner reads one after another.
+  ...Object.fromEntries(
+    [1, 2, 3, 4, 5].map((n) => [
+      `packet${n}`,
+      { item_code: `PK${n}`, barcode: `890400000100${n}`, name: `Packet ${n}`, price: 10 * n, gst_rate: 0, stock_quantity: 99 },
+    ]),
+  ),
 };
 
 let server;
@@ -292,6 +304,208 @@ test('New Purchase: a quantity typed over is the quantity; closing over typed li
   assert.equal(await dialog.getByTestId('bill-line').getByLabel('Qty').inputValue(), '1');
   await page.keyboard.press('Escape');
   await dialog.waitFor({ state: 'detached', ...WAIT });
+});
+
+// ---- a click into a prefilled field selects it as a key does --------------------------------
+
+/** The till emptied, the focus in the code field. */
+async function emptyTill() {
+  await openBilling();
+  const clear = page.getByRole('button', { name: 'Clear', exact: true });
+  if (await clear.isVisible()) await clear.click();
+  await page.getByTestId('cart-lines').getByText('Cart is empty.', { exact: false }).waitFor(WAIT);
+}
+const lineQuantity = (key) => page.locator(`[data-testid="cart-line"][data-product-id="${ids[key]}"] [data-testid="line-quantity"]`);
+
+test("the till's Qty clicked into and typed over is the quantity sold", async () => {
+  await emptyTill();
+  const code = page.getByLabel('Item Code / Barcode');
+  const qty = page.getByLabel('Qty', { exact: true });
+  await code.and(page.locator(':focus')).waitFor(WAIT);
+
+  // The code and Enter put the focus in Qty, "1" selected; a click into it keeps it so.
+  await page.keyboard.type('DAL1');
+  await page.getByTestId('code-selection').getByText('Toor Dal 1kg', { exact: false }).waitFor(WAIT);
+  await page.keyboard.press('Enter');
+  await qty.and(page.locator(':focus')).waitFor(WAIT);
+  await qty.click();
+  await page.keyboard.type('3');
+  assert.equal(await qty.inputValue(), '3');
+  await page.keyboard.press('Enter');
+  await lineQuantity('dal').getByText('3', { exact: true }).waitFor(WAIT);
+
+  // Clicked into from the code field, Qty takes the focus with "1" selected too.
+  await code.and(page.locator(':focus')).waitFor(WAIT);
+  await page.keyboard.type('DAL1');
+  await page.getByTestId('code-selection').getByText('Toor Dal 1kg', { exact: false }).waitFor(WAIT);
+  await qty.click();
+  await page.keyboard.type('2');
+  assert.equal(await qty.inputValue(), '2');
+  await page.keyboard.press('Enter');
+  await lineQuantity('dal').getByText('5', { exact: true }).waitFor(WAIT);
+
+  // Sold, the stored line holds the units typed: 3 and then 2.
+  await page.getByRole('button', { name: /^Charge / }).click();
+  await page.getByRole('button', { name: 'Complete Sale' }).click();
+  await page.getByRole('button', { name: 'New Sale' }).waitFor(WAIT);
+  assert.deepEqual(rows(`SELECT quantity FROM sale_items WHERE product_id = ${ids.dal}`), [{ quantity: 5 }]);
+  await page.getByRole('button', { name: 'New Sale' }).click();
+});
+
+test('Add Product: a default clicked into and typed over is the value stored', async () => {
+  await go('#/products');
+  await page.getByRole('button', { name: 'Add Product' }).click();
+  const add = page.getByRole('dialog');
+  await add.getByRole('heading', { name: 'Add Product' }).waitFor(WAIT);
+  await add.getByLabel('Item Code').fill('GH1');
+  await add.getByLabel('Product Name').fill('Ghee 500ml');
+  await add.getByRole('textbox', { name: 'Price', exact: true }).fill('320');
+  const lowStock = add.getByLabel('Low Stock Alert');
+  await lowStock.click();
+  await page.keyboard.type('5');
+  assert.equal(await lowStock.inputValue(), '5');
+  await page.keyboard.press('Enter');
+  await add.waitFor({ state: 'detached', ...WAIT });
+  assert.deepEqual(rows("SELECT low_stock_threshold FROM products WHERE item_code = 'GH1'"), [{ low_stock_threshold: 5 }]);
+});
+
+test('Record payment: the amount clicked into and typed over is the payment; a refused amount is named by no button', async () => {
+  // T2 had three thalis, ₹415.80, and was closed on credit.
+  const tableId = await call('tables_create', { data: { name: 'T2', capacity: 2 } });
+  const items = [
+    { product_id: ids.thali, name: 'Veg Thali', code: 'TH1', price: 138.6, quantity: 3, gst_rate: 0, tax_regime: 'gst', is_bar: false },
+  ];
+  const orderId = await call('table_orders_save', { tableId, userId, items });
+  const credit = await sale('thali', 3, { tableId, received: 0, status: 'pending' });
+  await call('table_orders_close', { orderId, status: 'closed', saleId: credit.id, reason: null });
+  const paid = () => rows(`SELECT amount FROM sale_payments WHERE sale_id = ${credit.id} ORDER BY id`).map((r) => r.amount);
+
+  await go('#/orders');
+  const row = page.getByTestId('order-row').filter({ has: page.getByRole('cell', { name: 'T2', exact: true }) });
+  await row.getByRole('button', { name: 'Record a payment against this bill' }).click();
+  const pay = page.getByRole('dialog');
+  const amount = pay.getByLabel('Amount received');
+  await amount.and(page.locator(':focus')).waitFor(WAIT);
+
+  // A click into the field it already focused keeps the amount owed selected.
+  await amount.click();
+  assert.deepEqual(await focusedField(), { value: '415.80', whole: true });
+  await page.keyboard.type('200');
+  await page.keyboard.press('Enter');
+  await pay.getByTestId('payment-position').getByText('₹200.00').waitFor(WAIT);
+  assert.deepEqual(paid(), [200]);
+
+  // Left for the dialog's title and clicked into again: the new amount owed is selected.
+  await page.waitForFunction(() => document.activeElement?.value === '215.80', null, WAIT);
+  await pay.getByRole('heading').first().click();
+  await amount.click();
+  assert.deepEqual(await focusedField(), { value: '215.80', whole: true });
+
+  // A tenth of a paisa: the disabled button names no amount it would not take.
+  await page.keyboard.type('50.555');
+  await pay.getByText('An amount is in whole paise: at most two digits after the point.').waitFor(WAIT);
+  const take = pay.getByRole('button', { name: /^Take / });
+  assert.equal(await take.isDisabled(), true);
+  assert.equal(await text(take), 'Take payment');
+  await amount.fill('50.55');
+  assert.equal(await text(take), 'Take ₹50.55 (Enter)');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.activeElement?.value === '165.25', null, WAIT);
+  assert.deepEqual(paid(), [200, 50.55]);
+  await page.keyboard.press('Escape');
+  await pay.waitFor({ state: 'detached', ...WAIT });
+});
+
+// ---- the cart keeps the line just scanned in view ---------------------------------------------
+
+for (const [width, height] of [
+  [1024, 600],
+  [1366, 768],
+]) {
+  test(`at ${width} × ${height} the line just scanned is in view, and more than one line fits`, async () => {
+    try {
+      await page.setViewportSize({ width, height });
+      await emptyTill();
+      await page.getByRole('button', { name: 'Collapse navigation' }).waitFor(WAIT);
+      const box = page.getByTestId('cart-lines');
+      /** How many lines are wholly inside the cart's view, and whether the line of `key` is. */
+      const view = (key) =>
+        box.evaluate((lines, id) => {
+          const shown = lines.getBoundingClientRect();
+          const inside = (line) => {
+            const place = line.getBoundingClientRect();
+            return place.top >= shown.top - 1 && place.bottom <= shown.bottom + 1;
+          };
+          const all = [...lines.querySelectorAll('[data-testid="cart-line"]')];
+          return { whole: all.filter(inside).length, latest: inside(all.find((line) => line.dataset.productId === String(id))) };
+        }, ids[key]);
+      // Each line the cart marks, in the order it marks them.
+      await page.evaluate(() => {
+        window.__marked = [];
+        if (window.__marking) return;
+        window.__marking = true;
+        const animate = Element.prototype.animate;
+        Element.prototype.animate = function (...how) {
+          if (this.dataset?.testid === 'cart-line') window.__marked.push(Number(this.dataset.productId));
+          return animate.apply(this, how);
+        };
+      });
+      for (const n of [1, 2, 3, 4, 5]) {
+        await page.keyboard.type(`${PRODUCTS[`packet${n}`].barcode}\n`, { delay: 3 });
+        await lineQuantity(`packet${n}`).waitFor(WAIT);
+      }
+      await page.waitForFunction(() => document.querySelectorAll('[data-testid="cart-line"]').length === 5, null, WAIT);
+      const seen = await view('packet5');
+      assert.equal(seen.latest, true, 'the fifth line is in view');
+      assert.ok(seen.whole > 1, `more than one line in view (${seen.whole})`);
+      const packets = [1, 2, 3, 4, 5].map((n) => ids[`packet${n}`]);
+      assert.deepEqual(await page.evaluate(() => window.__marked), packets, 'each line marked as it is scanned');
+
+      // One more of the first line, off the top by now: it comes back into view.
+      await page.keyboard.type(`${PRODUCTS.packet1.barcode}\n`, { delay: 3 });
+      await lineQuantity('packet1').getByText('2', { exact: true }).waitFor(WAIT);
+      assert.deepEqual(await page.evaluate(() => window.__marked), [...packets, ids.packet1], 'the line changed is marked');
+      await page.waitForFunction(
+        (id) => {
+          const lines = document.querySelector('[data-testid="cart-lines"]');
+          const line = lines.querySelector(`[data-product-id="${id}"]`);
+          const shown = lines.getBoundingClientRect();
+          const place = line.getBoundingClientRect();
+          return place.top >= shown.top - 1 && place.bottom <= shown.bottom + 1;
+        },
+        ids.packet1,
+        WAIT,
+      );
+      await page.getByRole('button', { name: 'Clear', exact: true }).click();
+    } finally {
+      await page.setViewportSize({ width: 1366, height: 768 });
+    }
+  });
+}
+
+test('at 1024 px the hints of the code field and of the Parties search are shown whole', async () => {
+  /** The placeholder's width in its own face, and the room the field gives its text. */
+  const hintFits = (field) =>
+    field.evaluate((input) => {
+      const style = getComputedStyle(input, '::placeholder');
+      const pen = document.createElement('canvas').getContext('2d');
+      pen.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+      const own = getComputedStyle(input);
+      const room = input.clientWidth - parseFloat(own.paddingLeft) - parseFloat(own.paddingRight);
+      return { hint: input.placeholder, fits: pen.measureText(input.placeholder).width <= room };
+    });
+  try {
+    await page.setViewportSize({ width: 1024, height: 600 });
+    await openBilling();
+    await page.getByRole('button', { name: 'Collapse navigation' }).waitFor(WAIT);
+    assert.deepEqual(await hintFits(page.getByLabel('Item Code / Barcode')), { hint: 'Type code and press Enter', fits: true });
+    await go('#/parties');
+    const search = page.getByPlaceholder('Search by name, phone, or GSTIN...');
+    await search.waitFor(WAIT);
+    assert.deepEqual(await hintFits(search), { hint: 'Search by name, phone, or GSTIN...', fits: true });
+  } finally {
+    await page.setViewportSize({ width: 1366, height: 768 });
+  }
 });
 
 // ---- Sales & Returns at 1024 px ------------------------------------------------------------

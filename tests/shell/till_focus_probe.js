@@ -209,6 +209,26 @@ if (step === 'setup') {
   return JSON.stringify({ steps: WALK.length, barcodes: { rice: '8905000000014', soap: '8905000000038' } });
 }
 
+// The quantity clicked into: the item code and Return (X keys) put the focus in "Qty" with
+// its "1" selected; an X click into the field must keep it selected, so the "3" typed next
+// is the quantity.
+const qtyField = () => [...document.querySelectorAll('input')].find((input) => input.closest('.MuiFormControl-root')?.querySelector('label')?.textContent === 'Qty');
+if (step === 'qty-prep') {
+  await cartOf([]);
+  return JSON.stringify({ code: 'WK02' });
+}
+if (step === 'qty-shown') {
+  if (!(await waitFor(() => document.activeElement === qtyField() && q('[data-testid="code-selection"]').textContent.includes('Walk oil'), 30000))) {
+    return JSON.stringify({ error: 'the code and Return did not put the focus in Qty' });
+  }
+  const r = qtyField().getBoundingClientRect();
+  return JSON.stringify({ middle: { x: r.left + r.width / 2, y: r.top + r.height / 2 } });
+}
+if (step === 'qty-check') {
+  const added = await cartIs({ oil: 3 });
+  return JSON.stringify({ added: Boolean(added), cart: cartNow() });
+}
+
 const [kind, number] = step.split('-');
 const walk = WALK[Number(number)];
 if (kind === 'prep') {

@@ -7,8 +7,10 @@
 # readies it (the control focused, or the dialog open), the X server's own key events
 # press the control or put the dialog away, and, once its work shows, a barcode typed as
 # X key events 3 ms apart with Return must add one unit of its product and nothing else,
-# with no dialog left open. Last, a UPI sale and then a sale by Return alone in the
-# payment dialog, which must be booked as UPI too. Installs nothing.
+# with no dialog left open. Then a UPI sale and then a sale by Return alone in the
+# payment dialog, which must be booked as UPI too. Last, an item code and Return put the
+# focus in "Qty"; a click of the X pointer into it and a typed 3 must add 3 units, not 13.
+# Installs nothing.
 set -uo pipefail
 name=till_focus
 program="${1:-}"
@@ -28,6 +30,7 @@ start_display
 count="$(grep -c '^  { arrange:\|^  {$' "$here/till_focus_probe.js")"
 steps="setup"
 for ((i = 0; i < count; i++)); do steps+=",prep-$i,@pressed-$i,settle-$i,@scanned-$i,check-$i"; done
+steps+=",qty-prep,@qty-typed,qty-shown,@qty-clicked,qty-check"
 start_program "$program" "$here/till_focus_probe.js" "$steps"
 main_shown() { [ -n "$(window_id '^Ostrivel$')" ]; }
 wait_until 60 main_shown || abort "no window titled Ostrivel appeared"
@@ -55,5 +58,20 @@ for ((i = 0; i < count; i++)); do
     json_check "$reply" "j['landed'] and j['dialogs'] == 0"
 done
 check "the sale after a UPI sale, by Return alone, is booked as UPI" json_check "$reply" "j['methods'][:2] == ['upi', 'upi']"
+
+wait_probe qty-prep 60
+xdotool type --delay 20 "$(json_get "$reply" "j['code']")"
+xdotool key Return
+go_ahead qty-typed
+wait_probe qty-shown 60
+json_check "$reply" "'error' not in j" || abort "$(json_get "$reply" "j['error']")"
+read -r x y <<<"$(json_get "$reply" "'%d %d' % (j['middle']['x'], j['middle']['y'])")"
+read -r wx wy _ _ <<<"$(geometry "$win")"
+xdotool mousemove --sync $((wx + x)) $((wy + y)) click 1
+xdotool type --delay 20 3
+xdotool key Return
+go_ahead qty-clicked
+wait_probe qty-check 60
+check "a click into Qty after the code and Return, then 3, adds 3 units ($reply)" json_check "$reply" "j['added']"
 check "the program is still running" program_running
 finish

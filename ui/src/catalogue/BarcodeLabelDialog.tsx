@@ -14,6 +14,7 @@ import Typography from '@mui/material/Typography';
 import PrintIcon from '@mui/icons-material/Print';
 import { useAppSettings } from '../accounts';
 import { formatMoney } from '../shell/format';
+import { prefilledField } from '../shell/prefilled';
 import { printInPopup } from '../shell/print';
 import {
   LABEL_POPUP,
@@ -118,6 +119,7 @@ export function BarcodeLabelDialog({ open, onClose, product }: BarcodeLabelDialo
             <Box sx={{ display: 'flex', gap: 2, alignItems: 'center', flexWrap: 'wrap' }}>
               <TextField
                 label="Copies"
+                {...prefilledField}
                 type="number"
                 size="small"
                 sx={{ width: 100 }}
@@ -128,6 +130,7 @@ export function BarcodeLabelDialog({ open, onClose, product }: BarcodeLabelDialo
               />
               <TextField
                 label="Width (mm)"
+                {...prefilledField}
                 type="number"
                 size="small"
                 sx={{ width: 110 }}
@@ -136,6 +139,7 @@ export function BarcodeLabelDialog({ open, onClose, product }: BarcodeLabelDialo
               />
               <TextField
                 label="Height (mm)"
+                {...prefilledField}
                 type="number"
                 size="small"
                 sx={{ width: 110 }}

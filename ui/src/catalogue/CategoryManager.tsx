@@ -20,6 +20,7 @@ import AddIcon from '@mui/icons-material/Add';
 import DeleteIcon from '@mui/icons-material/Delete';
 import EditIcon from '@mui/icons-material/Edit';
 import { ConfirmDialog } from '../shell/ConfirmDialog';
+import { prefilledField } from '../shell/prefilled';
 import { alertError } from './alerts';
 import {
   CATEGORY_COLOURS,
@@ -243,6 +244,7 @@ export function CategoryManager({ heading, countWord, emptyText, deleteMessage, 
               type="number"
               value={form.sort_order}
               onChange={(e) => setForm((f) => ({ ...f, sort_order: e.target.value }))}
+              {...(editing ? {} : prefilledField)}
             />
           </DialogContent>
           <DialogActions>

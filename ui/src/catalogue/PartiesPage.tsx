@@ -26,6 +26,7 @@ import Typography from '@mui/material/Typography';
 import ArrowBackIcon from '@mui/icons-material/ArrowBack';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
+import { prefilledField } from '../shell/prefilled';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
@@ -144,7 +145,7 @@ function PartyDialog({ open, party, onClose, onSaved }: PartyDialogProps) {
               <TextField label="Shipping Address" fullWidth multiline rows={2} {...field('shipping_address')} />
             </Grid>
             <Grid size={6}>
-              <TextField label="Opening Balance" type="number" fullWidth {...field('opening_balance')} />
+              <TextField label="Opening Balance" type="number" fullWidth {...field('opening_balance')} {...(party ? {} : prefilledField)} />
             </Grid>
             <Grid size={6}>
               <TextField label="Notes" fullWidth {...field('notes')} />

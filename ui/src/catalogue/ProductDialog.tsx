@@ -19,6 +19,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
+import { prefilledField } from '../shell/prefilled';
 import { alertError } from './alerts';
 import { decimalOr } from './numbers';
 import {
@@ -80,9 +81,11 @@ export function ProductDialog({ open, product, onClose, onSaved }: ProductDialog
 
   const controls = restaurantControls(restaurant, settings.bar_enabled === 'true', form);
   const set = <K extends keyof ProductForm>(key: K, value: ProductForm[K]) => setForm((f) => ({ ...f, [key]: value }));
+  // A new product's fields hold their defaults for typing over; an edited product's hold its own text.
   const text = (key: keyof ProductForm) => ({
     value: form[key] as string,
     onChange: (e: { target: { value: string } }) => set(key, e.target.value as never),
+    ...(editingId === null ? prefilledField : {}),
   });
 
   const save = async (event?: FormEvent) => {

@@ -16,6 +16,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
+import { prefilledField } from '../shell/prefilled';
 import { formatAmount } from '../shell/format';
 import { SearchField } from '../shell/SearchField';
 import { nameCellSx } from '../shell/theme';
@@ -138,6 +139,7 @@ export function ServiceDialog({ open, service, onClose, onSaved }: ServiceDialog
                 fullWidth
                 helperText="e.g. 5, 12, 18, 28"
                 value={form.gst_rate}
+                {...(service ? {} : prefilledField)}
                 onChange={(e) => set('gst_rate', e.target.value)}
               />
             </Grid>

@@ -1,6 +1,7 @@
 // What the printed purchase bill shows: its sizes on A4 and A5, the state line, the
 // item cells and the totals with the amount in words.
 import { amountInWords } from '../shell/amountInWords';
+import { rateText } from '../shell/documents/documentText';
 import { formatMoney, formatQuantity } from '../shell/format';
 import { gstStateNames, roundingDifferenceText } from '../shell/gst';
 import type { PaperSize } from '../shell/print';
@@ -38,7 +39,7 @@ export function invoiceItemCells(items: readonly PurchaseBillItem[]): string[][]
     formatQuantity(item.quantity),
     item.unit || 'Nos',
     item.unit_price.toFixed(2),
-    `${item.gst_rate}%`,
+    rateText(item.gst_rate),
     item.tax_amount.toFixed(2),
     item.line_total.toFixed(2),
   ]);

@@ -2,6 +2,7 @@
 // order view offers, the order dialog's starting fields and what it sends, and the
 // printed purchase order.
 import { printDocument } from '../shell/print';
+import { rateText } from '../shell/documents/documentText';
 import { emptyLine, lineFromStored, lineRecord, lineTotals, sentLines, type DraftLine } from './lineRules';
 import { capitalised, stampLocalDate } from './purchaseRules';
 import type { CreatePurchaseOrder, PurchaseOrder } from '../shell/records';
@@ -139,7 +140,7 @@ export function orderLineCells(order: PurchaseOrder): string[][] {
     line.hsn_code || '—',
     formatQuantity(line.quantity),
     line.unit_price.toFixed(2),
-    `${line.gst_rate}%`,
+    rateText(line.gst_rate),
     line.gst_amount.toFixed(2),
     line.line_total.toFixed(2),
   ]);

@@ -24,6 +24,7 @@ import { useTheme } from '@mui/material/styles';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
+import { prefilledField } from '../shell/prefilled';
 import { ReadFailure } from '../shell/ReadFailure';
 import { RefusalNote } from '../shell/widgets';
 import {
@@ -214,6 +215,7 @@ function NewTableDialog({
             type="number"
             value={form.capacity}
             onChange={(e) => onChange({ ...form, capacity: e.target.value })}
+            {...prefilledField}
           />
           <TextField label="Floor" value={form.floor} onChange={(e) => onChange({ ...form, floor: e.target.value })} />
           <button type="submit" hidden />

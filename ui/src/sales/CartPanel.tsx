@@ -4,7 +4,7 @@
 // the focus back to the code field once it has done its work, so the next scan lands
 // there rather than pressing the button again.
 
-import { memo, useCallback, useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useRef, useState, type KeyboardEvent, type RefObject } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Chip from '@mui/material/Chip';
@@ -15,6 +15,7 @@ import TextField from '@mui/material/TextField';
 import ToggleButton from '@mui/material/ToggleButton';
 import ToggleButtonGroup from '@mui/material/ToggleButtonGroup';
 import Typography from '@mui/material/Typography';
+import { useTheme } from '@mui/material/styles';
 import AddIcon from '@mui/icons-material/Add';
 import DeleteIcon from '@mui/icons-material/Delete';
 import RemoveIcon from '@mui/icons-material/Remove';
@@ -23,6 +24,7 @@ import { useAppSettings } from '../accounts';
 import type { CartItem, DiscountType } from '../shell/bill';
 import { canChargeCart, discountTyped } from './billingRules';
 import { useCart } from './CartContext';
+import { lineJustChanged } from './cartState';
 import { CustomerPicker } from './CustomerPicker';
 import { money, plain, totalsLines } from '../shell/documents/documentText';
 import { clampLineButton, nextLineButton, type LineButton } from './tillKeys';
@@ -127,25 +129,26 @@ const CartLine = memo(function CartLine({ item, index, tabbable, onFocusButton, 
     onFocus: () => onFocusButton({ line: index, button }),
   });
   return (
-    <Paper variant="outlined" sx={{ p: 1 }} data-testid="cart-line" data-product-id={item.product_id}>
-      <Box sx={{ display: 'flex', justifyContent: 'space-between', gap: 1 }}>
-        <Box sx={{ minWidth: 0 }}>
-          <Typography variant="body2" noWrap sx={{ fontWeight: 600 }}>
-            {item.product_name}
-          </Typography>
-          <Typography variant="caption" color="text.secondary" component="div">
-            <Box component="span" sx={{ typography: 'mono' }}>
-              {item.item_code}
-            </Box>
-            {gstEnabled && item.hsn_code && ` HSN:${item.hsn_code}`}
-            {gstEnabled && ` GST:${plain(item.gst_rate)}%`}
-          </Typography>
-        </Box>
-        <Typography variant="body2" sx={{ typography: 'mono', fontWeight: 600 }} data-testid="line-amount">
+    // Two short rows, so that a small screen still shows a few lines of the bill.
+    <Paper variant="outlined" sx={{ px: 1, py: 0.5, flexShrink: 0 }} data-testid="cart-line" data-product-id={item.product_id}>
+      <Box sx={{ display: 'flex', alignItems: 'baseline', gap: 1 }}>
+        <Typography variant="body2" noWrap sx={{ fontWeight: 600, flex: '0 1 auto', minWidth: 0 }}>
+          {item.product_name}
+        </Typography>
+        {/* The codes give way to the name when the line is narrow. */}
+        <Typography variant="caption" color="text.secondary" noWrap sx={{ flex: '0 1000 auto', minWidth: 0 }}>
+          <Box component="span" sx={{ typography: 'mono' }}>
+            {item.item_code}
+          </Box>
+          {gstEnabled && item.hsn_code && ` HSN:${item.hsn_code}`}
+          {gstEnabled && ` GST:${plain(item.gst_rate)}%`}
+        </Typography>
+        <Box sx={{ flexGrow: 1 }} />
+        <Typography variant="body2" sx={{ typography: 'mono', fontWeight: 600, flexShrink: 0 }} data-testid="line-amount">
           {money(item.unit_price * item.quantity, sym)}
         </Typography>
       </Box>
-      <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5 }}>
+      <Box sx={{ display: 'flex', alignItems: 'center', gap: 0.5, '& .MuiIconButton-root': { p: 0.25 } }}>
         <IconButton size="small" aria-label="One less" {...stop(0)} onClick={() => onQuantity(item.product_id, item.quantity - 1)}>
           <RemoveIcon fontSize="small" />
         </IconButton>
@@ -167,7 +170,30 @@ const CartLine = memo(function CartLine({ item, index, tabbable, onFocusButton, 
   );
 });
 
+/**
+ * The line a scan, One more or a quantity just added or changed is scrolled into the
+ * lines' view and marked for a moment, so the cashier sees what the bill now holds
+ * however long it is.
+ */
+function useLineJustChangedInView(linesRef: RefObject<HTMLDivElement | null>, items: readonly CartItem[], mark: string) {
+  const before = useRef(items);
+  useEffect(() => {
+    const changed = lineJustChanged(before.current, items);
+    before.current = items;
+    const box = linesRef.current;
+    const line = changed === null ? null : box?.querySelector<HTMLElement>(`[data-testid="cart-line"][data-product-id="${changed}"]`);
+    if (!box || !line) return;
+    // Only the lines scroll: the rest of the screen, the code field above all, stays put.
+    const shown = box.getBoundingClientRect();
+    const place = line.getBoundingClientRect();
+    if (place.bottom > shown.bottom) box.scrollTop += place.bottom - shown.bottom;
+    else if (place.top < shown.top) box.scrollTop -= shown.top - place.top;
+    line.animate?.([{ backgroundColor: mark }, { backgroundColor: 'transparent' }], { duration: 1200, easing: 'ease-out' });
+  }, [items, linesRef, mark]);
+}
+
 export function CartPanel({ onHold, onCharge }: CartPanelProps) {
+  const theme = useTheme();
   const { settings, gstEnabled } = useAppSettings();
   const cart = useCart();
   const sym = settings.currency_symbol ?? '';
@@ -183,6 +209,7 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
     return line?.querySelector<HTMLElement>(`[data-line-button="${place.button}"]`);
   };
   const backToCode = useBackToCode();
+  useLineJustChangedInView(linesRef, items, theme.palette.action.selected);
   const { updateItemQuantity, removeItem, clearCart } = cart;
   // The line's own button keeps the cart's Tab stop, so Shift+Tab from the discount finds it again.
   const onQuantity = useCallback(
@@ -210,7 +237,7 @@ export function CartPanel({ onHold, onCharge }: CartPanelProps) {
   };
 
   return (
-    <Box sx={{ display: 'flex', flexDirection: 'column', height: '100%', p: 1.5, gap: 1.5 }} data-testid="cart-panel">
+    <Box sx={{ display: 'flex', flexDirection: 'column', height: '100%', p: 1.5, gap: 1 }} data-testid="cart-panel">
       <Box sx={{ display: 'flex', alignItems: 'center', gap: 1 }}>
         <ShoppingCartIcon color="primary" />
         <Typography variant="h6" sx={{ fontWeight: 600 }} data-testid="cart-title">

@@ -14,6 +14,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
 import { formatAmount } from '../shell/format';
+import { prefilledField, selectPrefilled } from '../shell/prefilled';
 import {
   enteredCodeOutcome,
   exactCodeMatch,
@@ -87,7 +88,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
     // After the render that shows the selection.
     setTimeout(() => {
       qtyRef.current?.focus();
-      qtyRef.current?.select();
+      selectPrefilled(qtyRef.current);
     }, 0);
   };
 
@@ -293,7 +294,9 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
           placeholder="Type code and press Enter"
           size="small"
           fullWidth
-          sx={{ '& input': { typography: 'mono' } }}
+          // Codes are typed in the monospaced face; the hint is in the page's own, so that
+          // it fits the field at 1024 px beside the quantity.
+          sx={{ '& input': { typography: 'mono' }, '& input::placeholder': { fontFamily: (theme) => theme.typography.fontFamily } }}
           value={code}
           inputRef={codeRef}
           onChange={(event) => edit(event.target.value)}
@@ -359,6 +362,7 @@ export const CodeEntry = memo(function CodeEntry({ onAddProduct, ref }: CodeEntr
         size="small"
         value={qty}
         inputRef={qtyRef}
+        {...prefilledField}
         onChange={(event) => {
           setQty(event.target.value);
           setQtyError('');

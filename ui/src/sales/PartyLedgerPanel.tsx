@@ -85,7 +85,7 @@ export function PartyLedgerPanel({ party, from, to, symbol }: { party: Party; fr
         </Box>
       </Box>
       <ListError text={list.error ?? summaryError} />
-      <VirtualTableContainer rows={rows} maxHeight="calc(100vh - 420px)" testId="ledger-scroll">
+      <VirtualTableContainer rows={rows} maxHeight="calc(100vh - 420px)" testId="ledger-scroll" label="Ledger entries">
         <Table size="small" stickyHeader>
           <HeadRow head={head} />
           <TableBody>

@@ -33,6 +33,7 @@ import {
   NO_AMOUNT,
   owedText,
   referenceToSend,
+  takeButtonText,
   type PaymentSummary,
 } from './paymentRules';
 
@@ -249,7 +250,7 @@ export function RecordPaymentDialog({ open, saleId, tableName, onClose, onRecord
         </Button>
         {summary && owed > 0 && (
           <Button variant="contained" onClick={() => void take()} disabled={busy || entered <= 0 || problem !== ''}>
-            {busy ? <CircularProgress size={20} color="inherit" /> : `Take ${prefix}${formatAmount(entered)} (Enter)`}
+            {busy ? <CircularProgress size={20} color="inherit" /> : takeButtonText(amount, prefix)}
           </Button>
         )}
       </DialogActions>

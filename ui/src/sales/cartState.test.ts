@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { CartItem, CartLineInput } from '../shell/bill';
 import {
   cartStateText,
+  lineJustChanged,
   parseCartState,
   savedLineCount,
   withItemAdded,
@@ -47,6 +48,19 @@ describe('cart lines', () => {
     expect(withoutItem(items, 1).map((i) => i.product_id)).toEqual([2]);
     expect(withItemField(items, 2, 'discount', 5).map((i) => i.discount)).toEqual([0, 5]);
     expect(withItemField(items, 1, 'notes', 'gift wrap')[0].notes).toBe('gift wrap');
+  });
+
+  const two = withItemAdded(withItemAdded([], product(1)), product(2));
+  test.each([
+    ['a new line', two, withItemAdded(two, product(3)), 3],
+    ['one more of an earlier line', two, withItemAdded(two, product(1)), 1],
+    ['a quantity set', two, withQuantity(two, 2, 5), 2],
+    ['a line removed', two, withoutItem(two, 2), null],
+    ['a note only', two, withItemField(two, 1, 'notes', 'gift wrap'), null],
+    ['a held bill resumed', [], two, 2],
+    ['nothing changed', two, two, null],
+  ])('the line just changed after %s', (_, before, after, changed) => {
+    expect(lineJustChanged(before, after)).toBe(changed);
   });
 });
 

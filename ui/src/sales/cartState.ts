@@ -49,6 +49,18 @@ export function withItemField<K extends 'discount' | 'notes'>(
   return items.map((item) => (item.product_id === productId ? { ...item, [field]: value } : item));
 }
 
+/**
+ * The product of the line a change added or changed the quantity of: the one the cart
+ * keeps in view. A removal, or no change to any line's quantity, names none; a change to
+ * several (a held bill resumed) names the last of them.
+ */
+export function lineJustChanged(before: readonly CartItem[], after: readonly CartItem[]): number | null {
+  const quantities = new Map(before.map((item) => [item.product_id, item.quantity]));
+  let changed: number | null = null;
+  for (const item of after) if (quantities.get(item.product_id) !== item.quantity) changed = item.product_id;
+  return changed;
+}
+
 export function withoutItem(items: readonly CartItem[], productId: number): CartItem[] {
   return items.filter((item) => item.product_id !== productId);
 }

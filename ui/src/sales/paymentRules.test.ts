@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { amountHelp, amountProblem, amountTyped, methodLabel, owedText, referenceToSend, SUB_PAISA } from './paymentRules';
+import { amountHelp, amountProblem, amountTyped, methodLabel, owedText, referenceToSend, SUB_PAISA, takeButtonText } from './paymentRules';
 
 describe('amountTyped', () => {
   test.each([
@@ -46,6 +46,20 @@ describe('amountHelp', () => {
     ['abc', 300, ''],
   ])('"%s" against %s owed: "%s"', (text, due, help) => {
     expect(amountHelp(text, due, '₹')).toBe(help);
+  });
+});
+
+describe('takeButtonText', () => {
+  test.each([
+    ['207.90', 'Take ₹207.90 (Enter)'],
+    ['50.5', 'Take ₹50.50 (Enter)'],
+    ['50.555', 'Take payment'],
+    ['207.9050', 'Take payment'],
+    ['', 'Take payment'],
+    ['0', 'Take payment'],
+    ['abc', 'Take payment'],
+  ])('"%s": "%s"', (text, label) => {
+    expect(takeButtonText(text, '₹')).toBe(label);
   });
 });
 

@@ -27,6 +27,16 @@ export function amountProblem(text: string): string {
   return Math.abs(paise - Math.round(paise)) > 1e-6 ? SUB_PAISA : '';
 }
 
+/**
+ * The text of the button that takes the payment: the amount it takes, and no amount while
+ * the field holds none that would be taken (the button is then disabled).
+ */
+export function takeButtonText(text: string, prefix: string): string {
+  const amount = amountTyped(text);
+  if (amount <= 0 || amountProblem(text) !== '') return 'Take payment';
+  return `Take ${prefix}${formatAmount(amount)} (Enter)`;
+}
+
 /** What the amount field starts with: the amount owed, or nothing when nothing is owed. */
 export function owedText(due: number): string {
   return due > 0 ? formatAmount(due) : '';

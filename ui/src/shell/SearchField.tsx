@@ -40,7 +40,9 @@ export function SearchField({ label, value, onChange, placeholder = 'Search...',
       value={text}
       placeholder={placeholder}
       autoFocus={autoFocus}
-      sx={{ minWidth: 250 }}
+      // Wide enough for the whole placeholder beside the search mark and the clear button:
+      // about half an em a character in the page's face.
+      sx={{ minWidth: `max(250px, calc(${placeholder.length / 2}em + 76px))` }}
       onChange={(event) => {
         setText(event.target.value);
         // Lists filtered in the page follow each keystroke; those that call the back end wait.

@@ -1,7 +1,7 @@
 // Long lists (a catalogue may hold 100,000 products) draw only the rows in view: the
 // table scrolls inside its own box and two spacer rows stand in for the rest.
 
-import { useRef, type ReactNode, type RefObject } from 'react';
+import { useLayoutEffect, useRef, type KeyboardEvent, type ReactNode, type RefObject } from 'react';
 import { useVirtualizer, type VirtualItem } from '@tanstack/react-virtual';
 import TableContainer from '@mui/material/TableContainer';
 import TableRow from '@mui/material/TableRow';
@@ -15,7 +15,13 @@ export interface VirtualRows {
   after: number;
   /** Hand to each drawn row's `ref` so rows of other heights are measured. */
   measure: (element: Element | null) => void;
+  /** Home and End on the box: to the first or the last row, however many are not yet drawn or fetched. */
+  onEdgeKey: (event: KeyboardEvent<HTMLElement>) => void;
+  /** The person scrolls on their own: Home or End stops holding the box at its edge. */
+  release: () => void;
 }
+
+type Edge = 'first' | 'last';
 
 export function useVirtualRows(count: number, rowHeight: number, overscan = 12): VirtualRows {
   const scrollRef = useRef<HTMLDivElement | null>(null);
@@ -29,7 +35,32 @@ export function useVirtualRows(count: number, rowHeight: number, overscan = 12):
   const total = virtualizer.getTotalSize();
   const before = items.length > 0 ? items[0].start : 0;
   const after = items.length > 0 ? total - items[items.length - 1].end : 0;
-  return { scrollRef, items, before, after, measure: virtualizer.measureElement };
+
+  // The rows drawn at an edge are measured and their pages fetched only once they are
+  // there, which moves the other edge again: the box is held at the edge Home or End
+  // asked for, render after render, until the person scrolls on their own.
+  const heldAt = useRef<Edge | null>(null);
+  const holdAtEdge = () => {
+    const box = scrollRef.current;
+    if (!box || heldAt.current === null) return;
+    const top = heldAt.current === 'first' ? 0 : box.scrollHeight - box.clientHeight;
+    if (box.scrollTop !== top) box.scrollTop = top;
+  };
+  useLayoutEffect(holdAtEdge);
+  const onEdgeKey = (event: KeyboardEvent<HTMLElement>) => {
+    const edge: Edge | null = event.key === 'Home' ? 'first' : event.key === 'End' ? 'last' : null;
+    if (edge === null || event.target !== scrollRef.current) {
+      heldAt.current = null;
+      return;
+    }
+    event.preventDefault();
+    heldAt.current = edge;
+    holdAtEdge();
+  };
+  const release = () => {
+    heldAt.current = null;
+  };
+  return { scrollRef, items, before, after, measure: virtualizer.measureElement, onEdgeKey, release };
 }
 
 /** The table's scrolling box: as tall as the screen allows, at least a few rows. */
@@ -56,7 +87,10 @@ export function VirtualTableContainer({
       variant="outlined"
       ref={rows.scrollRef}
       data-testid={testId}
-      {...(label ? { tabIndex: 0, role: 'region', 'aria-label': label } : {})}
+      {...(label ? { tabIndex: 0, role: 'region', 'aria-label': label, onKeyDown: rows.onEdgeKey } : {})}
+      onWheel={rows.release}
+      onPointerDown={rows.release}
+      onTouchStart={rows.release}
       sx={{ maxHeight, minHeight: 240, overflow: 'auto' }}
     >
       {children}

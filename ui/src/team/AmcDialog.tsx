@@ -15,6 +15,7 @@ import Switch from '@mui/material/Switch';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { api } from '../shell/api';
+import { prefilledField } from '../shell/prefilled';
 import { SearchPicker, partyMatches } from '../shell/SearchPicker';
 import { rejectionText } from '../shell/errors';
 import {
@@ -184,6 +185,7 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
                 <Grid size={{ xs: 12, md: 4 }}>
                   <TextField
                     label="Escalation Rate"
+                    {...(amc ? {} : prefilledField)}
                     type="number"
                     fullWidth
                     value={shownNumber(rateText, escalation.rate)}
@@ -201,6 +203,7 @@ export function AmcDialog({ open, amc, onClose, onSaved, currencySymbol }: AmcDi
                 <Grid size={{ xs: 12, md: 4 }}>
                   <TextField
                     label="Contract Duration"
+                    {...(amc ? {} : prefilledField)}
                     type="number"
                     fullWidth
                     value={shownNumber(yearsText, escalation.years)}

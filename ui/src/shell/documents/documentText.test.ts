@@ -22,12 +22,26 @@ describe('figures on the printed forms', () => {
     [5, '2.5%'],
     [0, '0.0%'],
     [28, '14.0%'],
+    [0.25, '0.125%'],
+    [3, '1.5%'],
+    [0.1, '0.05%'],
+    [1.5, '0.75%'],
   ])('half of %s%% is %s', (rate, text) => {
     expect(halfRateText(rate)).toBe(text);
   });
 
   test('quantities and rates in their shortest form', () => {
     expect([plain(3), plain(2.5), rateText(18), rateText(0.25)]).toEqual(['3', '2.5', '18%', '0.25%']);
+  });
+
+  test.each([
+    [0.125, '0.125%'],
+    [0.0625, '0.0625%'],
+    [0.1 + 0.2, '0.3%'],
+    [12, '12%'],
+    [-0, '0%'],
+  ])('a rate of %s is printed as %s, never rounded', (rate, text) => {
+    expect(rateText(rate)).toBe(text);
   });
 
   test.each([

@@ -65,9 +65,20 @@ export function plain(value: number): string {
   return formatQuantity(value);
 }
 
-/** A rate followed by "%": "18%". */
+/** A rate as a number with as many decimals as it has: 18, 2.5, 0.125. */
+function rateNumber(rate: number): string {
+  if (!Number.isFinite(rate)) return String(rate);
+  // Only the binary noise of a worked-out figure (0.1 + 0.2) is left off.
+  const text = String(Number(rate.toFixed(10)));
+  return text === '-0' ? '0' : text;
+}
+
+/**
+ * A rate followed by "%", with as many decimals as it has: "18%", "2.5%", "0.125%". A tax
+ * document states the rate charged, so a rate is never rounded for print.
+ */
 export function rateText(rate: number): string {
-  return plain(rate) + '%';
+  return rateNumber(rate) + '%';
 }
 
 /** A receipt line's rate: "18%", or "VAT 10%" for a line taxed by VAT instead of GST. */
@@ -75,9 +86,13 @@ export function lineRateText(line: { gst_rate: number; tax_regime?: string | nul
   return (line.tax_regime === 'vat' ? 'VAT ' : '') + rateText(line.gst_rate);
 }
 
-/** Half a GST rate with one decimal: 18 gives "9.0%", 5 gives "2.5%". */
+/**
+ * Half a GST rate, the CGST or SGST rate of the tax invoice, with at least one decimal and
+ * every decimal it has: 18 gives "9.0%", 5 gives "2.5%", 0.25 gives "0.125%".
+ */
 export function halfRateText(rate: number): string {
-  return (rate / 2).toFixed(1) + '%';
+  const half = rateNumber(rate / 2);
+  return (/^-?\d+$/.test(half) ? half + '.0' : half) + '%';
 }
 
 /** "+0.40" for a positive round-off, "-0.40" for a negative one, with the symbol when given. */
