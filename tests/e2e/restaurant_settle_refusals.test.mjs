@@ -141,3 +141,19 @@ test('a failed read of the tables is said in the order dialog, and Try again rea
   await orderDialog(page).getByRole('button', { name: 'Cancel' }).click();
   await orderDialog(page).waitFor({ state: 'detached', ...WAIT });
 });
+
+test('a failed read of the floor is said on the tables page, never an empty floor, and Try again reads it', async () => {
+  await page.route('**/invoke/tables_get_all', (route) => route.fulfill({ status: 503, contentType: 'text/plain', body: 'busy' }));
+  try {
+    await page.goto(new URL('#/tables', server.url).href);
+    const failure = page.getByTestId('tables-read-failure');
+    await failure.waitFor(WAIT);
+    assert.match(await textOf(failure), /Request failed: 503/);
+    assert.equal(await page.getByTestId('table-card').count(), 0);
+  } finally {
+    await page.unroute('**/invoke/tables_get_all');
+  }
+  await page.getByTestId('tables-read-failure').getByRole('button', { name: 'Try again' }).click();
+  await page.getByTestId('table-card').filter({ hasText: 'T1' }).waitFor(WAIT);
+  assert.equal(await page.getByTestId('tables-read-failure').count(), 0);
+});
