@@ -51,8 +51,8 @@ describe('useSetupWizard', () => {
     act(() => view.result.current.next());
     expect(view.result.current.step).toBe(2);
     act(() => view.result.current.set('gstRegistered', true));
-    act(() => view.result.current.enterGstin('27aabcu9603r1zm'));
-    expect(view.result.current.form).toMatchObject({ gstin: '27AABCU9603R1ZM', stateCode: '27', gstinError: '' });
+    act(() => view.result.current.enterGstin('27aabcu9603r1zn'));
+    expect(view.result.current.form).toMatchObject({ gstin: '27AABCU9603R1ZN', stateCode: '27', gstinError: '' });
     expect(view.result.current.registered).toBe(true);
     act(() => view.result.current.chooseUnregistered());
     expect(view.result.current.form).toMatchObject({ gstRegistered: false, gstin: '', stateCode: '', stateName: '' });
@@ -90,7 +90,7 @@ describe('useSetupWizard', () => {
     expect(view.result.current.step).toBe(3);
     expect(view.result.current.busy).toBe(false);
     await act(() => view.result.current.start());
-    expect(calls.setup.provision.mock.calls.map((call) => (call as unknown[])[1])).toEqual([
+    expect(vi.mocked(calls.setup.provision).mock.calls.map(([, admin]) => admin)).toEqual([
       { username: '', full_name: '', password: '' },
       null,
     ]);
