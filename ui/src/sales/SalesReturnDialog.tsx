@@ -11,9 +11,7 @@ import Dialog from '@mui/material/Dialog';
 import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
-import Divider from '@mui/material/Divider';
 import MenuItem from '@mui/material/MenuItem';
-import Paper from '@mui/material/Paper';
 import Step from '@mui/material/Step';
 import StepLabel from '@mui/material/StepLabel';
 import Stepper from '@mui/material/Stepper';
@@ -24,28 +22,16 @@ import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import Typography from '@mui/material/Typography';
 import SearchIcon from '@mui/icons-material/Search';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
 import { enterAdvances, screenStart } from '../shell/focus';
-import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import { prefilledField } from '../shell/prefilled';
 import { nameCellSx } from '../shell/theme';
 import { shownDay } from './historyRules';
-import {
-  lineRefund,
-  lineServiceCharge,
-  refundFigures,
-  reviewExtraColumns,
-  roundOffLabel,
-  settlementFigures,
-  shownDiscount,
-  returnQtyEntry,
-  returnSteps,
-  salesReturnReasons,
-  type SalesReturnCompletion,
-} from './salesReturnRules';
+import { returnQtyEntry, returnSteps, salesReturnReasons, type SalesReturnCompletion } from './salesReturnRules';
+import { ReturnReview } from './ReturnReview';
 import { useSalesReturn } from './useSalesReturn';
 
 export interface SalesReturnDialogProps {
@@ -69,7 +55,6 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
   // Each step starts with the focus in its first field (the review, on its main button,
   // once the refund is in).
   const reviewReady = preview !== null;
-  const extra = preview ? reviewExtraColumns(preview.items) : null;
   useEffect(() => {
     if (!open) return;
     const frame = requestAnimationFrame(() => {
@@ -83,8 +68,6 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     flow.reset();
     onClose();
   };
-
-  const money = (amount: number) => formatMoney(amount, symbol);
 
   // Enter in a field goes on to the next step, or processes the return from the review.
   // The search step has its own Enter (search), and a sale is chosen by its button.
@@ -287,87 +270,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
           </Box>
         )}
 
-        {step === 3 && sale && (
-          <Box>
-            <Paper variant="outlined" sx={{ p: 2, mb: 2 }}>
-              <Typography variant="subtitle1" sx={{ fontWeight: 600, mb: 1 }}>
-                Return Summary
-              </Typography>
-              <Typography>
-                Against Invoice: <b>{sale.invoice_number}</b>
-              </Typography>
-              <Typography>Customer: {sale.customer_name || 'Walk-in'}</Typography>
-              <Typography>Reason: {reason}</Typography>
-              {notes && <Typography>Notes: {notes}</Typography>}
-            </Paper>
-            {!preview && busy && (
-              <Box sx={{ display: 'flex', justifyContent: 'center', my: 2 }}>
-                <CircularProgress size={28} />
-              </Box>
-            )}
-            {preview && extra && (
-              <>
-                <Table size="small" data-testid="return-review">
-                  <TableHead>
-                    <TableRow>
-                      <TableCell>Item</TableCell>
-                      <TableCell>HSN</TableCell>
-                      <TableCell align="right">Return Qty</TableCell>
-                      <TableCell align="right">Rate ({symbol})</TableCell>
-                      <TableCell align="right">Disc ({symbol})</TableCell>
-                      <TableCell align="right">Taxable ({symbol})</TableCell>
-                      <TableCell align="right">GST ({symbol})</TableCell>
-                      {extra.serviceCharge && <TableCell align="right">Service ({symbol})</TableCell>}
-                      {extra.roundOff && (
-                        <TableCell align="right">
-                          {roundOffLabel(preview.sale_rounded)} ({symbol})
-                        </TableCell>
-                      )}
-                      <TableCell align="right">Total ({symbol})</TableCell>
-                    </TableRow>
-                  </TableHead>
-                  <TableBody>
-                    {preview.items.map((item) => (
-                      <TableRow key={item.sale_item_id}>
-                        <TableCell sx={nameCellSx}>{item.product_name}</TableCell>
-                        <TableCell>{item.hsn_code || '-'}</TableCell>
-                        <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
-                        <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>
-                        <TableCell align="right">{formatAmount(shownDiscount(item.discount))}</TableCell>
-                        <TableCell align="right">{formatAmount(item.line_total)}</TableCell>
-                        <TableCell align="right">{formatAmount(item.tax_amount)}</TableCell>
-                        {extra.serviceCharge && <TableCell align="right">{formatAmount(lineServiceCharge(item))}</TableCell>}
-                        {extra.roundOff && <TableCell align="right">{formatAmount(item.round_off)}</TableCell>}
-                        <TableCell align="right" sx={{ fontWeight: 700 }}>
-                          {formatAmount(lineRefund(item))}
-                        </TableCell>
-                      </TableRow>
-                    ))}
-                  </TableBody>
-                </Table>
-                <Divider sx={{ my: 2 }} />
-                <Box sx={{ textAlign: 'right' }} data-testid="return-figures">
-                  {refundFigures(preview, Boolean(sale.is_interstate)).map(({ label, amount }) => (
-                    <Typography key={label}>
-                      {label}: {money(amount)}
-                    </Typography>
-                  ))}
-                  {settlementFigures(preview.total, preview.adjusted).map(({ label, amount }) => (
-                    <Typography
-                      key={label}
-                      variant="h5"
-                      color="error"
-                      sx={{ fontWeight: 700 }}
-                      data-testid={label === 'Refund' || label === 'Refunded' ? 'return-refund' : undefined}
-                    >
-                      {label}: {money(amount)}
-                    </Typography>
-                  ))}
-                </Box>
-              </>
-            )}
-          </Box>
-        )}
+        {step === 3 && sale && <ReturnReview sale={sale} reason={reason} notes={notes} preview={preview} busy={busy} symbol={symbol} />}
       </DialogContent>
       <DialogActions>
         <Button onClick={close}>Cancel</Button>
