@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { capturePrintsIn, commandValue, nextPrinted, openSignedIn, shopDbFile, shopRows, startShop, textOf } from './harness.mjs';
+import { callsOf, capturePrintsIn, commandValue, nextPrinted, openSignedIn, shopDbFile, shopRows, startShop, textOf } from './harness.mjs';
 
 const WAIT = { timeout: 15000 };
 const ADMIN = { username: 'kiran', full_name: 'Kiran Patil', password: 'kirana-pass-1' };
@@ -161,11 +161,18 @@ test('a bill for a customer in another state: cart, stored sale, receipt with it
   assert.equal(await text(page.getByTestId('cart-title')), 'Cart (6)');
 
   // The customer is a party from Maharashtra; the shop is in Karnataka.
+  // A search sent for the first letter would go out before the one for the whole name,
+  // so once the matches of the name are drawn every search the picker sent is known.
   const search = page.getByLabel('Customer search');
+  const searches = callsOf(page, 'parties_get_all');
   await search.fill('R');
-  await page.waitForTimeout(300);
-  assert.equal(await page.getByTestId('customer-suggestions').count(), 0, 'one letter sends no search');
   await search.fill('Rao');
+  await page.getByTestId('customer-suggestions').getByText(PARTY.name).waitFor(WAIT);
+  assert.deepEqual(
+    searches.map((args) => args.search),
+    ['Rao'],
+    'one letter sends no search',
+  );
   await page.getByTestId('customer-suggestions').getByText(PARTY.name).click();
   await page.getByTestId('chosen-customer').getByText(`GSTIN: ${PARTY.gstin}`).waitFor(WAIT);
   await page.getByTestId('igst-chip').waitFor(WAIT);

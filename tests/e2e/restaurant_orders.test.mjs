@@ -6,7 +6,17 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { commandValue, keepScreenshot, nextPrinted, openSignedIn, shopDbFile, shopRows, startShop, textOf } from './harness.mjs';
+import {
+  commandValue,
+  invokeFromPage,
+  keepScreenshot,
+  nextPrinted,
+  openSignedIn,
+  shopDbFile,
+  shopRows,
+  startShop,
+  textOf,
+} from './harness.mjs';
 import { chooseTable as chooseTableOn, orderDialog } from './restaurant_steps.mjs';
 
 const WAIT = { timeout: 15000 };
@@ -62,6 +72,46 @@ async function assertFocused(locator) {
 }
 
 const chooseTable = (name) => chooseTableOn(page, name);
+
+/**
+ * The page's timers from `watch()` on: `settled()` waits until every timer set before it
+ * was called has run or been cleared (a later one, such as a timer that sets itself
+ * again, is not waited for); `stop()` gives the page its own timers back.
+ */
+const timers = {
+  watch: () =>
+    page.evaluate(() => {
+      const pending = new Set();
+      const own = { setTimeout: window.setTimeout, clearTimeout: window.clearTimeout };
+      window.__timers = { pending, own };
+      window.setTimeout = (handler, delay, ...rest) => {
+        const id = own.setTimeout.call(
+          window,
+          () => {
+            pending.delete(id);
+            if (typeof handler === 'function') handler(...rest);
+          },
+          delay,
+        );
+        pending.add(id);
+        return id;
+      };
+      window.clearTimeout = (id) => {
+        pending.delete(id);
+        own.clearTimeout.call(window, id);
+      };
+    }),
+  settled: async () => {
+    const set = await page.evaluate(() => [...window.__timers.pending]);
+    await page.waitForFunction((ids) => ids.every((id) => !window.__timers.pending.has(id)), set, WAIT);
+  },
+  stop: () =>
+    page.evaluate(() => {
+      if (!window.__timers) return;
+      Object.assign(window, window.__timers.own);
+      delete window.__timers;
+    }),
+};
 
 async function typeDish(typed, optionName) {
   await dishField().fill(typed);
@@ -413,8 +463,9 @@ test('a bill number field left twice while its number is being stored stores it 
     await field.press('Tab'); // left once: stored (held)
     await field.click();
     await field.press('Tab'); // left again while that store is held
-    // Give a second store, were one made, the time to reach the hold.
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    // A second store, were one made, went out as the field was left: before any request
+    // the page makes after that, so it is held by the time a later one is answered.
+    await invokeFromPage(page, 'settings_get_all');
     assert.equal(held.length, 1, 'one edit stores the number once');
     await held.shift().continue();
     await settle.getByTestId('settle-number').filter({ hasText: 'DINE/0060' }).waitFor(WAIT);
@@ -448,16 +499,22 @@ test('the amount field never takes the focus from a field the cashier is typing 
     await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
     const service = settle.getByLabel('Service charge');
     await service.click();
+    await timers.watch();
     release();
     await settle.getByText(/^[1-9]\d* items?$/).waitFor(WAIT);
-    // Well past the moment the amount field would take the focus.
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 400)));
+    // A key typed is handled only after the effects of the lines' arrival have run, so
+    // by then the dialog has set any timer that would move the focus; once all of them
+    // have run, the keys typed show where the focus is.
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('1');
+    await timers.settled();
     await page.keyboard.press('Control+A');
     await page.keyboard.type('0');
     assert.equal(await service.inputValue(), '0');
     assert.equal(await settle.getByLabel('Cash received').inputValue(), '');
   } finally {
     release();
+    await timers.stop();
     await page.unroute('**/invoke/table_orders_get');
   }
   await settle.getByRole('button', { name: 'Cancel' }).click();
@@ -546,10 +603,23 @@ test('F2 adds a dish found in the back end by a typed name, Enter pressed at onc
 
 test('outside restaurant mode F2 opens nothing', async () => {
   await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'retail' } });
-  await page.reload();
-  await page.getByTestId('sidebar').waitFor(WAIT);
-  await page.keyboard.press('F2');
-  await page.waitForTimeout(500);
-  assert.equal(await page.getByTestId('order-title').count(), 0);
-  await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'restaurant' } });
+  try {
+    await page.goto(new URL('#/billing', server.url).href);
+    await page.reload();
+    const code = page.getByLabel('Item Code / Barcode');
+    await code.click();
+    await page.keyboard.press('F2');
+    // Order taking, from its opening on, keeps the keys typed for itself: here they reach
+    // the field the cashier is in, as F2 opened nothing.
+    await page.keyboard.type('pt');
+    await page.waitForFunction(
+      (field) => field.value === 'PT' || document.querySelector('[data-testid="order-title"]') !== null,
+      await code.elementHandle(),
+      WAIT,
+    );
+    assert.equal(await code.inputValue(), 'PT', 'the keys typed after F2 reach the till');
+    assert.equal(await page.getByTestId('order-title').count(), 0);
+  } finally {
+    await commandValue(server.url, 'settings_set_multiple', { settings: { business_mode: 'restaurant' } });
+  }
 });

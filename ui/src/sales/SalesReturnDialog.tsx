@@ -1,6 +1,6 @@
 // "New Sales Return": choose a completed sale, the lines and quantities to take back
 // and a reason, review the refund as it will be booked, and record the return.
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef, type KeyboardEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -11,9 +11,7 @@ import Dialog from '@mui/material/Dialog';
 import DialogActions from '@mui/material/DialogActions';
 import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
-import Divider from '@mui/material/Divider';
 import MenuItem from '@mui/material/MenuItem';
-import Paper from '@mui/material/Paper';
 import Step from '@mui/material/Step';
 import StepLabel from '@mui/material/StepLabel';
 import Stepper from '@mui/material/Stepper';
@@ -24,37 +22,17 @@ import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import TextField from '@mui/material/TextField';
-import Typography from '@mui/material/Typography';
 import SearchIcon from '@mui/icons-material/Search';
 import { useAppSettings, useAuth } from '../accounts';
 import { api } from '../shell/api';
-import { rejectionText } from '../shell/errors';
 import { enterAdvances, screenStart } from '../shell/focus';
-import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
+import { formatAmount, formatQuantity } from '../shell/format';
 import { prefilledField } from '../shell/prefilled';
 import { nameCellSx } from '../shell/theme';
-import type { SaleDetail } from '../shell/documents/documentText';
-import { shownDay, type SaleListRow } from './historyRules';
-import {
-  canGoNext,
-  lineRefund,
-  lineServiceCharge,
-  matchingSales,
-  refundFigures,
-  reviewExtraColumns,
-  roundOffLabel,
-  settlementFigures,
-  shownDiscount,
-  returnItemsToSend,
-  returnLinesOf,
-  returnQtyEntry,
-  returnSteps,
-  salesReturnReasons,
-  selectedLines,
-  type ReturnLine,
-  type SalesReturnCompletion,
-  type SalesReturnPreview,
-} from './salesReturnRules';
+import { shownDay } from './historyRules';
+import { returnQtyEntry, returnSteps, salesReturnReasons, type SalesReturnCompletion } from './salesReturnRules';
+import { ReturnReview } from './ReturnReview';
+import { useSalesReturn } from './useSalesReturn';
 
 export interface SalesReturnDialogProps {
   open: boolean;
@@ -69,26 +47,14 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
   const { settings } = useAppSettings();
   const { user } = useAuth();
   const symbol = settings.currency_symbol ?? '';
-  const [step, setStep] = useState(0);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
-  const [search, setSearch] = useState('');
-  const [sales, setSales] = useState<SaleListRow[]>([]);
-  const [sale, setSale] = useState<SaleDetail | null>(null);
-  const [lines, setLines] = useState<ReturnLine[]>([]);
-  const [reason, setReason] = useState('');
-  const [notes, setNotes] = useState('');
-  // The refund as the back end will book it, asked for when the review opens.
-  const [preview, setPreview] = useState<SalesReturnPreview | null>(null);
-  // Only the latest choice of a sale may fill the dialog.
-  const loadTicket = useRef(0);
+  const flow = useSalesReturn({ calls: api, open, preselectedSaleId, userId: user?.id ?? null, onComplete });
+  const { step, busy, error, sales, sale, lines, reason, notes, preview } = flow;
   const contentRef = useRef<HTMLDivElement | null>(null);
   const mainButtonRef = useRef<HTMLButtonElement | null>(null);
 
   // Each step starts with the focus in its first field (the review, on its main button,
   // once the refund is in).
   const reviewReady = preview !== null;
-  const extra = preview ? reviewExtraColumns(preview.items) : null;
   useEffect(() => {
     if (!open) return;
     const frame = requestAnimationFrame(() => {
@@ -98,115 +64,10 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     return () => cancelAnimationFrame(frame);
   }, [open, step, reviewReady]);
 
-  const reset = () => {
-    loadTicket.current += 1;
-    setStep(0);
-    setBusy(false);
-    setError('');
-    setSearch('');
-    setSales([]);
-    setSale(null);
-    setLines([]);
-    setReason('');
-    setNotes('');
-    setPreview(null);
-  };
-
-  const chooseSale = async (id: number) => {
-    const ticket = ++loadTicket.current;
-    setBusy(true);
-    try {
-      const detail = await api.sales.getById(id);
-      if (ticket !== loadTicket.current) return;
-      if (detail) {
-        setSale(detail);
-        setLines(returnLinesOf(detail));
-        setStep(1);
-      }
-    } finally {
-      if (ticket === loadTicket.current) setBusy(false);
-    }
-  };
-
-  useEffect(() => {
-    if (!open) return;
-    if (preselectedSaleId !== undefined && preselectedSaleId !== null) {
-      void chooseSale(preselectedSaleId);
-    } else {
-      void api.sales.getAll(undefined, undefined, 'completed', 100).then((reply) => setSales(reply));
-    }
-  }, [open, preselectedSaleId]);
-
-  const runSearch = async () => {
-    if (search.trim() === '' || busy) return;
-    setBusy(true);
-    try {
-      const reply = await api.sales.getAll(undefined, undefined, 'completed', 50);
-      setSales(matchingSales(reply, search));
-    } catch {
-      setSales([]);
-    } finally {
-      setBusy(false);
-    }
-  };
-
   const close = () => {
-    reset();
+    flow.reset();
     onClose();
   };
-
-  const chosen = selectedLines(lines);
-
-  // The review shows the refund as the back end values it; leaving the review drops it.
-  useEffect(() => {
-    if (step !== 3 || !sale) {
-      setPreview(null);
-      return;
-    }
-    const ticket = ++loadTicket.current;
-    setBusy(true);
-    setError('');
-    api.salesReturns
-      .preview(sale.id, returnItemsToSend(lines))
-      .then((reply) => {
-        if (ticket === loadTicket.current) setPreview(reply);
-      })
-      .catch((failure: unknown) => {
-        if (ticket === loadTicket.current) setError(rejectionText(failure, 'Failed to value the return'));
-      })
-      .finally(() => {
-        if (ticket === loadTicket.current) setBusy(false);
-      });
-  }, [step, sale, lines]);
-
-  const setLine = (index: number, change: Partial<ReturnLine>) =>
-    setLines((current) => current.map((line, i) => (i === index ? { ...line, ...change } : line)));
-
-  const processReturn = async () => {
-    if (!user || !sale || !preview || chosen.length === 0 || busy) return;
-    setBusy(true);
-    setError('');
-    const items = returnItemsToSend(lines);
-    try {
-      const reply = await api.salesReturns.create(sale.id, user.id, reason || null, items);
-      const completion: SalesReturnCompletion = {
-        ...reply,
-        reason,
-        notes,
-        customerName: sale.customer_name,
-        customerGstin: sale.customer_gstin,
-        items,
-        preview,
-      };
-      reset();
-      onComplete(completion);
-    } catch (failure) {
-      setError(rejectionText(failure, 'Failed to process return'));
-      setBusy(false);
-    }
-  };
-
-  const money = (amount: number) => formatMoney(amount, symbol);
 
   // Enter in a field goes on to the next step, or processes the return from the review.
   // The search step has its own Enter (search), and a sale is chosen by its button.
@@ -214,8 +75,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     if (event.key !== 'Enter' || event.shiftKey || event.defaultPrevented || step === 0 || busy) return;
     if (!enterAdvances(event.target)) return;
     event.preventDefault();
-    if (step === 3) void processReturn();
-    else if (canGoNext(step, sale !== null, lines, reason)) setStep((s) => s + 1);
+    flow.enter();
   };
 
   // On the reason, once one is chosen, Enter goes on rather than opening the list again
@@ -225,7 +85,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
     if (!(event.target instanceof HTMLElement) || event.target.getAttribute('role') !== 'combobox') return;
     event.preventDefault();
     event.stopPropagation();
-    setStep(3);
+    flow.next();
   };
 
   return (
@@ -253,13 +113,13 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                 size="small"
                 autoFocus
                 label="Search by invoice number or customer name"
-                value={search}
-                onChange={(e) => setSearch(e.target.value)}
+                value={flow.search}
+                onChange={(e) => flow.setSearch(e.target.value)}
                 onKeyDown={(e) => {
-                  if (e.key === 'Enter') void runSearch();
+                  if (e.key === 'Enter') void flow.runSearch();
                 }}
               />
-              <Button variant="contained" disabled={busy} onClick={() => void runSearch()} aria-label="Search">
+              <Button variant="contained" disabled={busy} onClick={() => void flow.runSearch()} aria-label="Search">
                 <SearchIcon />
               </Button>
             </Box>
@@ -297,7 +157,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                           selected={isChosen}
                           sx={{ cursor: 'pointer' }}
                           data-testid="return-sale-row"
-                          onClick={() => void chooseSale(row.id)}
+                          onClick={() => void flow.chooseSale(row.id)}
                         >
                           <TableCell sx={{ ...mono, fontWeight: 700 }}>{row.invoice_number}</TableCell>
                           <TableCell>{shownDay(row.created_at)}</TableCell>
@@ -314,7 +174,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                               variant={isChosen ? 'contained' : 'outlined'}
                               onClick={(e) => {
                                 e.stopPropagation();
-                                void chooseSale(row.id);
+                                void flow.chooseSale(row.id);
                               }}
                             >
                               Select
@@ -357,7 +217,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                         <Checkbox
                           checked={line.selected}
                           disabled={none}
-                          onChange={(e) => setLine(index, { selected: e.target.checked })}
+                          onChange={(e) => flow.setLine(index, { selected: e.target.checked })}
                           slotProps={{ input: { 'aria-label': `Return ${line.product_name}` } }}
                         />
                       </TableCell>
@@ -374,7 +234,7 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
                           {...prefilledField}
                           value={line.return_qty}
                           disabled={!line.selected || none}
-                          onChange={(e) => setLine(index, { return_qty: returnQtyEntry(line, e.target.value) })}
+                          onChange={(e) => flow.setLine(index, { return_qty: returnQtyEntry(line, e.target.value) })}
                           sx={{ width: 80 }}
                           slotProps={{ htmlInput: { min: 0, max: line.returnable_qty, step: 1, 'aria-label': 'Return Qty' } }}
                         />
@@ -393,112 +253,34 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
 
         {step === 2 && (
           <Box sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
-            <TextField select label="Reason for Return" value={reason} onChange={(e) => setReason(e.target.value)} autoFocus>
+            <TextField select label="Reason for Return" value={reason} onChange={(e) => flow.setReason(e.target.value)} autoFocus>
               {salesReturnReasons.map((r) => (
                 <MenuItem key={r} value={r}>
                   {r}
                 </MenuItem>
               ))}
             </TextField>
-            <TextField label="Additional Notes (optional)" multiline rows={3} value={notes} onChange={(e) => setNotes(e.target.value)} />
+            <TextField
+              label="Additional Notes (optional)"
+              multiline
+              rows={3}
+              value={notes}
+              onChange={(e) => flow.setNotes(e.target.value)}
+            />
           </Box>
         )}
 
-        {step === 3 && sale && (
-          <Box>
-            <Paper variant="outlined" sx={{ p: 2, mb: 2 }}>
-              <Typography variant="subtitle1" sx={{ fontWeight: 600, mb: 1 }}>
-                Return Summary
-              </Typography>
-              <Typography>
-                Against Invoice: <b>{sale.invoice_number}</b>
-              </Typography>
-              <Typography>Customer: {sale.customer_name || 'Walk-in'}</Typography>
-              <Typography>Reason: {reason}</Typography>
-              {notes && <Typography>Notes: {notes}</Typography>}
-            </Paper>
-            {!preview && busy && (
-              <Box sx={{ display: 'flex', justifyContent: 'center', my: 2 }}>
-                <CircularProgress size={28} />
-              </Box>
-            )}
-            {preview && extra && (
-              <>
-                <Table size="small" data-testid="return-review">
-                  <TableHead>
-                    <TableRow>
-                      <TableCell>Item</TableCell>
-                      <TableCell>HSN</TableCell>
-                      <TableCell align="right">Return Qty</TableCell>
-                      <TableCell align="right">Rate ({symbol})</TableCell>
-                      <TableCell align="right">Disc ({symbol})</TableCell>
-                      <TableCell align="right">Taxable ({symbol})</TableCell>
-                      <TableCell align="right">GST ({symbol})</TableCell>
-                      {extra.serviceCharge && <TableCell align="right">Service ({symbol})</TableCell>}
-                      {extra.roundOff && (
-                        <TableCell align="right">
-                          {roundOffLabel(preview.sale_rounded)} ({symbol})
-                        </TableCell>
-                      )}
-                      <TableCell align="right">Total ({symbol})</TableCell>
-                    </TableRow>
-                  </TableHead>
-                  <TableBody>
-                    {preview.items.map((item) => (
-                      <TableRow key={item.sale_item_id}>
-                        <TableCell sx={nameCellSx}>{item.product_name}</TableCell>
-                        <TableCell>{item.hsn_code || '-'}</TableCell>
-                        <TableCell align="right">{formatQuantity(item.quantity)}</TableCell>
-                        <TableCell align="right">{formatAmount(item.unit_price)}</TableCell>
-                        <TableCell align="right">{formatAmount(shownDiscount(item.discount))}</TableCell>
-                        <TableCell align="right">{formatAmount(item.line_total)}</TableCell>
-                        <TableCell align="right">{formatAmount(item.tax_amount)}</TableCell>
-                        {extra.serviceCharge && <TableCell align="right">{formatAmount(lineServiceCharge(item))}</TableCell>}
-                        {extra.roundOff && <TableCell align="right">{formatAmount(item.round_off)}</TableCell>}
-                        <TableCell align="right" sx={{ fontWeight: 700 }}>
-                          {formatAmount(lineRefund(item))}
-                        </TableCell>
-                      </TableRow>
-                    ))}
-                  </TableBody>
-                </Table>
-                <Divider sx={{ my: 2 }} />
-                <Box sx={{ textAlign: 'right' }} data-testid="return-figures">
-                  {refundFigures(preview, Boolean(sale.is_interstate)).map(({ label, amount }) => (
-                    <Typography key={label}>
-                      {label}: {money(amount)}
-                    </Typography>
-                  ))}
-                  {settlementFigures(preview.total, preview.adjusted).map(({ label, amount }) => (
-                    <Typography
-                      key={label}
-                      variant="h5"
-                      color="error"
-                      sx={{ fontWeight: 700 }}
-                      data-testid={label === 'Refund' || label === 'Refunded' ? 'return-refund' : undefined}
-                    >
-                      {label}: {money(amount)}
-                    </Typography>
-                  ))}
-                </Box>
-              </>
-            )}
-          </Box>
-        )}
+        {step === 3 && sale && <ReturnReview sale={sale} reason={reason} notes={notes} preview={preview} busy={busy} symbol={symbol} />}
       </DialogContent>
       <DialogActions>
         <Button onClick={close}>Cancel</Button>
         {step >= 1 && (
-          <Button onClick={() => setStep((s) => s - 1)} disabled={busy}>
+          <Button onClick={flow.back} disabled={busy}>
             Back
           </Button>
         )}
         {step < 3 ? (
-          <Button
-            variant="contained"
-            disabled={busy || !canGoNext(step, sale !== null, lines, reason)}
-            onClick={() => setStep((s) => s + 1)}
-          >
+          <Button variant="contained" disabled={busy || !flow.canNext} onClick={flow.next}>
             Next
           </Button>
         ) : (
@@ -506,8 +288,8 @@ export function SalesReturnDialog({ open, onClose, onComplete, preselectedSaleId
             ref={mainButtonRef}
             variant="contained"
             color="warning"
-            disabled={busy || !preview || chosen.length === 0}
-            onClick={() => void processReturn()}
+            disabled={!flow.canProcess}
+            onClick={() => void flow.processReturn()}
             startIcon={busy ? <CircularProgress size={16} color="inherit" /> : undefined}
           >
             Process Return

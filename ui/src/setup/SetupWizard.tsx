@@ -6,15 +6,12 @@ import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
-import CardActionArea from '@mui/material/CardActionArea';
 import CardContent from '@mui/material/CardContent';
 import Divider from '@mui/material/Divider';
-import FormControlLabel from '@mui/material/FormControlLabel';
 import MenuItem from '@mui/material/MenuItem';
 import Step from '@mui/material/Step';
 import StepLabel from '@mui/material/StepLabel';
 import Stepper from '@mui/material/Stepper';
-import Switch from '@mui/material/Switch';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import BuildIcon from '@mui/icons-material/Build';
@@ -30,21 +27,9 @@ import { enterAdvances, screenStart } from '../shell/focus';
 import { PasswordField } from '../shell/PasswordField';
 import { useFitWindowToCard } from '../shell/useFitWindowToCard';
 import { sampleDataNotice } from './sampleDataNotice';
-import {
-  ADMIN_PASSWORD_RULE,
-  BUSINESS_TYPES,
-  TAX_RATES,
-  WIZARD_STEPS,
-  chooseUnregistered,
-  getStarted,
-  gstinEntry,
-  gstinHint,
-  initialWizardForm,
-  prefill,
-  summaryLines,
-  type BusinessMode,
-  type WizardForm,
-} from './wizardState';
+import { useSetupWizard } from './useSetupWizard';
+import { ChoiceCard, StepButtons, SwitchLine } from './wizardWidgets';
+import { ADMIN_PASSWORD_RULE, BUSINESS_TYPES, TAX_RATES, WIZARD_STEPS, gstinHint, summaryLines, type BusinessMode } from './wizardState';
 
 const businessIcons: Record<BusinessMode, ReactNode> = {
   retail: <ShoppingCartIcon color="primary" sx={{ fontSize: 40 }} />,
@@ -53,121 +38,12 @@ const businessIcons: Record<BusinessMode, ReactNode> = {
   retail_amc: <ManageAccountsIcon color="primary" sx={{ fontSize: 40 }} />,
 };
 
-/** A card to choose; Enter on it chooses it and goes on (`onEnter`), as a click and Next would. */
-function ChoiceCard({
-  selected,
-  colour,
-  onSelect,
-  onEnter,
-  children,
-  testId,
-}: {
-  selected: boolean;
-  colour: 'primary' | 'success' | 'warning';
-  onSelect: () => void;
-  onEnter: () => void;
-  children: ReactNode;
-  testId: string;
-}) {
-  return (
-    <Card
-      variant="outlined"
-      data-testid={testId}
-      data-selected={selected ? 'true' : 'false'}
-      sx={{
-        border: 2,
-        borderColor: selected ? `${colour}.main` : 'divider',
-        '&:hover': { borderColor: `${colour}.light` },
-      }}
-    >
-      <CardActionArea
-        onClick={onSelect}
-        onKeyDown={(event) => {
-          if (event.key !== 'Enter') return;
-          event.preventDefault();
-          event.stopPropagation();
-          onSelect();
-          onEnter();
-        }}
-        sx={{ height: '100%' }}
-      >
-        <CardContent sx={{ textAlign: 'center' }}>{children}</CardContent>
-      </CardActionArea>
-    </Card>
-  );
-}
-
-function StepButtons({ back, children }: { back?: () => void; children: ReactNode }) {
-  return (
-    <Box sx={{ display: 'flex', justifyContent: 'space-between', mt: 3 }}>
-      {back ? <Button onClick={back}>Back</Button> : <span />}
-      {children}
-    </Box>
-  );
-}
-
 export function SetupWizard() {
   const { settings, updateSettings } = useAppSettings();
   const cardRef = useRef<HTMLDivElement | null>(null);
   useFitWindowToCard(cardRef);
-
-  const [step, setStep] = useState(0);
-  const [form, setForm] = useState<WizardForm>(() => ({ ...initialWizardForm }));
-  const [usersExist, setUsersExist] = useState(false);
-  const [warning, setWarning] = useState('');
-  const [busy, setBusy] = useState(false);
-
-  const set = <K extends keyof WizardForm>(key: K, value: WizardForm[K]) => setForm((current) => ({ ...current, [key]: value }));
-
-  useEffect(() => {
-    let live = true;
-    api.setup.hasUsers().then(
-      (reply) => {
-        if (live && reply === true) setUsersExist(true);
-      },
-      () => {
-        // Left false: the administrator fields stay, and provisioning says the rest.
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  const storedName = settings.business_name;
-  const storedPhone = settings.business_phone;
-  const storedAddress = settings.business_address;
-  useEffect(() => {
-    setForm((current) => {
-      const next = {
-        ...current,
-        businessName: prefill(current.businessName, storedName),
-        phone: prefill(current.phone, storedPhone),
-        address: prefill(current.address, storedAddress),
-      };
-      return next.businessName === current.businessName && next.phone === current.phone && next.address === current.address
-        ? current
-        : next;
-    });
-  }, [storedName, storedPhone, storedAddress]);
-
-  const start = async () => {
-    setBusy(true);
-    try {
-      await getStarted(form, usersExist, {
-        provision: (business, admin) => api.setup.provision(business, admin),
-        updateSettings,
-        loadSampleData: () => api.setup.loadSampleData(),
-        warn: setWarning,
-        administratorCreated: () => setUsersExist(true),
-        sampleDataFailed: sampleDataNotice.report,
-      });
-    } finally {
-      setBusy(false);
-    }
-  };
-
-  const registered = form.gstRegistered === true;
+  const wizard = useSetupWizard({ calls: api, stored: settings, updateSettings, sampleDataFailed: sampleDataNotice.report });
+  const { step, goTo: setStep, form, set, registered, usersExist, warning, busy } = wizard;
 
   // Each step starts with the focus in its first field (a step of choices, on the card chosen).
   const stepRef = useRef<HTMLDivElement | null>(null);
@@ -186,17 +62,10 @@ export function SetupWizard() {
     gstinRef.current?.focus();
   }, [gstinWanted, registered]);
 
-  /** Next, as its button goes: the GST step needs its answer, the last one starts. */
-  const next = () => {
-    if (step === 2 && form.gstRegistered === null) return;
-    if (step < 3) setStep(step + 1);
-    else if (!busy) void start();
-  };
-
   const advanceOnEnter = (event: KeyboardEvent) => {
     if (event.key !== 'Enter' || event.shiftKey || event.defaultPrevented || !enterAdvances(event.target)) return;
     event.preventDefault();
-    next();
+    wizard.next();
   };
 
   return (
@@ -334,7 +203,7 @@ export function SetupWizard() {
                     testId="gst-no"
                     colour="warning"
                     selected={form.gstRegistered === false}
-                    onSelect={() => setForm(chooseUnregistered)}
+                    onSelect={wizard.chooseUnregistered}
                     onEnter={() => setStep(3)}
                   >
                     <CancelIcon color="warning" sx={{ fontSize: 32 }} />
@@ -356,10 +225,7 @@ export function SetupWizard() {
                       inputRef={gstinRef}
                       error={form.gstinError !== ''}
                       helperText={gstinHint(form)}
-                      onChange={(e) => {
-                        const entry = gstinEntry(e.target.value);
-                        setForm((current) => ({ ...current, ...entry }));
-                      }}
+                      onChange={(e) => wizard.enterGstin(e.target.value)}
                       sx={{ '& input': { typography: 'mono' } }}
                       slotProps={{
                         htmlInput: { maxLength: 15, style: { textTransform: 'uppercase', letterSpacing: '1px' } },
@@ -486,7 +352,7 @@ export function SetupWizard() {
                 )}
 
                 <StepButtons back={() => setStep(2)}>
-                  <Button variant="contained" size="large" disabled={busy} onClick={() => void start()}>
+                  <Button variant="contained" size="large" disabled={busy} onClick={() => void wizard.start()}>
                     Get Started
                   </Button>
                 </StepButtons>
@@ -495,27 +361,6 @@ export function SetupWizard() {
           </Box>
         </CardContent>
       </Card>
-    </Box>
-  );
-}
-
-function SwitchLine({
-  label,
-  caption,
-  checked,
-  onChange,
-}: {
-  label: string;
-  caption: string;
-  checked: boolean;
-  onChange: (on: boolean) => void;
-}) {
-  return (
-    <Box sx={{ mb: 1 }}>
-      <FormControlLabel control={<Switch checked={checked} onChange={(e) => onChange(e.target.checked)} />} label={label} />
-      <Typography variant="caption" color="text.secondary" component="div" sx={{ ml: 6, mt: -1 }}>
-        {caption}
-      </Typography>
     </Box>
   );
 }
