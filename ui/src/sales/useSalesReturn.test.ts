@@ -209,4 +209,52 @@ describe('useSalesReturn', () => {
     expect(view.result.current.lines.map((l) => l.product_name)).toEqual(['Rice']);
     expect(view.result.current.busy).toBe(false);
   });
+
+  it.each([
+    {
+      what: 'the sales listed on opening',
+      changes: { sales: { getAll: vi.fn(() => Promise.reject('Request failed: 503')) } },
+      act: async () => {},
+      said: 'Request failed: 503',
+      listed: false,
+    },
+    {
+      what: 'a search',
+      changes: { sales: { getAll: vi.fn().mockResolvedValueOnce(LISTED).mockRejectedValueOnce(new Error('disk I/O error')) } },
+      act: async (flow: ReturnType<typeof useSalesReturn>) => {
+        await flow.runSearch();
+      },
+      said: 'disk I/O error',
+      listed: true,
+    },
+    {
+      what: 'the chosen sale',
+      changes: { sales: { getById: vi.fn(() => Promise.reject('database is locked')) } },
+      act: async (flow: ReturnType<typeof useSalesReturn>) => {
+        await flow.chooseSale(SALE.id);
+      },
+      said: 'database is locked',
+      listed: true,
+    },
+    {
+      what: 'a sale that is no longer there',
+      changes: { sales: { getById: vi.fn(async () => null) } },
+      act: async (flow: ReturnType<typeof useSalesReturn>) => {
+        await flow.chooseSale(SALE.id);
+      },
+      said: 'That sale was not found.',
+      listed: true,
+    },
+  ])('a failed read of $what is said in words, never shown as no sales', async ({ changes, act: step, said, listed }) => {
+    const view = openDialog(fakeCalls(changes as Parameters<typeof fakeCalls>[0]));
+    await waitFor(() => expect(view.result.current.busy).toBe(false));
+    if (listed) {
+      await waitFor(() => expect(view.result.current.sales).toHaveLength(2));
+      act(() => view.result.current.setSearch('rao'));
+    }
+    await act(() => step(view.result.current));
+    await waitFor(() => expect(view.result.current.error).toBe(said));
+    expect(view.result.current.step).toBe(0);
+    expect(view.result.current.busy).toBe(false);
+  });
 });

@@ -67,6 +67,7 @@ export function useSalesReturn({ calls, open, preselectedSaleId, userId, onCompl
   const chooseSale = async (id: number) => {
     const ticket = ++loadTicket.current;
     setBusy(true);
+    setError('');
     try {
       const detail = await calls.sales.getById(id);
       if (ticket !== loadTicket.current) return;
@@ -74,7 +75,11 @@ export function useSalesReturn({ calls, open, preselectedSaleId, userId, onCompl
         setSale(detail);
         setLines(returnLinesOf(detail));
         setStep(1);
+      } else {
+        setError('That sale was not found.');
       }
+    } catch (failure) {
+      if (ticket === loadTicket.current) setError(rejectionText(failure, 'The sale could not be read.'));
     } finally {
       if (ticket === loadTicket.current) setBusy(false);
     }
@@ -85,7 +90,11 @@ export function useSalesReturn({ calls, open, preselectedSaleId, userId, onCompl
     if (saleId !== undefined && saleId !== null) {
       void chooseSale(saleId);
     } else {
-      void calls.sales.getAll(undefined, undefined, 'completed', 100).then((reply) => setSales(reply));
+      setError('');
+      calls.sales.getAll(undefined, undefined, 'completed', 100).then(
+        (reply) => setSales(reply),
+        (failure: unknown) => setError(rejectionText(failure, 'The sales could not be read.')),
+      );
     }
   });
   useEffect(() => {
@@ -95,11 +104,14 @@ export function useSalesReturn({ calls, open, preselectedSaleId, userId, onCompl
   const runSearch = async () => {
     if (search.trim() === '' || busy) return;
     setBusy(true);
+    setError('');
     try {
       const reply = await calls.sales.getAll(undefined, undefined, 'completed', 50);
       setSales(matchingSales(reply, search));
-    } catch {
+    } catch (failure) {
+      // A failed search is said, never shown as a list without matches.
       setSales([]);
+      setError(rejectionText(failure, 'The sales could not be searched.'));
     } finally {
       setBusy(false);
     }
