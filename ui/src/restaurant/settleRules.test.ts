@@ -242,6 +242,20 @@ describe('a settled table printed at settling and reprinted from the order list'
     expect(sent.amount_received).toBe(sent.total);
   });
 
+  test('99 tables of one dish from 10.01 to 10.99 under VAT 5 %, paid: each payment is the printed total in whole paise', () => {
+    const unsettled = [];
+    for (let paise = 1001; paise <= 1099; paise += 1) {
+      const dish = [line(1, paise / 100, 1, { tax_regime: 'vat', gst_rate: 5, is_bar: true })];
+      const dishBill = settleBill(dish, settings, true, '', '0');
+      const sent = settleSaleData(dish, dishBill, choiceFor);
+      const printed = settleReceipt(dish, dishBill, 'INV-8', 'cash', '', 0, settings, new Date()).grandTotal;
+      if (sent.amount_received !== round2(sent.amount_received) || formatAmount(sent.amount_received) !== formatAmount(printed)) {
+        unsettled.push(`${dish[0].price}: paid ${sent.amount_received}, printed ${formatAmount(printed)}`);
+      }
+    }
+    expect(unsettled).toEqual([]);
+  });
+
   test('1 × 10.70 under VAT 5 %, paid: the sale, its payment and its receipt say 11.24', () => {
     const beer = [line(1, 10.7, 1, { tax_regime: 'vat', gst_rate: 5, is_bar: true })];
     const beerBill = settleBill(beer, settings, true, '', '0');
