@@ -249,8 +249,9 @@ describe('a settled table printed at settling and reprinted from the order list'
       const dishBill = settleBill(dish, settings, true, '', '0');
       const sent = settleSaleData(dish, dishBill, choiceFor);
       const printed = settleReceipt(dish, dishBill, 'INV-8', 'cash', '', 0, settings, new Date()).grandTotal;
-      if (sent.amount_received !== round2(sent.amount_received) || formatAmount(sent.amount_received) !== formatAmount(printed)) {
-        unsettled.push(`${dish[0].price}: paid ${sent.amount_received}, printed ${formatAmount(printed)}`);
+      const paid = sent.amount_received ?? 0;
+      if (paid !== round2(paid) || formatAmount(paid) !== formatAmount(printed)) {
+        unsettled.push(`${dish[0].price}: paid ${paid}, printed ${formatAmount(printed)}`);
       }
     }
     expect(unsettled).toEqual([]);
