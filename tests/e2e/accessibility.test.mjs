@@ -1,7 +1,9 @@
 // Every screen and the main dialogs checked by axe-core in both themes (any serious or
 // critical violation fails) with no console error and no request but to the program, every
 // screen scrolled to its last button at 1024 × 600, every listed row's actions in view at
-// 1024 wide, the tabs behind the screens and a sale's receipt and tax invoice checked too,
+// 1024 wide and every cell of the order book and of Sales & Returns readable beside them
+// (and a long order's lines reached by keys), the tabs behind the screens and a sale's
+// receipt and tax invoice checked too,
 // and the keyboard between jobs: the skip link, the focus every screen opened from the side
 // bar takes, the focus ring, a table taken and settled with the amount typed at once, and
 // the setup wizard by keyboard alone.
@@ -308,6 +310,94 @@ test('at 1024 wide with the side menu open, every action of every listed row is 
     return [...new Set(missed)];
   });
   assert.deepEqual(cut, []);
+});
+
+/**
+ * The text of every cell of the tables in view that a person cannot read where it stands:
+ * covered (by the actions pinned at the table's edge, or cut off by its box) or cut with
+ * an ellipsis, each as "cell text: why".
+ */
+function unreadableCells() {
+  return page.evaluate(() => {
+    const out = [];
+    for (const cell of document.querySelectorAll('main table th, main table td')) {
+      const text = cell.innerText.trim();
+      const box = cell.getBoundingClientRect();
+      if (cell.colSpan > 1 || text === '' || box.width === 0 || box.top < 0 || box.bottom > innerHeight) continue;
+      const cut = [cell, ...cell.querySelectorAll('*')].some(
+        (el) => getComputedStyle(el).textOverflow === 'ellipsis' && el.scrollWidth > el.clientWidth,
+      );
+      if (cut) out.push(`${text}: cut with an ellipsis`);
+      // Each piece of its text meets the pointer at both of its ends on the cell itself.
+      const range = document.createRange();
+      range.selectNodeContents(cell);
+      const covered = [...range.getClientRects()]
+        .filter((piece) => piece.width >= 2)
+        .some((piece) =>
+          [piece.left + 1, piece.right - 1].some((x) => {
+            const hit = document.elementFromPoint(x, piece.top + piece.height / 2);
+            return hit === null || !cell.contains(hit);
+          }),
+        );
+      if (covered) out.push(`${text}: covered`);
+    }
+    return out;
+  });
+}
+
+test('at 1024 × 600 with the side menu open, every cell of Orders and Sales & Returns reads beside the actions at the edge', async () => {
+  const userId = shopRows(server, "SELECT id FROM users WHERE username = 'asha'")[0].id;
+  // A second running table with more lines than its order view shows at once.
+  const t3 = await call('tables_create', { data: { name: 'T3', capacity: 6, floor: 'Main' } });
+  const items = Array.from({ length: 18 }, (_, i) => ({
+    product_id: ids.product,
+    name: `Masala Tea ${i + 1}`,
+    code: 'TEA',
+    price: 50,
+    quantity: 1,
+    gst_rate: 0,
+    tax_regime: 'gst',
+    is_bar: false,
+  }));
+  const orderId = await call('table_orders_save', { tableId: t3, userId, items });
+  const found = [];
+  await page.setViewportSize({ width: 1024, height: 600 });
+  try {
+    for (const [mode, route, tab] of [
+      ['restaurant', '/orders', null],
+      ['retail', '/sales-history', /^Sales \(/],
+      ['retail', '/sales-history', /^Sales Returns/],
+    ]) {
+      await openScreen(route, { mode, theme: 'light', fresh: true });
+      const menu = await page.getByTestId('sidebar').evaluate((el) => el.getBoundingClientRect().width);
+      assert.ok(menu >= 200, `${route}: the side menu is open (${menu} px)`);
+      if (tab) await page.getByRole('tab', { name: tab }).click();
+      await page.locator('main tbody tr').first().waitFor(WAIT);
+      found.push(...(await unreadableCells()).map((why) => `${route}${tab ? ' ' + tab.source : ''}: ${why}`));
+    }
+    // The running tables show every one of their actions.
+    await openScreen('/orders', { mode: 'restaurant', theme: 'light', fresh: true });
+    const t3Row = page.getByTestId('order-row').filter({ has: page.getByRole('cell', { name: 'T3', exact: true }) });
+    assert.equal(await t3Row.getByRole('button').count(), 5);
+    // What was on the long order: its lines scroll in a box the keyboard reaches.
+    await t3Row.getByRole('button', { name: 'What was on this order' }).click();
+    const view = page.getByRole('dialog');
+    await view.getByText('Masala Tea 18').waitFor(WAIT);
+    await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'), null, WAIT);
+    const scrolls = await view.evaluate((dialog) =>
+      [...dialog.querySelectorAll('*')].some(
+        (el) => el.scrollHeight > el.clientHeight + 1 && ['auto', 'scroll'].includes(getComputedStyle(el).overflowY),
+      ),
+    );
+    assert.ok(scrolls, 'the lines scroll at 600 px high');
+    found.push(...(await violations('order view at 1024 × 600')));
+    await page.keyboard.press('Escape');
+    await view.waitFor({ state: 'detached', ...WAIT });
+  } finally {
+    await page.setViewportSize({ width: 1366, height: 768 });
+    await call('table_orders_close', { orderId, status: 'cancelled', saleId: null, reason: null });
+  }
+  assert.deepEqual(found, []);
 });
 
 test('the sign-in card and its refusal in both themes have no serious or critical violation', async () => {

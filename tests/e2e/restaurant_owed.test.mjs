@@ -1,8 +1,10 @@
 // What is owed on a table's bill is its total as printed: a table of 1 × ₹10.70 under
-// VAT 5 % stores 11.235 and prints ₹11.23. Settled on credit, its receipt says so with
-// what is owed; paid the ₹11.23 the Record payment dialog offers, it is settled: the
-// dialog closes, the row reads Paid, nothing is owed in the order book, and the stored
-// status and the payment agree. A part-paid table's receipt says what was paid.
+// VAT 5 % stored (before its figures were whole paise) as 11.235 prints ₹11.23. Settled
+// on credit, its receipt says so with what is owed; paid the ₹11.23 the Record payment
+// dialog offers, it is settled: the dialog closes, the row reads Paid, nothing is owed in
+// the order book, and the stored status and the payment agree. A part-paid table's
+// receipt says what was paid. The same table settled on the page today stores whole
+// paise: its VAT 0.54, its total and its payment 11.24, as its receipt prints them.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { callCommand, commandValue, openSignedIn, shopRows, startShop } from './harness.mjs';
@@ -127,4 +129,42 @@ test('the half-paisa table paid as printed is settled and its dialog closes', as
   assert.equal(rows(`SELECT COUNT(*) AS n FROM sale_payments WHERE sale_id = ${sales.credit.id}`)[0].n, 1);
   // The receipt now reads as paid.
   assert.equal((await reprintedPayment('B1', sales.credit.invoice_number)).payment, 'Payment: CASH');
+});
+
+test('a table of 1 × 10.70 under VAT 5 % settled paid on the page stores whole paise, as its receipt prints them', async () => {
+  const tableId = await call('tables_create', { data: { name: 'B3', capacity: 2, floor: 'Main' } });
+  const orderId = await call('table_orders_save', { tableId, userId: ids.user, items: [line('beer', 1)] });
+  // The order book, reloaded for the order made behind its back.
+  await page.evaluate(() => (location.hash = '#/orders'));
+  await page.getByTestId('orders-table').waitFor(WAIT);
+  await page.evaluate(() => window.dispatchEvent(new Event('orders:changed')));
+  await orderRow('B3').getByRole('button', { name: 'Take payment' }).click();
+  const settle = page.getByRole('dialog').filter({ has: page.getByTestId('settle-title') });
+  await settle.getByTestId('settle-number').filter({ hasNotText: 'No number yet' }).waitFor(WAIT);
+  assert.equal(norm(await settle.getByTestId('settle-grand').innerText()), '₹11.24');
+  await settle.getByRole('button', { name: 'Take ₹11.24 (Enter)' }).click();
+  const receipt = page.getByTestId('receipt-box');
+  await receipt.waitFor(WAIT);
+  assert.equal(norm(await page.getByTestId('receipt-total').innerText()), 'TOTAL ₹11.24');
+  assert.match(norm(await page.getByTestId('receipt-totals').innerText()), /VAT ₹0\.54/);
+  await page.keyboard.press('Escape');
+  await receipt.waitFor({ state: 'hidden', ...WAIT });
+
+  const [order] = rows(`SELECT status, sale_id FROM table_orders WHERE id = ${orderId}`);
+  assert.equal(order.status, 'closed');
+  // Read back as text with every digit the file holds: 11.24, never 11.235.
+  const [sale] = rows(
+    `SELECT printf('%.10f', total) AS total, printf('%.10f', tax_amount) AS tax, printf('%.10f', vat_amount) AS vat,
+            payment_status FROM sales WHERE id = ${order.sale_id}`,
+  );
+  assert.deepEqual(sale, { total: '11.2400000000', tax: '0.5400000000', vat: '0.5400000000', payment_status: 'completed' });
+  const payments = rows(`SELECT printf('%.10f', amount) AS amount FROM sale_payments WHERE sale_id = ${order.sale_id}`);
+  assert.deepEqual(payments, [{ amount: '11.2400000000' }]);
+  const [item] = rows(`SELECT printf('%.10f', line_total) AS line_total FROM sale_items WHERE sale_id = ${order.sale_id}`);
+  assert.equal(item.line_total, '11.2400000000');
+  // The order book shows the bill as stored, and nothing is owed on it.
+  await orderRow('B3').getByTestId('kind-chip').getByText('Paid').waitFor(WAIT);
+  assert.equal(norm(await orderRow('B3').getByText('₹11.24').first().innerText()), '₹11.24');
+  const summary = await call('sales_payment_summary', { saleId: order.sale_id });
+  assert.deepEqual([summary.total, summary.paid, summary.due, summary.payment_status], [11.24, 11.24, 0, 'completed']);
 });

@@ -104,7 +104,28 @@ if (step === 'history') {
       topmost: Boolean(hit && button.contains(hit)),
     };
   }
-  return JSON.stringify({ menuOpen, width: window.innerWidth, actions });
+  // Every cell of the row and of the heading reads where it stands: none of its text
+  // under the actions at the edge or cut off by the table's box, none cut with an ellipsis.
+  const unreadable = [];
+  for (const cell of [...row.closest('table').querySelectorAll('thead th'), ...row.querySelectorAll('td')]) {
+    const text = cell.innerText.trim();
+    if (text === '') continue;
+    const cut = [cell, ...cell.querySelectorAll('*')].some(
+      (el) => getComputedStyle(el).textOverflow === 'ellipsis' && el.scrollWidth > el.clientWidth,
+    );
+    const range = document.createRange();
+    range.selectNodeContents(cell);
+    const covered = [...range.getClientRects()]
+      .filter((piece) => piece.width >= 2)
+      .some((piece) =>
+        [piece.left + 1, piece.right - 1].some((x) => {
+          const hit = document.elementFromPoint(x, piece.top + piece.height / 2);
+          return !hit || !cell.contains(hit);
+        }),
+      );
+    if (cut || covered) unreadable.push(text + (cut ? ': cut with an ellipsis' : ': covered'));
+  }
+  return JSON.stringify({ menuOpen, width: window.innerWidth, actions, unreadable });
 }
 
 return JSON.stringify({ error: 'unknown step ' + step });

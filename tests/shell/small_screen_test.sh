@@ -8,7 +8,8 @@
 # Complete Sale, then the receipt's "New Sale" are clicked with the X server's own
 # pointer: each must lie on the screen once scrolled into view, and the click must reach
 # it; every other button of the receipt must be on the screen too. On Sales & Returns,
-# with the side menu open, every action of the sale's row must be in view unscrolled.
+# with the side menu open, every action of the sale's row must be in view unscrolled, and
+# every cell of the row and of its heading readable beside them.
 # Screenshots go to tests/shell/artifacts/. Installs nothing.
 set -uo pipefail
 name=small_screen
@@ -119,5 +120,6 @@ check "the sale's row offers Print Receipt, View Invoice and Sales Return" json_
   "set(j['actions']) == {'Print Receipt', 'View Invoice', 'Sales Return'}"
 check "every action of the row is in view, unscrolled, and topmost" json_check "$reply" \
   "all(a['inBox'] and a['onScreen'] and a['topmost'] for a in j['actions'].values())"
+check "every cell of the row and its heading reads beside the actions" json_check "$reply" "j['unreadable'] == []"
 check "the program is still running" program_running
 finish

@@ -73,6 +73,7 @@ import { computeTableBill } from './tableBill';
 import type { TableOrderItem } from '../shell/records';
 import { useOrdersChanged } from './screenHooks';
 import { TableNotice } from '../shell/ListStates';
+import { DocumentNumber } from '../shell/widgets';
 import { accentFor } from '../shell/theme';
 
 function KindChip({ row }: { row: TableOrderSummary }) {
@@ -122,7 +123,8 @@ function ViewDialog({ view, onClose }: { view: { row: TableOrderSummary; lines: 
         Order {orderLabel(row)} — Table {row.table_name}
         <KindChip row={row} />
       </DialogTitle>
-      <DialogContent>
+      {/* A long order scrolls here: the keyboard reaches the box to scroll it. */}
+      <DialogContent tabIndex={0} role="region" aria-label="What was on this order">
         <Typography variant="caption" color="text.secondary" component="div" sx={{ mb: 1 }}>
           {viewCaption(row, formatDateTime)}
         </Typography>
@@ -361,7 +363,8 @@ export function OrdersPage() {
       )}
       {/* Scrolls sideways on its own when the window is too narrow, the actions staying in view. */}
       <Box sx={{ overflowX: 'auto' }}>
-        <Table size="small" data-testid="orders-table" sx={actionsAtTheEdgeSx}>
+        {/* Ten columns: a little less padding still, so that they fit at 1024 px beside the actions. */}
+        <Table size="small" data-testid="orders-table" sx={{ ...actionsAtTheEdgeSx, '& th, & td': { px: 0.75 } }}>
           <TableHead>
             <TableRow>
               <TableCell>Order</TableCell>
@@ -403,11 +406,13 @@ export function OrdersPage() {
                       </Typography>
                     )}
                   </TableCell>
-                  <TableCell sx={{ typography: 'mono', fontSize: 12 }}>{row.invoice_number ?? '—'}</TableCell>
+                  <TableCell sx={{ typography: 'mono', fontSize: 12 }}>
+                    <DocumentNumber text={row.invoice_number ?? '—'} />
+                  </TableCell>
                   <TableCell align="center">
                     <KindChip row={row} />
                   </TableCell>
-                  <TableCell align="right" sx={{ whiteSpace: 'nowrap' }}>
+                  <TableCell align="right">
                     <ActionButton title="What was on this order" onClick={() => void viewOrder(row)}>
                       <VisibilityIcon fontSize="small" />
                     </ActionButton>

@@ -204,6 +204,8 @@ describe('a settled table printed at settling and reprinted from the order list'
     ['a bar line, a discount and service', [line(1, 33.33, 1), line(2, 80.5, 2, { tax_regime: 'vat', gst_rate: 10 })], '15', '12.5'],
     ['1 × 10.70 under VAT 5 %', [line(1, 10.7, 1, { tax_regime: 'vat', gst_rate: 5 })], '', '0'],
     ['1 × 10.70 at GST 5 % with 10 % service', [line(1, 10.7, 1)], '', '10'],
+    ['half a plate of 10.75', [line(1, 10.75, 0.5)], '', '0'],
+    ['half a plate of 10.75 and a discount', [line(1, 10.75, 0.5), line(2, 40, 1)], '5', '0'],
   ])('%s: one receipt, adding up as printed', (_name, tableLines, discountText, serviceText) => {
     const tableBill = settleBill(tableLines, settings, true, discountText, serviceText);
     const sent = settleSaleData(tableLines, tableBill, choiceFor);
@@ -237,9 +239,25 @@ describe('a settled table printed at settling and reprinted from the order list'
       for (const key of ['discount', 'taxable_amount', 'cgst_amount', 'sgst_amount', 'vat_amount', 'line_total'] as const) {
         expect(item[key], `line ${index} ${key}`).toBe(round2(item[key] ?? 0));
       }
+      expect(item.discount, `line ${index} discount`).toBeGreaterThanOrEqual(0);
     });
     expect(formatAmount(live.grandTotal)).toBe(formatAmount(sent.total));
     expect(sent.amount_received).toBe(sent.total);
+  });
+
+  test('99 tables of one dish from 10.01 to 10.99 under VAT 5 %, paid: each payment is the printed total in whole paise', () => {
+    const unsettled = [];
+    for (let paise = 1001; paise <= 1099; paise += 1) {
+      const dish = [line(1, paise / 100, 1, { tax_regime: 'vat', gst_rate: 5, is_bar: true })];
+      const dishBill = settleBill(dish, settings, true, '', '0');
+      const sent = settleSaleData(dish, dishBill, choiceFor);
+      const printed = settleReceipt(dish, dishBill, 'INV-8', 'cash', '', 0, settings, new Date()).grandTotal;
+      const paid = sent.amount_received ?? 0;
+      if (paid !== round2(paid) || formatAmount(paid) !== formatAmount(printed)) {
+        unsettled.push(`${dish[0].price}: paid ${paid}, printed ${formatAmount(printed)}`);
+      }
+    }
+    expect(unsettled).toEqual([]);
   });
 
   test('1 × 10.70 under VAT 5 %, paid: the sale, its payment and its receipt say 11.24', () => {

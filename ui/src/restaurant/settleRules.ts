@@ -137,7 +137,8 @@ function settleSaleFigures(lines: readonly TableOrderItem[], bill: TableBill): S
         igst_amount: entry.igst,
         cess_amount: entry.cess,
         vat_amount: entry.vat,
-        discount: round2(line.price * line.quantity - entry.taxable),
+        // What the line's share of the bill discount took off its amount as printed.
+        discount: round2(round2(line.price * line.quantity) - entry.taxable),
         taxable_amount: entry.taxable,
         line_total: round2(entry.taxable + entry.total),
       };

@@ -13,7 +13,7 @@ import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableHead from '@mui/material/TableHead';
-import { HeadRow, type Column } from '../shell/widgets';
+import { DocumentNumber, HeadRow, type Column } from '../shell/widgets';
 import TableRow from '@mui/material/TableRow';
 import Tabs from '@mui/material/Tabs';
 import Tooltip from '@mui/material/Tooltip';
@@ -57,8 +57,12 @@ import { SalesReturnDetailDialog } from './SalesReturnDetailDialog';
 import { SalesReturnDialog } from './SalesReturnDialog';
 import type { SalesReturnCompletion } from './salesReturnRules';
 
-const mono = { typography: 'mono', whiteSpace: 'nowrap' } as const;
-const boldMono = { ...mono, fontWeight: 700 };
+const boldMono = { typography: 'mono', whiteSpace: 'nowrap', fontWeight: 700 } as const;
+// A document number may break after its separators when the window is narrow.
+const numberSx = { typography: 'mono' } as const;
+const boldNumberSx = { ...numberSx, fontWeight: 700 };
+// What was paid and what is owed go on to a second line rather than widen the table.
+const wrappingChipSx = { height: 'auto', py: 0.25, '& .MuiChip-label': { whiteSpace: 'normal' } } as const;
 
 function EmptyRow({ columns, text }: { columns: number; text: string }) {
   return (
@@ -238,19 +242,21 @@ export function SalesHistoryPage() {
         >
           {(sale, index, measure) => (
             <TableRow key={sale.id} ref={measure} data-index={index} hover data-testid="sale-row">
-              <TableCell sx={boldMono}>{sale.invoice_number}</TableCell>
+              <TableCell sx={boldNumberSx}>
+                <DocumentNumber text={sale.invoice_number} />
+              </TableCell>
               <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(sale.created_at)}</TableCell>
               <TableCell>{sale.customer_name || 'Walk-in'}</TableCell>
               <TableCell align="right" sx={boldMono}>
                 {formatAmount(sale.total)}
               </TableCell>
               <TableCell>
-                <Chip size="small" variant="outlined" label={paymentChipText(sale, symbol)} />
+                <Chip size="small" variant="outlined" label={paymentChipText(sale, symbol)} sx={wrappingChipSx} />
               </TableCell>
               <TableCell>
                 <Chip size="small" color={saleStatusColour(sale.status)} label={sale.status} />
               </TableCell>
-              <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
+              <TableCell align="center">
                 <Tooltip title="Print Receipt">
                   <IconButton size="small" color="primary" aria-label="Print Receipt" onClick={() => void openReceipt(sale.id)}>
                     <ReceiptIcon fontSize="small" />
@@ -299,8 +305,12 @@ export function SalesHistoryPage() {
           >
             {(row, index, measure) => (
               <TableRow key={row.id} ref={measure} data-index={index} hover data-testid="return-row">
-                <TableCell sx={boldMono}>{row.return_number}</TableCell>
-                <TableCell sx={mono}>{row.invoice_number}</TableCell>
+                <TableCell sx={boldNumberSx}>
+                  <DocumentNumber text={row.return_number} />
+                </TableCell>
+                <TableCell sx={numberSx}>
+                  <DocumentNumber text={row.invoice_number} />
+                </TableCell>
                 <TableCell sx={{ whiteSpace: 'nowrap' }}>{shownTime(row.created_at)}</TableCell>
                 <TableCell>{row.customer_name || 'Walk-in'}</TableCell>
                 <TableCell align="right" sx={{ ...boldMono, color: 'error.main' }}>
@@ -311,9 +321,7 @@ export function SalesHistoryPage() {
                   <Chip size="small" color="success" label={row.status || 'completed'} />
                 </TableCell>
                 <TableCell>{row.user_name || '-'}</TableCell>
-                <TableCell align="center" sx={{ whiteSpace: 'nowrap' }}>
-                  {returnActions(row, true)}
-                </TableCell>
+                <TableCell align="center">{returnActions(row, true)}</TableCell>
               </TableRow>
             )}
           </WindowedTable>

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { billTotals, lineFigures, roundOff, type BillDiscount, type BillFlags, type CartItem } from './bill';
+import { billTotals, lineFigures, roundOff, shareByValue, type BillDiscount, type BillFlags, type CartItem } from './bill';
 
 const line = (changes: Partial<CartItem> = {}): CartItem => ({
   product_id: 1,
@@ -241,5 +241,20 @@ describe('roundOff', () => {
     [12.345, false, 12.35, 0],
   ])('%s (round-off %s) gives %s with %s', (total, on, grand, adjustment) => {
     expect(roundOff(total, on)).toEqual({ grandTotal: grand, roundOffAmount: adjustment });
+  });
+});
+
+describe('shareByValue', () => {
+  test.each<[string, number[], number, number[]]>([
+    ['three lines of 10 share 10', [10, 10, 10], 10, [3.33, 3.34, 3.33]],
+    ['by value', [100, 300], 40, [10, 30]],
+    ['a line of a paisa beside a large one', [0.01, 100], 50, [0, 50]],
+    ['the whole of every line', [12.25, 33.33], 45.58, [12.25, 33.33]],
+    ['lines worth nothing share nothing', [0, 0], 5, [0, 0]],
+    ['no lines', [], 5, []],
+  ])('%s', (_name, values, amount, shares) => {
+    const got = shareByValue(values, amount);
+    expect(got).toEqual(shares);
+    got.forEach((share, index) => expect(share).toBeLessThanOrEqual(values[index]));
   });
 });

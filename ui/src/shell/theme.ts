@@ -160,19 +160,34 @@ export const darkTheme: Theme = createTheme({
  */
 export const nameCellSx = { overflowWrap: 'anywhere', minWidth: 140 } as const;
 
+/** A row's small icon button in a table of actions: 26 px, still above the 24 px a target needs. */
+const COMPACT_ACTION_PX = 26;
+const ACTIONS_PER_LINE = 3;
+
 /**
  * A table whose last column is a row's actions: that column stays at the right edge of
- * the table's scrolling box while the other columns scroll under it, so on a narrow window
- * (1024 px with the side menu open) every action of every row is in view. A row of one
- * cell across the table (a notice, a spacer, a row's details) is left as it is.
+ * the table's scrolling box, so on a narrow window every action of every row is in view.
+ * So that it covers no other column there, the table first makes room: its cells are
+ * padded half as wide as the toolkit's, the action buttons are compact, and a row's
+ * actions go on to a second line, three to a line at least, rather than push the table
+ * wider than its box (at 1024 px with the side menu open every column reads beside
+ * them). Only on a window narrower still do the other columns scroll under the actions.
+ * A row of one cell across the table (a notice, a spacer, a row's details) is left as it is.
  */
 export const actionsAtTheEdgeSx = {
+  '& th, & td': { px: 1 },
   '& thead th:last-of-type, & tbody td:last-of-type:not([colspan])': {
     position: 'sticky',
     right: 0,
     bgcolor: 'background.paper',
     borderLeft: 1,
     borderLeftColor: 'divider',
+  },
+  '& tbody td:last-of-type:not([colspan])': {
+    whiteSpace: 'normal',
+    // Three buttons, the cell's padding (8 px a side) and its border.
+    minWidth: ACTIONS_PER_LINE * COMPACT_ACTION_PX + 2 * 8 + 2,
+    '& .MuiIconButton-sizeSmall': { p: '3px' },
   },
   // Above a sticky header's other cells.
   '& thead th:last-of-type': { zIndex: 3 },

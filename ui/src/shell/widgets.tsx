@@ -1,7 +1,7 @@
 // Pieces the list screens share: a row's edit and delete buttons with the delete
 // confirmation, a row's icon button, an outlined list table with its empty or loading
-// row, the refusal note of a dialog, the summary cards over a list and the
-// single-choice toggle of a toolbar.
+// row, a document number that breaks after its separators, the refusal note of a
+// dialog, the summary cards over a list and the single-choice toggle of a toolbar.
 
 import type { ElementType, ReactElement, ReactNode } from 'react';
 import Alert from '@mui/material/Alert';
@@ -84,6 +84,15 @@ export function RefusalNote({ text }: { text: string }) {
       {text}
     </Alert>
   );
+}
+
+/**
+ * A document number that may break after its separators ("INV/" "25-26/" "0001") when
+ * its column is narrow, never inside a part; it reads and copies as one text.
+ */
+export function DocumentNumber({ text }: { text: string }) {
+  const parts = text.split(/(?<=[/-])/);
+  return <>{parts.map((part, index) => (index === 0 ? part : [<wbr key={index} />, part]))}</>;
 }
 
 /** A heading, a heading and its alignment, or a heading with its width. */
