@@ -70,13 +70,14 @@ export default function SettleTableDialog(props: SettleTableDialogProps) {
     if (settle.enter()) event.preventDefault();
   };
 
-  const amountField = (label: string, value: string, onChange: (text: string) => void, hint: string) => (
+  const amountField = (label: string, value: string, onChange: (text: string) => void, hint: string, refusal = '') => (
     <TextField
       label={label}
       value={value}
       inputRef={amountRef}
       onChange={(event) => onChange(event.target.value)}
-      helperText={hint || ' '}
+      error={refusal !== ''}
+      helperText={refusal || hint || ' '}
       sx={{ width: 220 }}
       slotProps={{
         input: { startAdornment: <InputAdornment position="start">{symbol}</InputAdornment> },
@@ -233,6 +234,7 @@ export default function SettleTableDialog(props: SettleTableDialogProps) {
               state.paidNowText,
               settle.setPaidNowText,
               moneyText(Math.max(0, bill.grand - received), symbol) + ' will be left owing',
+              figures.paidNowRefusal,
             )}
           {mode === 'paid' &&
             method === 'cash' &&

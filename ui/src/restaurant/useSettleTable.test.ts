@@ -1,5 +1,5 @@
 import { describe, expect, test, vi } from 'vitest';
-import { FLAT_OVER_BILL, NEGATIVE_DISCOUNT, type ReceiptData } from '../sales';
+import { FLAT_OVER_BILL, NEGATIVE_DISCOUNT, SUB_PAISA, type ReceiptData } from '../sales';
 import type { CreateSale, TableOrder, TableOrderItem } from '../shell/records';
 import { DISCOUNT_NOT_AN_AMOUNT } from './settleDiscount';
 import { ORDER_CHANGED, settleBill } from './settleRules';
@@ -153,6 +153,22 @@ describe('settling', () => {
     await dialog.settle();
     expect(dialog.store.get().error).toBe(PAID_HOW_MUCH);
     expect(sales).toHaveLength(0);
+  });
+
+  test('part paid with a fraction of a paisa is refused in words and stores nothing until mended', async () => {
+    const { dialog, sales } = await opened();
+    dialog.setMode('partial');
+    dialog.setPaidNowText('200.476');
+    expect(dialog.figures().paidNowRefusal).toBe(SUB_PAISA);
+    expect(dialog.figures().canSettle).toBe(false);
+    dialog.enter();
+    await dialog.settle();
+    await settled();
+    expect(sales).toHaveLength(0);
+    dialog.setPaidNowText('200.47');
+    expect(dialog.figures().paidNowRefusal).toBe('');
+    await dialog.settle();
+    expect(sales.map((sale) => [sale.amount_received, sale.payment_status])).toEqual([[200.47, 'partial']]);
   });
 
   test('a round saved at another till meanwhile is shown, not billed', async () => {

@@ -8,7 +8,7 @@
 
 import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
 import { useAppSettings, useAuth, type SettingsMap } from '../accounts';
-import type { ReceiptData } from '../sales';
+import { amountProblem, type ReceiptData } from '../sales';
 import { api } from '../shell/api';
 import { rejectionText } from '../shell/errors';
 import { focusUnlessTyping } from '../shell/focus';
@@ -94,6 +94,8 @@ export interface SettleFigures {
   bill: TableBill;
   /** Why the typed discount cannot be given, or "": while it stands nothing is billed. */
   discountRefusal: string;
+  /** Why the amount typed under "Paid now" cannot be taken, or "". */
+  paidNowRefusal: string;
   received: number;
   change: number;
   /** The main button can be pressed. */
@@ -110,12 +112,15 @@ export function settleFigures(state: SettleState, settings: SettingsMap, gstEnab
   const discount = settleDiscount(state.discountText, undiscounted.gross);
   const bill = discount.amount > 0 ? settleBill(state.lines, settings, gstEnabled, state.discountText, state.serviceText) : undiscounted;
   const received = amountReceived(state.mode, state.paidNowText, bill.grand);
+  // A part payment is whole paise as typed: "420.476" is refused, never taken as 420.48.
+  const paidNowRefusal = state.mode === 'partial' ? amountProblem(state.paidNowText) : '';
   return {
     bill,
     discountRefusal: discount.refusal,
+    paidNowRefusal,
     received,
     change: changeDue(state.method, state.mode, state.cashText, bill.grand),
-    canSettle: !state.busy && state.lines.length > 0 && discount.refusal === '',
+    canSettle: !state.busy && state.lines.length > 0 && discount.refusal === '' && paidNowRefusal === '',
     caption: mainCaption(state.mode, received, bill.grand, symbol),
     subtotal: subtotalCaption(bill, symbol),
     taxLine: taxCaption(bill, gstEnabled, symbol),
@@ -298,7 +303,7 @@ export function createSettleTable(deps: SettleDeps) {
     if (state.busy || deps.userId === null || tableId === null || state.lines.length === 0) return;
     const shown = figures();
     // The refusal stands under the discount field; nothing is billed until it is mended.
-    if (shown.discountRefusal !== '') return;
+    if (shown.discountRefusal !== '' || shown.paidNowRefusal !== '') return;
     if (state.mode === 'partial' && shown.received <= 0) {
       set({ error: PAID_HOW_MUCH });
       return;

@@ -17,3 +17,4 @@ export type { CartItem } from '../shell/bill';
 export { customerIdForParty, findCustomerForParty } from './partyCustomer';
 export { receiptOfSale } from './historyRules';
 export { discountRefusal, FLAT_OVER_BILL, NEGATIVE_DISCOUNT } from './billingRules';
+export { amountProblem, SUB_PAISA } from './paymentRules';
