@@ -11,6 +11,7 @@
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
 #include "core/rows.hpp"
+#include "core/search_text.hpp"
 #include "db/derived/stock_figures.hpp"
 
 namespace ostrivel::commands {
@@ -241,6 +242,7 @@ Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<
                                                      std::optional<std::int64_t> limit,
                                                      std::optional<std::int64_t> offset,
                                                      std::optional<std::string> search, std::optional<bool> out_only) {
+  if (auto refusal = search_refusal(search)) return fail(*refusal);
   return stock_levels("inventory_get_levels", db, level_choice(low_stock_only, out_only, search, std::nullopt),
                       ListPage{limit, offset});
 }
@@ -254,6 +256,7 @@ Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db, std::option
 
 Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low_stock_only,
                                             std::optional<std::string> search, std::optional<bool> out_only) {
+  if (auto refusal = search_refusal(search)) return fail(*refusal);
   const LevelChoice choice = level_choice(low_stock_only, out_only, search, std::nullopt);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     const SqlFilter filter = levels_filter(choice);
