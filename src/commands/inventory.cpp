@@ -19,8 +19,10 @@ namespace {
 
 // The stock UPDATE of every writer; `guard` is the extra condition of guarded writers.
 void add_to_stock(SQLite::Database& conn, std::int64_t product_id, double change, const char* guard) {
-  SQLite::Statement update(conn, std::string("UPDATE products SET stock_quantity = stock_quantity + ?1, "
-                                             "updated_at = datetime('now') WHERE id = ?2") +
+  // A stored figure that cannot be read fails the write with the reader's text, rather
+  // than being counted as nothing and overwritten.
+  SQLite::Statement update(conn, std::string("UPDATE products SET stock_quantity = readable_number(stock_quantity, "
+                                             "'stock_quantity') + ?1, updated_at = datetime('now') WHERE id = ?2") +
                                      guard);
   SQLite::bind(update, change, product_id);
   update.exec();

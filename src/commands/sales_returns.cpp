@@ -18,6 +18,7 @@
 #include "commands/sales.hpp"
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
+#include "core/money.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -47,14 +48,10 @@ double number_member(const json& element, const char* key) {
 
 // ---- the pieces of a refund ----------------------------------------------------------------
 
-// Money in whole paise, so that shares and sums add up exactly.
-using Paise = std::int64_t;
-// An amount in paise as the page shows and prints it: the two decimals of its exact
-// value, halves away from nothing. (A stored 11.235 is 11.2349999… and shows as 11.23,
-// while 11.235 × 100 in double precision comes to 1123.5.) The long double holds the
-// product exactly.
-static_assert(std::numeric_limits<long double>::digits >= 64, "an exact product of a double and 100");
-Paise paise_of(double amount) { return static_cast<Paise>(std::llround(static_cast<long double>(amount) * 100.0L)); }
+// Money in whole paise, so that shares and sums add up exactly, each amount as the
+// documents print it (a stored 11.235 is 11.2349999… and prints 11.23).
+using Paise = money::Paise;
+Paise paise_of(double amount) { return money::printed_paise(amount); }
 double money_of(Paise paise) { return static_cast<double>(paise) / 100.0; }
 
 // What a refund is made of: the taxable value, the taxes of the goods, a settled table's
@@ -132,21 +129,26 @@ struct SaleHeader {
 // bill came to (its amounts less the discount when a line's price held its GST, else its
 // subtotal, tax and service charge less the discount). `s` names the sale.
 std::string sale_rounded_sql(const std::string& s) {
+  // Every stored figure goes through the reader's guard, so an unreadable one fails the
+  // read instead of making the sale look unrounded; money is compared in printed paise.
+  auto figure = [](const std::string& table, const char* column) {
+    return "readable_number(" + table + "." + column + ", '" + column + "')";
+  };
   const std::string lines = "FROM sale_items i WHERE i.sale_id = " + s + ".id";
-  const std::string priced_with_tax =
-      s + ".order_type <> 'dine_in' AND EXISTS (SELECT 1 " + lines +
-      " AND ROUND(i.taxable_amount, 2) <> ROUND(i.unit_price * i.quantity - i.discount, 2))";
-  const std::string before =
-      "CASE WHEN " + priced_with_tax +
-      " THEN (SELECT TOTAL(readable_number(i.unit_price, 'unit_price') * readable_number(i.quantity, 'quantity') - "
-      "readable_number(i.discount, 'discount')) " +
-      lines + ") - readable_number(" + s + ".discount_amount, 'discount_amount') ELSE readable_number(" + s +
-      ".subtotal, 'subtotal') + readable_number(" + s + ".tax_amount, 'tax_amount') + readable_number(" + s +
-      ".service_charge, 'service_charge') - readable_number(" + s + ".discount_amount, 'discount_amount') END";
-  const std::string total = "ROUND(" + s + ".total * 100)";
-  return "(CASE WHEN " + s + ".id IS NULL THEN 0 WHEN " + s + ".round_off_amount IS NOT NULL THEN ROUND(" + s +
-         ".round_off_amount * 100) <> 0 ELSE " + total + " % 100 = 0 AND " + total +
-         " <> (SELECT CASE WHEN b < 0 THEN 0 ELSE ROUND(b * 100) END FROM (SELECT " + before + " AS b)) END)";
+  const std::string amount =
+      figure("i", "unit_price") + " * " + figure("i", "quantity") + " - " + figure("i", "discount");
+  const std::string priced_with_tax = s + ".order_type <> 'dine_in' AND EXISTS (SELECT 1 " + lines + " AND paise(" +
+                                      figure("i", "taxable_amount") + ") <> paise(" + amount + "))";
+  const std::string before = "CASE WHEN " + priced_with_tax +
+                             " THEN (SELECT TOTAL(readable_number(i.unit_price, 'unit_price') * "
+                             "readable_number(i.quantity, 'quantity') - readable_number(i.discount, 'discount')) " +
+                             lines + ") - " + figure(s, "discount_amount") + " ELSE " + figure(s, "subtotal") + " + " +
+                             figure(s, "tax_amount") + " + " + figure(s, "service_charge") + " - " +
+                             figure(s, "discount_amount") + " END";
+  const std::string total = "paise(" + figure(s, "total") + ")";
+  return "(CASE WHEN " + s + ".id IS NULL THEN 0 WHEN " + s + ".round_off_amount IS NOT NULL THEN paise(" +
+         figure(s, "round_off_amount") + ") <> 0 ELSE " + total + " % 100 = 0 AND " + total +
+         " <> (SELECT CASE WHEN b < 0 THEN 0 ELSE paise(b) END FROM (SELECT " + before + " AS b)) END)";
 }
 
 // The sale's header, none when there is no such sale; a row that cannot be read is an error.
@@ -175,7 +177,7 @@ Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64
   const bool settled_table = row.text(12) == "dine_in";
   sale.discount = settled_table ? 0 : std::max<Paise>(0, paise_of(row.number(13)));
   sale.rounded = row.integer(14) != 0;
-  if (!row.ok()) return fail(kBillNotInLedger);
+  if (!row.ok()) return fail(row.failure());
   return std::optional<SaleHeader>(std::move(sale));
 }
 
@@ -275,7 +277,7 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
     line.refunded[kServiceChargeGst] = paise_of(row.number(24));
     const Paise older_tax = paise_of(row.number(25));
     line.refunded[kRoundOff] = paise_of(row.number(26));
-    if (!row.ok()) return fail(kBillNotInLedger);
+    if (!row.ok()) return fail(row.failure());
     if (older_tax != 0) {
       std::vector<double> weights;
       for (auto k : kTaxes) weights.push_back(static_cast<double>(line.stored[k]));
