@@ -2,7 +2,9 @@
 // caller makes it) while a crowd of connections is attached: silent ones that never send
 // a byte, trickling ones that send one byte a second of a request's head or body, and
 // announcing ones that send a command's head declaring a body of the everyday size
-// (256 KiB) and nothing more.
+// (256 KiB) and nothing more; and, without a crowd, a local client sending the longest
+// search a command takes (200 characters, none repeated, so every three in a row are a
+// new piece for the search index) back to back, over a catalogue of 10,000 products.
 // Each row's median and worst of the calls, and the median against the row without a
 // crowd, measured in the same run. The bridge runs in this process with its deadlines
 // stretched, so that the crowd stays attached for the whole run; with its own deadlines
@@ -26,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <SQLiteCpp/Database.h>
 
 #include "bench_support.hpp"
 #include "web/server.hpp"
@@ -102,9 +106,52 @@ class Crowd {
   std::thread trickle_;
 };
 
+// The longest search a command takes, in distinct CJK characters: 198 distinct pieces.
+std::string longest_search() {
+  std::string text;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 200; ++c) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return text;
+}
+
+// A client that sends product searches back to back on its own connection until it is
+// let go; how many it sent and how many were not answered 200.
+class Searcher {
+ public:
+  Searcher(int port, const std::string& origin) : thread_([this, port, origin] { run(port, origin); }) {}
+  ~Searcher() {
+    stop_ = true;
+    thread_.join();
+  }
+  Searcher(const Searcher&) = delete;
+  Searcher& operator=(const Searcher&) = delete;
+  int sent() const { return sent_; }
+  int refused() const { return refused_; }
+
+ private:
+  void run(int port, const std::string& origin) {
+    const std::string body = "{\"filters\":{\"search\":\"" + longest_search() + "\",\"limit\":200}}";
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60);
+    while (!stop_) {
+      auto res =
+          client.Post("/invoke/products_get_all", httplib::Headers{{"Origin", origin}}, body, "application/json");
+      ++sent_;
+      if (!res || res->status != 200) ++refused_;
+    }
+  }
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> sent_ = 0, refused_ = 0;
+  std::thread thread_;
+};
+
 struct Row {
   const char* what;
   int silent, trickling, announcing = 0;
+  bool searching = false;
   double median_ms = 0, worst_ms = 0;
   int refused = 0;  // calls not answered 200
 };
@@ -129,6 +176,16 @@ int main(int argc, char** argv) {
   }
 
   bench::BenchDatabase database("ostrivel-web-crowd-bench");
+  auto seeded = database.db().with_connection([](SQLite::Database& conn) -> Result<Null> {
+    conn.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "INSERT INTO products (name, item_code, price) SELECT 'Product ' || hex(randomblob(4)), 'C' || i, 10 FROM n");
+    return nullptr;
+  });
+  if (!seeded) {
+    std::fprintf(stderr, "%s\n", seeded.error().c_str());
+    return 1;
+  }
   web::ConnectionLimits limits;
   limits.request_deadline = limits.keep_alive_idle = std::chrono::minutes(10);
   web::Server server(command_table(), database.db(), limits);
@@ -151,10 +208,13 @@ int main(int argc, char** argv) {
       {"2,000 silent + 300 trickling", 2000, 300},
       {"1,000 announcing", 0, 0, 1000},
       {"1,000 announcing + 300 trickling", 0, 300, 1000},
+      {"longest searches back to back", 0, 0, 0, true},
   };
   bool failed = false;
   for (auto& row : rows) {
     Crowd crowd(port, row.silent, row.trickling, row.announcing);
+    std::unique_ptr<Searcher> searcher;
+    if (row.searching) searcher = std::make_unique<Searcher>(port, origin);
     std::vector<double> took;
     for (int i = 0; i < calls; ++i) {
       // Spread over the row, so that the tricklers' bytes come in between the calls.
@@ -172,6 +232,11 @@ int main(int argc, char** argv) {
         failed = true;
       }
     }
+    if (searcher) {
+      const int sent = searcher->sent(), refused = searcher->refused();
+      searcher.reset();
+      std::printf("%s: %d searches sent meanwhile, %d not answered 200\n", row.what, sent, refused);
+    }
     std::sort(took.begin(), took.end());
     row.median_ms = took.size() % 2 ? took[took.size() / 2] : (took[took.size() / 2 - 1] + took[took.size() / 2]) / 2;
     row.worst_ms = took.back();
@@ -185,7 +250,7 @@ int main(int argc, char** argv) {
     std::printf("%-34s %12.2f %12.2f %10.2f %8d\n", row.what, row.median_ms, row.worst_ms,
                 row.median_ms / rows.front().median_ms, row.refused);
   bool met = true;
-  for (const Row* budget : {&rows[4], &rows[8]}) {
+  for (const Row* budget : {&rows[4], &rows[8], &rows[10]}) {
     const bool within = budget->median_ms <= 1000 && budget->refused == 0;
     std::printf("budget: every call answered, median within 1,000 ms, with %s: %s\n", budget->what,
                 within ? "met" : "MISSED");

@@ -6,6 +6,7 @@
 #include "core/clock.hpp"
 #include "core/log.hpp"
 #include "core/rows.hpp"
+#include "core/search_text.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -127,6 +128,7 @@ Result<Null> amc_delete(DbState& db, std::int64_t id) {
 
 Result<std::vector<AmcContract>> amc_get_all(DbState& db, std::optional<AmcFilters> filters) {
   const AmcFilters f = filters.value_or(AmcFilters{});
+  if (auto refusal = search_refusal(f.search)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<AmcContract>> {
     refresh_quietly(conn);
     return list_rows_or_empty<AmcContract>(
@@ -140,6 +142,7 @@ Result<std::vector<AmcContract>> amc_get_all(DbState& db, std::optional<AmcFilte
 
 Result<std::int64_t> amc_count(DbState& db, std::optional<AmcFilters> filters) {
   const AmcFilters f = filters.value_or(AmcFilters{});
+  if (auto refusal = search_refusal(f.search)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     // The statuses are brought up to date first, as for the list.
     refresh_quietly(conn);

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/rows.hpp"
+#include "core/search_text.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -64,6 +65,7 @@ Result<Null> customers_delete(DbState& db, std::int64_t id) {
 }
 
 Result<std::vector<Customer>> customers_get_all(DbState& db, std::optional<std::string> search) {
+  if (auto refusal = search_refusal(search)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Customer>> {
     std::string sql =
         "SELECT id, name, phone, email, gstin, state_code, address, notes, total_purchases, created_at "

@@ -11,6 +11,7 @@
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
 #include "core/rows.hpp"
+#include "core/search_text.hpp"
 #include "db/derived/stock_figures.hpp"
 
 namespace ostrivel::commands {
@@ -18,8 +19,10 @@ namespace {
 
 // The stock UPDATE of every writer; `guard` is the extra condition of guarded writers.
 void add_to_stock(SQLite::Database& conn, std::int64_t product_id, double change, const char* guard) {
-  SQLite::Statement update(conn, std::string("UPDATE products SET stock_quantity = stock_quantity + ?1, "
-                                             "updated_at = datetime('now') WHERE id = ?2") +
+  // A stored figure that cannot be read fails the write with the reader's text, rather
+  // than being counted as nothing and overwritten.
+  SQLite::Statement update(conn, std::string("UPDATE products SET stock_quantity = readable_number(stock_quantity, "
+                                             "'stock_quantity') + ?1, updated_at = datetime('now') WHERE id = ?2") +
                                      guard);
   SQLite::bind(update, change, product_id);
   update.exec();
@@ -241,6 +244,7 @@ Result<std::vector<StockLevel>> inventory_get_levels(DbState& db, std::optional<
                                                      std::optional<std::int64_t> limit,
                                                      std::optional<std::int64_t> offset,
                                                      std::optional<std::string> search, std::optional<bool> out_only) {
+  if (auto refusal = search_refusal(search)) return fail(*refusal);
   return stock_levels("inventory_get_levels", db, level_choice(low_stock_only, out_only, search, std::nullopt),
                       ListPage{limit, offset});
 }
@@ -254,6 +258,7 @@ Result<std::vector<StockLevel>> inventory_get_low_stock(DbState& db, std::option
 
 Result<std::int64_t> inventory_count_levels(DbState& db, std::optional<bool> low_stock_only,
                                             std::optional<std::string> search, std::optional<bool> out_only) {
+  if (auto refusal = search_refusal(search)) return fail(*refusal);
   const LevelChoice choice = level_choice(low_stock_only, out_only, search, std::nullopt);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     const SqlFilter filter = levels_filter(choice);

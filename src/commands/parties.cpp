@@ -13,6 +13,7 @@
 #include "core/local_days.hpp"
 #include "core/log.hpp"
 #include "core/rows.hpp"
+#include "core/search_text.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -106,6 +107,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
                                            std::optional<std::int64_t> offset) {
   const ListPage page{limit, offset};
   if (auto refusal = page.refusal("parties_get_all", std::nullopt)) return fail(*refusal);
+  if (auto refusal = search_refusal(search)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Party>> {
     SqlFilter filter;
     // Equal names keep the order of their ids, so pages neither overlap nor skip.
@@ -118,6 +120,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
 
 Result<std::int64_t> parties_count(DbState& db, std::optional<std::string> search,
                                    std::optional<std::string> party_type) {
+  if (auto refusal = search_refusal(search)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     SqlFilter filter;
     SQLite::Statement query(conn, "SELECT COUNT(*) FROM parties WHERE " + listed_parties(filter, search, party_type));

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "core/log.hpp"
 #include "core/rows.hpp"
+#include "core/search_text.hpp"
 
 namespace ostrivel::commands {
 
@@ -301,13 +303,14 @@ std::int64_t rows_wanted(const ListPage& page) {
 std::vector<std::string> search_grams(const std::string& text) {
   if (!is_valid_utf8(text) || text.find('\0') != std::string::npos) return {};
   std::vector<std::string> grams;
+  std::unordered_set<std::string> seen;  // each gram once, in the order first met
   std::string piece;  // lower-cased, between wildcards
   std::vector<std::size_t> starts;  // where each of its characters begins
   auto take = [&] {
     for (std::size_t k = 0; k + 3 <= starts.size(); ++k) {
       const std::size_t end = k + 3 < starts.size() ? starts[k + 3] : piece.size();
       std::string gram = piece.substr(starts[k], end - starts[k]);
-      if (std::find(grams.begin(), grams.end(), gram) == grams.end()) grams.push_back(std::move(gram));
+      if (seen.insert(gram).second) grams.push_back(std::move(gram));
     }
     piece.clear();
     starts.clear();
@@ -327,6 +330,7 @@ std::vector<std::string> search_grams(const std::string& text) {
 Result<std::vector<Product>> products_get_all(DbState& db, std::optional<ProductFilters> filters) {
   const ListPage page = filters ? ListPage{filters->limit, filters->offset} : ListPage{};
   if (auto refusal = page.refusal("products_get_all", "filters")) return fail(*refusal);
+  if (auto refusal = search_refusal(filters ? filters->search : std::nullopt)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
     std::optional<std::int64_t> wanted;
     if (page.limit) wanted = rows_wanted(page);
@@ -343,6 +347,7 @@ Result<std::vector<Product>> products_get_all(DbState& db, std::optional<Product
 }
 
 Result<std::int64_t> products_count(DbState& db, std::optional<ProductFilters> filters) {
+  if (auto refusal = search_refusal(filters ? filters->search : std::nullopt)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::int64_t> {
     const SqlFilter c = product_conditions(filters, search_index(conn, filters, std::nullopt));
     SQLite::Statement query(conn, "SELECT COUNT(*) FROM products p WHERE 1=1" + c.conditions());
@@ -365,6 +370,7 @@ Result<std::optional<Product>> products_get_by_barcode(DbState& db, std::string 
 }
 
 Result<std::vector<Product>> products_search_by_code(DbState& db, std::string code) {
+  if (auto refusal = search_refusal(code)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Product>> {
     const std::string pattern = code + "%";
     const std::string matches =

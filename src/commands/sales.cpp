@@ -124,15 +124,12 @@ struct SaleTotal {
   double total = 0;
 };
 
-// The sale's number and total; none when there is no such sale, and when it cannot be
-// read: a bill whose total cannot be read is not in the ledger either.
-std::optional<SaleTotal> sale_total(SQLite::Database& conn, std::int64_t sale_id) {
-  auto found = ignoring_failure(log::kSales, [&] {
-    SQLite::Statement query(conn, "SELECT invoice_number, total FROM sales WHERE id = ?1");
-    query.bind(1, sale_id);
-    return read_first<SaleTotal>(query, [](RowReader& row) { return SaleTotal{row.text(0), row.number(1)}; });
-  });
-  return found ? *found : std::nullopt;
+// The sale's number and total; none when there is no such sale. A row that cannot be read
+// answers the reader's text: that bill is in the ledger, its figures are not readable.
+Result<std::optional<SaleTotal>> sale_total(SQLite::Database& conn, std::int64_t sale_id) {
+  SQLite::Statement query(conn, "SELECT invoice_number, total FROM sales WHERE id = ?1");
+  query.bind(1, sale_id);
+  return read_first<SaleTotal>(query, [](RowReader& row) { return SaleTotal{row.text(0), row.number(1)}; });
 }
 
 // The sum of the sale's payments. Throws the engine's error, and the reader's text when a
@@ -175,7 +172,7 @@ double credited_so_far(SQLite::Database& conn, std::int64_t sale_id) {
 }
 
 void restate_payment_status(SQLite::Database& conn, std::int64_t sale_id) {
-  auto sale = sale_total(conn, sale_id);
+  const auto sale = or_throw(sale_total(conn, sale_id));
   if (!sale) return;
   SQLite::Statement update(conn,
                            "UPDATE sales SET payment_status = ?1, updated_at = datetime('now') WHERE id = ?2 "
@@ -188,7 +185,9 @@ void restate_payment_status(SQLite::Database& conn, std::int64_t sale_id) {
 namespace {
 
 Result<PaymentSummary> load_payment_summary(SQLite::Database& conn, std::int64_t sale_id) {
-  auto sale = sale_total(conn, sale_id);
+  auto found = sale_total(conn, sale_id);
+  if (!found) return fail(found.error());
+  const auto& sale = *found;
   if (!sale) return fail(kBillNotInLedger);
   const double paid = paid_so_far(conn, sale_id);
   const double credited = credited_so_far(conn, sale_id);
@@ -223,7 +222,9 @@ Result<PaymentSummary> record_payment(SQLite::Database& conn, std::int64_t sale_
   {
     // The check, the payment and the new status see one state and stand or fall together.
     SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
-    auto sale = sale_total(conn, sale_id);
+    auto found = sale_total(conn, sale_id);
+    if (!found) return fail(found.error());
+    const auto& sale = *found;
     if (!sale) return fail(kBillNotInLedger);
     const double paid = paid_so_far(conn, sale_id);
     const double credited = credited_so_far(conn, sale_id);
@@ -378,7 +379,8 @@ Result<SaleCreated> sales_create(DbState& db, CreateSale data) {
 
     if (data.customer_id) {
       SQLite::Statement update(conn,
-                               "UPDATE customers SET total_purchases = total_purchases + ?1, "
+                               "UPDATE customers SET total_purchases = "
+                               "readable_number(total_purchases, 'total_purchases') + ?1, "
                                "updated_at = datetime('now') WHERE id = ?2");
       SQLite::bind(update, data.total, *data.customer_id);
       update.exec();

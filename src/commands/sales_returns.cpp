@@ -18,6 +18,7 @@
 #include "commands/sales.hpp"
 #include "core/filters.hpp"
 #include "core/local_days.hpp"
+#include "core/money.hpp"
 #include "core/rows.hpp"
 #include "core/text.hpp"
 
@@ -47,18 +48,16 @@ double number_member(const json& element, const char* key) {
 
 // ---- the pieces of a refund ----------------------------------------------------------------
 
-// Money in whole paise, so that shares and sums add up exactly.
-using Paise = std::int64_t;
-// An amount in paise as the page shows and prints it: the two decimals of its exact
-// value, halves away from nothing. (A stored 11.235 is 11.2349999… and shows as 11.23,
-// while 11.235 × 100 in double precision comes to 1123.5.) The long double holds the
-// product exactly.
-static_assert(std::numeric_limits<long double>::digits >= 64, "an exact product of a double and 100");
-Paise paise_of(double amount) { return static_cast<Paise>(std::llround(static_cast<long double>(amount) * 100.0L)); }
+// Money in whole paise, so that shares and sums add up exactly, each amount as the
+// documents print it (a stored 11.235 is 11.2349999… and prints 11.23).
+using Paise = money::Paise;
+Paise paise_of(double amount) { return money::printed_paise(amount); }
 double money_of(Paise paise) { return static_cast<double>(paise) / 100.0; }
 
 // What a refund is made of: the taxable value, the taxes of the goods, a settled table's
-// service charge with its GST, and the share of the bill's rounding up.
+// service charge with its GST, the share of the bill's own rounding to the rupee (its
+// "Round Off"), and the share of the paise its printed pieces miss its total by beside
+// that rounding (its "Rounding difference").
 enum Piece : std::size_t {
   kTaxable,
   kCgst,
@@ -69,6 +68,7 @@ enum Piece : std::size_t {
   kServiceCharge,
   kServiceChargeGst,
   kRoundOff,
+  kRoundingDifference,
   kPieceCount
 };
 using Pieces = std::array<Paise, kPieceCount>;
@@ -122,9 +122,20 @@ struct SaleHeader {
   // The bill discount its lines were stored before (the till's); none for a settled table,
   // whose lines already carry it.
   Paise discount = 0;
-  // Whether its total was rounded to the rupee: its rounding prints as "Round Off", else
-  // the paise its printed pieces miss it by as "Rounding difference".
+  // Whether its total was rounded to the rupee: its rounding prints as "Round Off", the
+  // paise its printed pieces miss the total by beside it as "Rounding difference".
   bool rounded = false;
+  // What it was rounded to the rupee by (below nothing for a rounding down; 0 for a sale
+  // not rounded), the only "Round Off" its credit notes give back. None for a sale made
+  // before sales kept it: what was paid beyond its pieces is its round-off when it was
+  // rounded, as its notes have always read.
+  std::optional<Paise> kept_round_off;
+
+  // The bill's own rounding, of `beyond`: what was paid beyond the pieces.
+  Paise round_off(Paise beyond) const {
+    if (kept_round_off) return *kept_round_off;
+    return rounded ? beyond : 0;
+  }
 };
 
 // Whether a sale was rounded to the rupee, as its prints tell: by the rounding it kept,
@@ -132,34 +143,41 @@ struct SaleHeader {
 // bill came to (its amounts less the discount when a line's price held its GST, else its
 // subtotal, tax and service charge less the discount). `s` names the sale.
 std::string sale_rounded_sql(const std::string& s) {
+  // Every stored figure goes through the reader's guard, so an unreadable one fails the
+  // read instead of making the sale look unrounded; money is compared in printed paise.
+  auto figure = [](const std::string& table, const char* column) {
+    return "readable_number(" + table + "." + column + ", '" + column + "')";
+  };
   const std::string lines = "FROM sale_items i WHERE i.sale_id = " + s + ".id";
-  const std::string priced_with_tax =
-      s + ".order_type <> 'dine_in' AND EXISTS (SELECT 1 " + lines +
-      " AND ROUND(i.taxable_amount, 2) <> ROUND(i.unit_price * i.quantity - i.discount, 2))";
-  const std::string before =
-      "CASE WHEN " + priced_with_tax +
-      " THEN (SELECT TOTAL(readable_number(i.unit_price, 'unit_price') * readable_number(i.quantity, 'quantity') - "
-      "readable_number(i.discount, 'discount')) " +
-      lines + ") - readable_number(" + s + ".discount_amount, 'discount_amount') ELSE readable_number(" + s +
-      ".subtotal, 'subtotal') + readable_number(" + s + ".tax_amount, 'tax_amount') + readable_number(" + s +
-      ".service_charge, 'service_charge') - readable_number(" + s + ".discount_amount, 'discount_amount') END";
-  const std::string total = "ROUND(" + s + ".total * 100)";
-  return "(CASE WHEN " + s + ".id IS NULL THEN 0 WHEN " + s + ".round_off_amount IS NOT NULL THEN ROUND(" + s +
-         ".round_off_amount * 100) <> 0 ELSE " + total + " % 100 = 0 AND " + total +
-         " <> (SELECT CASE WHEN b < 0 THEN 0 ELSE ROUND(b * 100) END FROM (SELECT " + before + " AS b)) END)";
+  const std::string amount =
+      figure("i", "unit_price") + " * " + figure("i", "quantity") + " - " + figure("i", "discount");
+  const std::string priced_with_tax = s + ".order_type <> 'dine_in' AND EXISTS (SELECT 1 " + lines + " AND paise(" +
+                                      figure("i", "taxable_amount") + ") <> paise(" + amount + "))";
+  const std::string before = "CASE WHEN " + priced_with_tax +
+                             " THEN (SELECT TOTAL(readable_number(i.unit_price, 'unit_price') * "
+                             "readable_number(i.quantity, 'quantity') - readable_number(i.discount, 'discount')) " +
+                             lines + ") - " + figure(s, "discount_amount") + " ELSE " + figure(s, "subtotal") + " + " +
+                             figure(s, "tax_amount") + " + " + figure(s, "service_charge") + " - " +
+                             figure(s, "discount_amount") + " END";
+  const std::string total = "paise(" + figure(s, "total") + ")";
+  return "(CASE WHEN " + s + ".id IS NULL THEN 0 WHEN " + s + ".round_off_amount IS NOT NULL THEN paise(" +
+         figure(s, "round_off_amount") + ") <> 0 ELSE " + total + " % 100 = 0 AND " + total +
+         " <> (SELECT CASE WHEN b < 0 THEN 0 ELSE paise(b) END FROM (SELECT " + before + " AS b)) END)";
 }
 
 // The sale's header, none when there is no such sale; a row that cannot be read is an error.
 Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64_t sale_id) {
-  SQLite::Statement query(conn,
-                          "SELECT invoice_number, status, total, service_charge, tax_amount, cgst_amount, sgst_amount, "
-                          "igst_amount, cess_amount, vat_amount, "
-                          "(SELECT COALESCE(SUM(readable_number(r.total, 'total')), 0) FROM sales_returns r "
-                          "WHERE r.sale_id = s.id), "
-                          "(SELECT COALESCE(SUM(readable_number(p.amount, 'amount')), 0) FROM sale_payments p "
-                          "WHERE p.sale_id = s.id), "
-                          "order_type, discount_amount, " +
-                              sale_rounded_sql("s") + " FROM sales s WHERE id = ?1");
+  SQLite::Statement query(
+      conn,
+      "SELECT invoice_number, status, total, service_charge, tax_amount, cgst_amount, sgst_amount, "
+      "igst_amount, cess_amount, vat_amount, "
+      "(SELECT COALESCE(SUM(readable_number(r.total, 'total')), 0) FROM sales_returns r "
+      "WHERE r.sale_id = s.id), "
+      "(SELECT COALESCE(SUM(readable_number(p.amount, 'amount')), 0) FROM sale_payments p "
+      "WHERE p.sale_id = s.id), "
+      "order_type, discount_amount, " +
+          sale_rounded_sql("s") +
+          ", paise(readable_number(round_off_amount, 'round_off_amount')) FROM sales s WHERE id = ?1");
   query.bind(1, sale_id);
   if (!query.executeStep()) return std::optional<SaleHeader>();
   RowReader row(query);
@@ -175,7 +193,8 @@ Result<std::optional<SaleHeader>> sale_header(SQLite::Database& conn, std::int64
   const bool settled_table = row.text(12) == "dine_in";
   sale.discount = settled_table ? 0 : std::max<Paise>(0, paise_of(row.number(13)));
   sale.rounded = row.integer(14) != 0;
-  if (!row.ok()) return fail(kBillNotInLedger);
+  sale.kept_round_off = row.optional_integer(15);
+  if (!row.ok()) return fail(row.failure());
   return std::optional<SaleHeader>(std::move(sale));
 }
 
@@ -240,7 +259,8 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
       "COALESCE(SUM(readable_number(ri.service_charge, 'service_charge')), 0), "
       "COALESCE(SUM(readable_number(ri.service_charge_gst, 'service_charge_gst')), 0), "
       "COALESCE(SUM(readable_number(CASE WHEN ri.discount IS NULL THEN ri.tax_amount ELSE 0 END, 'tax_amount')), 0), "
-      "COALESCE(SUM(readable_number(ri.round_off, 'round_off')), 0) "
+      "COALESCE(SUM(readable_number(ri.round_off, 'round_off')), 0), "
+      "COALESCE(SUM(readable_number(ri.rounding_difference, 'rounding_difference')), 0) "
       "FROM sale_items si LEFT JOIN return_items ri ON ri.sale_item_id = si.id WHERE si.sale_id = ?1 "
       "GROUP BY si.id ORDER BY si.id");
   query.bind(1, sale_id);
@@ -275,7 +295,8 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
     line.refunded[kServiceChargeGst] = paise_of(row.number(24));
     const Paise older_tax = paise_of(row.number(25));
     line.refunded[kRoundOff] = paise_of(row.number(26));
-    if (!row.ok()) return fail(kBillNotInLedger);
+    line.refunded[kRoundingDifference] = paise_of(row.number(27));
+    if (!row.ok()) return fail(row.failure());
     if (older_tax != 0) {
       std::vector<double> weights;
       for (auto k : kTaxes) weights.push_back(static_cast<double>(line.stored[k]));
@@ -287,10 +308,11 @@ Result<std::vector<SoldLine>> sold_lines(SQLite::Database& conn, std::int64_t sa
   return lines;
 }
 
-// CGST and SGST are equal halves: an odd paisa between them is rounding, never taxable value.
+// CGST and SGST are equal halves: an odd paisa between them is a rounding difference,
+// never taxable value nor the bill's own rounding.
 void even_halves(Pieces& pieces) {
   const Paise half = std::min(pieces[kCgst], pieces[kSgst]);
-  pieces[kRoundOff] += pieces[kCgst] + pieces[kSgst] - 2 * half;
+  pieces[kRoundingDifference] += pieces[kCgst] + pieces[kSgst] - 2 * half;
   pieces[kCgst] = pieces[kSgst] = half;
 }
 
@@ -299,11 +321,12 @@ void even_halves(Pieces& pieces) {
 // beside its goods (their taxes, the service charge and its GST), each line keeps its own
 // taxes whole, and its taxable value is the one it was invoiced with less its share (by
 // taxable value) of the till's bill discount, a table's lines carrying theirs already.
-// What was paid beyond those is the bill's rounding (up, or below nothing for down) with
-// the paise its printed pieces miss its total by: shared the same way, it is each line's
-// round-off, never part of its taxable value. When what was paid falls short of the
-// charges, it is shared among them in proportion (CGST and SGST alike) and no taxable
-// value is left. A line of no quantity takes no share.
+// What was paid beyond those is the bill's own rounding (up, or below nothing for down),
+// each line's round-off, and the paise its printed pieces miss its total by beside it,
+// each line's rounding difference: both shared the same way, never part of its taxable
+// value. When what was paid falls short of the charges, it is shared among them in
+// proportion (CGST and SGST alike) and no taxable value is left, the bill's own rounding
+// still its round-off. A line of no quantity takes no share.
 void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
   std::vector<double> value, taxable;
   for (const auto& line : lines) {
@@ -328,14 +351,18 @@ void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
     const auto& weights = invoiced > 0 ? taxable : value;
     const Paise discount = std::min(sale.discount, invoiced);
     const auto off = shares_of(discount, weights);
-    const auto rounding = shares_of(sale.total - charged - (invoiced - discount), weights);
+    const Paise beyond = sale.total - charged - (invoiced - discount);
+    const Paise own = sale.round_off(beyond);
+    const auto round_off = shares_of(own, weights);
+    const auto difference = shares_of(beyond - own, weights);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (!(lines[i].quantity > 0)) continue;
       Pieces& share = lines[i].share;
       share[kTaxable] = static_cast<Paise>(taxable[i]) - off[i];
-      share[kRoundOff] = rounding[i];
+      share[kRoundOff] = round_off[i];
+      share[kRoundingDifference] = difference[i];
       if (share[kTaxable] < 0) {  // a share of the discount beyond the line's value
-        share[kRoundOff] += share[kTaxable];
+        share[kRoundingDifference] += share[kTaxable];
         share[kTaxable] = 0;
       }
       lines[i].discount += off[i];
@@ -347,8 +374,13 @@ void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
     for (auto k : kCharged)
       if (k != kSgst)
         weights.push_back(static_cast<double>(k == kCgst ? line.share[kCgst] + line.share[kSgst] : line.share[k]));
-  const auto cut = shares_of(sale.total, weights);
+  // The bill's own rounding stays its round-off (never more than was paid); the rest of
+  // what was paid is cut.
+  const Paise own = std::min(sale.kept_round_off.value_or(0), sale.total);
+  const auto round_off = shares_of(own, value);
+  const auto cut = shares_of(sale.total - own, weights);
   auto next = cut.begin();
+  auto rounded = round_off.begin();
   for (auto& line : lines) {
     for (auto k : kCharged) {
       if (k == kSgst) continue;
@@ -357,7 +389,9 @@ void share_what_was_paid(std::vector<SoldLine>& lines, const SaleHeader& sale) {
     // The two halves of the GST share their cut; an odd paisa is rounding.
     const Paise gst = line.share[kCgst];
     line.share[kCgst] = line.share[kSgst] = gst / 2;
-    line.share[kRoundOff] = gst % 2;
+    line.share[kRoundingDifference] = gst % 2;
+    line.share[kRoundOff] = line.quantity > 0 ? *rounded : 0;
+    ++rounded;
     // Nothing is left of its value before tax: all of it came off.
     line.discount = std::max<Paise>(0, paise_of(line.quantity * line.rate));
   }
@@ -418,11 +452,14 @@ Result<ReturnedPart> value_element(const json& element, std::vector<SoldLine>& l
     // A return booked by an earlier rule may have refunded a piece beyond its share.
     part.pieces[k] = std::max<Paise>(0, worth[k] - sold.refunded[k]);
   }
-  // What the goods are worth beyond their taxable value is rounding, below nothing for a
-  // bill rounded down; it also takes up what an earlier rule refunded of the taxable
-  // value beyond its share, so that the parts of a line add up to its share.
-  part.pieces[kRoundOff] =
-      worth[kTaxable] + worth[kRoundOff] - sold.refunded[kTaxable] - sold.refunded[kRoundOff] - part.pieces[kTaxable];
+  // The bill's own rounding, below nothing for a rounding down, comes back in proportion,
+  // so that the parts of a line give back exactly its share of it.
+  part.pieces[kRoundOff] = worth[kRoundOff] - sold.refunded[kRoundOff];
+  // The paise the printed pieces miss by may be below nothing too; they also take up what
+  // an earlier rule refunded of the taxable value beyond its share, so that the parts of a
+  // line add up to its share.
+  part.pieces[kRoundingDifference] = worth[kTaxable] + worth[kRoundingDifference] - sold.refunded[kTaxable] -
+                                     sold.refunded[kRoundingDifference] - part.pieces[kTaxable];
   even_halves(part.pieces);
   for (std::size_t k = 0; k < kPieceCount; ++k) sold.refunded[k] += part.pieces[k];
   return part;
@@ -431,18 +468,19 @@ Result<ReturnedPart> value_element(const json& element, std::vector<SoldLine>& l
 // The return that takes back the last of the bill refunds what is left of it: what was paid
 // less what the sale's earlier returns refunded, never below nothing. Its lines' shares
 // already come to that, unless an earlier return was valued by another rule: then the
-// round-off of its last line takes up the difference, or what was refunded beyond it
-// comes off its pieces, the round-off first.
+// rounding difference of its last line takes up the difference, or what was refunded
+// beyond it comes off its pieces, the rounding difference first. The bill's own rounding
+// is never touched: it comes back exactly.
 void close_the_bill(std::vector<ReturnedPart>& parts, const SaleHeader& sale) {
   Paise booked = 0;
   for (const auto& part : parts) booked += sum_of(part.pieces);
   Paise gap = std::max<Paise>(0, sale.total - sale.refunded) - booked;
-  if (gap > 0) parts.back().pieces[kRoundOff] += gap;
+  if (gap > 0) parts.back().pieces[kRoundingDifference] += gap;
   for (auto part = parts.rbegin(); gap < 0 && part != parts.rend(); ++part) {
     auto& pieces = part->pieces;
-    for (std::size_t k :
-         {std::size_t{kRoundOff}, std::size_t{kTaxable}, std::size_t{kServiceCharge}, std::size_t{kServiceChargeGst},
-          std::size_t{kCess}, std::size_t{kVat}, std::size_t{kIgst}, std::size_t{kCgst}, std::size_t{kSgst}}) {
+    for (std::size_t k : {std::size_t{kRoundingDifference}, std::size_t{kTaxable}, std::size_t{kServiceCharge},
+                          std::size_t{kServiceChargeGst}, std::size_t{kCess}, std::size_t{kVat}, std::size_t{kIgst},
+                          std::size_t{kCgst}, std::size_t{kSgst}}) {
       const Paise taken = std::min(std::max<Paise>(0, pieces[k]), -gap);
       pieces[k] -= taken;
       gap += taken;
@@ -509,6 +547,7 @@ Result<SalesReturnPreview> value_return(SQLite::Database& conn, std::int64_t sal
     // taxable value less the discount by the rate's rounding, as on the invoice's row.
     item.discount = money_of(part.discount);
     put_pieces(item, part.pieces);
+    item.rounding_difference = money_of(part.pieces[kRoundingDifference]);
     preview.items.push_back(std::move(item));
     for (std::size_t k = 0; k < kPieceCount; ++k) sums[k] += part.pieces[k];
   }
@@ -539,7 +578,8 @@ void insert_return_line(SQLite::Statement& insert, std::int64_t return_id, const
   insert.reset();
   SQLite::bind(insert, return_id, line.sale_item_id, line.product_id, line.product_name, line.quantity, line.unit_price,
                line.discount, line.tax_amount, line.cgst_amount, line.sgst_amount, line.igst_amount, line.cess_amount,
-               line.vat_amount, line.service_charge, line.service_charge_gst, line.round_off, line.line_total);
+               line.vat_amount, line.service_charge, line.service_charge_gst, line.round_off, line.rounding_difference,
+               line.line_total);
   insert.exec();
 }
 
@@ -555,7 +595,8 @@ std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Data
       "ri.line_total, ri.product_id, ri.product_name, ri.quantity, ri.sale_item_id, ri.service_charge, "
       "ri.service_charge_gst, ri.sgst_amount, ri.tax_amount, ri.unit_price, ri.vat_amount, si.id, si.unit_price, "
       "si.quantity, si.discount, si.gst_rate, si.cess_rate, si.taxable_amount, "
-      "si.cgst_amount + si.sgst_amount + si.igst_amount + si.cess_amount + si.vat_amount, ri.round_off "
+      "si.cgst_amount + si.sgst_amount + si.igst_amount + si.cess_amount + si.vat_amount, ri.round_off, "
+      "ri.rounding_difference "
       "FROM return_items ri "
       "LEFT JOIN sale_items si ON si.id = ri.sale_item_id WHERE ri.return_id IN (SELECT value FROM json_each(?1)) "
       "ORDER BY ri.return_id, ri.id");
@@ -563,12 +604,25 @@ std::map<std::int64_t, std::vector<SalesReturnItem>> returned_lines(SQLite::Data
   using Line = std::pair<std::int64_t, SalesReturnItem>;
   std::map<std::int64_t, std::vector<SalesReturnItem>> by_return;
   for (auto& [return_id, item] : or_throw(read_rows<Line>(query, [](RowReader& row) {
-         SalesReturnItem item{row.number(1),        row.number(2),  0.0,
-                              row.optional_text(4), row.integer(5), row.number(6),
-                              row.number(7),        row.integer(8), row.text(9),
-                              row.number(10),       row.number(26), row.integer(11),
-                              row.number(12),       row.number(13), row.number(14),
-                              row.number(15),       row.number(16), row.number(17)};
+         SalesReturnItem item;
+         item.cess_amount = row.number(1);
+         item.cgst_amount = row.number(2);
+         item.hsn_code = row.optional_text(4);
+         item.id = row.integer(5);
+         item.igst_amount = row.number(6);
+         item.line_total = row.number(7);
+         item.product_id = row.integer(8);
+         item.product_name = row.text(9);
+         item.quantity = row.number(10);
+         item.round_off = row.number(26);
+         item.rounding_difference = row.number(27);
+         item.sale_item_id = row.integer(11);
+         item.service_charge = row.number(12);
+         item.service_charge_gst = row.number(13);
+         item.sgst_amount = row.number(14);
+         item.tax_amount = row.number(15);
+         item.unit_price = row.number(16);
+         item.vat_amount = row.number(17);
          if (auto discount = row.optional_number(3)) {
            item.discount = *discount;
          } else {
@@ -601,11 +655,13 @@ Result<SalesReturnCreated> sales_returns_create(DbState& db, std::int64_t sale_i
     if (!number) return fail(number.error());
     const std::int64_t return_id = insert_return(conn, *number, sale_id, sale, user_id, *booked, reason);
 
-    SQLite::Statement insert(conn,
-                             "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, "
-                             "unit_price, discount, tax_amount, cgst_amount, sgst_amount, igst_amount, cess_amount, "
-                             "vat_amount, service_charge, service_charge_gst, round_off, line_total) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+    SQLite::Statement insert(
+        conn,
+        "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, "
+        "unit_price, discount, tax_amount, cgst_amount, sgst_amount, igst_amount, cess_amount, "
+        "vat_amount, service_charge, service_charge_gst, round_off, rounding_difference, "
+        "line_total) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
     for (const auto& line : booked->items) {
       insert_return_line(insert, return_id, line);
       change_tracked_stock(conn, line.product_id, line.quantity);

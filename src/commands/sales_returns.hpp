@@ -18,8 +18,9 @@ inline constexpr double kQuantityTolerance = 1e-9;
 
 // A credit note as recorded. Its keys, like those of the records below, come out in
 // ascending byte order. The total is the subtotal, the tax, a table's service charge with
-// its GST, and the round-off: the share of the bill's rounding (below nothing for a bill
-// rounded down) or, on a bill not rounded, of the paise its printed pieces miss its total by.
+// its GST, the round-off (the share of the bill's own rounding to the rupee, below nothing
+// for a bill rounded down; 0 for a bill not rounded) and the paise its printed pieces
+// miss it by beside those, which its lines keep as their rounding difference.
 struct SalesReturnCreated {
   static constexpr const char* record_name = "SalesReturnCreated";
   double adjusted = 0;  // of the total, what was set against what was owed on the bill
@@ -66,7 +67,9 @@ struct SalesReturnItem {
   std::int64_t product_id = 0;
   std::string product_name;
   double quantity = 0;
-  double round_off = 0;  // its share of the bill's rounding, or of its rounding difference
+  double round_off = 0;  // its share of the bill's own rounding to the rupee
+  // Its share of the paise the bill's printed pieces miss its total by, beside that rounding.
+  double rounding_difference = 0;
   std::int64_t sale_item_id = 0;
   double service_charge = 0;
   double service_charge_gst = 0;
@@ -87,6 +90,7 @@ struct SalesReturnItem {
     v("product_name", s.product_name);
     v("quantity", s.quantity);
     v("round_off", s.round_off);
+    v("rounding_difference", s.rounding_difference);
     v("sale_item_id", s.sale_item_id);
     v("service_charge", s.service_charge);
     v("service_charge_gst", s.service_charge_gst);

@@ -5,6 +5,7 @@
 
 #include "core/log.hpp"
 #include "core/rows.hpp"
+#include "core/search_text.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -90,6 +91,7 @@ Result<Null> services_delete(DbState& db, std::int64_t id) {
 
 Result<std::vector<Service>> services_get_all(DbState& db, std::optional<ServiceFilters> filters) {
   const ServiceFilters given = filters.value_or(ServiceFilters{});
+  if (auto refusal = search_refusal(given.search)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Service>> {
     // One fixed statement: an empty search, category 0 and an empty status filter nothing.
     // A category's name shows whether or not that category was deleted.

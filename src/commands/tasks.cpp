@@ -5,6 +5,7 @@
 
 #include "core/log.hpp"
 #include "core/rows.hpp"
+#include "core/search_text.hpp"
 
 namespace ostrivel::commands {
 namespace {
@@ -43,6 +44,7 @@ Task task_from_row(RowReader& row) {
 
 Result<std::vector<Task>> tasks_get_all(DbState& db, std::optional<TaskFilters> filters) {
   const TaskFilters f = filters.value_or(TaskFilters{});
+  if (auto refusal = search_refusal(f.search)) return fail(*refusal);
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Task>> {
     return list_rows_or_empty<Task>(
         log::kTasks, conn, kListTasks,

@@ -337,7 +337,8 @@ CREATE TABLE return_items (
     vat_amount REAL NOT NULL DEFAULT 0,
     service_charge REAL NOT NULL DEFAULT 0,
     service_charge_gst REAL NOT NULL DEFAULT 0,
-    round_off REAL NOT NULL DEFAULT 0
+    round_off REAL NOT NULL DEFAULT 0,
+    rounding_difference REAL NOT NULL DEFAULT 0
 );
 CREATE INDEX idx_return_items_sale_item ON return_items(sale_item_id);
 

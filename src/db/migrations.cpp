@@ -1016,6 +1016,20 @@ std::optional<std::string> reckon_older_adjustments(SQLite::Database& conn) {
   return std::nullopt;
 }
 
+// ---- the rounding difference of a refund ---------------------------------------------------
+
+// A returned line keeps the paise the bill's printed pieces missed its total by apart from
+// its share of the bill's own rounding, so that a credit note's "Round Off" is only that
+// share. A line booked before keeps 0 and its round-off as it was.
+const RefundColumn kRoundingDifferenceColumns[] = {
+    {"return_items", "rounding_difference",
+     "ALTER TABLE return_items ADD COLUMN rounding_difference REAL NOT NULL DEFAULT 0"},
+};
+
+std::optional<std::string> keep_refund_rounding_difference(SQLite::Database& conn) {
+  return add_missing_columns(conn, kRoundingDifferenceColumns);
+}
+
 // ---- the recorded steps ---------------------------------------------------------------
 
 const RecordedStep kRecordedSteps[] = {
@@ -1028,6 +1042,7 @@ const RecordedStep kRecordedSteps[] = {
     {"keep whether a sale holds its customer as billed", keep_customer_as_billed},
     {"index a party's ledger, the parties list and the returns of a range", index_ledgers_and_lists},
     {"work out what older credit notes set against their bill", reckon_older_adjustments},
+    {"keep the rounding difference of each returned line apart", keep_refund_rounding_difference},
 };
 
 // How many recorded steps the file has run.

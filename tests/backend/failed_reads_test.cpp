@@ -121,9 +121,10 @@ const std::vector<Case>& cases() {
       {"sales_export_data", kDay, "sales", "discount_amount", "id = 2", blob_in("discount_amount", kNumber)},
       {"sales_payment_summary", R"({"saleId":1})", "sale_payments", "method", "id = 2", blob_in("method", kText)},
       {"sales_returns_get_all", "{}", "return_items", "unit_price", "id = 1", blob_in("unit_price", kNumber)},
-      // A sold line that cannot be read: the return is refused with the command's own text.
+      // A sold line that cannot be read: the return is refused with the reader's text, as
+      // the sale's detail is.
       {"sales_returns_preview", R"({"saleId":1,"items":[{"sale_item_id":1,"product_id":1,"quantity":1}]})",
-       "sale_items", "unit_price", "id = 1", "That bill is not in the ledger."},
+       "sale_items", "unit_price", "id = 1", blob_in("unit_price", kNumber)},
       // The first sale of the day, at a time that is no date.
       {"reports_sales", kDay, "sales", "created_at", "id = 1",
        "A stored row cannot be read: column created_at holds 2025-03-10 00garbage where a date belongs",

@@ -13,6 +13,7 @@
 
 #include "clock_and_log.hpp"
 #include "commands/numbering.hpp"
+#include "core/rows.hpp"
 #include "db/migrations.hpp"
 #include "db/mod.hpp"
 #include "db/schema.hpp"
@@ -212,6 +213,7 @@ const ColumnShape kAddedColumns[] = {
     {"return_items", "service_charge_gst", "REAL", 1, "0"},
     {"sales_returns", "service_charge", "REAL", 1, "0"},
     {"sales_returns", "service_charge_gst", "REAL", 1, "0"},
+    {"return_items", "rounding_difference", "REAL", 1, "0"},
 };
 
 void expect_added_columns(SQLite::Database& conn) {
@@ -1350,6 +1352,9 @@ TEST_F(OlderShapeTest, EachOlderFileReachesTheShapeOfAFreshFileWithItsRows) {
                         std::string(kShopRows) + "ALTER TABLE sales DROP COLUMN round_off_amount;")},
       {"returns before their pieces were kept",
        at_record_before("keep the pieces of each refund", std::string(kShopRows) + without_refund_pieces())},
+      {"returned lines before their rounding difference was kept",
+       at_record_before("keep the rounding difference of each returned line apart",
+                        std::string(kShopRows) + "ALTER TABLE return_items DROP COLUMN rounding_difference;")},
       {"the product search triggers of an older version",
        at_record_before("renew the product search triggers", std::string(kOlderSearchTrigger) + kShopRows)},
   };
@@ -1372,6 +1377,7 @@ TEST_F(OlderShapeTest, EachRecordedStepRunsFromTheRecordBeforeIt) {
     {
       SQLite::Database conn(db_file().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
       conn.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+      add_reader_functions(conn);  // as every connection the program opens: some steps read through them
       conn.exec(db::BASE_SCHEMA);
       ASSERT_TRUE(db::migrate(conn).ok()) << what;
       db::run_recorded_steps(conn, steps.first(record));

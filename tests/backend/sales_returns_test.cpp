@@ -62,17 +62,19 @@ class SalesReturnTest : public SalesTest {
     SQLite::Statement lines(conn,
                             "SELECT sale_item_id, product_id, quantity, unit_price, discount, line_total, cgst_amount, "
                             "sgst_amount, igst_amount, cess_amount, vat_amount, tax_amount, service_charge, "
-                            "service_charge_gst, round_off FROM return_items WHERE return_id = ?1 ORDER BY id");
+                            "service_charge_gst, round_off, rounding_difference FROM return_items WHERE return_id = ?1 "
+                            "ORDER BY id");
     lines.bind(1, reply["id"].get<std::int64_t>());
-    const char* const columns[] = {"sale_item_id", "product_id",  "quantity",       "unit_price",         "discount",
-                                   "line_total",   "cgst_amount", "sgst_amount",    "igst_amount",        "cess_amount",
-                                   "vat_amount",   "tax_amount",  "service_charge", "service_charge_gst", "round_off"};
-    long long sums[5] = {};  // taxable, tax, service charge, its GST, round-off
+    const char* const columns[] = {"sale_item_id",   "product_id",         "quantity",    "unit_price",
+                                   "discount",       "line_total",         "cgst_amount", "sgst_amount",
+                                   "igst_amount",    "cess_amount",        "vat_amount",  "tax_amount",
+                                   "service_charge", "service_charge_gst", "round_off",   "rounding_difference"};
+    long long sums[6] = {};  // taxable, tax, service charge, its GST, round-off, rounding difference
     std::size_t n = 0;
     for (; lines.executeStep(); ++n) {
       if (n >= preview["items"].size()) break;
       const json& shown = preview["items"][n];
-      for (int c = 0; c < 15; ++c)
+      for (int c = 0; c < 16; ++c)
         EXPECT_EQ(lines.getColumn(c).getDouble(), shown[columns[c]].get<double>())
             << what << ", line " << n + 1 << ": " << columns[c] << " as previewed";
       // Every piece but the round-off (below nothing for a bill rounded down).
@@ -97,6 +99,7 @@ class SalesReturnTest : public SalesTest {
       sums[2] += cents(lines.getColumn(12).getDouble());
       sums[3] += cents(lines.getColumn(13).getDouble());
       sums[4] += cents(lines.getColumn(14).getDouble());
+      sums[5] += cents(lines.getColumn(15).getDouble());
     }
     EXPECT_EQ(n, preview["items"].size()) << what;
     EXPECT_EQ(sums[0], cents(reply["subtotal"])) << what;
@@ -104,7 +107,7 @@ class SalesReturnTest : public SalesTest {
     EXPECT_EQ(sums[2], cents(reply["service_charge"])) << what;
     EXPECT_EQ(sums[3], cents(reply["service_charge_gst"])) << what;
     EXPECT_EQ(sums[4], cents(reply["round_off"])) << what;
-    EXPECT_EQ(sums[0] + sums[1] + sums[2] + sums[3] + sums[4], cents(reply["total"])) << what;
+    EXPECT_EQ(sums[0] + sums[1] + sums[2] + sums[3] + sums[4] + sums[5], cents(reply["total"])) << what;
     SQLite::Statement header(conn,
                              "SELECT subtotal, tax_amount, service_charge, service_charge_gst, round_off, total, "
                              "adjusted FROM sales_returns WHERE id = ?1");
@@ -209,13 +212,13 @@ TEST_F(SalesReturnTest, ACreditNoteCreditsTheTaxableValueInvoiced) {
        {{"total", 90}, {"round_off_amount", 0}},
        8.47,
        false,
-       {{9, 76.27, 13.72, 0.01, 0, 90}}},
+       {{9, 76.27, 13.72, 0, 0, 90}}},
       {"1.33 x 249 at 5 % in the price, 6.62 off the line, rounded up by 0.45",
        with(taxed(kTea, "Tea", 1.33, 249, 6.62, 309.10, 5), 324.56, 6.62),
        {{"total", 325}, {"round_off_amount", 0.45}},
        237.14,
        true,
-       {{1.33, 309.10, 15.46, 0.44, 6.30, 325}}},
+       {{1.33, 309.10, 15.46, 0.45, 6.30, 325}}},
       {"3 at 100/3, a unit at a time",
        with(taxed(kTea, "Tea", 3, 33.3333, 0, 100, 0), 100, 0),
        {{"total", 100}, {"round_off_amount", 0}},
@@ -244,7 +247,7 @@ TEST_F(SalesReturnTest, ACreditNoteCreditsTheTaxableValueInvoiced) {
        {{"total", 11.235}, {"order_type", "dine_in"}, {"vat_amount", 0.535}, {"round_off_amount", 0}},
        10.70,
        false,
-       {{1, 10.70, 0.54, -0.01, 0, 11.23}}},
+       {{1, 10.70, 0.54, 0, 0, 11.23}}},
       {"a table's discount shared into its lines, a unit of two at a time",
        {{"product_id", kTea},
         {"product_name", "Tea"},
@@ -290,6 +293,69 @@ TEST_F(SalesReturnTest, ACreditNoteCreditsTheTaxableValueInvoiced) {
                            100),
               std::llround(c.line["taxable_amount"].get<double>() * 100))
         << c.what;
+  }
+}
+
+// A credit note's Round Off is its share of the bill's own rounding, never the paise its
+// printed pieces miss the total by (those are its rounding difference): two till bills
+// at 18 % in the price, returned whole and in a split, give back exactly their rounding.
+TEST_F(SalesReturnTest, ARoundOffIsTheShareOfTheBillsOwnRounding) {
+  auto inclusive = [](double price, double taxable, double half) {
+    return json{{"product_id", kTea},
+                {"product_name", "Tea"},
+                {"quantity", 1},
+                {"unit_price", price},
+                {"discount", 0},
+                {"gst_rate", 18},
+                {"cgst_amount", half},
+                {"sgst_amount", half},
+                {"taxable_amount", taxable},
+                {"line_total", taxable + 2 * half}};
+  };
+  struct Part {
+    std::vector<int> lines;  // which lines, whole
+    double subtotal, tax, round_off, total;
+  };
+  const struct {
+    const char* what;
+    json lines;
+    double total, round_off;
+    std::vector<Part> parts;
+  } cases[] = {
+      // Pieces 84.81 + 7.64 + 7.64 and 43.16 + 3.89 + 3.89 print 151.03; the bill of 151.01
+      // was rounded down to 151.
+      {"100.08 + 50.93, whole",
+       json::array({inclusive(100.08, 84.81, 7.64), inclusive(50.93, 43.16, 3.89)}),
+       151,
+       -0.01,
+       {{{0, 1}, 127.97, 23.06, -0.01, 151}}},
+      {"100.08 + 50.93, a line at a time",
+       json::array({inclusive(100.08, 84.81, 7.64), inclusive(50.93, 43.16, 3.89)}),
+       151,
+       -0.01,
+       {{{1}, 43.16, 7.78, 0, 50.93}, {{0}, 84.81, 15.28, -0.01, 100.07}}},
+      // Pieces 84.84 + 7.64 + 7.64 print 100.12; the bill of 100.11 was rounded down to 100.
+      {"1 x 100.11", json::array({inclusive(100.11, 84.84, 7.64)}), 100, -0.11, {{{0}, 84.84, 15.28, -0.11, 100}}},
+  };
+  for (const auto& c : cases) {
+    json data = bill(c.lines, c.total);
+    data["round_off_amount"] = c.round_off;
+    const auto sale = sell(data);
+    const auto first = first_line_of(sale);
+    double given_back = 0;
+    for (std::size_t p = 0; p < c.parts.size(); ++p) {
+      const std::string what = std::string(c.what) + ", part " + std::to_string(p + 1);
+      json elements = json::array();
+      for (int line : c.parts[p].lines) elements.push_back(take(first + line, kTea, 1));
+      const auto reply = return_as_previewed(sale, elements, what);
+      EXPECT_DOUBLE_EQ(reply["subtotal"].get<double>(), c.parts[p].subtotal) << what;
+      EXPECT_DOUBLE_EQ(reply["tax_amount"].get<double>(), c.parts[p].tax) << what;
+      EXPECT_DOUBLE_EQ(reply["round_off"].get<double>(), c.parts[p].round_off) << what;
+      EXPECT_DOUBLE_EQ(reply["total"].get<double>(), c.parts[p].total) << what;
+      EXPECT_TRUE(last_preview_["sale_rounded"].get<bool>()) << what;
+      given_back += reply["round_off"].get<double>();
+    }
+    EXPECT_EQ(std::llround(given_back * 100), std::llround(c.round_off * 100)) << c.what << ": its Round Off";
   }
 }
 
@@ -367,6 +433,13 @@ TEST_F(SalesReturnTest, PartsOfABillAddUpToWhatWasPaid) {
       EXPECT_DOUBLE_EQ(reply["service_charge_gst"].get<double>(), refund.value("service_charge_gst", 0.0)) << part;
       EXPECT_DOUBLE_EQ(reply["round_off"].get<double>(), refund.value("round_off", 0.0)) << part;
       EXPECT_DOUBLE_EQ(reply["total"].get<double>(), refund["total"].get<double>()) << part;
+      // What the total holds beside its pieces: the paise they miss it by.
+      long long pieces = 0;
+      for (const char* key : {"subtotal", "tax_amount", "service_charge", "service_charge_gst", "round_off"})
+        pieces += std::llround(reply[key].get<double>() * 100);
+      EXPECT_EQ(std::llround(reply["total"].get<double>() * 100) - pieces,
+                std::llround(refund.value("rounding_difference", 0.0) * 100))
+          << part << ": its rounding difference";
       EXPECT_GE(reply["total"].get<double>(), 0) << part;
       refunded += std::llround(reply["total"].get<double>() * 100);
     }
@@ -376,7 +449,7 @@ TEST_F(SalesReturnTest, PartsOfABillAddUpToWhatWasPaid) {
       EXPECT_EQ(refunded, std::llround(c["paid"].get<double>() * 100))
           << what << ": the whole bill refunds what was paid";
       EXPECT_NEAR(scalar_real("SELECT SUM(ri.line_total + ri.tax_amount + ri.service_charge + ri.service_charge_gst + "
-                              "ri.round_off) "
+                              "ri.round_off + ri.rounding_difference) "
                               "FROM return_items ri JOIN sale_items si ON si.id = ri.sale_item_id WHERE si.sale_id = " +
                               std::to_string(sale)),
                   c["paid"].get<double>(), 0.001)
@@ -586,7 +659,7 @@ long long shown_paise(double amount) { return std::llround(static_cast<long doub
 // 500 random bills from the till and from settled tables, each returned whole in random
 // parts: every return is booked as previewed, holds together (CGST and SGST equal, no
 // negative piece or discount) and is never below nothing; the returns of a bill refund
-// exactly its total as printed, never more; and a bill whose payment covers what it
+// exactly its total as printed, never more, and exactly its own Round Off; and a bill whose payment covers what it
 // charged beside its goods gives back every tax, the service charge and its GST whole.
 TEST_F(SalesReturnTest, RandomBillsReturnedInPartsRefundWhatWasPaid) {
   Dice dice(20250615);
@@ -602,7 +675,7 @@ TEST_F(SalesReturnTest, RandomBillsReturnedInPartsRefundWhatWasPaid) {
     for (const char* tax : taxes) goods_taxes += data.value(tax, 0.0);
     charged[5] = shown_paise(data.value("service_charge", 0.0));
     charged[6] = charged[5] > 0 ? std::max(0LL, shown_paise(data["tax_amount"].get<double>() - goods_taxes)) : 0;
-    long long refunded = 0, given_back[7] = {};
+    long long refunded = 0, given_back[7] = {}, rounded_back = 0;
     for (const auto& elements : returns_in_parts(dice, first_line_of(sale), data["items"])) {
       const auto reply = return_as_previewed(sale, elements, what);
       EXPECT_GE(reply["total"].get<double>(), 0) << what;
@@ -610,7 +683,10 @@ TEST_F(SalesReturnTest, RandomBillsReturnedInPartsRefundWhatWasPaid) {
       for (int t = 0; t < 5; ++t) given_back[t] += std::llround(last_preview_[taxes[t]].get<double>() * 100);
       given_back[5] += std::llround(reply["service_charge"].get<double>() * 100);
       given_back[6] += std::llround(reply["service_charge_gst"].get<double>() * 100);
+      rounded_back += std::llround(reply["round_off"].get<double>() * 100);
     }
+    EXPECT_EQ(rounded_back, shown_paise(data.value("round_off_amount", 0.0)))
+        << what << ": the whole bill gives back its own Round Off";
     const long long printed = shown_paise(data["total"].get<double>());
     ASSERT_EQ(refunded, printed) << what << ": the whole bill refunds its total as printed";
     long long all_charged = 0;
@@ -641,7 +717,9 @@ TEST_F(SalesReturnTest, RandomBillsReturnedInPartsRefundWhatWasPaid) {
 // taken as it was refunded: the last part closes the line to the paisa all the same.
 TEST_F(SalesReturnTest, TheLastPartClosesALineWhateverEarlierPartsRefunded) {
   json item = taxed(kTea, "Tea", 3, 39.33, 0, 100, 18);
-  const auto sale = sell(bill(json::array({item}), 118));
+  json data = bill(json::array({item}), 118);
+  data["round_off_amount"] = 0;  // not rounded: its pieces come to 118
+  const auto sale = sell(data);
   const auto tea = first_line_of(sale);
   exec_raw(
       "INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total) "
@@ -910,13 +988,13 @@ TEST_F(SalesReturnTest, TheListCarriesTheCustomerAndTheLines) {
                         R"("customer_gstin":"29ABCDE1234F1Z5","items":[{"id":1,"sale_item_id":1,"product_id":1,)"
                         R"("product_name":"Tea","hsn_code":"0902","quantity":1.0,"unit_price":100.0,"discount":0.0,)"
                         R"("cgst_amount":9.0,"sgst_amount":9.0,"igst_amount":0.0,"cess_amount":0.0,"vat_amount":0.0,)"
-                        R"("service_charge":0.0,"service_charge_gst":0.0,"round_off":0.0,"tax_amount":18.0,)"
-                        R"("line_total":100.0}]})"));
-  EXPECT_EQ(
-      keys_of(rows[1]["items"][0]),
-      (std::vector<std::string>{"cess_amount", "cgst_amount", "discount", "hsn_code", "id", "igst_amount", "line_total",
-                                "product_id", "product_name", "quantity", "round_off", "sale_item_id", "service_charge",
-                                "service_charge_gst", "sgst_amount", "tax_amount", "unit_price", "vat_amount"}));
+                        R"("service_charge":0.0,"service_charge_gst":0.0,"round_off":0.0,)"
+                        R"("rounding_difference":0.0,"tax_amount":18.0,"line_total":100.0}]})"));
+  EXPECT_EQ(keys_of(rows[1]["items"][0]),
+            (std::vector<std::string>{"cess_amount", "cgst_amount", "discount", "hsn_code", "id", "igst_amount",
+                                      "line_total", "product_id", "product_name", "quantity", "round_off",
+                                      "rounding_difference", "sale_item_id", "service_charge", "service_charge_gst",
+                                      "sgst_amount", "tax_amount", "unit_price", "vat_amount"}));
   EXPECT_TRUE(rows[0]["items"][0]["hsn_code"].is_null());
 }
 

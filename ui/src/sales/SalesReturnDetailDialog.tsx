@@ -23,6 +23,7 @@ import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
 import { nameCellSx } from '../shell/theme';
 import { returnedRefund, shownTime, type SalesReturnRow } from './historyRules';
 import { roundOffText } from '../shell/documents/documentText';
+import { ROUNDING_DIFFERENCE, roundingDifferenceText } from '../shell/gst';
 import { roundOffLabel, settlementFigures, shownDiscount } from './salesReturnRules';
 
 export interface SalesReturnDetailDialogProps {
@@ -51,6 +52,12 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
   const symbol = settings.currency_symbol ?? '';
   const items = row.items ?? [];
   const print = () => onPrintCreditNote(row);
+  // What the total holds beside its pieces: the paise they miss it by, as the credit note prints it.
+  const rounding = roundingDifferenceText(
+    row.total,
+    [row.subtotal, row.tax_amount, row.service_charge ?? 0, row.service_charge_gst ?? 0, row.round_off ?? 0],
+    symbol,
+  );
 
   return (
     <Dialog open={open} onClose={() => onClose()} maxWidth="md" fullWidth>
@@ -129,6 +136,11 @@ export function SalesReturnDetailDialog({ open, onClose, returnData: row, onPrin
           {(row.round_off ?? 0) !== 0 && (
             <Typography>
               {roundOffLabel(row.sale_rounded ?? true)}: {roundOffText(row.round_off ?? 0, symbol)}
+            </Typography>
+          )}
+          {rounding !== null && (
+            <Typography>
+              {ROUNDING_DIFFERENCE}: {rounding}
             </Typography>
           )}
           {!((row.adjusted ?? 0) > 0) ? (

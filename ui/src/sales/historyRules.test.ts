@@ -334,6 +334,7 @@ describe('credit notes', () => {
   };
   const booked = {
     ...pieces,
+    rounding_difference: 0,
     sale_item_id: 11,
     id: 0,
     product_id: 1,

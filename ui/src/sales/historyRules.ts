@@ -38,7 +38,12 @@ export type SaleListRow = Pick<
  * rate it was sold at, less its discount, is its taxable value (`line_total`).
  */
 export type ReturnedItem = Pick<ReturnedItemRecord, 'product_name' | 'quantity' | 'unit_price' | 'tax_amount'> &
-  Partial<Pick<ReturnedItemRecord, 'hsn_code' | 'line_total' | 'discount' | 'service_charge' | 'service_charge_gst' | 'round_off'>>;
+  Partial<
+    Pick<
+      ReturnedItemRecord,
+      'hsn_code' | 'line_total' | 'discount' | 'service_charge' | 'service_charge_gst' | 'round_off' | 'rounding_difference'
+    >
+  >;
 
 /** One recorded return (`sales_returns_get_all`), with its sale's customer and its lines. */
 export type SalesReturnRow = Omit<SalesReturnRecord, ReturnExtras | 'status' | 'items'> &
@@ -275,11 +280,16 @@ export function returnedAmount(item: ReturnedItem): number {
 
 /**
  * What a returned line refunds: its amount, its tax, its share of a table's service charge
- * with its GST, and its round-off.
+ * with its GST, its round-off and its rounding difference.
  */
 export function returnedRefund(item: ReturnedItem): number {
   return (
-    returnedAmount(item) + (item.tax_amount ?? 0) + (item.service_charge ?? 0) + (item.service_charge_gst ?? 0) + (item.round_off ?? 0)
+    returnedAmount(item) +
+    (item.tax_amount ?? 0) +
+    (item.service_charge ?? 0) +
+    (item.service_charge_gst ?? 0) +
+    (item.round_off ?? 0) +
+    (item.rounding_difference ?? 0)
   );
 }
 

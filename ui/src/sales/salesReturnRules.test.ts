@@ -133,23 +133,29 @@ describe('matchingSales', () => {
 });
 
 describe('the review: the refund as the back end books it', () => {
-  const preview = (figures: Partial<SalesReturnPreview>): SalesReturnPreview => ({
-    items: [],
-    subtotal: 0,
-    cgst_amount: 0,
-    sgst_amount: 0,
-    igst_amount: 0,
-    cess_amount: 0,
-    vat_amount: 0,
-    tax_amount: 0,
-    service_charge: 0,
-    service_charge_gst: 0,
-    round_off: 0,
-    sale_rounded: true,
-    total: 0,
-    adjusted: 0,
-    ...figures,
-  });
+  // Unless a case says otherwise, the taxes add up to the tax and the pieces to the total.
+  const preview = (figures: Partial<SalesReturnPreview>): SalesReturnPreview => {
+    const sum = (...amounts: (number | undefined)[]) => round2(amounts.reduce<number>((total, amount) => total + (amount ?? 0), 0));
+    const f = figures;
+    const tax = f.tax_amount ?? sum(f.cgst_amount, f.sgst_amount, f.igst_amount, f.cess_amount, f.vat_amount);
+    return {
+      items: [],
+      subtotal: 0,
+      cgst_amount: 0,
+      sgst_amount: 0,
+      igst_amount: 0,
+      cess_amount: 0,
+      vat_amount: 0,
+      service_charge: 0,
+      service_charge_gst: 0,
+      round_off: 0,
+      sale_rounded: true,
+      adjusted: 0,
+      ...f,
+      tax_amount: tax,
+      total: f.total ?? sum(f.subtotal, tax, f.service_charge, f.service_charge_gst, f.round_off),
+    };
+  };
   const shown = (figures: { label: string; amount: number }[]) => figures.map(({ label, amount }) => `${label} ${amount}`);
 
   it.each<[string, Partial<SalesReturnPreview>, boolean, string[]]>([
@@ -179,6 +185,18 @@ describe('the review: the refund as the back end books it', () => {
       false,
       ['Subtotal 76.27', 'CGST 6.86', 'SGST 6.86', 'Rounding difference 0.01'],
     ],
+    [
+      'a bill rounded down by 0.01 whose printed pieces came to 151.03: its own rounding, then the paise beside it',
+      { subtotal: 127.97, cgst_amount: 11.53, sgst_amount: 11.53, round_off: -0.01, total: 151 },
+      false,
+      ['Subtotal 127.97', 'CGST 11.53', 'SGST 11.53', 'Round Off -0.01', 'Rounding difference -0.02'],
+    ],
+    [
+      'a bill not rounded, booked with no round-off: the paise beside its pieces alone',
+      { subtotal: 76.27, cgst_amount: 6.86, sgst_amount: 6.86, total: 90, sale_rounded: false },
+      false,
+      ['Subtotal 76.27', 'CGST 6.86', 'SGST 6.86', 'Rounding difference 0.01'],
+    ],
   ])('%s', (_, figures, interstate, expected) => {
     expect(shown(refundFigures(preview(figures), interstate))).toEqual(expected);
   });
@@ -186,6 +204,16 @@ describe('the review: the refund as the back end books it', () => {
   it("a line refunds its taxable value, its tax, its share of the table's service charge and of the rounding", () => {
     expect(lineRefund({ line_total: 150, tax_amount: 7.5, service_charge: 15, service_charge_gst: 0.75, round_off: 0 })).toBe(173.25);
     expect(lineRefund({ line_total: 47.88, tax_amount: 2, service_charge: 0, service_charge_gst: 0, round_off: 0.12 })).toBe(50);
+    expect(
+      lineRefund({
+        line_total: 84.81,
+        tax_amount: 15.28,
+        service_charge: 0,
+        service_charge_gst: 0,
+        round_off: -0.01,
+        rounding_difference: -0.02,
+      }),
+    ).toBe(100.06);
   });
 
   // Each row of the review adds up on screen: taxable + GST + the service charge share
@@ -247,6 +275,7 @@ describe('the review: the refund as the back end books it', () => {
     service_charge?: number;
     service_charge_gst?: number;
     round_off?: number;
+    rounding_difference?: number;
     total: number;
   }
   const cases: { what: string; sale?: { is_interstate?: boolean }; refunds: BookedRefund[]; paid: number }[] = partialReturns.cases;
@@ -268,11 +297,13 @@ describe('the review: the refund as the back end books it', () => {
       }),
     );
     it('shows every piece of each refund, adding up to it', () => {
-      for (const refund of booked) {
+      for (const [at, refund] of booked.entries()) {
         const figures = refundFigures(refund, interstate);
+        const beside = figures.find(({ label }) => label === 'Rounding difference')?.amount ?? 0;
+        expect(beside).toBe(refunds[at].rounding_difference ?? 0);
         expect(round2(figures.reduce((sum, { amount }) => sum + amount, 0))).toBe(refund.total);
-        // Only the round-off of a bill rounded down is below nothing.
-        expect(figures.every(({ label, amount }) => amount >= 0 || label === 'Round Off')).toBe(true);
+        // Only the round-off of a bill rounded down, and the paise its printed pieces miss it by, are below nothing.
+        expect(figures.every(({ label, amount }) => amount >= 0 || label === 'Round Off' || label === 'Rounding difference')).toBe(true);
       }
     });
     it('refunds the whole bill for what was paid', () => {

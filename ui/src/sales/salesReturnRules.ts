@@ -6,7 +6,7 @@
 // previewed for the review or recorded (each line worth its share of what was paid for
 // the sale), so the review shows exactly what is booked.
 
-import { ROUNDING_DIFFERENCE, round2 } from '../shell/gst';
+import { ROUNDING_DIFFERENCE, printedDifference, round2 } from '../shell/gst';
 import type { SaleDetail, SaleDetailItem } from '../shell/documents/documentText';
 import type { SalesReturnCreated, SalesReturnItem, SalesReturnPreview } from '../shell/records';
 
@@ -92,14 +92,23 @@ export function matchingSales<T extends { invoice_number: string; customer_name:
   );
 }
 
-type LineRefundPieces = Pick<SalesReturnItem, 'line_total' | 'tax_amount' | 'service_charge' | 'service_charge_gst' | 'round_off'>;
+type LineRefundPieces = Pick<SalesReturnItem, 'line_total' | 'tax_amount' | 'service_charge' | 'service_charge_gst' | 'round_off'> &
+  Partial<Pick<SalesReturnItem, 'rounding_difference'>>;
 
 /**
  * What a booked line refunds: its taxable value, its taxes, its share of a table's
- * service charge with its GST, and its round-off (below nothing on a bill rounded down).
+ * service charge with its GST, its round-off (below nothing on a bill rounded down) and
+ * its share of the paise the bill's printed pieces missed its total by.
  */
 export function lineRefund(line: LineRefundPieces): number {
-  return round2(line.line_total + line.tax_amount + line.service_charge + line.service_charge_gst + (line.round_off ?? 0));
+  return round2(
+    line.line_total +
+      line.tax_amount +
+      line.service_charge +
+      line.service_charge_gst +
+      (line.round_off ?? 0) +
+      (line.rounding_difference ?? 0),
+  );
 }
 
 /** A line's share of a table's service charge with that charge's GST. */
@@ -148,8 +157,10 @@ export function settlementFigures(total: number, adjusted: number): { label: str
 /**
  * The figures under the review, each a label and its amount, adding up to the refund:
  * the subtotal; the IGST of an interstate sale, else the CGST and SGST; then, when they
- * are not 0, the cess, the VAT, a table's service charge and its GST, and the round-off
- * (below nothing for a bill rounded down), named as `roundOffLabel` names it.
+ * are not 0, the cess, the VAT, a table's service charge and its GST, the round-off
+ * (the share of the bill's own rounding, below nothing for a rounding down, named as
+ * `roundOffLabel` names it) and the rounding difference (the paise the printed pieces
+ * miss the total by beside it).
  */
 export function refundFigures(preview: SalesReturnPreview, interstate: boolean): { label: string; amount: number }[] {
   const figures = [{ label: 'Subtotal', amount: preview.subtotal }];
@@ -163,6 +174,15 @@ export function refundFigures(preview: SalesReturnPreview, interstate: boolean):
   ];
   for (const [label, amount] of extras) if (amount > 0) figures.push({ label, amount });
   if (preview.round_off !== 0) figures.push({ label: roundOffLabel(preview.sale_rounded), amount: preview.round_off });
+  // What the total holds beyond those: the paise the printed pieces miss it by.
+  const difference = printedDifference(preview.total, [
+    preview.subtotal,
+    preview.tax_amount,
+    preview.service_charge,
+    preview.service_charge_gst,
+    preview.round_off,
+  ]);
+  if (difference !== 0) figures.push({ label: ROUNDING_DIFFERENCE, amount: difference });
   return figures;
 }
 

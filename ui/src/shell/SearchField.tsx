@@ -1,5 +1,7 @@
 // The search box of list screens and of the billing grid: shows every keystroke at
-// once and reports the text to the caller only after the typing has paused.
+// once and reports the text to the caller only after the typing has paused. A text
+// longer than the back end takes (a scanner's burst, say) is not reported: the field
+// says why, and the list stays as it was.
 
 import { useEffect, useRef, useState } from 'react';
 import InputAdornment from '@mui/material/InputAdornment';
@@ -7,6 +9,7 @@ import TextField from '@mui/material/TextField';
 import ClearIcon from '@mui/icons-material/Clear';
 import SearchIcon from '@mui/icons-material/Search';
 import { createDebouncedReport } from './searchDebounce';
+import { searchTooLong } from './searchLimit';
 
 export interface SearchFieldProps {
   /** The field's name to a screen reader: a placeholder is gone once something is typed. */
@@ -33,6 +36,8 @@ export function SearchField({ label, value, onChange, placeholder = 'Search...',
 
   useEffect(() => () => reporter.current?.cancel(), []);
 
+  const tooLong = searchTooLong(text);
+
   return (
     <TextField
       size="small"
@@ -43,8 +48,14 @@ export function SearchField({ label, value, onChange, placeholder = 'Search...',
       // Wide enough for the whole placeholder beside the search mark and the clear button:
       // about half an em a character in the page's face.
       sx={{ minWidth: `max(250px, calc(${placeholder.length / 2}em + 76px))` }}
+      error={tooLong !== ''}
+      helperText={tooLong || undefined}
       onChange={(event) => {
         setText(event.target.value);
+        if (searchTooLong(event.target.value)) {
+          reporter.current!.cancel();
+          return;
+        }
         // Lists filtered in the page follow each keystroke; those that call the back end wait.
         if (debounceMs <= 0) onChangeRef.current(event.target.value);
         else reporter.current!.typed(event.target.value, debounceMs);

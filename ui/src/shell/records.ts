@@ -860,6 +860,7 @@ export interface SalesReturnItem {
   product_name: string;
   quantity: number;
   round_off: number;
+  rounding_difference: number;
   sale_item_id: number;
   service_charge: number;
   service_charge_gst: number;
