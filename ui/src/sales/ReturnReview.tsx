@@ -11,6 +11,7 @@ import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import Typography from '@mui/material/Typography';
 import { formatAmount, formatMoney, formatQuantity } from '../shell/format';
+import { ROUNDING_DIFFERENCE } from '../shell/gst';
 import { nameCellSx } from '../shell/theme';
 import type { SaleDetail } from '../shell/documents/documentText';
 import {
@@ -73,6 +74,11 @@ export function ReturnReview({ sale, reason, notes, preview, busy, symbol }: Ret
                     {roundOffLabel(preview.sale_rounded)} ({symbol})
                   </TableCell>
                 )}
+                {extra.roundingDifference && (
+                  <TableCell align="right">
+                    {ROUNDING_DIFFERENCE} ({symbol})
+                  </TableCell>
+                )}
                 <TableCell align="right">Total ({symbol})</TableCell>
               </TableRow>
             </TableHead>
@@ -88,6 +94,7 @@ export function ReturnReview({ sale, reason, notes, preview, busy, symbol }: Ret
                   <TableCell align="right">{formatAmount(item.tax_amount)}</TableCell>
                   {extra.serviceCharge && <TableCell align="right">{formatAmount(lineServiceCharge(item))}</TableCell>}
                   {extra.roundOff && <TableCell align="right">{formatAmount(item.round_off)}</TableCell>}
+                  {extra.roundingDifference && <TableCell align="right">{formatAmount(item.rounding_difference ?? 0)}</TableCell>}
                   <TableCell align="right" sx={{ fontWeight: 700 }}>
                     {formatAmount(lineRefund(item))}
                   </TableCell>

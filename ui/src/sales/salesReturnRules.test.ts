@@ -221,9 +221,17 @@ describe('the review: the refund as the back end books it', () => {
   it.each<
     [
       string,
-      { line_total: number; tax_amount: number; service_charge: number; service_charge_gst: number; round_off: number }[],
+      {
+        line_total: number;
+        tax_amount: number;
+        service_charge: number;
+        service_charge_gst: number;
+        round_off: number;
+        rounding_difference?: number;
+      }[],
       boolean,
       boolean,
+      boolean?,
     ]
   >([
     ['a shop bill', [{ line_total: 100, tax_amount: 18, service_charge: 0, service_charge_gst: 0, round_off: 0 }], false, false],
@@ -235,15 +243,23 @@ describe('the review: the refund as the back end books it', () => {
     ],
     ['a bill rounded up', [{ line_total: 47.88, tax_amount: 2, service_charge: 0, service_charge_gst: 0, round_off: 0.12 }], false, true],
     ['a bill rounded down', [{ line_total: 100.2, tax_amount: 0, service_charge: 0, service_charge_gst: 0, round_off: -0.2 }], false, true],
-  ])('the review of %s shows the columns its rows need', (_, items, serviceCharge, roundOff) => {
+    [
+      'a rounded bill whose pieces missed its total by a paisa',
+      [{ line_total: 127.99, tax_amount: 23.04, service_charge: 0, service_charge_gst: 0, round_off: -0.01, rounding_difference: -0.02 }],
+      false,
+      true,
+      true,
+    ],
+  ])('the review of %s shows the columns its rows need', (_, items, serviceCharge, roundOff, roundingDifference = false) => {
     const extra = reviewExtraColumns(items);
-    expect(extra).toEqual({ serviceCharge, roundOff });
+    expect(extra).toEqual({ serviceCharge, roundOff, roundingDifference });
     for (const item of items) {
       const shownPieces = [
         item.line_total,
         item.tax_amount,
         extra.serviceCharge ? lineServiceCharge(item) : 0,
         extra.roundOff ? item.round_off : 0,
+        extra.roundingDifference ? (item.rounding_difference ?? 0) : 0,
       ];
       expect(round2(shownPieces.reduce((sum, piece) => sum + piece, 0))).toBe(lineRefund(item));
     }

@@ -118,12 +118,18 @@ export function lineServiceCharge(line: Pick<SalesReturnItem, 'service_charge' |
 
 /**
  * The review's columns beside the taxable value and the GST, so that each row adds up to
- * its total: the service charge share when any line has one, the round-off when any has one.
+ * its total: the service charge share when any line has one, the round-off when any has one,
+ * and the rounding difference (the paise the printed pieces missed the total by) likewise.
  */
-export function reviewExtraColumns(items: readonly LineRefundPieces[]): { serviceCharge: boolean; roundOff: boolean } {
+export function reviewExtraColumns(items: readonly LineRefundPieces[]): {
+  serviceCharge: boolean;
+  roundOff: boolean;
+  roundingDifference: boolean;
+} {
   return {
     serviceCharge: items.some((item) => lineServiceCharge(item) > 0),
     roundOff: items.some((item) => (item.round_off ?? 0) !== 0),
+    roundingDifference: items.some((item) => (item.rounding_difference ?? 0) !== 0),
   };
 }
 
