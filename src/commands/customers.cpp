@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include "core/gstin.hpp"
 #include "core/rows.hpp"
 
 namespace ostrivel::commands {
@@ -9,7 +10,7 @@ namespace {
 
 // The seven columns of a customer, as parameters 1 to 7.
 void bind_customer(SQLite::Statement& statement, const CreateCustomer& c) {
-  bind_each(statement, c.name, c.phone, c.email, c.gstin, c.state_code, c.address, c.notes);
+  bind_each(statement, c.name, c.phone, c.email, gstin::as_stored(c.gstin), c.state_code, c.address, c.notes);
 }
 
 }  // namespace

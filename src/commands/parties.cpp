@@ -10,6 +10,7 @@
 #include "commands/products.hpp"
 #include "commands/purchases.hpp"
 #include "core/filters.hpp"
+#include "core/gstin.hpp"
 #include "core/local_days.hpp"
 #include "core/log.hpp"
 #include "core/rows.hpp"
@@ -46,9 +47,9 @@ Party party_from_row(RowReader& row) {
 
 // Binds the eleven written columns as ?1 to ?11, absent values replaced by their defaults.
 void bind_party(SQLite::Statement& statement, const CreateParty& data) {
-  bind_each(statement, data.name, data.mobile, data.email, data.gstin, data.pan, data.type.value_or("customer"),
-            data.billing_address, data.shipping_address, data.state_code, data.opening_balance.value_or(0.0),
-            data.notes);
+  bind_each(statement, data.name, data.mobile, data.email, gstin::as_stored(data.gstin), data.pan,
+            data.type.value_or("customer"), data.billing_address, data.shipping_address, data.state_code,
+            data.opening_balance.value_or(0.0), data.notes);
 }
 
 // The condition of the listed parties: the active ones matching a search in the name,
