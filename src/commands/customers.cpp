@@ -69,6 +69,9 @@ Result<std::vector<Customer>> customers_get_all(DbState& db, std::optional<std::
     std::string sql =
         "SELECT id, name, phone, email, gstin, state_code, address, notes, total_purchases, created_at "
         "FROM customers";
+    // A search looks at every customer whatever the plan, so it reads the table once and
+    // sorts what it found, rather than reading each customer through the name index in order.
+    if (search && !search->empty()) sql += " NOT INDEXED";
     if (search) sql += " WHERE name LIKE ?1 OR phone LIKE ?1 OR gstin LIKE ?1";
     sql += " ORDER BY name";
     SQLite::Statement query(conn, sql);

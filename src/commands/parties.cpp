@@ -63,6 +63,14 @@ std::string listed_parties(SqlFilter& filter, const std::optional<std::string>& 
          " OR gstin LIKE " + pattern + ") AND (" + type + " = '' OR type = " + type + " OR type = 'both')";
 }
 
+// The table a list reads. A search looks at every party's name, mobile and GSTIN whatever
+// the plan, so it reads the table once and sorts what it found: walking the list's index
+// in name order instead reads each party through the index, slowest when the text is
+// matched late or not at all. The index serves the list unsearched.
+std::string listed_from(const std::optional<std::string>& search) {
+  return search && !search->empty() ? "parties NOT INDEXED" : "parties";
+}
+
 }  // namespace
 
 Result<std::int64_t> parties_create(DbState& db, CreateParty data) {
@@ -110,7 +118,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Party>> {
     SqlFilter filter;
     // Equal names keep the order of their ids, so pages neither overlap nor skip.
-    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE " +
+    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS + " FROM " + listed_from(search) + " WHERE " +
                             listed_parties(filter, search, party_type) + " ORDER BY name, id" + page.sql(filter);
     return list_rows_or_empty<Party>(
         log::kParties, conn, sql, [&](SQLite::Statement& query) { filter.bind(query); }, party_from_row);
