@@ -90,12 +90,12 @@ std::int64_t insert_header(SQLite::Database& conn, const CreateSale& s, const st
       "service_charge, tax_amount, discount_amount, discount_type, total, payment_method, payment_status, status, "
       "notes, round_off_amount, customer_as_billed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
       "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, 1)");
-  bind_each(insert, number, s.order_type.value_or("standard"), s.table_id, s.customer_id,
-            gstin::as_stored(s.customer_gstin), s.customer_state_code, s.is_interstate.value_or(false) ? 1 : 0,
-            s.user_id, s.shift_id, s.subtotal, s.cgst_amount.value_or(0.0), s.sgst_amount.value_or(0.0),
-            s.igst_amount.value_or(0.0), s.cess_amount.value_or(0.0), s.vat_amount.value_or(0.0),
-            s.service_charge.value_or(0.0), s.tax_amount, s.discount_amount.value_or(0.0), s.discount_type, s.total,
-            s.payment_method, s.payment_status.value_or("completed"), status, s.notes, s.round_off_amount);
+  bind_each(insert, number, s.order_type.value_or("standard"), s.table_id, s.customer_id, s.customer_gstin,
+            s.customer_state_code, s.is_interstate.value_or(false) ? 1 : 0, s.user_id, s.shift_id, s.subtotal,
+            s.cgst_amount.value_or(0.0), s.sgst_amount.value_or(0.0), s.igst_amount.value_or(0.0),
+            s.cess_amount.value_or(0.0), s.vat_amount.value_or(0.0), s.service_charge.value_or(0.0), s.tax_amount,
+            s.discount_amount.value_or(0.0), s.discount_type, s.total, s.payment_method,
+            s.payment_status.value_or("completed"), status, s.notes, s.round_off_amount);
   insert.exec();
   return conn.getLastInsertRowid();
 }
@@ -344,6 +344,7 @@ SalesExportRow export_row(RowReader& row) {
 
 Result<SaleCreated> sales_create(DbState& db, CreateSale data) {
   if (auto refused = unsound_money(data)) return fail(*refused);
+  data.customer_gstin = gstin::as_stored(data.customer_gstin);  // kept as every GSTIN is
   return db.with_connection([&](SQLite::Database& conn) -> Result<SaleCreated> {
     // The whole bill, its number included, stands or falls together: a failing step
     // leaves nothing behind and spends no number.

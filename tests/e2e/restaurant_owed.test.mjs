@@ -1,5 +1,5 @@
 // What is owed on a table's bill is its total as printed: a table of 1 × ₹10.70 under
-// VAT 5 % stores 11.235 and prints ₹11.23. Settled on credit, its receipt says so with
+// VAT 5 % that an older file stores as 11.235 prints ₹11.23. Settled on credit, its receipt says so with
 // what is owed; paid the ₹11.23 the Record payment dialog offers, it is settled: the
 // dialog closes, the row reads Paid, nothing is owed in the order book, and the stored
 // status and the payment agree. A part-paid table's receipt says what was paid.
@@ -64,8 +64,10 @@ before(async () => {
   server = shop.server;
   Object.assign(ids, shop.ids);
   ids.user = rows("SELECT id FROM users WHERE username = 'meera'")[0].id;
-  // 10.70 with VAT 5 %: 11.235 stored, closed on credit.
-  sales.credit = await settledTable('B1', 'beer', { total: 11.235, vat: 0.535, received: 0, status: 'pending' });
+  // 10.70 with VAT 5 %: 11.235 as an older file stores it (no door takes half a paisa
+  // now), closed on credit.
+  sales.credit = await settledTable('B1', 'beer', { total: 11.24, vat: 0.535, received: 0, status: 'pending' });
+  rows(`UPDATE sales SET total = 11.235 WHERE id = ${sales.credit.id}`);
   // 277.20 with 100 paid in UPI.
   sales.part = await settledTable('B2', 'thali', { total: 277.2, received: 100, status: 'partial', method: 'upi' });
   ({ browser, page } = await openSignedIn(server, ADMIN, { capturePrints: true }));
