@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include "core/gstin.hpp"
 #include "core/rows.hpp"
 #include "core/search_text.hpp"
 
@@ -10,7 +11,7 @@ namespace {
 
 // The seven columns of a customer, as parameters 1 to 7.
 void bind_customer(SQLite::Statement& statement, const CreateCustomer& c) {
-  bind_each(statement, c.name, c.phone, c.email, c.gstin, c.state_code, c.address, c.notes);
+  bind_each(statement, c.name, c.phone, c.email, gstin::as_stored(c.gstin), c.state_code, c.address, c.notes);
 }
 
 }  // namespace
@@ -70,6 +71,9 @@ Result<std::vector<Customer>> customers_get_all(DbState& db, std::optional<std::
     std::string sql =
         "SELECT id, name, phone, email, gstin, state_code, address, notes, total_purchases, created_at "
         "FROM customers";
+    // A search looks at every customer whatever the plan, so it reads the table once and
+    // sorts what it found, rather than reading each customer through the name index in order.
+    if (search && !search->empty()) sql += " NOT INDEXED";
     if (search) sql += " WHERE name LIKE ?1 OR phone LIKE ?1 OR gstin LIKE ?1";
     sql += " ORDER BY name";
     SQLite::Statement query(conn, sql);

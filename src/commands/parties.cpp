@@ -10,6 +10,7 @@
 #include "commands/products.hpp"
 #include "commands/purchases.hpp"
 #include "core/filters.hpp"
+#include "core/gstin.hpp"
 #include "core/local_days.hpp"
 #include "core/log.hpp"
 #include "core/rows.hpp"
@@ -47,9 +48,9 @@ Party party_from_row(RowReader& row) {
 
 // Binds the eleven written columns as ?1 to ?11, absent values replaced by their defaults.
 void bind_party(SQLite::Statement& statement, const CreateParty& data) {
-  bind_each(statement, data.name, data.mobile, data.email, data.gstin, data.pan, data.type.value_or("customer"),
-            data.billing_address, data.shipping_address, data.state_code, data.opening_balance.value_or(0.0),
-            data.notes);
+  bind_each(statement, data.name, data.mobile, data.email, gstin::as_stored(data.gstin), data.pan,
+            data.type.value_or("customer"), data.billing_address, data.shipping_address, data.state_code,
+            data.opening_balance.value_or(0.0), data.notes);
 }
 
 // The condition of the listed parties: the active ones matching a search in the name,
@@ -61,6 +62,14 @@ std::string listed_parties(SqlFilter& filter, const std::optional<std::string>& 
   const std::string type = filter.parameter(party_type.value_or(""));
   return "is_active = 1 AND (" + pattern + " = '%%' OR name LIKE " + pattern + " OR mobile LIKE " + pattern +
          " OR gstin LIKE " + pattern + ") AND (" + type + " = '' OR type = " + type + " OR type = 'both')";
+}
+
+// The table a list reads. A search looks at every party's name, mobile and GSTIN whatever
+// the plan, so it reads the table once and sorts what it found: walking the list's index
+// in name order instead reads each party through the index, slowest when the text is
+// matched late or not at all. The index serves the list unsearched.
+std::string listed_from(const std::optional<std::string>& search) {
+  return search && !search->empty() ? "parties NOT INDEXED" : "parties";
 }
 
 }  // namespace
@@ -111,7 +120,7 @@ Result<std::vector<Party>> parties_get_all(DbState& db, std::optional<std::strin
   return db.with_connection([&](SQLite::Database& conn) -> Result<std::vector<Party>> {
     SqlFilter filter;
     // Equal names keep the order of their ids, so pages neither overlap nor skip.
-    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS + " FROM parties WHERE " +
+    const std::string sql = std::string("SELECT ") + PARTY_COLUMNS + " FROM " + listed_from(search) + " WHERE " +
                             listed_parties(filter, search, party_type) + " ORDER BY name, id" + page.sql(filter);
     return list_rows_or_empty<Party>(
         log::kParties, conn, sql, [&](SQLite::Statement& query) { filter.bind(query); }, party_from_row);

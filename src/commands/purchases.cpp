@@ -8,6 +8,7 @@
 #include "commands/numbering.hpp"
 #include "core/clock.hpp"
 #include "core/filters.hpp"
+#include "core/gstin.hpp"
 #include "core/local_days.hpp"
 #include "core/log.hpp"
 #include "core/rows.hpp"
@@ -42,7 +43,7 @@ Result<std::optional<std::int64_t>> supplier_named(SQLite::Database& conn, const
 
 // The five fields a supplier row is written from, by `suppliers_create` and `supplier_for_party` alike.
 void bind_supplier(SQLite::Statement& statement, const CreateSupplier& s) {
-  bind_each(statement, s.name, s.phone, s.email, s.gstin, s.address);
+  bind_each(statement, s.name, s.phone, s.email, gstin::as_stored(s.gstin), s.address);
 }
 
 std::int64_t insert_supplier(SQLite::Database& conn, const CreateSupplier& supplier) {

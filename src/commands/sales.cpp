@@ -12,6 +12,7 @@
 #include "commands/numbering.hpp"
 #include "commands/recipes.hpp"
 #include "core/filters.hpp"
+#include "core/gstin.hpp"
 #include "core/local_days.hpp"
 #include "core/log.hpp"
 #include "core/money.hpp"
@@ -344,6 +345,7 @@ SalesExportRow export_row(RowReader& row) {
 
 Result<SaleCreated> sales_create(DbState& db, CreateSale data) {
   if (auto refused = unsound_money(data)) return fail(*refused);
+  data.customer_gstin = gstin::as_stored(data.customer_gstin);  // kept as every GSTIN is
   return db.with_connection([&](SQLite::Database& conn) -> Result<SaleCreated> {
     // The whole bill, its number included, stands or falls together: a failing step
     // leaves nothing behind and spends no number.

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/gstin.hpp"
 #include "core/log.hpp"
 #include "core/rows.hpp"
 
@@ -11,7 +12,8 @@ namespace ostrivel::commands {
 
 int set_setting(SQLite::Database& conn, const std::string& key, const std::string& value) {
   SQLite::Statement upsert(conn, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
-  SQLite::bind(upsert, key, value);
+  // A value is kept as sent; the shop's GSTIN is kept as every GSTIN is.
+  SQLite::bind(upsert, key, key == "business_gstin" ? gstin::as_stored(value) : value);
   return upsert.exec();
 }
 

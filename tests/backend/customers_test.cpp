@@ -31,11 +31,11 @@ TEST_F(CustomersTest, AnUpdateSetsAllSevenColumnsAndKeepsThePurchases) {
             "Island Stores Ltd|NULL|NULL|29|250.0");
   EXPECT_TRUE(ok("customers_update", R"({"id":404,"data":{"name":"Nobody"}})").is_null());
   EXPECT_EQ(scalar_int("SELECT COUNT(*) FROM customers WHERE name = 'Nobody'"), 0);
-  // The array form of all seven values.
+  // The array form of all seven values (a GSTIN is kept in capitals).
   ok("customers_update", R"({"id":1,"data":["Arr","1","e","g","07","a","n"]})");
   EXPECT_EQ(scalar_text(
                 "SELECT name || phone || email || gstin || state_code || address || notes FROM customers WHERE id = 1"),
-            "Arr1eg07an");
+            "Arr1eG07an");
 }
 
 // A state is a place of supply or nothing: a customer's or a party's state that is not one

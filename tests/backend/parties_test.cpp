@@ -105,6 +105,7 @@ TEST_F(PartiesTest, EveryFieldIsStoredAsSentWhetherObjectOrArray) {
   json unchecked_expected = unchecked;
   unchecked_expected.erase("unknown_key");
   unchecked_expected["opening_balance"] = -20.0;
+  unchecked_expected["gstin"] = "NOT A GSTIN";  // unchecked, but kept as every GSTIN is: in capitals
   for (const Case& c : {
            Case{"object", full, full_expected},
            Case{"array in field order", as_array, full_expected},

@@ -487,6 +487,35 @@ TEST_F(PartyLedgerTest, TheLedgerAndADeepPartiesPageReadTheirIndexes) {
   }
 }
 
+// A search reads every party's name, mobile and GSTIN whatever the plan: it reads the
+// table once and sorts its matches, never walking the list's index in name order (which
+// reads each party through the index, slowest for a text matched late or not at all). The
+// till's look-up of a party's customers row does the same.
+TEST_F(PartyLedgerTest, ASearchReadsTheTableOnceInsteadOfWalkingTheList) {
+  exec("INSERT INTO parties (id, name, mobile, type) VALUES (1, 'Plan Stores', '9800000001', 'both')");
+  exec("INSERT INTO customers (id, name, phone) VALUES (1, 'Plan Stores', '9800000001')");
+  const auto plan_during = [&](const char* command, const std::string& args) {
+    const auto statements = statements_during([&] { ok(command, args); });
+    std::string plan;
+    if (!statements.empty())
+      for (const auto& step : plan_of(statements.back())) plan += step + "\n";
+    return plan;
+  };
+  for (const char* args : {R"({"search":"zzq"})", R"({"search":"98","partyType":"customer","limit":50})",
+                           R"({"search":"Plan","partyType":"vendor","limit":100,"offset":200})"}) {
+    const std::string plan = plan_during("parties_get_all", args);
+    EXPECT_EQ(plan.find("idx_parties_list"), std::string::npos) << args << "\n" << plan;
+    EXPECT_NE(plan.find("SCAN parties"), std::string::npos) << args << "\n" << plan;
+  }
+  const std::string customers = plan_during("customers_get_all", R"({"search":"zzq"})");
+  EXPECT_EQ(customers.find("idx_customers_name"), std::string::npos) << customers;
+  EXPECT_NE(customers.find("SCAN customers"), std::string::npos) << customers;
+  // The search still answers what it matches, in name order.
+  exec("INSERT INTO parties (id, name, mobile, type) VALUES (2, 'Able Plan Co', '9800000002', 'customer')");
+  EXPECT_EQ(column(ok("parties_get_all", R"({"search":"plan"})"), "name"),
+            (std::vector<json>{"Able Plan Co", "Plan Stores"}));
+}
+
 // The running balance is shown to the paisa: sums of paise drift in binary, and a party
 // whose bills were all returned, or settled by a purchase of the same amount, stands at
 // 0.00, never at a negative zero.

@@ -189,7 +189,7 @@ TEST_F(SalesHistoryTest, TheDetailIsBuiltKeyByKeyWithItsLines) {
                                             "user_name",
                                             "vat_amount"}));
   // The GSTIN the sale was billed with, as its prints read it, not the customer's as it is now.
-  EXPECT_EQ(detail["customer_gstin"], "typed at the counter");
+  EXPECT_EQ(detail["customer_gstin"], "TYPED AT THE COUNTER");  // kept in capitals, as every GSTIN is
   EXPECT_EQ(detail["is_interstate"], true);
   EXPECT_EQ(detail["user_name"], "Asha Rao");
   ASSERT_EQ(detail["items"].size(), 2u);

@@ -76,9 +76,10 @@ TEST_F(SetupTest, EveryDetailIsStoredAsGivenAndTheGstinDecidesGst) {
   for (const Case& c : {
            Case{R"({"business_name":"A","business_gstin":"27AABCU9603R1ZM","business_mode":"restaurant"})",
                 "27AABCU9603R1ZM", "restaurant", "true"},
-           Case{R"({"business_name":"A","business_gstin":"   ","business_mode":""})", "   ", "", "false"},
+           // The GSTIN is kept trimmed and in capitals.
+           Case{R"({"business_name":"A","business_gstin":"   ","business_mode":""})", "", "", "false"},
            Case{R"({"business_name":"A","business_gstin":null,"business_mode":null})", "", "retail", "false"},
-           Case{R"({"business_name":"A","business_gstin":" 07AADCS0472N1Z1 "})", " 07AADCS0472N1Z1 ", "retail", "true"},
+           Case{R"({"business_name":"A","business_gstin":" 07aadcs0472n1z1 "})", "07AADCS0472N1Z1", "retail", "true"},
        }) {
     ok("setup_provision", std::string(R"({"business":)") + c.business + "}");
     auto stored = business_settings();

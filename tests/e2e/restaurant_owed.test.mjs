@@ -66,8 +66,10 @@ before(async () => {
   server = shop.server;
   Object.assign(ids, shop.ids);
   ids.user = rows("SELECT id FROM users WHERE username = 'meera'")[0].id;
-  // 10.70 with VAT 5 %: 11.235 stored, closed on credit.
-  sales.credit = await settledTable('B1', 'beer', { total: 11.235, vat: 0.535, received: 0, status: 'pending' });
+  // 10.70 with VAT 5 %: 11.235 as an older file stores it (no door takes half a paisa
+  // now), closed on credit.
+  sales.credit = await settledTable('B1', 'beer', { total: 11.24, vat: 0.535, received: 0, status: 'pending' });
+  rows(`UPDATE sales SET total = 11.235 WHERE id = ${sales.credit.id}`);
   // 277.20 with 100 paid in UPI.
   sales.part = await settledTable('B2', 'thali', { total: 277.2, received: 100, status: 'partial', method: 'upi' });
   ({ browser, page } = await openSignedIn(server, ADMIN, { capturePrints: true }));

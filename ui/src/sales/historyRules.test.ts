@@ -244,7 +244,7 @@ describe('reprints of a stored sale', () => {
     });
     expect(invoice.items[0]).toMatchObject({ unit: 'Nos', taxable_amount: 200.2, line_total: 236.24 });
     expect(
-      invoiceOfSale({ ...stored, created_at: '' }, { ...settings, business_state_code: '25' }, false, new Date(2030, 0, 1, 2)),
+      invoiceOfSale({ ...stored, created_at: '' }, { ...settings, business_state_code: '00' }, false, new Date(2030, 0, 1, 2)),
     ).toMatchObject({
       date: '2030-01-01',
       placeOfSupply: undefined,

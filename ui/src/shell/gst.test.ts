@@ -9,6 +9,8 @@ import {
   round2,
   splitGst,
   stateCodeFromGstin,
+  stateOfSupply,
+  storedStateCode,
   summariseByHsn,
   validateGstin,
   type HsnLine,
@@ -119,6 +121,7 @@ describe('state codes and interstate supply', () => {
     [null, ''],
     [undefined, ''],
     ['ab', 'ab'],
+    [' 07aadcs0472n1z4\n', '07'],
   ])('stateCodeFromGstin(%s) = %s', (gstin, expected) => {
     expect(stateCodeFromGstin(gstin)).toBe(expected);
   });
@@ -129,8 +132,40 @@ describe('state codes and interstate supply', () => {
     [null, '29', false],
     ['27', '27', false],
     ['27', '29', true],
+    // 25 (Daman & Diu) is merged into 26.
+    ['25', '26', false],
+    ['26', ' 25 ', false],
+    ['25', '27', true],
   ])('isInterstateSupply(%s, %s) = %s', (own, other, expected) => {
     expect(isInterstateSupply(own, other)).toBe(expected);
+  });
+
+  test.each([
+    ['25', '26'],
+    [' 27 ', '27'],
+    ['', ''],
+    [null, ''],
+    [undefined, ''],
+    ['99', '99'],
+  ])('storedStateCode(%s) = %s', (code, expected) => {
+    expect(storedStateCode(code)).toBe(expected);
+  });
+
+  // A GSTIN kept by an older file or another caller in lower case, or with blanks about
+  // it, still names its state: a Delhi buyer is not billed as one of the shop's state.
+  test.each([
+    ['a valid GSTIN', '07AADCS0472N1Z4', '29', '29', '07'],
+    ['a GSTIN kept in lower case', '07aadcs0472n1z4', '', '29', '07'],
+    ['a GSTIN kept with blanks about it', ' 07AADCS0472N1Z4\n', '', '29', '07'],
+    ['a GSTIN that is not valid', '07AADCS0472N1Z5', '27', '29', '27'],
+    ['a kept state 25, merged into 26', null, '25', '29', '26'],
+    ['a kept state with blanks', '', ' 27 ', '29', '27'],
+    ['a kept 99, no place of supply', '', '99', '29', '29'],
+    ['nothing kept', null, null, '29', '29'],
+    ['a shop kept under 25', null, null, '25', '26'],
+    ['a shop of no state', null, null, null, ''],
+  ])('the state of supply of %s', (_name, gstin, stored, shop, expected) => {
+    expect(stateOfSupply(gstin, stored, shop)).toBe(expected);
   });
 });
 

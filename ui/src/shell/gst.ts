@@ -105,10 +105,17 @@ export const gstStateNames: Readonly<Record<string, string>> = Object.freeze({
   '99': 'Centre Jurisdiction',
 });
 
-/** The first two characters of a GSTIN, or "" when there are fewer. */
+/** The first two characters of a GSTIN without the blanks about it, or "" when there are fewer. */
 export function stateCodeFromGstin(gstin: string | null | undefined): string {
-  if (!gstin || gstin.length < 2) return '';
-  return gstin.slice(0, 2);
+  const written = (gstin ?? '').trim();
+  if (written.length < 2) return '';
+  return written.slice(0, 2);
+}
+
+/** The state a stored code names: without blanks, 25 (Daman & Diu, merged into 26) read as 26; "" for none. */
+export function storedStateCode(code: string | null | undefined): string {
+  const written = (code ?? '').trim();
+  return written === '25' ? '26' : written;
 }
 
 /** Whether a code names a place of supply: a state of the table, never 99 (Centre Jurisdiction names a registration). */
@@ -120,23 +127,29 @@ export function isPlaceOfSupply(code: string | null | undefined): boolean {
  * The state of supply, the one rule both the tax (IGST or CGST + SGST) and the printed
  * place of supply follow: the state of the customer's GSTIN when it is a valid one, else
  * the customer's stored state when it is a place of supply (01–38, or 97 Other Territory),
- * else the shop's own state ("" when the shop has none).
+ * else the shop's own state ("" when the shop has none). A GSTIN is read as it is written,
+ * trimmed and in capitals, and a state as `storedStateCode` reads it: older files and
+ * other callers kept some otherwise.
  */
 export function stateOfSupply(
   gstin: string | null | undefined,
   storedState: string | null | undefined,
   shopState: string | null | undefined,
 ): string {
-  const check = gstin ? validateGstin(gstin) : null;
+  const written = (gstin ?? '').trim().toUpperCase();
+  const check = written ? validateGstin(written) : null;
   if (check && check.valid && isPlaceOfSupply(check.stateCode)) return check.stateCode;
-  if (isPlaceOfSupply(storedState)) return storedState as string;
-  return shopState ?? '';
+  const stored = storedStateCode(storedState);
+  if (isPlaceOfSupply(stored)) return stored;
+  return storedStateCode(shopState);
 }
 
-/** True when both state codes are given and differ. */
+/** True when both state codes are given and name different states (`storedStateCode`). */
 export function isInterstateSupply(ownState: string | null | undefined, otherState: string | null | undefined): boolean {
-  if (!ownState || !otherState) return false;
-  return ownState !== otherState;
+  const own = storedStateCode(ownState);
+  const other = storedStateCode(otherState);
+  if (!own || !other) return false;
+  return own !== other;
 }
 
 /** The amount without tax of a tax-inclusive amount. */

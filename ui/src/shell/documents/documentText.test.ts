@@ -119,7 +119,8 @@ describe('the place of supply', () => {
     ['an Other Territory GSTIN (97)', { is_interstate: true, customer_gstin: '97AAPFU0939F1ZO' }, '29', 'Other Territory (97)'],
     ['97 kept without a GSTIN', { is_interstate: true, customer_state_code: '97' }, '29', 'Other Territory (97)'],
     ['the shop registered under 97', { is_interstate: false }, '97', 'Other Territory (97)'],
-    ['the shop of no state', { is_interstate: false }, '25', undefined],
+    ['a kept 25, merged into 26', { is_interstate: false, customer_state_code: '25' }, '29', 'Dadra & Nagar Haveli and Daman & Diu (26)'],
+    ['the shop of no state', { is_interstate: false }, '00', undefined],
     ['the shop without a state', { is_interstate: false }, '', undefined],
   ])('%s', (_name, sale, shop, place) => {
     expect(placeOfSupply(sale, shop)).toBe(place);
