@@ -31,15 +31,24 @@
 
 // Allocations of at least `refused_allocations` bytes fail while a test sets it (nothing
 // here allocates that much otherwise), so that memory running out inside the bridge can be
-// made to happen where the test wants it.
+// made to happen where the test wants it. Once one has failed, memory stays short: from
+// then on allocations of at least `refused_once_short` bytes fail too, as they do when the
+// process is near its limit.
 namespace {
 std::atomic<std::size_t> refused_allocations{SIZE_MAX};
+std::atomic<std::size_t> refused_once_short{SIZE_MAX};
+std::atomic<bool> memory_short{false};
 }  // namespace
 
 // Kept out of line: inlined, the compiler would take the pairing of malloc and free below
 // for a mismatch with new and delete.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-  if (size >= refused_allocations.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (size >= refused_allocations.load(std::memory_order_relaxed)) {
+    memory_short = true;
+    throw std::bad_alloc();
+  }
+  if (size >= refused_once_short.load(std::memory_order_relaxed) && memory_short.load(std::memory_order_relaxed))
+    throw std::bad_alloc();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -588,8 +597,9 @@ TEST_F(WebBridgeTest, ArgumentsThatWouldTakeTooMuchMemoryAreRefusedBeforeTheyAre
 }
 
 // Memory running out while one request is handled refuses that request alone: on a
-// worker, as its arguments are read, it is answered 503; on the loop, as its body is read,
-// its connection is dropped. The program goes on and answers the next call.
+// worker, as its arguments are read, it is answered 503, even when memory stays short while
+// what was read of them is taken apart; on the loop, as its body is read, its connection is
+// dropped. The program goes on and answers the next call.
 TEST_F(WebBridgeTest, MemoryRunningOutRefusesOneRequestAndTheProgramGoesOn) {
   // 1.2 MB of text; read, a list of 600,000 values whose last growth asks for 16 MB.
   std::string list = "0";
@@ -598,19 +608,26 @@ TEST_F(WebBridgeTest, MemoryRunningOutRefusesOneRequestAndTheProgramGoesOn) {
   const struct {
     const char* what;
     std::size_t refused_from;  // bytes
+    std::size_t refused_once_short;  // bytes, after the first refusal
     const char* reply;  // none: the connection is dropped
   } cases[] = {
-      {"reading the arguments", 8u << 20, "HTTP/1.1 503"},
-      {"reading the body", 1u << 20, nullptr},
+      {"reading the arguments", 8u << 20, SIZE_MAX, "HTTP/1.1 503"},
+      {"reading the arguments, memory staying short", 8u << 20, 64u << 10, "HTTP/1.1 503"},
+      {"reading the body", 1u << 20, SIZE_MAX, nullptr},
   };
   for (const auto& k : cases) {
     RawClient raw(port_);
     ASSERT_TRUE(raw.connected()) << k.what;
     bool closed = false;
     {
+      refused_once_short = k.refused_once_short;
       refused_allocations = k.refused_from;
       struct Restore {
-        ~Restore() { refused_allocations = SIZE_MAX; }
+        ~Restore() {
+          refused_allocations = SIZE_MAX;
+          refused_once_short = SIZE_MAX;
+          memory_short = false;
+        }
       } restore;
       raw.send(request);
       closed = raw.read_until(holds_a_reply, std::chrono::seconds(30));  // a hang guard
