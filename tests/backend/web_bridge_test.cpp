@@ -460,7 +460,8 @@ TEST_F(WebBridgeIdleTest, TheIdleWaitSaidInTheReplyIsKept) {
   EXPECT_FALSE(raw.closed_within(std::chrono::seconds(seconds)))
       << "the server closed the connection before the " << seconds << " s it said";
   ASSERT_TRUE(raw.send(request));
-  EXPECT_FALSE(raw.read_until(answered(2), std::chrono::seconds(3))) << "the second request was not answered";
+  raw.read_until(answered(2), std::chrono::seconds(3));
+  EXPECT_TRUE(answered(2)(raw.received())) << "the second request was not answered";
 }
 
 // ---- what a hostile page may send ----------------------------------------------------
