@@ -17,12 +17,15 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "core/assets.hpp"
@@ -294,6 +297,28 @@ class RawClient {
       sent += static_cast<std::size_t>(n);
     }
     return sent;
+  }
+  // Whether the server has read every byte sent on this connection, as the system's table
+  // of loopback connections tells (nothing waits unread on the server's side of it).
+  bool read_by_server() const {
+    sockaddr_in own{}, peer{};
+    socklen_t length = sizeof own;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&own), &length) != 0) return false;
+    length = sizeof peer;
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return true;
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, ":%04X 0100007F:%04X ", ntohs(peer.sin_port), ntohs(own.sin_port));
+    std::ifstream table("/proc/net/tcp");
+    for (std::string line; std::getline(table, line);) {
+      const auto at = line.find(wanted);
+      if (at == std::string::npos) continue;
+      // "… local rem st tx_queue:rx_queue …": the server's side has this one's port as its peer.
+      std::istringstream fields(line.substr(at + std::strlen(wanted)));
+      std::string state, queues;
+      fields >> state >> queues;
+      return queues.substr(queues.find(':') + 1) == "00000000";
+    }
+    return true;  // the server's side has gone
   }
   // Whether the server has closed the connection (or written to it) by now.
   bool touched() const {
@@ -780,6 +805,47 @@ TEST_F(WebBridgeCrowdTest, BodiesAnnouncedAndNeverSentLeaveTheTillItsRoom) {
   int closed = 0;
   for (auto& member : crowd) closed += member->closed_within(std::chrono::milliseconds(0));
   EXPECT_EQ(closed, 0) << "connections of the crowd were closed";
+}
+
+// Bodies that arrive whole but for their last byte, and stay so, hold the room the till's
+// own calls need only within their own classes: large ones and then everyday ones just
+// under the everyday size, each until no more of them fit, leave a bill-sized call its room.
+TEST_F(WebBridgeCrowdTest, BodiesStalledAtTheirLastByteLeaveTheTillItsRoom) {
+  const web::ConnectionLimits limits;
+  const auto stalled = [&](std::size_t size) {
+    return "POST /invoke/settings_get HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+           std::string(size - 1, ' ');
+  };
+  // Sends one stalled body; whether the bridge took it (it read all that came, and did not
+  // refuse it).
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  const auto taken = [&](std::size_t size) {
+    crowd.push_back(std::make_unique<RawClient>(port_));
+    RawClient& member = *crowd.back();
+    if (!member.connected() || !member.send(stalled(size))) return false;
+    for (int looks = 0; looks < 30'000; ++looks) {  // a hang guard
+      if (member.touched()) return false;
+      if (member.read_by_server()) return !member.touched();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  int large = 0, everyday = 0;
+  while (large < 32 && taken(limits.body_bytes - 1)) ++large;
+  while (everyday < 256 && taken(limits.everyday_body - 1)) ++everyday;
+  ASSERT_GT(large, 0);
+  ASSERT_GT(everyday, 0);
+  crowd.back()->read_until(holds_a_reply, std::chrono::seconds(30));  // a hang guard
+  EXPECT_TRUE(crowd.back()->received().starts_with("HTTP/1.1 503")) << "the last body was not refused";
+
+  const std::string note(20'000, 'n');
+  auto res = client().Post("/invoke/settings_set", httplib::Headers{{"Origin", own_origin()}},
+                           json{{"key", "invoice_footer_note"}, {"value", note}}.dump(), "application/json");
+  ASSERT_TRUE(res) << "the till's call was not answered";
+  EXPECT_EQ(res->status, 200) << large << " large and " << everyday << " everyday bodies held the till's room";
+  EXPECT_TRUE(scalar_text("SELECT value FROM settings WHERE key = 'invoice_footer_note'") == note)
+      << "the till's call was not stored";
 }
 
 // ---- the bridge's own program, watched as a process ----------------------------------
