@@ -907,6 +907,20 @@ class BridgeProcess {
   BridgeProcess& operator=(const BridgeProcess&) = delete;
 
   int port() const { return port_; }
+  std::filesystem::path database() const { return dir_.path() / "data" / "com.zorvi.pos.windows" / "tillora.db"; }
+  void signal(int number) const { ::kill(pid_, number); }
+  // Its exit status once it has ended (128 + the signal that ended it), or -1 when it has
+  // not ended within `guard` (a guard against a hang; it is then stopped).
+  int ended(std::chrono::seconds guard) {
+    const auto until = std::chrono::steady_clock::now() + guard;
+    int status = 0;
+    pid_t got = 0;
+    while ((got = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (got != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   // The most memory the program has held resident so far.
   std::size_t resident_peak() const { return status_kb("VmHWM:") << 10; }
   // The files it has open now.
@@ -942,6 +956,35 @@ class BridgeProcess {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+// SIGTERM and SIGINT stop the program in order: a command under way (waiting for the
+// database, which the test holds) finishes and is answered, the program ends with status 0
+// and has closed its file (its write-ahead log is gone).
+TEST(BridgeProcessTest, ASignalStopsTheProgramInOrder) {
+  for (const int number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(number == SIGTERM ? "SIGTERM" : "SIGINT");
+    BridgeProcess bridge;
+    ASSERT_GT(bridge.port(), 0);
+    auto holder = std::make_unique<SQLite::Database>(bridge.database().string(), SQLite::OPEN_READWRITE);
+    holder->exec("BEGIN IMMEDIATE");
+    RawClient raw(bridge.port());
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send(http_post(bridge.port(), "settings_set", R"({"key":"theme_mode","value":"dark"})")));
+    // Read whole, the request is a worker's; then the signal comes, then the database is free.
+    for (int looks = 0; !raw.read_by_server() && looks < 30'000; ++looks)  // a hang guard
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bridge.signal(number);
+    holder->exec("ROLLBACK");
+    holder.reset();
+
+    raw.read_until(holds_a_reply, std::chrono::seconds(30));  // a hang guard
+    EXPECT_TRUE(raw.received().starts_with("HTTP/1.1 200")) << raw.received();
+    EXPECT_EQ(bridge.ended(std::chrono::seconds(30)), 0);
+    EXPECT_FALSE(std::filesystem::exists(bridge.database().string() + "-wal")) << "the file was not closed";
+    SQLite::Database file(bridge.database().string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(file.execAndGet("SELECT value FROM settings WHERE key = 'theme_mode'").getString(), "dark");
+  }
+}
 
 // Makes sure this process may open `files` files.
 bool may_open(rlim_t files) {
