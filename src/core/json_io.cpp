@@ -20,6 +20,21 @@ std::string describe_json(const json& value) {
 
 namespace {
 
+// Empties every container inside `value`, innermost first, so that nothing is left for the
+// JSON library's destructor to set aside: destroying a scalar or an empty container
+// allocates nothing. The reader's depth limit bounds the recursion.
+void take_apart(json& value) noexcept {
+  if (value.is_array()) {
+    auto& items = *value.get_ptr<json::array_t*>();
+    for (json& item : items) take_apart(item);
+    items.clear();
+  } else if (value.is_object()) {
+    auto& members = *value.get_ptr<json::object_t*>();
+    for (auto& member : members) take_apart(member.second);
+    members.clear();
+  }
+}
+
 // Builds the argument value as the parser reads it, stopping at the first container nested
 // deeper than kMaxArgsDepth: such text is refused before any deeper level is built, so a
 // hostile caller cannot make the parse hold memory in proportion to its nesting. Also notes
@@ -84,6 +99,7 @@ class ArgsBuilder {
       return &parent.back();
     }
     json& member = parent[key_];
+    take_apart(member);  // a repeated key's earlier value
     member = std::move(value);
     return &member;
   }
@@ -105,11 +121,17 @@ class ArgsBuilder {
 
 }  // namespace
 
+ParsedArgs::~ParsedArgs() { take_apart(value); }
+
+// Memory running out while the text is read leaves the part read to `out`'s destructor.
 ParsedArgs parse_args_text(std::string_view text) {
   ParsedArgs out;
   ArgsBuilder builder(out);
   out.valid = json::sax_parse(text.begin(), text.end(), &builder);
-  if (!out.valid) out.value = json();
+  if (!out.valid) {
+    take_apart(out.value);
+    out.value = json();
+  }
   return out;
 }
 

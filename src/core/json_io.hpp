@@ -396,6 +396,14 @@ std::string to_json_text(const T& value) {
 // is read: no command takes arguments nearly as deep.
 inline constexpr std::size_t kMaxArgsDepth = 64;
 struct ParsedArgs {
+  ParsedArgs() = default;
+  // Takes the value apart without allocating: the JSON library's own destructor sets aside
+  // a list as long as each container it takes apart, which fails (and, in a destructor,
+  // ends the program) when memory has run out while the text was read.
+  ~ParsedArgs();
+  ParsedArgs(ParsedArgs&&) = default;
+  ParsedArgs& operator=(ParsedArgs&&) = default;
+
   bool valid = false;  // false when the text is not JSON or is nested too deep
   bool too_deep = false;
   json value;

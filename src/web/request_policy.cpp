@@ -59,7 +59,15 @@ bool accepts_brotli(std::string_view header) {
 }
 
 std::size_t bodies_ceiling(std::size_t body_size, const ConnectionLimits& limits) {
-  return body_size <= limits.everyday_body ? limits.waiting_bodies + limits.everyday_bodies : limits.waiting_bodies;
+  if (body_size <= limits.till_body) return limits.waiting_bodies + limits.everyday_bodies;
+  if (body_size <= limits.everyday_body) return limits.waiting_bodies + limits.everyday_bodies - limits.till_bodies;
+  return limits.waiting_bodies;
+}
+
+std::size_t body_class_largest(std::size_t body_size, const ConnectionLimits& limits) {
+  if (body_size <= limits.till_body) return limits.till_body;
+  if (body_size <= limits.everyday_body) return limits.everyday_body;
+  return limits.body_bytes;
 }
 
 Decision decide(const RequestHead& head, int port, const ConnectionLimits& limits, std::size_t bodies_held) {

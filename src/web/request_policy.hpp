@@ -39,10 +39,15 @@ bool origin_is_ours(std::string_view origin, int port);
 // with a weight above zero.
 bool accepts_brotli(std::string_view accept_encoding);
 
-// The most that the bodies being read or waiting for a worker may hold together while one
-// of `body_size` bytes is among them: all that `limits` allows for an everyday body, less
-// the part kept for everyday bodies for a larger one.
+// Bodies come in three classes by size: the till's own calls, the page's other calls
+// (everyday bodies) and large ones. The most that the bodies being read or waiting for a
+// worker may hold together while one of `body_size` bytes is among them: all that `limits`
+// allows for a till body, less the part kept for till bodies for an everyday one, less
+// also the part kept for everyday bodies for a large one.
 std::size_t bodies_ceiling(std::size_t body_size, const ConnectionLimits& limits);
+// The largest body of the class of a body of `body_size` bytes: the most room it takes
+// before it is counted in a larger class.
+std::size_t body_class_largest(std::size_t body_size, const ConnectionLimits& limits);
 
 // The request from anywhere but the page itself is refused (403); a body declared longer
 // than a body may be (413) or than the bodies already held (`bodies_held` bytes) leave room

@@ -317,13 +317,15 @@ class Requests {
   }
   // Gives the body room for `needed` bytes out of what the bodies may hold together: twice
   // the room it had where that is free (so a body read in many parts is copied only a few
-  // times), but never more than its declared length. A body declared larger than an
-  // everyday body counts as a large one from its first byte.
+  // times), but never more than its declared length, nor more than the largest body of its
+  // class (so that the room a body holds is counted in the class of its size). A body
+  // declared larger counts in the larger class from its first byte.
   bool make_room(Connection* c, std::size_t needed) {
-    const std::size_t ceiling = bodies_ceiling(std::max(c->declared, needed), limits_);
+    const std::size_t size = std::max(c->declared, needed);
+    const std::size_t ceiling = bodies_ceiling(size, limits_);
     const std::size_t others = bodies_held_ - c->held;
     if (others > ceiling || needed > ceiling - others) return false;
-    const std::size_t whole = c->declared > 0 ? c->declared : limits_.body_bytes;
+    const std::size_t whole = c->declared > 0 ? c->declared : body_class_largest(size, limits_);
     const std::size_t room = std::max(needed, std::min({2 * c->body.capacity(), whole, ceiling - others}));
     std::string larger;
     larger.reserve(room);

@@ -60,6 +60,10 @@ struct ConnectionLimits {
   // page's own calls, so that the till is answered however many large bodies wait.
   std::size_t everyday_bodies = 16u << 20;
   std::size_t everyday_body = 256u << 10;
+  // Of that, kept for bodies of at most `till_body` bytes, the till's own calls (a bill of
+  // some fifty lines), so that no crowd of bodies just under the everyday size takes it.
+  std::size_t till_bodies = 8u << 20;
+  std::size_t till_body = 32u << 10;
   // What one command's arguments may take in memory once read (web::args_memory); text
   // that would take more is refused (400) before it is read. The largest real calls take
   // about 1 MB; a body of the largest size takes up to sixteen times its text.

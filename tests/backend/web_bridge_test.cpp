@@ -17,12 +17,15 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "core/assets.hpp"
@@ -31,15 +34,24 @@
 
 // Allocations of at least `refused_allocations` bytes fail while a test sets it (nothing
 // here allocates that much otherwise), so that memory running out inside the bridge can be
-// made to happen where the test wants it.
+// made to happen where the test wants it. Once one has failed, memory stays short: from
+// then on allocations of at least `refused_once_short` bytes fail too, as they do when the
+// process is near its limit.
 namespace {
 std::atomic<std::size_t> refused_allocations{SIZE_MAX};
+std::atomic<std::size_t> refused_once_short{SIZE_MAX};
+std::atomic<bool> memory_short{false};
 }  // namespace
 
 // Kept out of line: inlined, the compiler would take the pairing of malloc and free below
 // for a mismatch with new and delete.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-  if (size >= refused_allocations.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (size >= refused_allocations.load(std::memory_order_relaxed)) {
+    memory_short = true;
+    throw std::bad_alloc();
+  }
+  if (size >= refused_once_short.load(std::memory_order_relaxed) && memory_short.load(std::memory_order_relaxed))
+    throw std::bad_alloc();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -286,6 +298,28 @@ class RawClient {
     }
     return sent;
   }
+  // Whether the server has read every byte sent on this connection, as the system's table
+  // of loopback connections tells (nothing waits unread on the server's side of it).
+  bool read_by_server() const {
+    sockaddr_in own{}, peer{};
+    socklen_t length = sizeof own;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&own), &length) != 0) return false;
+    length = sizeof peer;
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return true;
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, ":%04X 0100007F:%04X ", ntohs(peer.sin_port), ntohs(own.sin_port));
+    std::ifstream table("/proc/net/tcp");
+    for (std::string line; std::getline(table, line);) {
+      const auto at = line.find(wanted);
+      if (at == std::string::npos) continue;
+      // "… local rem st tx_queue:rx_queue …": the server's side has this one's port as its peer.
+      std::istringstream fields(line.substr(at + std::strlen(wanted)));
+      std::string state, queues;
+      fields >> state >> queues;
+      return queues.substr(queues.find(':') + 1) == "00000000";
+    }
+    return true;  // the server's side has gone
+  }
   // Whether the server has closed the connection (or written to it) by now.
   bool touched() const {
     pollfd p{fd_, POLLIN | POLLRDHUP, 0};
@@ -451,7 +485,8 @@ TEST_F(WebBridgeIdleTest, TheIdleWaitSaidInTheReplyIsKept) {
   EXPECT_FALSE(raw.closed_within(std::chrono::seconds(seconds)))
       << "the server closed the connection before the " << seconds << " s it said";
   ASSERT_TRUE(raw.send(request));
-  EXPECT_FALSE(raw.read_until(answered(2), std::chrono::seconds(3))) << "the second request was not answered";
+  raw.read_until(answered(2), std::chrono::seconds(3));
+  EXPECT_TRUE(answered(2)(raw.received())) << "the second request was not answered";
 }
 
 // ---- what a hostile page may send ----------------------------------------------------
@@ -588,8 +623,9 @@ TEST_F(WebBridgeTest, ArgumentsThatWouldTakeTooMuchMemoryAreRefusedBeforeTheyAre
 }
 
 // Memory running out while one request is handled refuses that request alone: on a
-// worker, as its arguments are read, it is answered 503; on the loop, as its body is read,
-// its connection is dropped. The program goes on and answers the next call.
+// worker, as its arguments are read, it is answered 503, even when memory stays short while
+// what was read of them is taken apart; on the loop, as its body is read, its connection is
+// dropped. The program goes on and answers the next call.
 TEST_F(WebBridgeTest, MemoryRunningOutRefusesOneRequestAndTheProgramGoesOn) {
   // 1.2 MB of text; read, a list of 600,000 values whose last growth asks for 16 MB.
   std::string list = "0";
@@ -598,19 +634,26 @@ TEST_F(WebBridgeTest, MemoryRunningOutRefusesOneRequestAndTheProgramGoesOn) {
   const struct {
     const char* what;
     std::size_t refused_from;  // bytes
+    std::size_t refused_once_short;  // bytes, after the first refusal
     const char* reply;  // none: the connection is dropped
   } cases[] = {
-      {"reading the arguments", 8u << 20, "HTTP/1.1 503"},
-      {"reading the body", 1u << 20, nullptr},
+      {"reading the arguments", 8u << 20, SIZE_MAX, "HTTP/1.1 503"},
+      {"reading the arguments, memory staying short", 8u << 20, 64u << 10, "HTTP/1.1 503"},
+      {"reading the body", 1u << 20, SIZE_MAX, nullptr},
   };
   for (const auto& k : cases) {
     RawClient raw(port_);
     ASSERT_TRUE(raw.connected()) << k.what;
     bool closed = false;
     {
+      refused_once_short = k.refused_once_short;
       refused_allocations = k.refused_from;
       struct Restore {
-        ~Restore() { refused_allocations = SIZE_MAX; }
+        ~Restore() {
+          refused_allocations = SIZE_MAX;
+          refused_once_short = SIZE_MAX;
+          memory_short = false;
+        }
       } restore;
       raw.send(request);
       closed = raw.read_until(holds_a_reply, std::chrono::seconds(30));  // a hang guard
@@ -764,6 +807,47 @@ TEST_F(WebBridgeCrowdTest, BodiesAnnouncedAndNeverSentLeaveTheTillItsRoom) {
   EXPECT_EQ(closed, 0) << "connections of the crowd were closed";
 }
 
+// Bodies that arrive whole but for their last byte, and stay so, hold the room the till's
+// own calls need only within their own classes: large ones and then everyday ones just
+// under the everyday size, each until no more of them fit, leave a bill-sized call its room.
+TEST_F(WebBridgeCrowdTest, BodiesStalledAtTheirLastByteLeaveTheTillItsRoom) {
+  const web::ConnectionLimits limits;
+  const auto stalled = [&](std::size_t size) {
+    return "POST /invoke/settings_get HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+           std::string(size - 1, ' ');
+  };
+  // Sends one stalled body; whether the bridge took it (it read all that came, and did not
+  // refuse it).
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  const auto taken = [&](std::size_t size) {
+    crowd.push_back(std::make_unique<RawClient>(port_));
+    RawClient& member = *crowd.back();
+    if (!member.connected() || !member.send(stalled(size))) return false;
+    for (int looks = 0; looks < 30'000; ++looks) {  // a hang guard
+      if (member.touched()) return false;
+      if (member.read_by_server()) return !member.touched();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  int large = 0, everyday = 0;
+  while (large < 32 && taken(limits.body_bytes - 1)) ++large;
+  while (everyday < 256 && taken(limits.everyday_body - 1)) ++everyday;
+  ASSERT_GT(large, 0);
+  ASSERT_GT(everyday, 0);
+  crowd.back()->read_until(holds_a_reply, std::chrono::seconds(30));  // a hang guard
+  EXPECT_TRUE(crowd.back()->received().starts_with("HTTP/1.1 503")) << "the last body was not refused";
+
+  const std::string note(20'000, 'n');
+  auto res = client().Post("/invoke/settings_set", httplib::Headers{{"Origin", own_origin()}},
+                           json{{"key", "invoice_footer_note"}, {"value", note}}.dump(), "application/json");
+  ASSERT_TRUE(res) << "the till's call was not answered";
+  EXPECT_EQ(res->status, 200) << large << " large and " << everyday << " everyday bodies held the till's room";
+  EXPECT_TRUE(scalar_text("SELECT value FROM settings WHERE key = 'invoice_footer_note'") == note)
+      << "the till's call was not stored";
+}
+
 // ---- the bridge's own program, watched as a process ----------------------------------
 
 // `ostrivel-web --port 0` on a data folder of its own (holding a copy of the prepared
@@ -823,6 +907,20 @@ class BridgeProcess {
   BridgeProcess& operator=(const BridgeProcess&) = delete;
 
   int port() const { return port_; }
+  std::filesystem::path database() const { return dir_.path() / "data" / "com.zorvi.pos.windows" / "tillora.db"; }
+  void signal(int number) const { ::kill(pid_, number); }
+  // Its exit status once it has ended (128 + the signal that ended it), or -1 when it has
+  // not ended within `guard` (a guard against a hang; it is then stopped).
+  int ended(std::chrono::seconds guard) {
+    const auto until = std::chrono::steady_clock::now() + guard;
+    int status = 0;
+    pid_t got = 0;
+    while ((got = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (got != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   // The most memory the program has held resident so far.
   std::size_t resident_peak() const { return status_kb("VmHWM:") << 10; }
   // The files it has open now.
@@ -858,6 +956,35 @@ class BridgeProcess {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+// SIGTERM and SIGINT stop the program in order: a command under way (waiting for the
+// database, which the test holds) finishes and is answered, the program ends with status 0
+// and has closed its file (its write-ahead log is gone).
+TEST(BridgeProcessTest, ASignalStopsTheProgramInOrder) {
+  for (const int number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(number == SIGTERM ? "SIGTERM" : "SIGINT");
+    BridgeProcess bridge;
+    ASSERT_GT(bridge.port(), 0);
+    auto holder = std::make_unique<SQLite::Database>(bridge.database().string(), SQLite::OPEN_READWRITE);
+    holder->exec("BEGIN IMMEDIATE");
+    RawClient raw(bridge.port());
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send(http_post(bridge.port(), "settings_set", R"({"key":"theme_mode","value":"dark"})")));
+    // Read whole, the request is a worker's; then the signal comes, then the database is free.
+    for (int looks = 0; !raw.read_by_server() && looks < 30'000; ++looks)  // a hang guard
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bridge.signal(number);
+    holder->exec("ROLLBACK");
+    holder.reset();
+
+    raw.read_until(holds_a_reply, std::chrono::seconds(30));  // a hang guard
+    EXPECT_TRUE(raw.received().starts_with("HTTP/1.1 200")) << raw.received();
+    EXPECT_EQ(bridge.ended(std::chrono::seconds(30)), 0);
+    EXPECT_FALSE(std::filesystem::exists(bridge.database().string() + "-wal")) << "the file was not closed";
+    SQLite::Database file(bridge.database().string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(file.execAndGet("SELECT value FROM settings WHERE key = 'theme_mode'").getString(), "dark");
+  }
+}
 
 // Makes sure this process may open `files` files.
 bool may_open(rlim_t files) {

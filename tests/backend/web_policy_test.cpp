@@ -28,6 +28,8 @@ TEST(WebPolicyTest, EachHeadIsRefusedRunOrServedAsItsCaseSays) {
   const std::string at_limit = std::to_string(limits.body_bytes), past_limit = std::to_string(limits.body_bytes + 1);
   const std::size_t large = 4u << 20, everyday = 1000;
   const std::string large_length = std::to_string(large), everyday_length = std::to_string(everyday);
+  const std::string till_length = std::to_string(limits.till_body),
+                    over_till_length = std::to_string(limits.till_body + 1);
   const struct {
     const char* what;
     Head head;
@@ -148,6 +150,18 @@ TEST(WebPolicyTest, EachHeadIsRefusedRunOrServedAsItsCaseSays) {
        Kind::refuse,
        503,
        ""},
+      {"a body just over the till's size where everyday bodies have taken their part",
+       {"POST", "/invoke/x", "127.0.0.1:1420", std::nullopt, std::nullopt, over_till_length},
+       limits.waiting_bodies + limits.everyday_bodies - limits.till_bodies - limits.till_body,
+       Kind::refuse,
+       503,
+       ""},
+      {"a till's call beside them",
+       {"POST", "/invoke/x", "127.0.0.1:1420", std::nullopt, std::nullopt, till_length},
+       limits.waiting_bodies + limits.everyday_bodies - limits.till_bodies,
+       Kind::command,
+       0,
+       "x"},
       {"a body of unknown length with no room left",
        {"POST", "/invoke/x"},
        limits.waiting_bodies + limits.everyday_bodies + 1,

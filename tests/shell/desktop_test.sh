@@ -9,8 +9,10 @@
 #      then the window is closed and the program must end cleanly;
 #   2. second start: the local storage written before is still there, and a pop-up
 #      opened by the page shows up and its print() brings up the print dialog;
-#   3. a start with a data folder that cannot be created must fail with the fatal text
-#      and leave no database behind.
+#   3. a start with a data folder that cannot be created must fail with the fatal text,
+#      shown in a message dialog that the test answers, and leave no database behind;
+#   4. a start on a data folder made read-only fails the same way, its window gone;
+#   5. without a display a start ends at once with the text alone.
 # The display without a window manager (so the window is placed exactly where the program
 # asks), the fresh user, the probe module that runs the steps of probe.js inside the page
 # and the waits that follow the program's progress are the window tests' shared session
@@ -228,17 +230,68 @@ kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=""
 
+# A start that fails shows "Failed to setup app: " and its reason in a message dialog titled
+# Ostrivel (the probe module reports the dialog's text) and ends once it is answered.
+# expect_failure_dialog <run> <the reason's start>
+expect_failure_dialog() {
+  local said
+  dialog_said() { test -s "$probe_dir/message-dialog.txt"; }
+  wait_until 60 dialog_said || abort "$1: no message dialog appeared"
+  said="$(cat "$probe_dir/message-dialog.txt")"
+  say "$1 dialog: $(printf '%s' "$said" | tr '\n' '|')"
+  check "$1: the dialog is titled Ostrivel and says the fatal text" \
+    python3 -c 'import sys; t, _, x = sys.argv[1].partition("\n"); sys.exit(0 if t == "Ostrivel" and x.startswith("Failed to setup app: " + sys.argv[2]) else 1)' "$said" "$2"
+  local dialog
+  dialog="$(window_id '^Ostrivel$')"
+  [ -n "$dialog" ] || abort "$1: the dialog is not on the screen"
+  check "$1: the window main is not shown behind it" test "$(xdotool search --onlyvisible --name '^Ostrivel$' | wc -l)" = 1
+  import -window "$dialog" "$artifacts/$1-failure-dialog.png" 2>>"$work/import.log"
+  check "$1: the program waits for the dialog to be answered" program_running
+  xdotool windowfocus --sync "$dialog" key Escape
+  wait_until 60 eval '! program_running' || abort "$1: the program did not end when its dialog was answered"
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  say "$1 ended with status $status: $(head -c 300 "$work/$1.log")"
+  check "$1: the start ends with a non-zero status" test "$status" -ne 0
+  check "$1: the fatal text goes to the standard error stream as well" grep -q "^Failed to setup app: $2" "$work/$1.log"
+}
+
 # ==== run 3: a data folder that cannot be created ===========================================
-XDG_DATA_HOME=/proc/forbidden "$program" >"$work/run3.log" 2>&1 &
+XDG_DATA_HOME=/proc/forbidden start_program "$program" "$here/probe.js" "" run3
+expect_failure_dialog run3 "Could not create app data dir"
+check "and no database file anywhere but the first run's" \
+  test "$(find "$work" -name 'tillora.db*' -not -path "$data_dir/*" | wc -l)" = 0 -a ! -e /proc/forbidden
+
+# ==== run 4: a data folder that cannot be written ===========================================
+# The folder and the database's files (the journal run 2 left included) made immutable,
+# which holds for root too; where that cannot be done, the run is left out.
+if chattr +i "$data_dir" "$data_dir"/tillora.db* 2>/dev/null; then
+  unlock_on_exit="$data_dir $(echo "$data_dir"/tillora.db*)"
+  if touch "$data_dir/probe" 2>/dev/null; then
+    rm -f "$data_dir/probe"
+    say "skip run 4: the data folder stays writable here"
+  else
+    start_program "$program" "$here/probe.js" "" run4
+    expect_failure_dialog run4 "Could not write to the data folder $data_dir"
+  fi
+  chattr -i $unlock_on_exit
+  unlock_on_exit=""
+else
+  say "skip run 4: no way here to make the data folder unwritable"
+fi
+
+# ==== run 5: the same failure without a display =============================================
+(
+  unset DISPLAY
+  XDG_DATA_HOME=/proc/forbidden exec "$program"
+) >"$work/run5.log" 2>&1 &
 app_pid=$!
-wait_until 60 eval '! program_running' || abort "run 3: the program did not end with an unusable data folder"
+wait_until 60 eval '! program_running' || abort "run 5: without a display the failed start did not end by itself"
 wait "$app_pid"
 status=$?
 app_pid=""
-say "run 3 ended with status $status: $(head -c 300 "$work/run3.log")"
-check "an unusable data folder ends the program with a non-zero status" test "$status" -ne 0
-check "and with the fatal text" grep -q '^Failed to setup app: Could not create app data dir' "$work/run3.log"
-check "and no database file anywhere but the first run's" \
-  test "$(find "$work" -name 'tillora.db*' -not -path "$data_dir/*" | wc -l)" = 0 -a ! -e /proc/forbidden
+check "run 5: without a display the failed start ends with a non-zero status" test "$status" -ne 0
+check "run 5: and says there is no display" grep -qF 'Failed to setup app: could not create the window "main": no display' "$work/run5.log"
 
 finish

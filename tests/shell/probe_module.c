@@ -6,8 +6,10 @@
  *   @<file>        waits until OSTRIVEL_PROBE_DIR/<file> exists (the test script's go-ahead)
  *   close-window   closes the window the way its close button does
  * It also records, from the start, the window's first placement as the X server reports it
- * (initial.json) and the name of every call the page itself makes through the bridge
- * (calls.txt, one a line; the probe's own calls carry `probe: true` and are left out).
+ * (initial.json), the name of every call the page itself makes through the bridge
+ * (calls.txt, one a line; the probe's own calls carry `probe: true` and are left out), and
+ * the title and text of a message dialog the program shows (message-dialog.txt: the title
+ * on the first line, the text after it), for the test to answer.
  * Anything that goes wrong is written to OSTRIVEL_PROBE_DIR/probe-error. Without
  * OSTRIVEL_PROBE_DIR the module does nothing. */
 #include <stdio.h>
@@ -73,6 +75,22 @@ static gboolean on_bridge_message(GSignalInvocationHint *hint, guint n, const GV
   g_free(path);
   g_free(text);
   g_object_unref(name);
+  return TRUE;
+}
+
+static gboolean on_map(GSignalInvocationHint *hint, guint n, const GValue *values, gpointer data) {
+  (void)hint;
+  (void)data;
+  if (n < 1) return TRUE;
+  GtkWidget *widget = g_value_get_object(&values[0]);
+  if (!GTK_IS_MESSAGE_DIALOG(widget)) return TRUE;
+  gchar *text = NULL;
+  g_object_get(widget, "text", &text, NULL);
+  const char *title = gtk_window_get_title(GTK_WINDOW(widget));
+  gchar *said = g_strdup_printf("%s\n%s", title ? title : "", text ? text : "");
+  write_file("message-dialog.txt", said);
+  g_free(said);
+  g_free(text);
   return TRUE;
 }
 
@@ -154,6 +172,7 @@ G_MODULE_EXPORT void gtk_module_init(gint *argc, gchar ***argv) {
   g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
   g_type_class_unref(g_type_class_ref(WEBKIT_TYPE_USER_CONTENT_MANAGER));
   g_signal_add_emission_hook(g_signal_lookup("configure-event", GTK_TYPE_WIDGET), 0, on_configure, NULL, NULL);
+  g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, on_map, NULL, NULL);
   g_signal_add_emission_hook(g_signal_lookup("script-message-with-reply-received", WEBKIT_TYPE_USER_CONTENT_MANAGER),
                              g_quark_from_string("ostrivel"), on_bridge_message, NULL, NULL);
   steps = g_strsplit(g_getenv("OSTRIVEL_PROBE_STEPS") ? g_getenv("OSTRIVEL_PROBE_STEPS") : "", ",", -1);

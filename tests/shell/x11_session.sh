@@ -13,7 +13,10 @@ app_pid=""
 web_pid=""
 failures=0
 
+unlock_on_exit=""  # what a test made immutable (paths without blanks), made mutable again however it ends
 cleanup() {
+  # shellcheck disable=SC2086
+  [ -n "$unlock_on_exit" ] && chattr -i $unlock_on_exit
   local pid
   for pid in "$app_pid" "$web_pid" "$wm_pid" "$xvfb_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
