@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/log.hpp"
+#include "core/money.hpp"
 #include "core/rows.hpp"
 #include "db/derived/product_search.hpp"
 #include "db/derived/sale_days.hpp"
@@ -976,11 +976,6 @@ std::optional<std::string> index_ledgers_and_lists(SQLite::Database& conn) {
 
 // ---- what older credit notes set against their bill --------------------------------------
 
-// Money in paise as it is printed: the two decimals of the amount's exact value.
-std::int64_t printed_paise(double amount) {
-  return static_cast<std::int64_t>(std::llround(static_cast<long double>(amount) * 100.0L));
-}
-
 // A credit note booked before notes kept what they set against the bill reads 0: all of
 // it handed back, while it also lowers what is owed, so a bill part paid could hand back
 // more than was paid. Each such note, in note order, gets what the rule of returns sets:
@@ -996,20 +991,21 @@ std::optional<std::string> reckon_older_adjustments(SQLite::Database& conn) {
                           "(SELECT COALESCE(SUM(readable_number(e.total, 'total')), 0) FROM sales_returns e "
                           "WHERE e.sale_id = r.sale_id AND e.id < r.id) "
                           "FROM sales_returns r JOIN sales s ON s.id = r.sale_id WHERE r.adjusted = 0 ORDER BY r.id");
-  std::vector<std::pair<std::int64_t, std::int64_t>> adjusted;  // note, paise
+  std::vector<std::pair<std::int64_t, money::Paise>> adjusted;  // note, paise
   while (notes.executeStep()) {
     RowReader row(notes);
     const std::int64_t id = row.integer(0);
-    const std::int64_t note = printed_paise(row.number(1));
-    const std::int64_t owed = std::max<std::int64_t>(
-        0, printed_paise(row.number(2)) - printed_paise(row.number(3)) - printed_paise(row.number(4)));
+    const money::Paise note = money::printed_paise(row.number(1));
+    const money::Paise owed =
+        std::max<money::Paise>(0, money::printed_paise(row.number(2)) - money::printed_paise(row.number(3)) -
+                                      money::printed_paise(row.number(4)));
     if (!row.ok()) return row.failure();
-    if (const std::int64_t set = std::min(owed, note); set > 0) adjusted.emplace_back(id, set);
+    if (const money::Paise set = std::min(owed, note); set > 0) adjusted.emplace_back(id, set);
   }
   SQLite::Statement update(conn, "UPDATE sales_returns SET adjusted = ?1 WHERE id = ?2");
   for (const auto& [id, paise] : adjusted) {
     update.reset();
-    update.bind(1, static_cast<double>(paise) / 100.0);
+    update.bind(1, money::of_paise(paise));
     update.bind(2, id);
     update.exec();
   }

@@ -195,6 +195,7 @@ const ColumnShape kAddedColumns[] = {
     {"sales", "vat_amount", "REAL", 1, "0"},
     {"sales", "service_charge", "REAL", 1, "0"},
     {"sales", "round_off_amount", "REAL", 0, nullptr},
+    {"sales", "customer_as_billed", "INTEGER", 0, nullptr},
     {"table_orders", "order_no", "INTEGER", 0, nullptr},
     {"table_orders", "invoice_number", "TEXT", 0, nullptr},
     {"table_orders", "sale_id", "INTEGER", 0, nullptr},
@@ -212,6 +213,9 @@ const ColumnShape kAddedColumns[] = {
     {"return_items", "service_charge_gst", "REAL", 1, "0"},
     {"sales_returns", "service_charge", "REAL", 1, "0"},
     {"sales_returns", "service_charge_gst", "REAL", 1, "0"},
+    {"return_items", "round_off", "REAL", 1, "0"},
+    {"sales_returns", "round_off", "REAL", 1, "0"},
+    {"sales_returns", "adjusted", "REAL", 1, "0"},
 };
 
 void expect_added_columns(SQLite::Database& conn) {
@@ -278,7 +282,77 @@ const std::set<std::string> kMigrationIndexes = {"idx_recipe_items_product",
                                                  "idx_customers_name",
                                                  "idx_suppliers_name",
                                                  "idx_parties_list",
-                                                 "idx_sales_returns_created"};
+                                                 "idx_sales_returns_created",
+                                                 "idx_po_converted",
+                                                 "idx_sales_status_created",
+                                                 "idx_return_items_sale_item",
+                                                 "idx_table_orders_opened",
+                                                 "idx_sale_items_sale_lines",
+                                                 "idx_sales_created_takings",
+                                                 "idx_sales_owed",
+                                                 "idx_table_order_items_voided",
+                                                 "idx_table_orders_invoice"};
+
+// ---- what the steps add, against the lists ----------------------------------------------
+
+// What a file holds by name: its tables, its indexes, and each table's columns as
+// "table.column".
+struct Holdings {
+  std::set<std::string> tables, indexes, columns;
+};
+
+Holdings holdings_of(SQLite::Database& conn) {
+  Holdings held{names_of(conn, "table"), names_of(conn, "index"), {}};
+  for (const auto& table : held.tables)
+    for (const auto& column : columns_of(conn, table)) held.columns.insert(table + "." + column);
+  return held;
+}
+
+// What `after` holds that `before` did not, named for the message: a new table, an index, or
+// a column of a table that was there before (a new table's columns come with it).
+std::vector<std::string> added_beyond_lists(const std::string& step, const Holdings& before, const Holdings& after) {
+  std::set<std::string> listed_columns;
+  for (const auto& c : kAddedColumns) listed_columns.insert(std::string(c.table) + "." + c.column);
+  std::vector<std::string> escaped;
+  for (const auto& table : after.tables)
+    if (!before.tables.count(table) && !kAllTables.count(table))
+      escaped.push_back(step + " adds the table " + table + ", which kAllTables does not hold");
+  for (const auto& index : after.indexes)
+    if (!before.indexes.count(index) && !kMigrationIndexes.count(index))
+      escaped.push_back(step + " adds the index " + index + ", which kMigrationIndexes does not hold");
+  for (const auto& column : after.columns) {
+    const std::string table = column.substr(0, column.find('.'));
+    if (!before.columns.count(column) && before.tables.count(table) && !listed_columns.count(column))
+      escaped.push_back(step + " adds the column " + column + ", which kAddedColumns does not hold");
+  }
+  return escaped;
+}
+
+// The lists above are what the tests expect of a fresh file and an older one alike: no step
+// may add a table, an index or a column they do not hold. The base schema first, then the
+// steps that look at the shape they find, then each recorded step on its own, on a
+// connection made as the program makes its own.
+TEST(StepLists, HoldEveryTableIndexAndColumnAStepAdds) {
+  TempDir dir;
+  SQLite::Database conn((dir.path() / "steps.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  ASSERT_TRUE(db::prepare_connection(conn).ok());
+  conn.exec(db::BASE_SCHEMA);
+  Holdings before = holdings_of(conn);
+  ASSERT_TRUE(db::migrate(conn).ok());
+  Holdings after = holdings_of(conn);
+  std::vector<std::string> escaped = added_beyond_lists("the steps before the record", before, after);
+  const auto steps = db::recorded_steps();
+  for (std::size_t record = 0; record < steps.size(); ++record) {
+    before = std::move(after);
+    db::run_recorded_steps(conn, steps.first(record + 1));
+    ASSERT_EQ(conn.execAndGet("PRAGMA user_version").getInt64(), static_cast<std::int64_t>(record + 1))
+        << steps[record].what;
+    after = holdings_of(conn);
+    const auto more = added_beyond_lists(std::string("\"") + steps[record].what + "\"", before, after);
+    escaped.insert(escaped.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(escaped, std::vector<std::string>{});
+}
 
 class MigrationTest : public AppTest {
  protected:
@@ -1211,16 +1285,21 @@ TEST_F(MigrationTest, ChangedSearchTriggersReachAFileWithTheOldOnes) {
 
 // ---- the shape an older file reaches ----------------------------------------------------
 
-// The shape of a fresh file as the committed schema file writes it: the file run in an
-// empty database, as a newcomer would load it.
-std::vector<std::string> written_shape() {
+// The committed schema file run in an empty database, as a newcomer would load it: the
+// shape of a fresh file, and the record it stands at.
+struct WrittenSchema {
+  std::vector<std::string> shape;
+  std::int64_t record = -1;
+};
+
+WrittenSchema written_schema() {
   std::ifstream in(OSTRIVEL_SCHEMA_FILE);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_FALSE(text.str().empty()) << OSTRIVEL_SCHEMA_FILE << " cannot be read";
   SQLite::Database conn(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   conn.exec(text.str());
-  return db::schema_shape(conn);
+  return {db::schema_shape(conn), conn.execAndGet("PRAGMA user_version").getInt64()};
 }
 
 // What `got` has that `want` lacks ("+ "), and what it lacks ("- "), one line each.
@@ -1306,14 +1385,18 @@ class OlderShapeTest : public MigrationTest {
     }
   }
 
-  const std::vector<std::string> expected_ = written_shape();
+  const WrittenSchema written_ = written_schema();
+  const std::vector<std::string>& expected_ = written_.shape;
 };
 
-TEST_F(OlderShapeTest, AFreshFileHasTheShapeTheSchemaFileWrites) {
+TEST_F(OlderShapeTest, AFreshFileHasTheShapeAndTheRecordTheSchemaFileWrites) {
   start();
   auto conn = raw();
   EXPECT_EQ(shape_difference(expected_, db::schema_shape(conn)), "")
       << "src/db/current_schema.sql is stale: cmake --build build --target refresh_schema";
+  EXPECT_EQ(written_.record, static_cast<std::int64_t>(db::recorded_steps().size()))
+      << "src/db/current_schema.sql does not stand at the last recorded step: cmake --build build --target "
+         "refresh_schema";
 }
 
 // Each older shape these tests write reaches the shape of a fresh file at its first start.
@@ -1370,11 +1453,14 @@ TEST_F(OlderShapeTest, EachRecordedStepRunsFromTheRecordBeforeIt) {
     forget_the_file();
     std::filesystem::create_directories(data_dir());
     {
+      // Made as the program makes its connection, so each step runs as it runs at a start.
+      CapturedLog making(log::kSchema);
       SQLite::Database conn(db_file().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-      conn.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+      ASSERT_TRUE(db::prepare_connection(conn).ok()) << what;
       conn.exec(db::BASE_SCHEMA);
       ASSERT_TRUE(db::migrate(conn).ok()) << what;
       db::run_recorded_steps(conn, steps.first(record));
+      ASSERT_EQ(making.errors(), std::vector<std::string>{}) << what;
       ASSERT_EQ(conn.execAndGet("PRAGMA user_version").getInt64(), static_cast<std::int64_t>(record)) << what;
       conn.exec(kShopRows);
     }
