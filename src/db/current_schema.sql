@@ -6,7 +6,7 @@
 --   cmake --build build --target refresh_schema
 
 -- The record it stands at: the recorded steps it has run.
-PRAGMA user_version = 9;
+PRAGMA user_version = 10;
 
 -- ---- activity_logs
 CREATE TABLE activity_logs (
@@ -342,6 +342,7 @@ CREATE TABLE return_items (
     service_charge_gst REAL NOT NULL DEFAULT 0,
     round_off REAL NOT NULL DEFAULT 0
 );
+CREATE INDEX idx_return_items_return ON return_items(return_id);
 CREATE INDEX idx_return_items_sale_item ON return_items(sale_item_id);
 
 -- ---- sale_day_lines

@@ -1012,6 +1012,14 @@ std::optional<std::string> reckon_older_adjustments(SQLite::Database& conn) {
   return std::nullopt;
 }
 
+// ---- the lines of each return -------------------------------------------------------------
+
+// Sales & Returns reads the lines of the returns it lists by their return: without an index
+// on it, every line ever returned was read for each list, however short its range.
+std::optional<std::string> index_return_lines(SQLite::Database& conn) {
+  return run(conn, "CREATE INDEX IF NOT EXISTS idx_return_items_return ON return_items(return_id)");
+}
+
 // ---- the recorded steps ---------------------------------------------------------------
 
 const RecordedStep kRecordedSteps[] = {
@@ -1024,6 +1032,7 @@ const RecordedStep kRecordedSteps[] = {
     {"keep whether a sale holds its customer as billed", keep_customer_as_billed},
     {"index a party's ledger, the parties list and the returns of a range", index_ledgers_and_lists},
     {"work out what older credit notes set against their bill", reckon_older_adjustments},
+    {"index the lines of each return", index_return_lines},
 };
 
 // How many recorded steps the file has run.

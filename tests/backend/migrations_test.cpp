@@ -291,7 +291,8 @@ const std::set<std::string> kMigrationIndexes = {"idx_recipe_items_product",
                                                  "idx_sales_created_takings",
                                                  "idx_sales_owed",
                                                  "idx_table_order_items_voided",
-                                                 "idx_table_orders_invoice"};
+                                                 "idx_table_orders_invoice",
+                                                 "idx_return_items_return"};
 
 // ---- what the steps add, against the lists ----------------------------------------------
 
@@ -814,7 +815,7 @@ TEST_F(MigrationTest, AStartOnALongHistoryReadsWhatAStartOnAnEmptyFileReads) {
 // ---- step 22: indexes another one covers --------------------------------------------------
 
 // The plan of a statement, its steps joined by "; ".
-std::string plan_of(SQLite::Database& conn, const std::string& sql) {
+std::string plan_text(SQLite::Database& conn, const std::string& sql) {
   SQLite::Statement query(conn, "EXPLAIN QUERY PLAN " + sql);
   std::string plan;
   while (query.executeStep()) plan += (plan.empty() ? "" : "; ") + query.getColumn(3).getString();
@@ -850,7 +851,7 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
   for (const char* gone :
        {"idx_sales_created_status_total", "idx_sale_items_sale_product", "idx_inventory_movements_product_created"})
     EXPECT_FALSE(indexes.count(gone)) << gone;
-  EXPECT_EQ(plan_of(conn, "SELECT COUNT(*) FROM inventory_movements WHERE product_id = 5"),
+  EXPECT_EQ(plan_text(conn, "SELECT COUNT(*) FROM inventory_movements WHERE product_id = 5"),
             "SEARCH inventory_movements USING COVERING INDEX idx_inventory_movements_product (product_id=?)");
   const struct {
     const char* read;
@@ -876,7 +877,7 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
        "SELECT id, quantity_change FROM inventory_movements WHERE product_id = ?1 ORDER BY created_at DESC LIMIT ?2",
        "SEARCH inventory_movements USING INDEX idx_inventory_movements_product (product_id=?)"},
   };
-  for (const auto& r : reads) EXPECT_EQ(plan_of(conn, r.sql), r.plan) << r.read;
+  for (const auto& r : reads) EXPECT_EQ(plan_text(conn, r.sql), r.plan) << r.read;
 
   CapturedLog schema(log::kSchema);
   start();
@@ -1244,6 +1245,34 @@ TEST_F(MigrationTest, ReturnsMadeBeforeTheirPiecesWereKeptReadNone) {
   EXPECT_EQ(rows("SELECT service_charge + service_charge_gst FROM sales_returns"), Rows{"0.0"});
   auto conn = raw();
   expect_added_columns(conn);
+}
+
+// Sales & Returns reads the lines of the returns it lists through their return's index, so
+// a short range costs its own returns, however many lines the shop has returned before.
+TEST_F(MigrationTest, TheListedReturnsHaveTheirLinesFoundByTheirReturn) {
+  start();
+  exec(
+      "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'asha', 'x', 'Asha', 'cashier');"
+      "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method, created_at) "
+      "VALUES (1, 'INV-1', 1, 40, 40, 'cash', '2025-07-10 10:00:00');"
+      "INSERT INTO sale_items (id, sale_id, product_id, product_name, quantity, unit_price, line_total) "
+      "VALUES (1, 1, 1, 'Tea', 2, 20, 40);"
+      "INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, total, created_at) "
+      "VALUES (1, 'CN-1', 1, 'INV-1', 1, 20, 20, '2025-07-11 10:00:00');"
+      "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, discount, "
+      "line_total) VALUES (1, 1, 1, 'Tea', 1, 20, 0, 20);");
+  json listed;
+  const auto statements =
+      statements_during([&] { listed = ok("sales_returns_get_all", R"({"from":"2025-07-01","to":"2025-07-31"})"); });
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["items"].size(), 1u);
+  const auto read = std::find_if(statements.begin(), statements.end(), [](const std::string& sql) {
+    return sql.find("FROM return_items ri") != std::string::npos;
+  });
+  ASSERT_NE(read, statements.end());
+  std::string plan;
+  for (const auto& step : plan_of(*read)) plan += step + "\n";
+  EXPECT_NE(plan.find("SEARCH ri USING INDEX idx_return_items_return (return_id=?)"), std::string::npos) << plan;
 }
 
 // The product search's insert trigger as an older version wrote it.
