@@ -42,7 +42,11 @@ int main(int argc, char** argv) {
       std::filesystem::remove_all(folder);
       return 1;
     }
-    text = kHeader + ostrivel::db::schema_text(**conn);
+    // The record it stands at, so a file loaded from it runs no recorded step again.
+    const auto record = (*conn)->execAndGet("PRAGMA user_version").getInt64();
+    text = kHeader +
+           std::string("\n-- The record it stands at: the recorded steps it has run.\nPRAGMA user_version = ") +
+           std::to_string(record) + ";\n" + ostrivel::db::schema_text(**conn);
   }
   std::filesystem::remove_all(folder);
 

@@ -1,3 +1,5 @@
+// The steps written before files kept a record, which look at the shape they find, and the
+// second schema batch; the recorded steps are in steps/.
 #include "db/migrations.hpp"
 
 #include <SQLiteCpp/Statement.h>
@@ -7,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -18,7 +19,7 @@
 #include "core/rows.hpp"
 #include "db/derived/product_search.hpp"
 #include "db/derived/sale_days.hpp"
-#include "db/derived/stock_figures.hpp"
+#include "db/steps/step_tools.hpp"
 
 namespace ostrivel::db {
 
@@ -387,7 +388,11 @@ const NamedIndex kNamedIndexes[] = {
 
 // ---- helpers -----------------------------------------------------------------------
 
-std::shared_ptr<spdlog::logger> logger() { return log::target(log::kSchema); }
+using steps::column_missing;
+using steps::count;
+using steps::holds;
+using steps::logger;
+using steps::run;
 
 bool is_plain_identifier(const char* name) {
   if (!name || !*name) return false;
@@ -397,38 +402,6 @@ bool is_plain_identifier(const char* name) {
     if (!ok) return false;
   }
   return true;
-}
-
-// A count; none when the query fails.
-std::optional<std::int64_t> count(SQLite::Database& conn, const char* sql, const std::vector<std::string>& binds = {}) {
-  auto counted = ignoring_failure(log::kSchema, [&]() -> std::optional<std::int64_t> {
-    SQLite::Statement query(conn, sql);
-    for (std::size_t i = 0; i < binds.size(); ++i) query.bind(static_cast<int>(i + 1), binds[i]);
-    if (!query.executeStep()) return std::nullopt;
-    return query.getColumn(0).getInt64();
-  });
-  return counted ? *counted : std::nullopt;
-}
-
-// A test holds when its query succeeds and counts above 0.
-bool holds(SQLite::Database& conn, const char* sql, const std::vector<std::string>& binds = {}) {
-  auto n = count(conn, sql, binds);
-  return n && *n > 0;
-}
-
-// A column counts as missing when its test fails or finds nothing.
-bool column_missing(SQLite::Database& conn, const char* table, const char* column) {
-  return !holds(conn, "SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2", {table, column});
-}
-
-// Runs one statement; the engine's message when it fails.
-std::optional<std::string> run(SQLite::Database& conn, const char* sql) {
-  try {
-    conn.exec(sql);
-    return std::nullopt;
-  } catch (const SQLite::Exception& e) {
-    return std::string(e.what());
-  }
 }
 
 // Steps 2, 5, 7 and 8: one fixed column, with its own records.
@@ -848,238 +821,7 @@ void renew_sale_guards(SQLite::Database& conn) {
     logger()->error("Could not create {}: {}", "idx_table_orders_invoice", *error);
 }
 
-// ---- the indexes of the category counts and the reorder view -------------------------
-
-// The products short of stock in the reorder view's order (what is out first, then by the
-// share of the threshold left, then name and id), only those the view lists. The
-// expressions are the view's ORDER BY as the inventory commands write it, term for term:
-// the engine walks this index only for an order it matches exactly.
-const char* const kEmptiestIndex =
-    "CREATE INDEX IF NOT EXISTS idx_products_emptiest ON products((stock_quantity > 0), "
-    "(CASE WHEN low_stock_threshold <= 0 THEN 0.0 ELSE stock_quantity * 1.0 / low_stock_threshold END), name, id) "
-    "WHERE is_active = 1 AND track_inventory = 1 AND stock_quantity <= low_stock_threshold";
-
-// The category cards count each category's active products from the category index
-// alone, which now carries the flag, and the reorder view reads its page from the index
-// above: both read every product before. The category index keeps its name, which the
-// base schema then finds made.
-std::optional<std::string> index_counts_and_shortages(SQLite::Database& conn) {
-  try {
-    conn.exec("DROP INDEX IF EXISTS idx_products_category");
-    conn.exec("CREATE INDEX idx_products_category ON products(category_id, is_active)");
-    conn.exec(kEmptiestIndex);
-    return std::nullopt;
-  } catch (const SQLite::Exception& e) {
-    return std::string(e.what());
-  }
-}
-
-// ---- what a sale was rounded by ---------------------------------------------------------
-
-// A sale keeps what its total was rounded to the rupee by, so its prints say "Round Off"
-// only for a bill that was rounded; a sale made before keeps none (NULL), and its prints
-// read the rounding from its figures as they did.
-std::optional<std::string> keep_sale_round_off(SQLite::Database& conn) {
-  if (!column_missing(conn, "sales", "round_off_amount")) return std::nullopt;  // a file whose record was set back
-  return run(conn, "ALTER TABLE sales ADD COLUMN round_off_amount REAL");
-}
-
-// ---- the pieces of a refund ------------------------------------------------------------
-
-// Each returned line keeps what it refunded piece by piece: the discount beside its rate,
-// its taxes one by one, and its share of a table's service charge and of that charge's
-// GST; each credit note keeps its service charge and that charge's GST. A line booked
-// before keeps a NULL discount: it stored its refund over its quantity as its rate.
-struct RefundColumn {
-  const char* table;
-  const char* column;
-  const char* alter_sql;
-};
-const RefundColumn kRefundColumns[] = {
-    {"return_items", "discount", "ALTER TABLE return_items ADD COLUMN discount REAL"},
-    {"return_items", "cgst_amount", "ALTER TABLE return_items ADD COLUMN cgst_amount REAL NOT NULL DEFAULT 0"},
-    {"return_items", "sgst_amount", "ALTER TABLE return_items ADD COLUMN sgst_amount REAL NOT NULL DEFAULT 0"},
-    {"return_items", "igst_amount", "ALTER TABLE return_items ADD COLUMN igst_amount REAL NOT NULL DEFAULT 0"},
-    {"return_items", "cess_amount", "ALTER TABLE return_items ADD COLUMN cess_amount REAL NOT NULL DEFAULT 0"},
-    {"return_items", "vat_amount", "ALTER TABLE return_items ADD COLUMN vat_amount REAL NOT NULL DEFAULT 0"},
-    {"return_items", "service_charge", "ALTER TABLE return_items ADD COLUMN service_charge REAL NOT NULL DEFAULT 0"},
-    {"return_items", "service_charge_gst",
-     "ALTER TABLE return_items ADD COLUMN service_charge_gst REAL NOT NULL DEFAULT 0"},
-    {"sales_returns", "service_charge", "ALTER TABLE sales_returns ADD COLUMN service_charge REAL NOT NULL DEFAULT 0"},
-    {"sales_returns", "service_charge_gst",
-     "ALTER TABLE sales_returns ADD COLUMN service_charge_gst REAL NOT NULL DEFAULT 0"},
-};
-
-// Adds each column the file lacks; the first failure is the answer.
-std::optional<std::string> add_missing_columns(SQLite::Database& conn, std::span<const RefundColumn> columns) {
-  for (const auto& c : columns) {
-    if (!column_missing(conn, c.table, c.column)) continue;
-    if (auto error = run(conn, c.alter_sql)) return error;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> keep_refund_pieces(SQLite::Database& conn) {
-  return add_missing_columns(conn, kRefundColumns);
-}
-
-// ---- the round-off of a refund ---------------------------------------------------------
-
-// A returned line and its credit note keep apart what they give back of the bill's
-// rounding up, so that no line's taxable value exceeds what it was sold for (a note
-// printed a negative discount for it); a credit note also keeps how much of it was set
-// against what was still owed on the bill rather than handed back. One booked before
-// keeps 0 for both.
-const RefundColumn kRoundOffColumns[] = {
-    {"return_items", "round_off", "ALTER TABLE return_items ADD COLUMN round_off REAL NOT NULL DEFAULT 0"},
-    {"sales_returns", "round_off", "ALTER TABLE sales_returns ADD COLUMN round_off REAL NOT NULL DEFAULT 0"},
-    {"sales_returns", "adjusted", "ALTER TABLE sales_returns ADD COLUMN adjusted REAL NOT NULL DEFAULT 0"},
-};
-
-std::optional<std::string> keep_refund_round_off(SQLite::Database& conn) {
-  return add_missing_columns(conn, kRoundOffColumns);
-}
-
-// ---- the customer a sale was billed to ---------------------------------------------------
-
-// A sale keeps its customer's GSTIN and state as billed, empty for none. Sales made before
-// this step may have kept neither while their customer had them, so only those read the
-// customer as it is now; the column says which is which (1 for a sale made since, NULL
-// before). A sale of a file upgraded here that kept both empty cannot be told from an
-// older one that never filled them, so it reads its customer as before: the careful side.
-std::optional<std::string> keep_customer_as_billed(SQLite::Database& conn) {
-  if (!column_missing(conn, "sales", "customer_as_billed")) return std::nullopt;
-  return run(conn, "ALTER TABLE sales ADD COLUMN customer_as_billed INTEGER");
-}
-
-// ---- the indexes of a party's ledger, the parties list and the returns of a range ----
-
-// A party's ledger reads its customers row's sales (and their returns) and the purchases
-// of the supplier with its name, from their indexes, so what it costs is the party's own;
-// the parties list walks its order (name, then id) in an index that also tells whether a
-// party is listed, so a page far down steps over the rows before it without sorting them;
-// the returns of a range are found, newest first, and added up from their index.
-const char* const kLedgerIndexes[][2] = {
-    {"idx_sales_customer", "CREATE INDEX IF NOT EXISTS idx_sales_customer ON sales(customer_id, created_at)"},
-    {"idx_customers_name", "CREATE INDEX IF NOT EXISTS idx_customers_name ON customers(name)"},
-    {"idx_suppliers_name", "CREATE INDEX IF NOT EXISTS idx_suppliers_name ON suppliers(name)"},
-    {"idx_parties_list", "CREATE INDEX IF NOT EXISTS idx_parties_list ON parties(name, id, is_active, type)"},
-    {"idx_sales_returns_created",
-     "CREATE INDEX IF NOT EXISTS idx_sales_returns_created ON sales_returns(created_at, total)"},
-};
-
-std::optional<std::string> index_ledgers_and_lists(SQLite::Database& conn) {
-  for (const auto& [name, sql] : kLedgerIndexes)
-    if (auto error = run(conn, sql)) return std::string(name) + ": " + *error;
-  return std::nullopt;
-}
-
-// ---- what older credit notes set against their bill --------------------------------------
-
-// Money in paise as it is printed: the two decimals of the amount's exact value.
-std::int64_t printed_paise(double amount) {
-  return static_cast<std::int64_t>(std::llround(static_cast<long double>(amount) * 100.0L));
-}
-
-// A credit note booked before notes kept what they set against the bill reads 0: all of
-// it handed back, while it also lowers what is owed, so a bill part paid could hand back
-// more than was paid. Each such note, in note order, gets what the rule of returns sets:
-// what was still owed when it was booked (the total less the payments made by then and
-// the sale's earlier notes), at most its own total. A note booked by that rule already
-// holds it; one that set nothing against its bill then had nothing owed, and gets nothing
-// again. A figure that cannot be read fails the step, to be tried again at the next start.
-std::optional<std::string> reckon_older_adjustments(SQLite::Database& conn) {
-  SQLite::Statement notes(conn,
-                          "SELECT r.id, readable_number(r.total, 'total'), readable_number(s.total, 'total'), "
-                          "(SELECT COALESCE(SUM(readable_number(p.amount, 'amount')), 0) FROM sale_payments p "
-                          "WHERE p.sale_id = r.sale_id AND p.created_at <= r.created_at), "
-                          "(SELECT COALESCE(SUM(readable_number(e.total, 'total')), 0) FROM sales_returns e "
-                          "WHERE e.sale_id = r.sale_id AND e.id < r.id) "
-                          "FROM sales_returns r JOIN sales s ON s.id = r.sale_id WHERE r.adjusted = 0 ORDER BY r.id");
-  std::vector<std::pair<std::int64_t, std::int64_t>> adjusted;  // note, paise
-  while (notes.executeStep()) {
-    RowReader row(notes);
-    const std::int64_t id = row.integer(0);
-    const std::int64_t note = printed_paise(row.number(1));
-    const std::int64_t owed = std::max<std::int64_t>(
-        0, printed_paise(row.number(2)) - printed_paise(row.number(3)) - printed_paise(row.number(4)));
-    if (!row.ok()) return row.failure();
-    if (const std::int64_t set = std::min(owed, note); set > 0) adjusted.emplace_back(id, set);
-  }
-  SQLite::Statement update(conn, "UPDATE sales_returns SET adjusted = ?1 WHERE id = ?2");
-  for (const auto& [id, paise] : adjusted) {
-    update.reset();
-    update.bind(1, static_cast<double>(paise) / 100.0);
-    update.bind(2, id);
-    update.exec();
-  }
-  return std::nullopt;
-}
-
-// ---- the rounding difference of a refund ---------------------------------------------------
-
-// A returned line keeps the paise the bill's printed pieces missed its total by apart from
-// its share of the bill's own rounding, so that a credit note's "Round Off" is only that
-// share. A line booked before keeps 0 and its round-off as it was.
-const RefundColumn kRoundingDifferenceColumns[] = {
-    {"return_items", "rounding_difference",
-     "ALTER TABLE return_items ADD COLUMN rounding_difference REAL NOT NULL DEFAULT 0"},
-};
-
-std::optional<std::string> keep_refund_rounding_difference(SQLite::Database& conn) {
-  return add_missing_columns(conn, kRoundingDifferenceColumns);
-}
-
-// ---- the recorded steps ---------------------------------------------------------------
-
-const RecordedStep kRecordedSteps[] = {
-    {"renew the product search triggers", renew_product_search},
-    {"file the stock figures by block", install_stock_figures},
-    {"index the category counts and the reorder view", index_counts_and_shortages},
-    {"keep what each sale was rounded by", keep_sale_round_off},
-    {"keep the pieces of each refund", keep_refund_pieces},
-    {"keep the round-off of each refund and what it set against the bill", keep_refund_round_off},
-    {"keep whether a sale holds its customer as billed", keep_customer_as_billed},
-    {"index a party's ledger, the parties list and the returns of a range", index_ledgers_and_lists},
-    {"work out what older credit notes set against their bill", reckon_older_adjustments},
-    {"keep the rounding difference of each returned line apart", keep_refund_rounding_difference},
-};
-
-// How many recorded steps the file has run.
-std::int64_t record_of(SQLite::Database& conn) { return conn.execAndGet("PRAGMA user_version").getInt64(); }
-
 }  // namespace
-
-std::span<const RecordedStep> recorded_steps() { return kRecordedSteps; }
-
-void run_recorded_steps(SQLite::Database& conn, std::span<const RecordedStep> steps) {
-  std::int64_t done = 0;
-  try {
-    done = record_of(conn);
-  } catch (const SQLite::Exception& e) {
-    logger()->error("Could not read the record of the steps: {}", e.what());
-    return;
-  }
-  for (std::size_t at = static_cast<std::size_t>(std::max<std::int64_t>(done, 0)); at < steps.size(); ++at) {
-    const auto& step = steps[at];
-    std::optional<std::string> failure;
-    try {
-      SQLite::Transaction transaction(conn, SQLite::TransactionBehavior::IMMEDIATE);
-      failure = step.run(conn);
-      if (!failure) {
-        // The pragma takes no parameter; the number is this list's own.
-        conn.exec("PRAGMA user_version = " + std::to_string(at + 1));
-        transaction.commit();
-      }
-    } catch (const SQLite::Exception& e) {
-      failure = e.what();  // rolled back as the transaction went out of scope
-    }
-    if (failure) {
-      logger()->error("Could not {}: {}", step.what, *failure);
-      return;
-    }
-  }
-}
 
 std::string financial_year_start(const clock::LocalDate& date) {
   const int start_year = date.month >= 4 ? date.year : date.year - 1;

@@ -32,8 +32,9 @@ struct RecordedStep {
   std::optional<std::string> (*run)(SQLite::Database& conn);
 };
 
-// The recorded steps in their order; a new step goes at the end. A derived table whose
-// triggers change gets a step at the end that renews them.
+// The recorded steps in their order (steps/recorded.cpp, each step in a file of its own in
+// steps/); a new step goes at the end. A derived table whose triggers change gets a step at
+// the end that renews them.
 std::span<const RecordedStep> recorded_steps();
 
 // Runs the steps of `steps` past the file's record, in order, each in one transaction with

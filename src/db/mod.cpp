@@ -50,6 +50,21 @@ Result<std::filesystem::path> database_path(const std::filesystem::path& data_di
   return data_dir / kDatabaseFileName;
 }
 
+Result<Null> prepare_connection(SQLite::Database& conn) {
+  sqlite3_extended_result_codes(conn.getHandle(), 1);
+  try {
+    conn.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+  } catch (const SQLite::Exception& e) {
+    return fail(std::string("Could not set pragmas: ") + e.what());
+  }
+  try {
+    add_reader_functions(conn);
+  } catch (const SQLite::Exception& e) {
+    return fail(std::string("Could not open database: ") + e.what());
+  }
+  return nullptr;
+}
+
 Result<std::unique_ptr<SQLite::Database>> init_database(const std::filesystem::path& data_dir) {
   auto path = database_path(data_dir);
   if (!path) return fail(path.error());
@@ -67,19 +82,7 @@ Result<std::unique_ptr<SQLite::Database>> init_database(const std::filesystem::p
   } catch (const SQLite::Exception& e) {
     return fail(std::string("Could not open database: ") + e.what());
   }
-  sqlite3_extended_result_codes(conn->getHandle(), 1);
-
-  try {
-    conn->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
-  } catch (const SQLite::Exception& e) {
-    return fail(std::string("Could not set pragmas: ") + e.what());
-  }
-  try {
-    add_reader_functions(*conn);
-  } catch (const SQLite::Exception& e) {
-    return fail(std::string("Could not open database: ") + e.what());
-  }
-
+  if (auto prepared = prepare_connection(*conn); !prepared) return fail(prepared.error());
   if (auto schema = init_schema(*conn); !schema) return fail(schema.error());
   write_default_settings(*conn);
   return conn;

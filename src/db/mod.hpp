@@ -20,6 +20,13 @@ Result<std::filesystem::path> app_data_dir();
 // missing parent.
 Result<std::filesystem::path> database_path(const std::filesystem::path& data_dir);
 
+// What every use of the file relies on, set on an open connection: extended result codes,
+// the write-ahead log, foreign keys, and the SQL functions the statements call (the reader's
+// guard, `paise`). The program's connection is made so, and so is any connection a test
+// runs the schema's steps on, so a step meets there what it meets at a start. The fatal
+// start-up text when one cannot be set.
+Result<Null> prepare_connection(SQLite::Database& conn);
+
 // The open, prepared connection, or the fatal start-up text.
 Result<std::unique_ptr<SQLite::Database>> init_database(const std::filesystem::path& data_dir);
 

@@ -11,51 +11,13 @@
 
 #include <sqlite3.h>
 
-#include "clock_and_log.hpp"
 #include "commands/numbering.hpp"
-#include "core/rows.hpp"
-#include "db/migrations.hpp"
 #include "db/mod.hpp"
-#include "db/schema.hpp"
 #include "db/schema_shape.hpp"
-#include "support.hpp"
+#include "migration_support.hpp"
 
 namespace ostrivel::testing {
 namespace {
-
-using Rows = std::vector<std::string>;
-
-// Every row of `table` over `columns`, in rowid order (in column order for a table
-// without rowids), as text ("NULL" for null).
-Rows rows_of(SQLite::Database& conn, const std::string& table, const std::vector<std::string>& columns) {
-  std::string list, order;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    list += (i ? ", " : "") + columns[i];
-    order += (i ? ", " : "") + std::to_string(i + 1);
-  }
-  SQLite::Statement keyed(conn,
-                          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 AND sql LIKE ?2");
-  keyed.bind(1, table);
-  keyed.bind(2, "%WITHOUT ROWID%");
-  const bool without_rowid = keyed.executeStep() && keyed.getColumn(0).getInt() > 0;
-  SQLite::Statement q(conn, "SELECT " + list + " FROM " + table + " ORDER BY " + (without_rowid ? order : "rowid"));
-  Rows rows;
-  while (q.executeStep()) {
-    std::string row;
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-      row += (i ? "|" : "") + (q.getColumn(i).isNull() ? std::string("NULL") : q.getColumn(i).getString());
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-std::vector<std::string> columns_of(SQLite::Database& conn, const std::string& table) {
-  SQLite::Statement q(conn, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
-  q.bind(1, table);
-  std::vector<std::string> names;
-  while (q.executeStep()) names.push_back(q.getColumn(0).getString());
-  return names;
-}
 
 // The stored schema text, object by object.
 Rows schema_of(SQLite::Database& conn) { return rows_of(conn, "sqlite_master", {"type", "name", "tbl_name", "sql"}); }
@@ -69,14 +31,6 @@ std::map<std::string, Rows> content_of(SQLite::Database& conn) {
     content[name] = rows_of(conn, name, columns_of(conn, name));
   }
   return content;
-}
-
-std::set<std::string> names_of(SQLite::Database& conn, const std::string& type) {
-  SQLite::Statement q(conn, "SELECT name FROM sqlite_master WHERE type = ?1 AND name NOT LIKE 'sqlite_%'");
-  q.bind(1, type);
-  std::set<std::string> names;
-  while (q.executeStep()) names.insert(q.getColumn(0).getString());
-  return names;
 }
 
 std::string table_sql(SQLite::Database& conn, const std::string& name) {
@@ -178,125 +132,66 @@ const std::vector<std::string> kOldLineColumns = {"id",     "order_id",   "produ
                                                   "code",   "price",      "quantity",   "gst_rate",
                                                   "is_bar", "kot_number", "sent_at",    "created_at"};
 
-// Columns the migrations add, as they must read afterwards on a fresh file and on an
-// older one alike.
-struct ColumnShape {
-  const char* table;
-  const char* column;
-  const char* type;
-  int not_null;
-  const char* default_value;  // as stored; null for none
-};
-const ColumnShape kAddedColumns[] = {
-    {"products", "is_bar", "INTEGER", 1, "0"},
-    {"products", "is_raw_material", "INTEGER", 1, "0"},
-    {"products", "tax_regime", "TEXT", 1, "'gst'"},
-    {"sale_items", "tax_regime", "TEXT", 1, "'gst'"},
-    {"sale_items", "vat_amount", "REAL", 1, "0"},
-    {"sales", "vat_amount", "REAL", 1, "0"},
-    {"sales", "service_charge", "REAL", 1, "0"},
-    {"sales", "round_off_amount", "REAL", 0, nullptr},
-    {"table_orders", "order_no", "INTEGER", 0, nullptr},
-    {"table_orders", "invoice_number", "TEXT", 0, nullptr},
-    {"table_orders", "sale_id", "INTEGER", 0, nullptr},
-    {"table_order_items", "tax_regime", "TEXT", 1, "'gst'"},
-    {"table_order_items", "voided_at", "TEXT", 0, nullptr},
-    {"table_order_items", "void_reason", "TEXT", 0, nullptr},
-    {"table_order_items", "voided_by", "INTEGER", 0, nullptr},
-    {"return_items", "discount", "REAL", 0, nullptr},
-    {"return_items", "cgst_amount", "REAL", 1, "0"},
-    {"return_items", "sgst_amount", "REAL", 1, "0"},
-    {"return_items", "igst_amount", "REAL", 1, "0"},
-    {"return_items", "cess_amount", "REAL", 1, "0"},
-    {"return_items", "vat_amount", "REAL", 1, "0"},
-    {"return_items", "service_charge", "REAL", 1, "0"},
-    {"return_items", "service_charge_gst", "REAL", 1, "0"},
-    {"sales_returns", "service_charge", "REAL", 1, "0"},
-    {"sales_returns", "service_charge_gst", "REAL", 1, "0"},
-    {"return_items", "rounding_difference", "REAL", 1, "0"},
+// ---- what the steps add, against the lists ----------------------------------------------
+
+// What a file holds by name: its tables, its indexes, and each table's columns as
+// "table.column".
+struct Holdings {
+  std::set<std::string> tables, indexes, columns;
 };
 
-void expect_added_columns(SQLite::Database& conn) {
-  for (const auto& c : kAddedColumns) {
-    SQLite::Statement q(conn, "SELECT type, \"notnull\", dflt_value FROM pragma_table_info(?1) WHERE name = ?2");
-    q.bind(1, c.table);
-    q.bind(2, c.column);
-    ASSERT_TRUE(q.executeStep()) << c.table << "." << c.column << " is missing";
-    EXPECT_EQ(q.getColumn(0).getString(), c.type) << c.table << "." << c.column;
-    EXPECT_EQ(q.getColumn(1).getInt(), c.not_null) << c.table << "." << c.column;
-    if (c.default_value)
-      EXPECT_EQ(q.getColumn(2).getString(), c.default_value) << c.table << "." << c.column;
-    else
-      EXPECT_TRUE(q.getColumn(2).isNull()) << c.table << "." << c.column;
-  }
+Holdings holdings_of(SQLite::Database& conn) {
+  Holdings held{names_of(conn, "table"), names_of(conn, "index"), {}};
+  for (const auto& table : held.tables)
+    for (const auto& column : columns_of(conn, table)) held.columns.insert(table + "." + column);
+  return held;
 }
 
-const std::set<std::string> kAllTables = {
-    // base
-    "users", "sessions", "shifts", "categories", "products", "customers", "tables_restaurant", "sales", "sale_items",
-    "held_bills", "inventory_movements", "activity_logs", "settings", "suppliers", "purchases", "purchase_items",
-    "sales_returns", "return_items",
-    // created by the migrations
-    "document_series", "recipe_items", "sale_payments", "table_orders", "table_order_items",
-    // the product search index and its own tables
-    "product_search", "product_search_config", "product_search_content", "product_search_data",
-    "product_search_docsize", "product_search_idx",
-    // the second batch
-    "parties", "service_categories", "services", "amc_contracts", "purchase_orders", "purchase_order_items",
-    "purchase_returns", "purchase_return_items", "tasks", "chat_messages", "app_integrations",
-    // the sale lines filed by day
-    "sale_day_lines", "sale_days_stale",
-    // the stock figures filed by block
-    "stock_figures", "stock_shortages", "stock_figures_stale"};
-
-const std::set<std::string> kMigrationIndexes = {"idx_recipe_items_product",
-                                                 "idx_sale_payments_sale",
-                                                 "idx_table_orders_one_open",
-                                                 "idx_table_order_items_order",
-                                                 "idx_inventory_movements_product",
-                                                 "idx_products_emptiest",
-                                                 "idx_parties_type",
-                                                 "idx_parties_mobile",
-                                                 "idx_parties_gstin",
-                                                 "idx_services_category",
-                                                 "idx_amc_party",
-                                                 "idx_amc_end_date",
-                                                 "idx_amc_status",
-                                                 "idx_po_party",
-                                                 "idx_po_status",
-                                                 "idx_po_items_po",
-                                                 "idx_preturns_purchase",
-                                                 "idx_preturn_items_return",
-                                                 "idx_tasks_status",
-                                                 "idx_tasks_assignee",
-                                                 "idx_chat_pair",
-                                                 "idx_chat_created",
-                                                 "idx_products_item_code_nocase",
-                                                 "idx_products_barcode_nocase",
-                                                 "idx_products_sku_nocase",
-                                                 "idx_inventory_movements_created",
-                                                 "idx_products_list",
-                                                 "idx_sales_customer",
-                                                 "idx_customers_name",
-                                                 "idx_suppliers_name",
-                                                 "idx_parties_list",
-                                                 "idx_sales_returns_created"};
-
-class MigrationTest : public AppTest {
- protected:
-  // Each test writes its database first, then starts.
-  void SetUp() override { clock_.at(2025, 7, 14); }
-
-  void write_older_database(const std::string& tables_sql, const std::string& rows_sql) {
-    std::filesystem::create_directories(data_dir());
-    SQLite::Database conn(db_file().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    conn.exec(tables_sql);
-    conn.exec(db::BASE_SCHEMA);  // the tables that have not changed since
-    conn.exec(rows_sql);
+// What `after` holds that `before` did not, named for the message: a new table, an index, or
+// a column of a table that was there before (a new table's columns come with it).
+std::vector<std::string> added_beyond_lists(const std::string& step, const Holdings& before, const Holdings& after) {
+  std::set<std::string> listed_columns;
+  for (const auto& c : kAddedColumns) listed_columns.insert(std::string(c.table) + "." + c.column);
+  std::vector<std::string> escaped;
+  for (const auto& table : after.tables)
+    if (!before.tables.count(table) && !kAllTables.count(table))
+      escaped.push_back(step + " adds the table " + table + ", which kAllTables does not hold");
+  for (const auto& index : after.indexes)
+    if (!before.indexes.count(index) && !kMigrationIndexes.count(index))
+      escaped.push_back(step + " adds the index " + index + ", which kMigrationIndexes does not hold");
+  for (const auto& column : after.columns) {
+    const std::string table = column.substr(0, column.find('.'));
+    if (!before.columns.count(column) && before.tables.count(table) && !listed_columns.count(column))
+      escaped.push_back(step + " adds the column " + column + ", which kAddedColumns does not hold");
   }
+  return escaped;
+}
 
-  PinnedClock clock_;
-};
+// The lists above are what the tests expect of a fresh file and an older one alike: no step
+// may add a table, an index or a column they do not hold. The base schema first, then the
+// steps that look at the shape they find, then each recorded step on its own, on a
+// connection made as the program makes its own.
+TEST(StepLists, HoldEveryTableIndexAndColumnAStepAdds) {
+  TempDir dir;
+  SQLite::Database conn((dir.path() / "steps.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  ASSERT_TRUE(db::prepare_connection(conn).ok());
+  conn.exec(db::BASE_SCHEMA);
+  Holdings before = holdings_of(conn);
+  ASSERT_TRUE(db::migrate(conn).ok());
+  Holdings after = holdings_of(conn);
+  std::vector<std::string> escaped = added_beyond_lists("the steps before the record", before, after);
+  const auto steps = db::recorded_steps();
+  for (std::size_t record = 0; record < steps.size(); ++record) {
+    before = std::move(after);
+    db::run_recorded_steps(conn, steps.first(record + 1));
+    ASSERT_EQ(conn.execAndGet("PRAGMA user_version").getInt64(), static_cast<std::int64_t>(record + 1))
+        << steps[record].what;
+    after = holdings_of(conn);
+    const auto more = added_beyond_lists(std::string("\"") + steps[record].what + "\"", before, after);
+    escaped.insert(escaped.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(escaped, std::vector<std::string>{});
+}
 
 // ---- a fresh file --------------------------------------------------------------------
 
@@ -742,7 +637,7 @@ TEST_F(MigrationTest, AStartOnALongHistoryReadsWhatAStartOnAnEmptyFileReads) {
 // ---- step 22: indexes another one covers --------------------------------------------------
 
 // The plan of a statement, its steps joined by "; ".
-std::string plan_of(SQLite::Database& conn, const std::string& sql) {
+std::string plan_text(SQLite::Database& conn, const std::string& sql) {
   SQLite::Statement query(conn, "EXPLAIN QUERY PLAN " + sql);
   std::string plan;
   while (query.executeStep()) plan += (plan.empty() ? "" : "; ") + query.getColumn(3).getString();
@@ -778,7 +673,7 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
   for (const char* gone :
        {"idx_sales_created_status_total", "idx_sale_items_sale_product", "idx_inventory_movements_product_created"})
     EXPECT_FALSE(indexes.count(gone)) << gone;
-  EXPECT_EQ(plan_of(conn, "SELECT COUNT(*) FROM inventory_movements WHERE product_id = 5"),
+  EXPECT_EQ(plan_text(conn, "SELECT COUNT(*) FROM inventory_movements WHERE product_id = 5"),
             "SEARCH inventory_movements USING COVERING INDEX idx_inventory_movements_product (product_id=?)");
   const struct {
     const char* read;
@@ -804,7 +699,7 @@ TEST_F(MigrationTest, CoveredIndexesGoAndTheirReadsStayOnCoveringIndexes) {
        "SELECT id, quantity_change FROM inventory_movements WHERE product_id = ?1 ORDER BY created_at DESC LIMIT ?2",
        "SEARCH inventory_movements USING INDEX idx_inventory_movements_product (product_id=?)"},
   };
-  for (const auto& r : reads) EXPECT_EQ(plan_of(conn, r.sql), r.plan) << r.read;
+  for (const auto& r : reads) EXPECT_EQ(plan_text(conn, r.sql), r.plan) << r.read;
 
   CapturedLog schema(log::kSchema);
   start();
@@ -1040,140 +935,6 @@ TEST_F(MigrationTest, AFreshFileRecordsEveryStep) {
   EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
 }
 
-// A file from before sales kept their round-off gains the column; its sales keep none,
-// and their detail says so (their prints then read the rounding from their figures).
-// The place of a recorded step in the list.
-long long step_named(const char* what) {
-  const auto steps = db::recorded_steps();
-  return std::find_if(steps.begin(), steps.end(), [&](const auto& step) { return std::string(step.what) == what; }) -
-         steps.begin();
-}
-
-TEST_F(MigrationTest, SalesMadeBeforeTheRoundOffWasKeptReadNone) {
-  start();
-  const long long before_step = step_named("keep what each sale was rounded by");
-  exec(
-      "ALTER TABLE sales DROP COLUMN round_off_amount;"
-      "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'asha', 'x', 'Asha', 'cashier');"
-      "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) "
-      "VALUES (1, 'INV-1', 1, 15, 16, 'cash');"
-      "PRAGMA user_version = " +
-      std::to_string(before_step));
-  CapturedLog schema(log::kSchema);
-  start();
-  EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
-  EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
-  EXPECT_EQ(rows("SELECT id, quote(round_off_amount) FROM sales"), Rows{"1|NULL"});
-  EXPECT_TRUE(ok("sales_get_by_id", R"({"id":1})")["round_off_amount"].is_null());
-}
-
-// A part-credit sale with a credit note booked before notes kept what they set against
-// the bill: ₹354 billed, ₹100 paid, one unit of ₹118 returned. Whether the file had not yet
-// added the column, or had added it and read the older note as all handed back, the note
-// gets what the rule of returns sets (₹118 against what was owed), so the return that
-// closes the bill hands back the ₹100 that was paid, no more. Notes booked by the rule keep
-// what they hold.
-TEST_F(MigrationTest, AnOlderCreditNoteSetsAgainstTheBillWhatWasOwed) {
-  const char* const older_rows =
-      "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'asha', 'x', 'Asha', 'cashier');"
-      "INSERT INTO products (id, name, price, stock_quantity) VALUES (1, 'Shirt', 118, 0);"
-      "INSERT INTO sales (id, invoice_number, user_id, subtotal, cgst_amount, sgst_amount, tax_amount, total, "
-      "payment_method, payment_status, created_at) VALUES "
-      "(1, 'INV-1', 1, 300, 27, 27, 54, 354, 'cash', 'partial', '2025-07-01 10:00:00'), "
-      "(2, 'INV-2', 1, 100, 0, 0, 0, 100, 'cash', 'completed', '2025-07-01 11:00:00'), "
-      "(3, 'INV-3', 1, 100, 0, 0, 0, 100, 'cash', 'pending', '2025-07-01 12:00:00');"
-      "INSERT INTO sale_items (id, sale_id, product_id, product_name, quantity, unit_price, gst_rate, cgst_amount, "
-      "sgst_amount, taxable_amount, line_total) VALUES (1, 1, 1, 'Shirt', 3, 118, 18, 27, 27, 300, 354), "
-      "(2, 2, 1, 'Shirt', 2, 50, 0, 0, 0, 100, 100), (3, 3, 1, 'Shirt', 2, 50, 0, 0, 0, 100, 100);"
-      "INSERT INTO sale_payments (sale_id, amount, method, created_at) VALUES "
-      "(1, 100, 'cash', '2025-07-01 10:00:00'), (2, 100, 'cash', '2025-07-01 11:00:00');"
-      "INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, tax_amount, total, "
-      "created_at) VALUES (1, 'CN-1', 1, 'INV-1', 1, 100, 18, 118, '2025-07-02 10:00:00');"
-      "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, discount, "
-      "tax_amount, cgst_amount, sgst_amount, line_total) VALUES (1, 1, 1, 'Shirt', 1, 100, 0, 18, 9, 9, 100);";
-  // Notes the rule booked once the column was there: one on a bill paid in full (nothing to
-  // set against it), one on a bill on credit.
-  const char* const booked_by_the_rule =
-      "INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, total, adjusted, "
-      "created_at) VALUES (2, 'CN-2', 2, 'INV-2', 1, 50, 50, 0, '2025-07-03 10:00:00'), "
-      "(3, 'CN-3', 3, 'INV-3', 1, 50, 50, 50, '2025-07-03 11:00:00');"
-      "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, discount, "
-      "line_total) VALUES (2, 2, 1, 'Shirt', 1, 50, 0, 50), (3, 3, 1, 'Shirt', 1, 50, 0, 50);";
-  const struct {
-    const char* what;
-    std::string write;
-    Rows adjusted;
-  } cases[] = {
-      {"a file from before notes kept it",
-       std::string("ALTER TABLE return_items DROP COLUMN round_off; ALTER TABLE sales_returns DROP COLUMN round_off; "
-                   "ALTER TABLE sales_returns DROP COLUMN adjusted;") +
-           older_rows + "PRAGMA user_version = " +
-           std::to_string(step_named("keep the round-off of each refund and what it set against the bill")) + ";",
-       Rows{"1|118.0"}},
-      {"a file that read the older note as all handed back",
-       std::string(older_rows) + booked_by_the_rule + "PRAGMA user_version = " +
-           std::to_string(step_named("work out what older credit notes set against their bill")) + ";",
-       Rows{"1|118.0", "2|0.0", "3|50.0"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    state_.reset();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db_file().string() + suffix);
-    start();
-    exec(c.write);
-    state_.reset();
-    CapturedLog schema(log::kSchema);
-    start();
-    EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
-    EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
-    EXPECT_EQ(rows("SELECT id, adjusted FROM sales_returns ORDER BY id"), c.adjusted);
-    const auto closing = ok("sales_returns_create",
-                            R"({"saleId":1,"userId":1,"items":[{"sale_item_id":1,"product_id":1,"quantity":2}]})");
-    EXPECT_DOUBLE_EQ(closing["total"].get<double>(), 236);
-    EXPECT_DOUBLE_EQ(closing["adjusted"].get<double>(), 136);
-    EXPECT_DOUBLE_EQ(number("SELECT SUM(total - adjusted) FROM sales_returns WHERE sale_id = 1"), 100)
-        << "handed back on a bill where 100 was paid";
-  }
-}
-
-// Today's file as it was before refunds kept their pieces.
-std::string without_refund_pieces() {
-  std::string drop;
-  for (const char* column : {"discount", "cgst_amount", "sgst_amount", "igst_amount", "cess_amount", "vat_amount",
-                             "service_charge", "service_charge_gst"})
-    drop += std::string("ALTER TABLE return_items DROP COLUMN ") + column + ";";
-  return drop +
-         "ALTER TABLE sales_returns DROP COLUMN service_charge; ALTER TABLE sales_returns DROP COLUMN "
-         "service_charge_gst;";
-}
-
-// A file whose returns were booked before refunds kept their pieces gets the columns; its
-// lines keep no discount (NULL), which is how the list knows them, and nothing refunded.
-TEST_F(MigrationTest, ReturnsMadeBeforeTheirPiecesWereKeptReadNone) {
-  start();
-  const long long before_step = step_named("keep the pieces of each refund");
-  exec(without_refund_pieces() +
-       "INSERT INTO users (id, username, password_hash, full_name, role) VALUES (1, 'asha', 'x', 'Asha', 'cashier');"
-       "INSERT INTO sales (id, invoice_number, user_id, subtotal, total, payment_method) "
-       "VALUES (1, 'INV-1', 1, 20, 20, 'cash');"
-       "INSERT INTO sales_returns (id, return_number, sale_id, invoice_number, user_id, subtotal, total) "
-       "VALUES (1, 'CN-1', 1, 'INV-1', 1, 19.99, 19.99);"
-       "INSERT INTO return_items (return_id, sale_item_id, product_id, product_name, quantity, unit_price, line_total) "
-       "VALUES (1, 0, 1, 'Tea', 2, 9.995, 19.99);"
-       "PRAGMA user_version = " +
-       std::to_string(before_step));
-  CapturedLog schema(log::kSchema);
-  start();
-  EXPECT_TRUE(schema.errors().empty()) << schema.errors().front();
-  EXPECT_EQ(scalar_int("PRAGMA user_version"), static_cast<long long>(db::recorded_steps().size()));
-  EXPECT_EQ(rows("SELECT quote(discount), cgst_amount + sgst_amount + igst_amount + cess_amount + vat_amount + "
-                 "service_charge + service_charge_gst FROM return_items"),
-            Rows{"NULL|0.0"});
-  EXPECT_EQ(rows("SELECT service_charge + service_charge_gst FROM sales_returns"), Rows{"0.0"});
-  auto conn = raw();
-  expect_added_columns(conn);
-}
-
 // The product search's insert trigger as an older version wrote it.
 const char* const kOlderSearchTrigger =
     "DROP TRIGGER product_search_insert;"
@@ -1213,16 +974,21 @@ TEST_F(MigrationTest, ChangedSearchTriggersReachAFileWithTheOldOnes) {
 
 // ---- the shape an older file reaches ----------------------------------------------------
 
-// The shape of a fresh file as the committed schema file writes it: the file run in an
-// empty database, as a newcomer would load it.
-std::vector<std::string> written_shape() {
+// The committed schema file run in an empty database, as a newcomer would load it: the
+// shape of a fresh file, and the record it stands at.
+struct WrittenSchema {
+  std::vector<std::string> shape;
+  std::int64_t record = -1;
+};
+
+WrittenSchema written_schema() {
   std::ifstream in(OSTRIVEL_SCHEMA_FILE);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_FALSE(text.str().empty()) << OSTRIVEL_SCHEMA_FILE << " cannot be read";
   SQLite::Database conn(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   conn.exec(text.str());
-  return db::schema_shape(conn);
+  return {db::schema_shape(conn), conn.execAndGet("PRAGMA user_version").getInt64()};
 }
 
 // What `got` has that `want` lacks ("+ "), and what it lacks ("- "), one line each.
@@ -1308,14 +1074,18 @@ class OlderShapeTest : public MigrationTest {
     }
   }
 
-  const std::vector<std::string> expected_ = written_shape();
+  const WrittenSchema written_ = written_schema();
+  const std::vector<std::string>& expected_ = written_.shape;
 };
 
-TEST_F(OlderShapeTest, AFreshFileHasTheShapeTheSchemaFileWrites) {
+TEST_F(OlderShapeTest, AFreshFileHasTheShapeAndTheRecordTheSchemaFileWrites) {
   start();
   auto conn = raw();
   EXPECT_EQ(shape_difference(expected_, db::schema_shape(conn)), "")
       << "src/db/current_schema.sql is stale: cmake --build build --target refresh_schema";
+  EXPECT_EQ(written_.record, static_cast<std::int64_t>(db::recorded_steps().size()))
+      << "src/db/current_schema.sql does not stand at the last recorded step: cmake --build build --target "
+         "refresh_schema";
 }
 
 // Each older shape these tests write reaches the shape of a fresh file at its first start.
@@ -1375,12 +1145,14 @@ TEST_F(OlderShapeTest, EachRecordedStepRunsFromTheRecordBeforeIt) {
     forget_the_file();
     std::filesystem::create_directories(data_dir());
     {
+      // Made as the program makes its connection, so each step runs as it runs at a start.
+      CapturedLog making(log::kSchema);
       SQLite::Database conn(db_file().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-      conn.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
-      add_reader_functions(conn);  // as every connection the program opens: some steps read through them
+      ASSERT_TRUE(db::prepare_connection(conn).ok()) << what;
       conn.exec(db::BASE_SCHEMA);
       ASSERT_TRUE(db::migrate(conn).ok()) << what;
       db::run_recorded_steps(conn, steps.first(record));
+      ASSERT_EQ(making.errors(), std::vector<std::string>{}) << what;
       ASSERT_EQ(conn.execAndGet("PRAGMA user_version").getInt64(), static_cast<std::int64_t>(record)) << what;
       conn.exec(kShopRows);
     }

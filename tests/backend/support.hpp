@@ -7,8 +7,11 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -203,6 +206,39 @@ class AppTest : public ::testing::Test {
       out.push_back(row);
     }
     return out;
+  }
+
+  // The text of every statement the commands' connection runs while `act` does.
+  std::vector<std::string> statements_during(const std::function<void()>& act) {
+    static thread_local std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> statements;
+    seen = &statements;
+    const auto trace = [](unsigned, void*, void* statement, void*) -> int {
+      if (seen) seen->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+      return 0;
+    };
+    const auto set_trace = [&](bool on) {
+      (void)db().with_connection([&](SQLite::Database& conn) -> Result<Null> {
+        sqlite3_trace_v2(conn.getHandle(), on ? SQLITE_TRACE_STMT : 0, on ? +trace : nullptr, nullptr);
+        return nullptr;
+      });
+    };
+    set_trace(true);
+    act();
+    set_trace(false);
+    seen = nullptr;
+    return statements;
+  }
+
+  // The query plan of a statement as the commands' connection would run it, one step a line.
+  std::vector<std::string> plan_of(const std::string& sql) {
+    std::vector<std::string> steps;
+    (void)db().with_connection([&](SQLite::Database& conn) -> Result<Null> {
+      SQLite::Statement plan(conn, "EXPLAIN QUERY PLAN " + sql);
+      while (plan.executeStep()) steps.push_back(plan.getColumn(3).getString());
+      return nullptr;
+    });
+    return steps;
   }
 
   TempDir dir_;
