@@ -6,7 +6,7 @@
 --   cmake --build build --target refresh_schema
 
 -- The record it stands at: the recorded steps it has run.
-PRAGMA user_version = 10;
+PRAGMA user_version = 11;
 
 -- ---- activity_logs
 CREATE TABLE activity_logs (
