@@ -11,7 +11,7 @@ describe('the printed purchase bill', () => {
   it.each([
     ['29', 'Karnataka (29)'],
     ['27', 'Maharashtra (27)'],
-    ['25', null],
+    ['25', 'Dadra & Nagar Haveli and Daman & Diu (26)'],
     ['', null],
     [undefined, null],
   ])('state %j', (code, line) => {

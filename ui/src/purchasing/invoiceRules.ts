@@ -3,7 +3,7 @@
 import { amountInWords } from '../shell/amountInWords';
 import { rateText } from '../shell/documents/documentText';
 import { formatMoney, formatQuantity } from '../shell/format';
-import { gstStateNames, roundingDifferenceText } from '../shell/gst';
+import { gstStateNames, roundingDifferenceText, storedStateCode } from '../shell/gst';
 import type { PaperSize } from '../shell/print';
 import type { PurchaseBillData, PurchaseBillItem } from './purchaseRules';
 
@@ -25,9 +25,11 @@ export function invoiceSizes(paper: PaperSize): InvoiceSizes {
 
 /** "Karnataka (29)" for a code of the GST state table; null for any other code. */
 export function stateLine(code: string | undefined): string | null {
-  if (!code) return null;
-  const name = gstStateNames[code];
-  return name ? `${name} (${code})` : null;
+  // An older file's 25 (Daman & Diu) is the merged state 26, as the tax reads it.
+  const state = storedStateCode(code);
+  if (!state) return null;
+  const name = gstStateNames[state];
+  return name ? `${name} (${state})` : null;
 }
 
 /** One row's cells: Sr, item, HSN, quantity, unit, rate, GST %, tax, total. */

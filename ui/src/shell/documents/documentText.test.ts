@@ -63,7 +63,8 @@ describe('figures on the printed forms', () => {
 
   test.each([
     ['29', 'Karnataka (29)'],
-    ['25', ''],
+    ['25', 'Dadra & Nagar Haveli and Daman & Diu (26)'],
+    [' 27 ', 'Maharashtra (27)'],
     ['', ''],
     [undefined, ''],
   ])('state %s reads "%s"', (code, text) => {

@@ -5,6 +5,7 @@
 import { formatAmount, formatQuantity } from '../format';
 import {
   gstStateNames,
+  storedStateCode,
   hsnRows,
   isPlaceOfSupply,
   printedDifference,
@@ -102,8 +103,10 @@ export function roundOffText(amount: number, symbol = ''): string {
 
 /** "Karnataka (29)", or "" when the code is not a GST state. */
 export function stateText(code: string | null | undefined): string {
-  if (!code || !Object.hasOwn(gstStateNames, code)) return '';
-  return `${gstStateNames[code]} (${code})`;
+  // An older file's 25 (Daman & Diu) is the merged state 26, as the tax reads it.
+  const state = storedStateCode(code);
+  if (!state || !Object.hasOwn(gstStateNames, state)) return '';
+  return `${gstStateNames[state]} (${state})`;
 }
 
 /** Whom a sale was made to, as far as its place of supply goes. */
