@@ -671,3 +671,20 @@ test('credit-note rows multiply out: a settled table with its discount and servi
   assertRowsMultiplyOut(old, 'the older note');
   await dialog().getByRole('button', { name: 'Close' }).click();
 });
+
+test('a failed read of the range is said above the lists with Try again, which reads it again', async () => {
+  await page.route('**/invoke/sales_returns_get_totals', (route) =>
+    route.fulfill({ status: 503, contentType: 'text/plain', body: 'busy' }),
+  );
+  try {
+    await openHistory();
+    const failure = page.getByTestId('history-read-failure');
+    await failure.waitFor(WAIT);
+    assert.match(await text(failure), /Request failed: 503/);
+  } finally {
+    await page.unroute('**/invoke/sales_returns_get_totals');
+  }
+  await page.getByTestId('history-read-failure').getByRole('button', { name: 'Try again' }).click();
+  await page.getByTestId('chip-returns').waitFor(WAIT);
+  assert.equal(await page.getByTestId('history-read-failure').count(), 0);
+});

@@ -27,6 +27,8 @@ import ReceiptIcon from '@mui/icons-material/Receipt';
 import VisibilityIcon from '@mui/icons-material/Visibility';
 import { useAppSettings } from '../accounts';
 import { api } from '../shell/api';
+import { rejectionText } from '../shell/errors';
+import { ReadFailure } from '../shell/ReadFailure';
 import { downloadText } from '../shell/csv';
 import { formatAmount, formatMoney } from '../shell/format';
 import { InvoicePreviewDialog } from '../shell/InvoicePreviewDialog';
@@ -127,6 +129,7 @@ export function SalesHistoryPage() {
   const [sales, setSales] = useState<SaleListRow[]>([]);
   const [returns, setReturns] = useState<SalesReturnRow[]>([]);
   const [returnTotals, setReturnTotals] = useState<ReturnTotals | null>(null);
+  const [loadFailure, setLoadFailure] = useState('');
   const [from, setFrom] = useState(initial.from);
   const [to, setTo] = useState(initial.to);
   const [receipt, setReceipt] = useState<ReceiptData | null>(null);
@@ -138,15 +141,21 @@ export function SalesHistoryPage() {
   const [exportAnchor, setExportAnchor] = useState<HTMLElement | null>(null);
 
   // The sales of the range, then its returns, the newest of each; a failing call leaves
-  // the lists as they were. The Returns chip is every return of the range, added up by
-  // the back end, whatever the list shows.
+  // the lists as they were and is said above them with a way to read again. The Returns
+  // chip is every return of the range, added up by the back end, whatever the list shows.
   const load = useCallback(async (): Promise<SalesReturnRow[]> => {
-    const saleRows = await api.sales.getAll(from, to, undefined, LISTED);
-    setSales(saleRows);
-    const [returnRows, totals] = await Promise.all([api.salesReturns.getAll(from, to, LISTED), api.salesReturns.getTotals(from, to)]);
-    setReturns(returnRows);
-    setReturnTotals(totals);
-    return returnRows;
+    try {
+      const saleRows = await api.sales.getAll(from, to, undefined, LISTED);
+      setSales(saleRows);
+      const [returnRows, totals] = await Promise.all([api.salesReturns.getAll(from, to, LISTED), api.salesReturns.getTotals(from, to)]);
+      setReturns(returnRows);
+      setReturnTotals(totals);
+      setLoadFailure('');
+      return returnRows;
+    } catch (reason) {
+      setLoadFailure(rejectionText(reason, 'The sales of this range could not be read.'));
+      return [];
+    }
   }, [from, to]);
 
   useEffect(() => {
@@ -217,6 +226,7 @@ export function SalesHistoryPage() {
         </Menu>
       </Box>
 
+      {loadFailure && <ReadFailure text={loadFailure} onRetry={() => void load()} testId="history-read-failure" />}
       <Box sx={{ display: 'flex', alignItems: 'center', gap: 2, mb: 2, flexWrap: 'wrap' }}>
         <DateField label="From" value={from} onChange={setFrom} />
         <DateField label="To" value={to} onChange={setTo} />
