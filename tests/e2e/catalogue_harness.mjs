@@ -41,10 +41,14 @@ export async function openShop({ mode = 'retail', settings = {} } = {}) {
     command(name, args = {}) {
       return commandValue(server.url, name, args);
     },
-    /** A fresh page load at `hash`: nothing of an earlier screen stays open. */
+    /**
+     * A fresh page load at `hash`: nothing of an earlier screen stays open. The page is left
+     * for a blank one first, so that the page left behind, still starting on a slow machine,
+     * cannot set its own address over the one asked for before the load.
+     */
     async goto(hash) {
+      await page.goto('about:blank');
       await page.goto(new URL('#' + hash, server.url).href);
-      await page.reload();
     },
     async close() {
       await page.close();
