@@ -23,23 +23,10 @@ import { round2 } from '../shell/gst';
 import { totalsLines } from '../shell/documents/documentText';
 import { saleToReceiptData, type SaleDetail } from './saleReceipt';
 import type { TableOrderItem } from '../shell/records';
+import { orderItem } from './testKit';
 
-const line = (id: number, price: number, quantity: number, changes: Partial<TableOrderItem> = {}): TableOrderItem => ({
-  id,
-  product_id: 100 + id,
-  name: `Dish ${id}`,
-  code: null,
-  price,
-  quantity,
-  gst_rate: 5,
-  is_bar: false,
-  tax_regime: 'gst',
-  kot_number: 1,
-  sent_at: null,
-  voided_at: null,
-  void_reason: null,
-  ...changes,
-});
+const line = (id: number, price: number, quantity: number, changes: Partial<TableOrderItem> = {}): TableOrderItem =>
+  orderItem(id, { price, quantity, ...changes });
 
 const lines = [line(1, 100, 1, { code: 'D1' }), line(2, 100, 3)];
 const settings = { currency_symbol: '', service_charge_gst_rate: '18', service_charge_on_liquor: 'false' };
